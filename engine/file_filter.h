@@ -1,0 +1,29 @@
+// Which files a search reads: name masks, size and date filters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/search_condition.h"
+#include "engine/search_job.h"
+
+namespace qm {
+
+// Compiles every mask of Files[0] into namePatterns (always without regard to case). Stops at
+// the first mask that does not compile and returns false; the masks before it stay compiled.
+bool BuildNamePatterns(SearchCondition& condition);
+
+// A wildcard mask as an expression: *.txt gives .*\.txt$ (extensions of 3 bytes or more are
+// anchored at the end; nothing anchors the start).
+std::string MaskToRegex(std::string_view mask);
+
+// Message shown when BuildNamePatterns fails.
+inline constexpr const char* kInvalidMaskMessage = "ファイル文字列に構文が誤っています";
+
+bool MatchFileName(const SearchCondition& condition, const SearchHooks& hooks, const std::string& folder,
+                   const std::string& name);
+
+// Size and date filters; the file is examined only when one of them is on.
+bool PassesFileFilters(const SearchCondition& condition, const std::string& path);
+
+}  // namespace qm

@@ -1,0 +1,102 @@
+// The single matching path: every search text becomes a regular expression run by PCRE2 in byte
+// mode (no UTF), JIT-compiled.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/search_condition.h"
+
+struct pcre2_real_code_8;
+struct pcre2_real_match_data_8;
+struct pcre2_real_jit_stack_8;
+struct pcre2_real_match_context_8;
+
+namespace qm {
+
+struct MatchSpan {
+  int32_t offset = 0;
+  int32_t length = 0;
+  bool operator==(const MatchSpan&) const = default;
+};
+using SpanList = std::vector<MatchSpan>;
+
+enum class PatternCase { Insensitive, Sensitive };
+
+class CompiledPattern {
+ public:
+  // Compiles in byte mode; on failure returns null and sets error to the engine's message.
+  static std::shared_ptr<const CompiledPattern> Compile(std::string_view pattern, PatternCase caseMode,
+                                                        std::string* error, uint32_t extraOptions = 0);
+  ~CompiledPattern();
+  CompiledPattern(const CompiledPattern&) = delete;
+  CompiledPattern& operator=(const CompiledPattern&) = delete;
+
+  pcre2_real_code_8* code() const { return code_; }
+  uint32_t captureCount() const { return captureCount_; }
+
+ private:
+  explicit CompiledPattern(pcre2_real_code_8* code);
+  pcre2_real_code_8* code_;
+  uint32_t captureCount_ = 0;
+};
+
+// Builds patternText from Strings[0] and compiles it into searchPattern. A failure leaves the old
+// searchPattern in force; its message reads "正規表現不正：\n" and the engine's text.
+BuildResult BuildSearchPattern(SearchCondition& condition);
+
+std::string WildcardToRegex(std::string_view text);
+std::string EscapeDoubleBytes(std::string_view text);
+
+// Byte offset of the first LineComment in the line (whole characters only), or none.
+std::optional<size_t> CommentPosition(const SearchCondition& condition, std::string_view line);
+
+// Runs one compiled pattern over subjects with match state of its own, so it allocates nothing
+// per call. One per thread.
+class PatternRunner {
+ public:
+  PatternRunner();
+  ~PatternRunner();
+  PatternRunner(const PatternRunner&) = delete;
+  PatternRunner& operator=(const PatternRunner&) = delete;
+
+  enum class Outcome { Match, NoMatch, Error };
+  // One match of pattern in subject starting the search at startOffset. On Match, ovector()
+  // holds 2 * (captures + 1) offsets.
+  Outcome Find(const CompiledPattern& pattern, std::string_view subject, size_t startOffset,
+               uint32_t options = 0);
+  const size_t* ovector() const;
+  uint32_t pairCount() const;
+
+  // Caps the backtracking of the next Find calls; 0 restores the engine's default.
+  void SetMatchLimit(uint32_t limit);
+
+ private:
+  void EnsureCapacity(const CompiledPattern& pattern);
+  pcre2_real_match_data_8* matchData_ = nullptr;
+  uint32_t matchDataPairs_ = 0;
+  pcre2_real_jit_stack_8* jitStack_ = nullptr;
+  pcre2_real_match_context_8* context_ = nullptr;
+};
+
+// Tests one line with the condition's search pattern and comment rule; spans receives the
+// recorded matches, left to right.
+class LineMatcher {
+ public:
+  explicit LineMatcher(const SearchCondition& condition) : condition_(condition) {}
+  bool MatchLine(std::string_view line, SpanList& spans);
+  PatternRunner& runner() { return runner_; }
+
+ private:
+  const SearchCondition& condition_;
+  PatternRunner runner_;
+};
+
+// One-off form of LineMatcher::MatchLine.
+bool MatchLine(const SearchCondition& condition, std::string_view line, SpanList& spans);
+
+}  // namespace qm

@@ -1,0 +1,107 @@
+// Everything one search needs: the texts with their histories, the switches, the filters and the
+// patterns compiled from them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_time.h"
+
+namespace qm {
+
+class CompiledPattern;
+
+// Newest first; entry 0 is the value in force; at most 40, no two equal without regard to case.
+using HistoryList = std::vector<std::string>;
+constexpr size_t kHistoryLimit = 40;
+
+void AddToHistory(HistoryList& list, std::string_view text, bool atFront);
+
+// The outcome of compiling a pattern; message is the text to show the user when it failed.
+struct BuildResult {
+  bool ok = true;
+  std::string message;
+  explicit operator bool() const { return ok; }
+};
+
+enum Scope : int32_t {
+  kScopeFolders = 0,
+  kScopeOpenDocuments = 1,
+  kScopeActiveDocument = 2,
+};
+
+struct SearchCondition {
+  SearchCondition();
+
+  HistoryList Strings;
+  HistoryList Replaces;
+  HistoryList Files;
+  HistoryList Folders;
+
+  // Switches: 0 off, anything else on.
+  int32_t FileList = 0;
+  int32_t MachCase = 0;
+  int32_t WholeWord = 0;
+  int32_t Vague = 0;
+  int32_t NoLineCmt = 0;
+  std::string LineComment = "//";
+  int32_t NoBlockCmt = 0;
+  std::string BlockComment1 = "/*";
+  std::string BlockComment2 = "*/";
+  int32_t RegEx = 0;
+  int32_t RegExFile = 0;
+  int32_t SubDir = 1;
+  int32_t Sphere = kScopeFolders;
+
+  int32_t Size = 0;
+  uint32_t SizeMin = 0;  // KB
+  uint32_t SizeMax = 0;  // KB
+
+  int32_t UpdateTime = 0;
+  FileTime UpdateFrom = 0;
+  FileTime UpdateTo = 0;
+  int32_t CreateTime = 0;
+  FileTime CreateFrom = 0;
+  FileTime CreateTo = 0;
+  int32_t AccessTime = 0;
+  FileTime AccessFrom = 0;
+  FileTime AccessTo = 0;
+
+  // Built from Strings[0]; shown in the status bar.
+  std::string patternText;
+  std::shared_ptr<const CompiledPattern> searchPattern;
+  // One per mask of Files[0].
+  std::vector<std::shared_ptr<const CompiledPattern>> namePatterns;
+
+  BuildResult SetSearchText(std::string_view text);
+  BuildResult SetMasks(std::string_view text);
+  void SetFolders(std::string_view text) { AddToHistory(Folders, text, true); }
+  void SetLineComment(std::string_view text) { LineComment = text; }
+  void SetBlockComment(std::string_view start, std::string_view end) {
+    BlockComment1 = start;
+    BlockComment2 = end;
+  }
+
+  const std::string& searchText() const { return Current(Strings); }
+  const std::string& masks() const { return Current(Files); }
+  const std::string& folders() const { return Current(Folders); }
+
+  bool IsSearchable() const { return !Strings.empty() && (Sphere != kScopeFolders || !Folders.empty()); }
+
+ private:
+  static const std::string& Current(const HistoryList& list);
+};
+
+// "%.4d/%.2d/%.2d" of the date as held.
+std::string DateText(FileTime time);
+// Parses a date ("2005/03/07", "2005-03-07", optionally followed by "hh:mm[:ss]"); the current
+// local date and time when the text does not parse.
+FileTime DateFromText(std::string_view text);
+inline void SetDateFromText(FileTime& field, std::string_view text) { field = DateFromText(text); }
+// The same parse, telling whether it succeeded.
+bool ParseDateText(std::string_view text, FileTime& out);
+
+}  // namespace qm

@@ -1,0 +1,98 @@
+// What a search is handed, and how it reaches its caller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/plugin_hooks.h"
+#include "engine/result_store.h"
+#include "engine/search_condition.h"
+
+namespace qm {
+
+// End flags of a search.
+enum EndFlags : int32_t {
+  kEndCompleted = 1,
+  kEndCancelled = 4,
+  kEndNothingFound = 8,
+};
+
+// Worker states.
+enum SearchState : int32_t {
+  kStateStopped = 1,
+  kStateRunning = 2,
+  kStateStopRequested = 4,
+};
+
+// The four values a plug-in search carries; all zero for the user's searches.
+struct SearchHooks {
+  QmLineHook lineHook = nullptr;
+  int32_t matcherOff = 0;  // non-zero: every non-empty line goes to the line hook untested
+  QmFileHook fileHook = nullptr;
+  int32_t emptyMaskRejects = 0;  // non-zero: no name patterns means no file passes
+};
+
+// An open document as the search reads it. The worker calls these from its thread while the user
+// may edit: an implementation must give consistent lines (DocumentSnapshot copies them).
+class SearchDocument {
+ public:
+  virtual ~SearchDocument() = default;
+  virtual ViewKey view() const = 0;
+  virtual std::string path() const = 0;         // "" for a document never saved
+  virtual std::string windowTitle() const = 0;
+  virtual int32_t lineCount() const = 0;
+  virtual std::string_view line(int32_t index) const = 0;  // no line-break bytes
+};
+
+// Lines copied on the user-interface thread when the search starts.
+class DocumentSnapshot final : public SearchDocument {
+ public:
+  DocumentSnapshot(ViewKey view, std::string path, std::string windowTitle, std::vector<std::string> lines)
+      : view_(view), path_(std::move(path)), title_(std::move(windowTitle)), lines_(std::move(lines)) {}
+  ViewKey view() const override { return view_; }
+  std::string path() const override { return path_; }
+  std::string windowTitle() const override { return title_; }
+  int32_t lineCount() const override { return static_cast<int32_t>(lines_.size()); }
+  std::string_view line(int32_t index) const override { return lines_[static_cast<size_t>(index)]; }
+
+ private:
+  ViewKey view_;
+  std::string path_;
+  std::string title_;
+  std::vector<std::string> lines_;
+};
+
+// How the worker reaches its caller. Every call comes on the worker thread, in the order of the
+// search; an implementation must not wait for its user-interface thread in them (post instead),
+// so that a window waiting for the worker never deadlocks.
+class SearchSink {
+ public:
+  virtual ~SearchSink() = default;
+  // Code 5: once at the start of a search that reads lines.
+  virtual void OnPatternText(std::string_view patternText) = 0;
+  // Code 0: the path being read, or a folder that is done. Only the newest needs showing.
+  virtual void OnProgressPath(std::string_view path) = 0;
+  // A file or document is finished with hits, or listed in file-list mode: the store entry's
+  // hits from firstNewHit on are new (a file searched twice adds to its entry).
+  virtual void OnFileResult(int32_t storeIndex, size_t firstNewHit) = 0;
+  // Code 3, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
+  virtual void OnSearchEnd(int32_t endFlags) = 0;
+};
+
+struct SearchJob {
+  const SearchCondition* condition = nullptr;
+  SearchResultStore* store = nullptr;
+  SearchSink* sink = nullptr;
+  // Scope 1: the active view of every open window, in the window list's order (null for a
+  // window without one). Scope 2: the active document when the search started, or null.
+  std::vector<std::shared_ptr<const SearchDocument>> openDocuments;
+  std::shared_ptr<const SearchDocument> activeDocument;
+  SearchHooks hooks;
+  // Relative folder texts are taken against this folder ("" = the current directory).
+  std::string baseFolder;
+};
+
+}  // namespace qm

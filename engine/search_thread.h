@@ -1,0 +1,104 @@
+// The search worker: walks the scope of a search on a thread of its own, fills the store and
+// reports to its sink; it can be paused and stopped from the user-interface thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/file_scanner.h"
+#include "engine/search_job.h"
+#include "platform/file_system.h"
+
+namespace qm {
+
+// The stop state and the pause, shared by the worker and the thread that controls it.
+class SearchControl {
+ public:
+  int32_t state() const { return state_.load(std::memory_order_acquire); }
+  void setState(int32_t state) { state_.store(state, std::memory_order_release); }
+  bool stopRequested() const { return state() == kStateStopRequested; }
+
+  // If the state is not stopped, it becomes stop requested; a paused worker is released.
+  void RequestStop();
+  void Pause();
+  void Resume();
+  bool paused() const;
+
+  // A pause point: waits while paused; false once a stop is requested.
+  bool Checkpoint();
+
+ private:
+  std::atomic<int32_t> state_{kStateRunning};
+  std::atomic<bool> paused_{false};
+  mutable std::mutex mutex_;
+  std::condition_variable resumed_;
+};
+
+enum class ListKind { Folders, Files };
+
+// One search from start to end, on the calling thread. SearchThread runs it on its own.
+class SearchRun {
+ public:
+  SearchRun(const SearchJob& job, SearchControl& control);
+
+  // Returns 0 after a completed search, 4 after a stopped one.
+  int32_t RunSearch();
+
+  bool ListFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                  ListKind kind, std::vector<std::string>& names);
+  void WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText);
+  void WalkFolderList(const std::string& folderList, const std::string& maskText);
+  void ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
+                       const std::string& fsFolder);
+  void ScanFile(const std::string& folder, const std::string& path, const std::string& fsPath);
+  bool ScanDocument(const SearchDocument* document);
+  void ScanOpenDocuments();
+
+  bool found() const { return found_; }
+
+ private:
+  void HandOver(int32_t index, std::vector<LineHit>& hits);
+
+  const SearchJob& job_;
+  const SearchCondition& condition_;
+  SearchControl& control_;
+  FileScanner scanner_;
+  bool found_ = false;
+  std::vector<FileIdentity> walkPath_;  // folders on the current path, against link cycles
+  std::vector<LineHit> hits_;
+};
+
+class SearchThread {
+ public:
+  // Copies the job. The condition, store, sink and documents it names must outlive the thread.
+  explicit SearchThread(SearchJob job);
+  ~SearchThread();  // requests a stop and waits
+  SearchThread(const SearchThread&) = delete;
+  SearchThread& operator=(const SearchThread&) = delete;
+
+  bool Start();
+  void RequestStop() { control_.RequestStop(); }
+  void Pause() { control_.Pause(); }
+  void Resume() { control_.Resume(); }
+  bool paused() const { return control_.paused(); }
+  int32_t state() const { return control_.state(); }
+  // A search is active while the worker's state is not stopped and it has not finished.
+  bool active() const { return !finished_.load() && state() != kStateStopped; }
+  // Waits for the thread; its exit code (0 completed, 4 stopped).
+  int32_t Join();
+
+ private:
+  SearchJob job_;
+  SearchControl control_;
+  std::thread thread_;
+  std::atomic<bool> finished_{false};
+  int32_t exitCode_ = 0;
+};
+
+}  // namespace qm

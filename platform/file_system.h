@@ -1,0 +1,52 @@
+// Files and folders as the search sees them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_time.h"
+
+namespace qm {
+
+enum class EntryKind {
+  Folder,   // a folder, or a link to one
+  File,     // a regular file, or a link to one
+  Special,  // FIFO, socket, device, broken link: never opened
+};
+
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileInfo {
+  EntryKind kind = EntryKind::Special;
+  uint64_t size = 0;
+  FileTime lastWrite = 0;   // local
+  FileTime lastAccess = 0;  // local
+  FileTime creation = 0;    // local birth time, or the last write where none is recorded
+  FileIdentity identity;
+};
+
+// Follows links. False when the path cannot be examined.
+bool GetFileInfo(const std::string& path, FileInfo& info);
+
+// Calls onEntry for every entry of the folder except "." and "..", in the order the file system
+// gives; onEntry returns false to end the listing. False when the folder cannot be listed.
+bool ListDirectory(const std::string& folder,
+                   const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
+
+// The folder text as the user gave it, made usable for the file system: a leading "~/" (or "~"
+// alone) is the home folder; another relative text is taken against base (unchanged when base is
+// empty, which means the current directory).
+std::string ResolveFolder(const std::string& folder, const std::string& base);
+
+std::string HomeFolder();
+
+// The system's message for an errno value.
+std::string SystemErrorText(int errorCode);
+
+}  // namespace qm
