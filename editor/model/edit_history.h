@@ -1,0 +1,122 @@
+// The edit history of a text buffer: records gathered into groups, one undo or redo step per
+// group, the saved position, and the names and menu texts of the edit actions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/model/text_pos.h"
+
+namespace qm {
+
+class CTextBuffer;
+
+// What an edit was, for the menu texts and the view's after-edit hook.
+enum EditAction : int32_t {
+  kActionUnknown = 0,
+  kActionPaste = 1,
+  kActionDeleteSelection = 2,
+  kActionCut = 3,
+  kActionTyping = 4,
+  kActionBackspace = 5,
+  kActionIndent = 6,
+  kActionDragDrop = 7,
+  kActionReplace = 8,
+  kActionDelete = 9,
+  kActionAutoIndent = 10,
+};
+
+enum class UiLanguage { Japanese, English };
+
+// One string resource of the editor: the Japanese text the user sees and the English one.
+struct EditText {
+  int32_t id;
+  const char* japanese;  // UTF-8
+  const char* english;
+};
+
+// Resource ids of the undo and redo menu texts ("%s" receives the action name).
+enum EditTextId : int32_t {
+  IDS_UNDO_ACTION = 8615,  // something can be undone
+  IDS_REDO_ACTION = 8616,  // something can be redone
+  IDS_UNDO = 8617,         // nothing to undo
+  IDS_REDO = 8618,         // nothing to redo
+};
+
+// The name of an action code and its resource id; null for a code outside the table.
+const EditText* EditActionText(int32_t action);
+// A menu text resource or an action name resource by id; null if unknown.
+const EditText* FindEditText(int32_t id);
+const char* TextIn(const EditText& text, UiLanguage language);
+
+// The undo / redo menu item texts for a buffer's current position: 8615 with UndoLabel when
+// something can be undone, else 8617; 8616 with RedoLabel, else 8618. The action names come from
+// the buffer's ActionName in Japanese, from the English table otherwise.
+std::string UndoMenuText(const CTextBuffer& buffer, UiLanguage language = UiLanguage::Japanese);
+std::string RedoMenuText(const CTextBuffer& buffer, UiLanguage language = UiLanguage::Japanese);
+
+enum EditRecordFlag : uint32_t {
+  kRecordInsert = 0x1,      // clear: a removal
+  kRecordGroupStart = 0x100,
+};
+
+// One change. text is the inserted text, or the removed text with its lines joined by CR LF;
+// breaks gives, for a removal over several lines, where in text each joining CR LF starts (lines
+// may hold CR and LF bytes of their own, so the text alone does not say where they were).
+// A short text lives inside the record (no allocation for a single character).
+struct EditRecord {
+  uint32_t flags = 0;
+  TextPos start;
+  TextPos end;
+  int32_t action = kActionUnknown;
+  std::string text;
+  std::vector<int32_t> breaks;
+
+  bool IsInsert() const { return (flags & kRecordInsert) != 0; }
+  bool StartsGroup() const { return (flags & kRecordGroupStart) != 0; }
+};
+
+// The records and positions; CTextBuffer replays them.
+class EditHistory {
+ public:
+  static constexpr int32_t kLimit = 1024;
+
+  void Reset();  // no records, position 0, saved position 0, no open group
+  void Clear() { Reset(); }
+
+  void OpenGroup(bool merge);
+  // True when the closed group should report to its view: a view was given and something applied.
+  bool CloseGroup(bool withView);
+  // Drops the redo records and, at the limit, the oldest group; then appends.
+  void Record(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action,
+              std::vector<int32_t> breaks = {});
+
+  bool HasUndo() const { return position_ > 0; }
+  bool HasRedo() const { return position_ < Count(); }
+  int32_t Count() const { return static_cast<int32_t>(records_.size()); }
+  int32_t Position() const { return position_; }
+  int32_t SavedPosition() const { return savedPosition_; }
+  bool GroupOpen() const { return groupOpen_; }
+  bool StartNextGroup() const { return startNextGroup_; }
+  bool AtSavedPosition() const { return position_ == savedPosition_; }
+  void MarkSaved() { savedPosition_ = position_; }
+  const EditRecord& At(int32_t index) const { return records_[static_cast<size_t>(index)]; }
+
+  // Undo steps position back one record at a time, redo forward.
+  const EditRecord& StepBack() { return records_[static_cast<size_t>(--position_)]; }
+  const EditRecord& StepForward() { return records_[static_cast<size_t>(position_++)]; }
+
+  // First record of the group that ends just before at, and the record at at; -1 if none.
+  int32_t GroupStartBefore(int32_t at) const;
+
+ private:
+  std::vector<EditRecord> records_;
+  int32_t position_ = 0;
+  int32_t savedPosition_ = 0;
+  bool groupOpen_ = false;
+  bool startNextGroup_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,242 @@
+// The text of one open document: an ordered list of byte lines, loaded from and saved to a file,
+// with undo (edit_history.h) and change notification to every attached view.
+//
+// The buffer stores bytes of the system code page and interprets none of them except CR, LF and
+// the zero byte. Positions are byte offsets. Characters are stepped with platform/codepage.h on
+// LineView(); text_columns.h gives display columns.
+//
+// Threads: the buffer has no lock. Only the user-interface thread edits it or reads it live; the
+// search worker gets copies taken on the user-interface thread (CopyLines, MakeSnapshot).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/model/edit_history.h"
+#include "editor/model/text_pos.h"
+
+namespace qm {
+
+class DocumentSnapshot;
+using ViewKey = const void*;
+
+// Line-end styles: the bytes written between lines.
+enum LineEndStyleCode : int32_t {
+  kLineEndCrLf = 0,
+  kLineEndLfCr = 1,  // LF then CR
+  kLineEndLf = 2,
+  kLineEndDetect = -1,    // LoadText: detect from the first block
+  kLineEndOwnStyle = -1,  // WriteText: the buffer's own style
+};
+std::string_view LineBreakBytes(int32_t style);  // "" for a style outside 0 ... 2
+
+// Line flags.
+enum LineFlag : uint32_t {
+  kFlagBookmark0 = 0x1,  // numbered bookmark n is bit n, n = 0 ... 9
+  kFlagNumberedBookmarks = 0x3FF,
+  kFlagMarker1 = 0x10000,  // the four marker bits have margin icons; the system never sets them
+  kFlagMarker2 = 0x20000,
+  kFlagMarker3 = 0x40000,
+  kFlagBookmark = 0x80000,  // plain bookmark, any number of lines
+  kFlagMarker4 = 0x100000,
+  kFlagHitLine = 0x200000,  // the line the last go-to-line jumped to
+};
+constexpr uint32_t NumberedBookmarkFlag(int n) { return 1u << n; }
+
+// Change-notification hints (a bit set).
+enum BufferHint : uint32_t {
+  HINT_WIDTH = 0x0001,      // some line's text changed: measure the widest line again
+  HINT_LINECOUNT = 0x0002,  // lines were inserted or removed
+  HINT_ONE_LINE = 0x0100,   // only the named line changed
+  HINT_FLAGS = 0x0200,      // only line flags changed (always with HINT_ONE_LINE)
+  HINT_RESET = 0x1000,      // the whole content was replaced
+};
+constexpr uint32_t kHintLineChanged = HINT_ONE_LINE | HINT_WIDTH;    // 0x101
+constexpr uint32_t kHintLinesChanged = HINT_WIDTH | HINT_LINECOUNT;  // 0x003
+constexpr uint32_t kHintFlagsChanged = HINT_ONE_LINE | HINT_FLAGS;   // 0x300
+
+// Moves a position the way a text change moved the text around it. Every text change notification
+// carries one; views apply it to caret, selection ends, anchor, drag range and (0, top line).
+class PositionAdjuster {
+ public:
+  virtual void AdjustPoint(TextPos& point) const = 0;
+
+ protected:
+  ~PositionAdjuster() = default;
+};
+
+// Text was inserted from start and now ends at end. A point exactly at start stays before it.
+class InsertAdjuster final : public PositionAdjuster {
+ public:
+  InsertAdjuster(TextPos start, TextPos end) : start_(start), end_(end) {}
+  void AdjustPoint(TextPos& point) const override;
+
+ private:
+  TextPos start_;
+  TextPos end_;
+};
+
+// The range start ... end was removed. A point inside it goes to start.
+class RemoveAdjuster final : public PositionAdjuster {
+ public:
+  RemoveAdjuster(TextPos start, TextPos end) : start_(start), end_(end) {}
+  void AdjustPoint(TextPos& point) const override;
+
+ private:
+  TextPos start_;
+  TextPos end_;
+};
+
+// What a view of a buffer implements. The buffer does not own its views.
+class TextBufferView {
+ public:
+  // Called for every change in attachment order. source is the view that caused it (none for
+  // undo, redo, load and new); adjuster is none for flag changes and resets; line is -1 for a
+  // reset.
+  virtual void OnBufferChanged(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint,
+                               int32_t line) = 0;
+  // Called on the source view when an edit group it closed holds at least one applied record:
+  // the action and text of the last one (auto indent hooks in here).
+  virtual void AfterEditGroup(int32_t action, std::string_view text) = 0;
+
+ protected:
+  ~TextBufferView() = default;
+};
+
+class CTextBuffer {
+ public:
+  CTextBuffer();
+  virtual ~CTextBuffer();
+  CTextBuffer(const CTextBuffer&) = delete;
+  CTextBuffer& operator=(const CTextBuffer&) = delete;
+
+  // The name of an edit action (EditAction, Japanese); false for a code outside the table.
+  virtual bool ActionName(int32_t action, std::string& out) const;
+  // Sets the modified flag; a document's buffer also sets the document's modified state.
+  virtual void MarkModified(bool modified);
+
+  // --- content ---
+  // One empty line in the given style, history reset, not modified; notifies HINT_RESET.
+  bool StartEmpty(int32_t style);
+  // Reads a file; style kLineEndDetect (-1) detects it. False when the file is missing or cannot
+  // be opened or read (nothing is changed when it cannot be opened).
+  bool LoadText(const std::string& path, int32_t style);
+  // Writes through a temporary file "CREXXXXXX" in the target's folder and renames it over the
+  // target; style -1 is the buffer's own. On failure the target is as it was and the temporary
+  // file is gone. markSaved: not modified, saved position = undo position.
+  bool WriteText(const std::string& path, int32_t style, bool markSaved);
+  // Frees every line and record; not initialised.
+  void Clear();
+
+  bool IsInitialised() const { return initialised_; }
+  bool IsReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool IsModified() const { return modified_; }
+  int32_t LineEndStyle() const { return lineEndStyle_; }
+
+  // --- lines (indices must be valid: 0 ... LineCount() - 1) ---
+  int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
+  int32_t LineLength(int32_t line) const { return lines_[static_cast<size_t>(line)].length; }
+  // The line's bytes, valid until the next change. Always followed by a zero byte, so it is also a
+  // C string (no line holds a zero byte); writing a zero at text[length] is allowed.
+  const char* LineText(int32_t line) const { return lines_[static_cast<size_t>(line)].text; }
+  std::string_view LineView(int32_t line) const {
+    const TextLine& l = lines_[static_cast<size_t>(line)];
+    return {l.text, static_cast<size_t>(l.length)};
+  }
+  uint32_t LineFlags(int32_t line) const { return lines_[static_cast<size_t>(line)].flags; }
+  // Bytes allocated for the line; always greater than its length.
+  int32_t LineCapacity(int32_t line) const { return lines_[static_cast<size_t>(line)].capacity; }
+
+  // Copies of every line for the search worker, taken on the user-interface thread.
+  std::vector<std::string> CopyLines() const;
+  std::shared_ptr<const DocumentSnapshot> MakeSnapshot(ViewKey view, std::string path,
+                                                       std::string windowTitle) const;
+
+  // --- line flags ---
+  int32_t FirstLineWithFlag(uint32_t mask) const;   // -1 if none
+  int32_t LineWithSingleFlag(uint32_t flag) const;  // -1 unless flag has exactly one bit
+  // line -1: the first line carrying the flag (exclusive is then ignored). exclusive: setting the
+  // bit clears it on the first other line that has it. Not recorded for undo; not a modification.
+  void ChangeLineFlag(int32_t line, uint32_t flag, bool on, bool exclusive);
+  // Next / previous line with kFlagBookmark, wrapping around once; -1 if none.
+  int32_t NextMarkedLine(int32_t line) const;
+  int32_t PreviousMarkedLine(int32_t line) const;
+
+  // The text of a range, lines joined by lineBreak.
+  void CopyRange(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX, std::string& out,
+                 std::string_view lineBreak = "\r\n") const;
+
+  // --- editing with undo (false, nothing changed, when read-only or the position is invalid) ---
+  // text is split into lines at CR and CR LF and ends at its first zero byte; a lone LF stays in
+  // its line. Without an open group, the change is a group of its own, closed with view.
+  bool InsertAt(TextBufferView* view, int32_t line, int32_t x, std::string_view text, int32_t& endLine,
+                int32_t& endX, int32_t action);
+  bool RemoveRange(TextBufferView* view, int32_t startLine, int32_t startX, int32_t endLine, int32_t endX,
+                   int32_t action);
+
+  // --- views ---
+  void AttachView(TextBufferView* view);
+  void DetachView(TextBufferView* view);  // a view not attached is ignored
+  void NotifyViews(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint, int32_t line);
+
+  // --- undo and redo ---
+  // merge: keep adding to the previous group (typed characters other than a space).
+  void OpenUndoGroup(bool merge);
+  // With a view and something applied: the next change starts a new group, and the view's
+  // AfterEditGroup gets the last applied record. The group is closed in any case.
+  void CloseUndoGroup(TextBufferView* view);
+  void RecordEdit(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action);
+  bool HasUndo() const { return history_.HasUndo(); }
+  bool HasRedo() const { return history_.HasRedo(); }
+  bool UndoGroup(TextPos& caret);
+  bool RedoGroup(TextPos& caret);
+  // Name of the group ending just before at / starting at at (0: the current position); "" if
+  // there is none or its action has no name.
+  void UndoLabel(std::string& out, int32_t at) const;
+  void RedoLabel(std::string& out, int32_t at) const;
+  const EditHistory& History() const { return history_; }
+
+ protected:
+  // The raw changes: no undo recording. Both notify the views and mark the buffer modified.
+  bool RawInsert(int32_t line, int32_t x, std::string_view text, int32_t& endLine, int32_t& endX);
+  bool RawRemove(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX);
+
+ private:
+  struct TextLine {
+    char* text = nullptr;
+    int32_t length = 0;
+    int32_t capacity = 0;  // > length: the byte after the text is always free
+    uint32_t flags = 0;
+    bool owned = false;  // own allocation; otherwise the bytes lie in the load block
+  };
+
+  bool IsValidPos(int32_t line, int32_t x) const;
+  void ResetHistory();
+  void FreeLines();
+  void FreeLine(TextLine& line);
+  void Reserve(TextLine& line, int32_t newLength);  // room for newLength bytes and the zero
+  void Append(TextLine& line, const char* bytes, int32_t count);
+  TextLine MakeLine(const char* bytes, int32_t count);
+  // Inserts pieces exactly as given (the first joins the line at x): the undo of a removal, which
+  // must restore lines that hold CR bytes as they were.
+  void RawInsertPieces(int32_t line, int32_t x, std::string_view text, const std::vector<int32_t>& breaks,
+                       int32_t& endLine, int32_t& endX);
+  void InsertPieces(int32_t line, int32_t x, const std::vector<std::string_view>& pieces, int32_t& endLine,
+                    int32_t& endX);
+  void MarkModifiedByPosition();
+
+  bool initialised_ = false;
+  bool readOnly_ = false;
+  bool modified_ = false;
+  int32_t lineEndStyle_ = kLineEndCrLf;
+  std::vector<TextLine> lines_;
+  std::unique_ptr<char[]> loadBlock_;  // the bytes of every line not changed since the load
+  EditHistory history_;
+  std::vector<TextBufferView*> views_;
+};
+
+}  // namespace qm
