@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of the search engine: quillmarsh-find against ripgrep and GNU grep on
+# the Linux 6.1 kernel sources, single-threaded.
+#
+#   bash tools/bench/engine/run.sh [--bin PATH] [--runs N] [--only NAME,...] [--no-ours] [--keep]
+#
+#   --bin PATH   time this quillmarsh-find instead of building one (Release, build-bench/)
+#   --runs N     timed runs per tool and query; the median is shown (default 5, after one
+#                untimed warm-up run whose output is the one compared)
+#   --only LIST  run only these queries (names as in the table: literal,nocase,word,regex,...)
+#   --no-ours    time only rg and grep (checks that those two agree)
+#   --keep       keep every tool's sorted output in the results folder, not only the differences
+#
+# It is slow (minutes) and not part of the test command. It installs what it lacks with apt-get
+# (linux-source-6.1, ripgrep, time), unpacks the sources once into
+# ${XDG_CACHE_HOME:-~/.cache}/quillmarsh-bench/linux-source-6.1 (outside the repository), reads
+# the whole tree once to warm the page cache, and then runs every query with each tool. For each
+# query it checks that the three tools report the same hit lines (path:line:text, sorted, a CR
+# before the line end removed) and prints wall time, the ratios ours/rg and ours/grep, the peak
+# resident memory of each tool (GNU time) and the size of the hit lines printed. Differences are
+# written to the results folder printed at the end; the script exits 1 when any query disagrees.
+#
+# How the tools are made to read and match alike:
+#   ours  quillmarsh-find --format grep [-c] [-w] [-e] TEXT .    (case-insensitive unless -c)
+#   rg    rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n --no-messages
+#         (-uuu: no ignore files, hidden files, binary files; -a prints lines of binary files;
+#         -L follows links as we do; -E none: no BOM sniffing/transcoding; --no-unicode: byte
+#         matching, ASCII case folding and ASCII word characters as ours)
+#   grep  LC_ALL=C grep -R -n -a -s   (-R follows links as we do; C locale: bytes, ASCII case)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/../../.." && pwd)"
+runs=5
+bin=""
+only=""
+with_ours=1
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --bin) bin="$(realpath "$2")"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --only) only=",$2,"; shift 2 ;;
+    --no-ours) with_ours=0; shift ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+case "$runs" in ''|*[!0-9]*|0) echo "--runs needs a positive number" >&2; exit 2 ;; esac
+
+# --- packages ------------------------------------------------------------------------------
+packages=(linux-source-6.1 ripgrep time)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  echo "installing ${missing[*]}" >&2
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# --- sources -------------------------------------------------------------------------------
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/quillmarsh-bench"
+src="$cache/linux-source-6.1"
+if [ ! -d "$src" ]; then
+  mkdir -p "$cache"
+  tmp="$(mktemp -d "$cache/.unpack.XXXXXX")"
+  echo "unpacking /usr/src/linux-source-6.1.tar.xz into $cache" >&2
+  tar -xJf /usr/src/linux-source-6.1.tar.xz -C "$tmp"
+  mv "$tmp/linux-source-6.1" "$src"   # the rename makes a half-unpacked tree impossible to reuse
+  rmdir "$tmp"
+fi
+
+# --- our program ---------------------------------------------------------------------------
+if [ "$with_ours" -eq 1 ] && [ -z "$bin" ]; then
+  bash "$root/tools/setup.sh"
+  echo "building quillmarsh-find (Release) in $root/build-bench" >&2
+  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_CORE_ONLY=ON >/dev/null
+  cmake --build "$root/build-bench" --target quillmarsh-find >/dev/null
+  bin="$root/build-bench/tools/quillmarsh-find"
+fi
+
+results="$cache/results"
+rm -rf "$results"
+mkdir -p "$results"
+out="$results/.out"          # every timed run writes here: grep stops early on /dev/null
+
+# --- queries -------------------------------------------------------------------------------
+# name | our arguments | rg arguments | grep arguments   (arguments split at spaces)
+queries=(
+  "literal|-c PM_RESUME|-s -F PM_RESUME|-F PM_RESUME"
+  "nocase|PM_RESUME|-i -F PM_RESUME|-i -F PM_RESUME"
+  "word|-c -w dev_err|-s -w -F dev_err|-w -F dev_err"
+  "regex|-c -e [A-Z]+_SUSPEND|-s [A-Z]+_SUSPEND|-E [A-Z]+_SUSPEND"
+  "wildcard|-c pm_*_suspend(|-s pm_.*_suspend\\(|-E pm_.*_suspend\\("
+  "many|-c EINVAL|-s -F EINVAL|-F EINVAL"
+)
+
+rg_base=(rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n --no-messages)
+grep_base=(grep -R -n -a -s)
+
+# run_tool TOOL ARGS... : one run in $src, output to $out; sets wall_ms, cpu_ms, rss_kb.
+run_tool() {
+  local tool="$1"; shift
+  local -a cmd
+  case "$tool" in
+    ours) cmd=("$bin" --format grep "$@" .) ;;
+    rg) cmd=("${rg_base[@]}" "$@" .) ;;
+    grep) cmd=(env LC_ALL=C "${grep_base[@]}" "$@" .) ;;
+  esac
+  local t0 t1 rc=0
+  t0=$(date +%s%N)
+  (cd "$src" && /usr/bin/time -f '%M %U %S' -o "$results/.time" "${cmd[@]}" >"$out") || rc=$?
+  t1=$(date +%s%N)
+  if [ "$rc" -gt 1 ]; then
+    echo "$tool failed (exit $rc): ${cmd[*]}" >&2
+    tail -n 3 "$results/.time" >&2
+    return 1
+  fi
+  wall_ms=$(( (t1 - t0) / 1000000 ))
+  read -r rss_kb user_s sys_s < <(tail -n 1 "$results/.time")
+  cpu_ms=$(awk -v u="$user_s" -v s="$sys_s" 'BEGIN { printf "%d", (u + s) * 1000 }')
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+secs() { awk -v ms="$1" 'BEGIN { printf "%.3f", ms / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+
+# Sorted hit lines with a CR before the line end removed (we strip it, rg and grep print it).
+normalise() { sed 's/\r$//' "$out" | LC_ALL=C sort >"$1"; }
+
+echo "warming the page cache ($src)" >&2
+(cd "$src" && find . -type f -print0 | xargs -0 cat >/dev/null)
+files=$(cd "$src" && find -L . -type f | wc -l)
+size_mb=$(du -sm --apparent-size -L "$src" | cut -f1)
+
+tools=(rg grep)
+[ "$with_ours" -eq 1 ] && tools=(ours rg grep)
+
+declare -A med_ms cpu_med peak_kb
+table="$results/table.txt"
+{
+  echo "Linux 6.1 sources: $files files, $size_mb MB; median of $runs runs, single-threaded, warm cache"
+  [ "$with_ours" -eq 1 ] && echo "ours: $bin"
+  echo "rg:   $(rg --version | head -n 1); grep: $(grep --version | head -n 1)"
+  echo
+  printf '%-9s %8s %8s %8s %8s %8s %9s %8s %8s %8s %8s  %s\n' \
+    query hits "ours s" "rg s" "grep s" ours/rg ours/grep "ours MB" "rg MB" "grep MB" "hits MB" agree
+} | tee "$table"
+
+status=0
+for q in "${queries[@]}"; do
+  IFS='|' read -r name ours_a rg_a grep_a <<<"$q"
+  if [ -n "$only" ] && [[ "$only" != *",$name,"* ]]; then continue; fi
+  declare -A args=([ours]="$ours_a" [rg]="$rg_a" [grep]="$grep_a")
+  for tool in "${tools[@]}"; do
+    # shellcheck disable=SC2206 # the arguments are split at spaces on purpose; no globbing
+    set -f; local_args=(${args[$tool]}); set +f
+    run_tool "$tool" "${local_args[@]}" || { status=2; continue 2; }
+    normalise "$results/$name.$tool"
+    walls=(); cpus=(); peak=0
+    for ((i = 0; i < runs; i++)); do
+      run_tool "$tool" "${local_args[@]}" || { status=2; continue 3; }
+      walls+=("$wall_ms"); cpus+=("$cpu_ms")
+      [ "$rss_kb" -gt "$peak" ] && peak=$rss_kb
+    done
+    med_ms[$tool]=$(printf '%s\n' "${walls[@]}" | median)
+    cpu_med[$tool]=$(printf '%s\n' "${cpus[@]}" | median)
+    peak_kb[$tool]=$peak
+  done
+
+  # Agreement: every tool against rg.
+  agree="yes"
+  for tool in "${tools[@]}"; do
+    [ "$tool" = rg ] && continue
+    if ! cmp -s "$results/$name.rg" "$results/$name.$tool"; then
+      agree="NO"
+      status=1
+      LC_ALL=C comm -23 "$results/$name.$tool" "$results/$name.rg" >"$results/$name.only-$tool"
+      LC_ALL=C comm -13 "$results/$name.$tool" "$results/$name.rg" >"$results/$name.not-$tool"
+    fi
+  done
+  hits=$(wc -l <"$results/$name.rg")
+  hits_kb=$(( $(wc -c <"$results/$name.rg") / 1024 ))
+  if [ "$with_ours" -eq 1 ]; then
+    r_rg=$(ratio "${med_ms[ours]}" "${med_ms[rg]}"); r_grep=$(ratio "${med_ms[ours]}" "${med_ms[grep]}")
+    o_s=$(secs "${med_ms[ours]}"); o_mb=$(mb "${peak_kb[ours]}")
+  else
+    r_rg="-"; r_grep="-"; o_s="-"; o_mb="-"
+  fi
+  printf '%-9s %8s %8s %8s %8s %8s %9s %8s %8s %8s %8s  %s\n' "$name" "$hits" "$o_s" \
+    "$(secs "${med_ms[rg]}")" "$(secs "${med_ms[grep]}")" "$r_rg" "$r_grep" "$o_mb" \
+    "$(mb "${peak_kb[rg]}")" "$(mb "${peak_kb[grep]}")" "$(mb "$hits_kb")" "$agree" | tee -a "$table"
+  for tool in "${tools[@]}"; do
+    echo "$name $tool cpu_ms=${cpu_med[$tool]} wall_ms=${med_ms[$tool]} peak_kb=${peak_kb[$tool]}" >>"$results/cpu.txt"
+  done
+  if [ "$keep" -eq 0 ]; then
+    for tool in "${tools[@]}"; do rm -f "$results/$name.$tool"; done
+  fi
+done
+rm -f "$out" "$results/.time"
+
+echo
+echo "CPU time (user+sys, median) / wall time: one thread is about 1.0" | tee -a "$table"
+awk '{ split($3, c, "="); split($4, w, "="); printf "  %-9s %-5s %.2f\n", $1, $2, (w[2] > 0 ? c[2] / w[2] : 0) }' \
+  "$results/cpu.txt" | paste $(printf -- '- %.0s' "${tools[@]}") | tee -a "$table"
+for f in "$results"/*.only-* "$results"/*.not-*; do
+  [ -e "$f" ] || continue
+  case "$f" in
+    *.only-*) what="reported by ${f##*.only-} but not by rg" ;;
+    *) what="reported by rg but not by ${f##*.not-}" ;;
+  esac
+  echo "$(basename "${f%%.*}"): $(wc -l <"$f") lines $what, e.g.:" | tee -a "$table"
+  head -n 3 "$f" | cut -c1-200 | sed 's/^/    /' | tee -a "$table"
+done
+echo "results: $results" >&2
+exit "$status"
