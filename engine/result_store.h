@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,8 +68,16 @@ class SearchResultStore {
   }
 
  private:
+  static std::string PathKey(const std::string& folder, const std::string& name);
+  int32_t FindByPathLocked(const std::string& name, const std::string& folder) const;
+  void IndexLocked(int32_t index);
+  void ReindexLocked();
+
   mutable std::mutex mutex_;
   std::vector<FileResult> entries_;
+  // The newest entry of each folder and name, so that a search over 100 000 files does not scan
+  // the whole store for every file.
+  std::unordered_map<std::string, int32_t> newestByPath_;
 };
 
 }  // namespace qm

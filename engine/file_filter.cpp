@@ -1,0 +1,80 @@
+#include "engine/file_filter.h"
+
+#include "engine/matcher.h"
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+
+namespace qm {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool Within(FileTime time, FileTime from, FileTime to) { return time >= from && time <= to; }
+
+}  // namespace
+
+bool BuildNamePatterns(SearchCondition& condition) {
+  condition.namePatterns.clear();
+  if (condition.Files.empty()) return true;
+  for (const std::string& item : SplitList(condition.Files.front(), ';')) {
+    const std::string_view mask = Trim(item);
+    const std::string expression = condition.RegExFile ? EscapeDoubleBytes(mask) : MaskToRegex(mask);
+    auto compiled = CompiledPattern::Compile(expression, PatternCase::Insensitive, nullptr);
+    if (!compiled) return false;
+    condition.namePatterns.push_back(std::move(compiled));
+  }
+  return true;
+}
+
+std::string MaskToRegex(std::string_view mask) {
+  size_t dot = std::string_view::npos;
+  for (size_t pos = 0; pos < mask.size(); pos = CharNext(mask, pos))
+    if (mask[pos] == '.') dot = pos;
+  if (dot == 0) dot = std::string_view::npos;
+  if (dot == std::string_view::npos) return WildcardToRegex(mask);
+  const std::string_view extension = mask.substr(dot + 1);
+  std::string expression = WildcardToRegex(mask.substr(0, dot));
+  expression += "\\.";
+  expression += WildcardToRegex(extension);
+  if (extension.size() >= 3) expression += '$';
+  return expression;
+}
+
+bool MatchFileName(const SearchCondition& condition, const SearchHooks& hooks, const std::string& folder,
+                   const std::string& name) {
+  if (hooks.emptyMaskRejects == 0 && condition.namePatterns.empty()) return true;
+  // Names are short and matched once each, so a runner per thread is enough.
+  thread_local PatternRunner runner;
+  for (const auto& pattern : condition.namePatterns) {
+    if (runner.Find(*pattern, name, 0) != PatternRunner::Outcome::Match) continue;
+    if (hooks.fileHook == nullptr) return true;
+    if (hooks.fileHook(folder.c_str(), name.c_str(), 0) != 0) return true;
+  }
+  return false;
+}
+
+bool PassesFileFilters(const SearchCondition& condition, const std::string& path) {
+  if (!condition.Size && !condition.UpdateTime && !condition.CreateTime && !condition.AccessTime) return true;
+  FileInfo info;
+  if (!GetFileInfo(path, info)) return false;
+  if (info.kind == EntryKind::Folder) return false;
+  if (condition.Size) {
+    if (info.size >= (uint64_t{1} << 32)) return false;
+    const uint32_t maxBytes = condition.SizeMax * 1024u;
+    const uint32_t minBytes = condition.SizeMin * 1024u;
+    if (info.size > maxBytes || info.size < minBytes) return false;
+  }
+  if (condition.UpdateTime && !Within(info.lastWrite, condition.UpdateFrom, condition.UpdateTo)) return false;
+  if (condition.CreateTime && !Within(info.creation, condition.CreateFrom, condition.CreateTo)) return false;
+  if (condition.AccessTime && !Within(info.lastAccess, condition.AccessFrom, condition.AccessTo)) return false;
+  return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,211 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "engine/file_scanner.h"
+
+#include <pcre2.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "engine/search_thread.h"
+
+namespace qm {
+namespace {
+
+constexpr size_t kBlockSize = 256 * 1024;
+// Backtracking allowed for one search over a block before the block is read line by line.
+constexpr uint32_t kBlockMatchLimit = 2'000'000;
+
+
+// Whether running the pattern over many lines at once (with ^ at each line) finds a match in
+// every line that matches on its own. Constructs that look past the line's ends, or at the
+// subject's ends, can differ between the two and rule the shortcut out.
+bool IsSafeAcrossLines(std::string_view pattern) {
+  const size_t n = pattern.size();
+  for (size_t i = 0; i < n;) {
+    const char c = pattern[i];
+    if (c == '\\') {
+      if (i + 1 >= n) return false;
+      const char e = pattern[i + 1];
+      if (std::strchr("AzZGKB", e) != nullptr) return false;
+      if (e == 'Q') {
+        const size_t end = pattern.find("\\E", i + 2);
+        if (end == std::string_view::npos) return true;
+        i = end + 2;
+        continue;
+      }
+      i += 2;
+      continue;
+    }
+    if (c == '$') return false;
+    if (c == '(' && i + 1 < n) {
+      if (pattern[i + 1] == '*') return false;
+      if (pattern[i + 1] == '?') {
+        const std::string_view rest = pattern.substr(i + 2);
+        for (const char* prefix : {"=", "!", "<=", "<!", "C", "("})
+          if (rest.substr(0, std::strlen(prefix)) == prefix) return false;
+      }
+    }
+    ++i;
+  }
+  return true;
+}
+
+size_t CountLineFeeds(const char* begin, const char* end) {
+  size_t count = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - begin >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
+    begin += 16;
+  }
+#endif
+  for (; begin < end; ++begin) count += *begin == '\n';
+  return count;
+}
+
+// The hook's list lives in a plain buffer so that it may write into it directly.
+struct HookSpans {
+  QmSpanList list{};
+  std::vector<QmSpan> storage;
+
+  static int32_t Add(QmSpanList* list, int32_t offset, int32_t length) {
+    auto* self = static_cast<HookSpans*>(list->owner);
+    if (list->count < 0) list->count = 0;
+    if (list->count >= list->capacity) {
+      if (list->capacity >= QM_SPAN_LIST_LIMIT) return 0;
+      self->storage.resize(std::min<size_t>(self->storage.size() * 2, QM_SPAN_LIST_LIMIT));
+      list->items = self->storage.data();
+      list->capacity = static_cast<int32_t>(self->storage.size());
+    }
+    list->items[list->count++] = {offset, length};
+    return 1;
+  }
+};
+
+}  // namespace
+
+FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& hooks)
+    : condition_(condition), hooks_(hooks), matcher_(condition) {
+  if (!hooks_.matcherOff && condition_.searchPattern && IsSafeAcrossLines(condition_.patternText)) {
+    blockPattern_ = CompiledPattern::Compile(
+        condition_.patternText, condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive, nullptr,
+        PCRE2_MULTILINE);
+  }
+}
+
+bool FileScanner::CanSkipLines() const { return blockPattern_ != nullptr && !blockSearchFailed_; }
+
+bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<LineHit>& hits) {
+  if (line.empty()) return false;
+  spans_.clear();
+  if (!hooks_.matcherOff && !matcher_.MatchLine(line, spans_)) return false;
+  if (hooks_.lineHook != nullptr) {
+    hookLine_.assign(line);  // zero-terminated for the hook
+    HookSpans hook;
+    hook.storage.resize(std::max<size_t>(16, spans_.size()));
+    std::transform(spans_.begin(), spans_.end(), hook.storage.begin(),
+                   [](const MatchSpan& span) { return QmSpan{span.offset, span.length}; });
+    hook.list = {hook.storage.data(), static_cast<int32_t>(spans_.size()),
+                 static_cast<int32_t>(hook.storage.size()), &hook, &HookSpans::Add};
+    if (hooks_.lineHook(hookLine_.c_str(), &hook.list) == 0) return false;
+    const size_t count =
+        static_cast<size_t>(std::clamp<int32_t>(hook.list.count, 0, static_cast<int32_t>(hook.storage.size())));
+    spans_.resize(count);
+    std::transform(hook.storage.begin(), hook.storage.begin() + static_cast<ptrdiff_t>(count), spans_.begin(),
+                   [](const QmSpan& span) { return MatchSpan{span.offset, span.length}; });
+  }
+  std::string_view text = line;
+  if (!text.empty() && text.back() == '\n') {
+    text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  }
+  hits.push_back(LineHit{index, std::string(text), spans_});
+  return true;
+}
+
+int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
+  const char* p = block.data();
+  const char* end = p + block.size();
+  int32_t index = firstLine;
+  while (p < end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* next = lf ? static_cast<const char*>(lf) + 1 : end;
+    TestLine(std::string_view(p, static_cast<size_t>(next - p)), index, hits);
+    ++index;
+    p = next;
+  }
+  return index;
+}
+
+int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
+  if (!CanSkipLines()) return ScanLinesOneByOne(block, firstLine, hits);
+  PatternRunner& runner = matcher_.runner();
+  const char* data = block.data();
+  size_t pos = 0;  // always the start of a line
+  int32_t index = firstLine;
+  runner.SetMatchLimit(kBlockMatchLimit);
+  while (pos < block.size()) {
+    const auto outcome = runner.Find(*blockPattern_, block, pos);
+    if (outcome == PatternRunner::Outcome::NoMatch) break;
+    if (outcome == PatternRunner::Outcome::Error) {
+      // Too much backtracking across lines: this search goes line by line from here.
+      blockSearchFailed_ = true;
+      runner.SetMatchLimit(0);
+      return ScanLinesOneByOne(block.substr(pos), index, hits);
+    }
+    const size_t matchStart = runner.ovector()[0];
+    if (matchStart >= block.size()) break;
+    const void* prevLf = matchStart > pos ? memrchr(data + pos, '\n', matchStart - pos) : nullptr;
+    const size_t lineStart = prevLf ? static_cast<size_t>(static_cast<const char*>(prevLf) - data) + 1 : pos;
+    index += static_cast<int32_t>(CountLineFeeds(data + pos, data + lineStart));
+    const void* lf = std::memchr(data + matchStart, '\n', block.size() - matchStart);
+    const size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : block.size();
+    runner.SetMatchLimit(0);
+    TestLine(block.substr(lineStart, lineEnd - lineStart), index, hits);
+    runner.SetMatchLimit(kBlockMatchLimit);
+    ++index;
+    pos = lineEnd;
+  }
+  runner.SetMatchLimit(0);
+  if (pos < block.size()) index += static_cast<int32_t>(CountLineFeeds(data + pos, data + block.size()));
+  // A last line without LF counts as a line too.
+  if (!block.empty() && block.back() != '\n' && pos < block.size()) ++index;
+  return index;
+}
+
+FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control) {
+  size_t have = 0;  // bytes of an unfinished line at the start of the buffer
+  int32_t index = 0;
+  for (;;) {
+    if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
+    if (buffer_.size() < have + kBlockSize) buffer_.resize(have + kBlockSize);
+    ssize_t got;
+    do {
+      got = read(fd, buffer_.data() + have, buffer_.size() - have);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return ReadResult::ReadError;  // the hits so far stand
+    if (got == 0) {
+      if (have > 0) ScanLines(std::string_view(buffer_.data(), have), index, hits);
+      return ReadResult::Done;
+    }
+    const size_t total = have + static_cast<size_t>(got);
+    const void* lastLf = memrchr(buffer_.data() + have, '\n', static_cast<size_t>(got));
+    if (lastLf == nullptr) {
+      have = total;
+      continue;
+    }
+    const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - buffer_.data()) + 1;
+    index = ScanLines(std::string_view(buffer_.data(), complete), index, hits);
+    have = total - complete;
+    if (have > 0) std::memmove(buffer_.data(), buffer_.data() + complete, have);
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,21 @@
+#include "engine/search_summary.h"
+
+#include "engine/search_job.h"
+#include "engine/text_util.h"
+
+namespace qm {
+
+std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found) {
+  const char* word = (endFlags & kEndCompleted) ? "検索完了" : "検索がｷｬﾝｾﾙされた";
+  const bool nothing = (endFlags & kEndNothingFound) != 0;
+  if (!fileList) {
+    if (nothing) return Format("%s(検索ﾌｧｲﾙ数：%d) 文字列が見つからなかった", word, filesExamined);
+    return Format("%s(検索ﾌｧｲﾙ数：%d, 発見ﾌｧｲﾙ/行数：%d/%d)", word, filesExamined, found.files, found.lines);
+  }
+  if (nothing) return Format("%s ファイルが見つからなかった", word);
+  return Format("%s(発見ﾌｧｲﾙ数：%d)", word, filesExamined);
+}
+
+std::string ElapsedPaneText(int32_t seconds) { return "時間： " + ElapsedTimeText(seconds); }
+
+}  // namespace qm

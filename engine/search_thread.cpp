@@ -1,0 +1,224 @@
+#include "engine/search_thread.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/file_filter.h"
+#include "engine/text_util.h"
+
+namespace qm {
+
+void SearchControl::RequestStop() {
+  int32_t expected = state();
+  while (expected != kStateStopped && !state_.compare_exchange_weak(expected, kStateStopRequested)) {
+  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  resumed_.notify_all();
+}
+
+void SearchControl::Pause() { paused_.store(true); }
+
+void SearchControl::Resume() {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    paused_.store(false);
+  }
+  resumed_.notify_all();
+}
+
+bool SearchControl::paused() const { return paused_.load(); }
+
+bool SearchControl::Checkpoint() {
+  if (paused_.load(std::memory_order_relaxed)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    resumed_.wait(lock, [this] { return !paused_.load() || stopRequested(); });
+  }
+  return !stopRequested();
+}
+
+SearchRun::SearchRun(const SearchJob& job, SearchControl& control)
+    : job_(job), condition_(*job.condition), control_(control), scanner_(*job.condition, job.hooks) {}
+
+int32_t SearchRun::RunSearch() {
+  // The state is running from creation on; setting it again here could swallow a stop that
+  // came before the thread got going.
+  if (!condition_.FileList) job_.sink->OnPatternText(condition_.patternText);
+  switch (condition_.Sphere) {
+    case kScopeFolders: WalkFolderList(condition_.folders(), condition_.masks()); break;
+    case kScopeOpenDocuments: ScanOpenDocuments(); break;
+    default: ScanDocument(job_.activeDocument.get()); break;
+  }
+  if (control_.stopRequested()) {
+    control_.setState(kStateStopped);
+    job_.sink->OnSearchEnd(kEndCancelled);
+    return kStateStopRequested;
+  }
+  job_.sink->OnSearchEnd(found_ ? kEndCompleted : kEndCompleted | kEndNothingFound);
+  return 0;
+}
+
+bool SearchRun::ListFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                           ListKind kind, std::vector<std::string>& names) {
+  names.clear();
+  if (control_.stopRequested()) return true;
+  const bool everyName = maskText.empty() || maskText == "*.*";
+  bool stopped = false;
+  const bool listed = ListDirectory(fsFolder, [&](std::string_view name, EntryKind entryKind) {
+    if (!control_.Checkpoint()) {
+      stopped = true;
+      return false;
+    }
+    if (kind == ListKind::Folders) {
+      if (entryKind == EntryKind::Folder) names.emplace_back(name);
+    } else if (entryKind == EntryKind::File) {
+      std::string entry(name);
+      if (everyName || MatchFileName(condition_, job_.hooks, folder, entry)) names.push_back(std::move(entry));
+    }
+    return true;
+  });
+  if (!listed) return false;
+  if (!stopped) SortNames(names);
+  return true;
+}
+
+void SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText) {
+  if (!control_.Checkpoint()) return;
+  FileInfo info;
+  if (!GetFileInfo(fsFolder, info) || info.kind != EntryKind::Folder) return;
+  // A folder already on the path we came down (a link back up) would make the walk endless.
+  if (std::find(walkPath_.begin(), walkPath_.end(), info.identity) != walkPath_.end()) return;
+  walkPath_.push_back(info.identity);
+
+  std::vector<std::string> subFolders, files;
+  bool listed = true;
+  if (condition_.SubDir) listed = ListFolder(folder, fsFolder, maskText, ListKind::Folders, subFolders);
+  if (listed && control_.Checkpoint()) listed = ListFolder(folder, fsFolder, maskText, ListKind::Files, files);
+  if (listed) {
+    if (control_.Checkpoint()) ScanFolderFiles(files, folder, fsFolder);
+    if (condition_.SubDir) {
+      for (const std::string& name : subFolders) {
+        if (!control_.Checkpoint()) break;
+        WalkFolder(JoinPath(folder, name), JoinPath(fsFolder, name), maskText);
+      }
+    }
+    if (control_.Checkpoint()) job_.sink->OnProgressPath(folder);
+  }
+  walkPath_.pop_back();
+}
+
+void SearchRun::WalkFolderList(const std::string& folderList, const std::string& maskText) {
+  for (const std::string& folder : SplitList(folderList, ';')) {
+    if (!control_.Checkpoint()) return;
+    WalkFolder(folder, ResolveFolder(folder, job_.baseFolder), maskText);
+  }
+}
+
+void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
+                                const std::string& fsFolder) {
+  const std::string folderWithSeparator = JoinPath(folder, "");
+  const std::string fsFolderWithSeparator = JoinPath(fsFolder, "");
+  for (const std::string& name : names) {
+    if (!control_.Checkpoint()) return;
+    const std::string fsPath = fsFolderWithSeparator + name;
+    if (!PassesFileFilters(condition_, fsPath)) continue;
+    if (job_.hooks.fileHook != nullptr && job_.hooks.fileHook(folderWithSeparator.c_str(), name.c_str(), 0) == 0)
+      continue;
+    const std::string path = folderWithSeparator + name;
+    if (!condition_.FileList) job_.sink->OnProgressPath(path);
+    ScanFile(folder, path, fsPath);
+  }
+}
+
+void SearchRun::ScanFile(const std::string& folder, const std::string& path, const std::string& fsPath) {
+  const int32_t index = job_.store->findOrAddByPath(FileNamePart(path), folder, true);
+  if (condition_.FileList) {
+    found_ = true;
+    job_.sink->OnFileResult(index, 0);
+    return;
+  }
+  // O_NONBLOCK: if the entry became a FIFO since it was listed, opening must not hang.
+  const int fd = open(fsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return;
+  }
+  if (job_.hooks.fileHook != nullptr) job_.hooks.fileHook(folder.c_str(), path.c_str(), 1);
+  hits_.clear();
+  scanner_.ScanFile(fd, hits_, &control_);
+  close(fd);
+  if (!hits_.empty()) {
+    found_ = true;
+    HandOver(index, hits_);
+  }
+}
+
+bool SearchRun::ScanDocument(const SearchDocument* document) {
+  if (document == nullptr) return control_.Checkpoint();
+  const int32_t index = job_.store->findOrAddByView(document->view(), true);
+  std::string text = document->path();
+  if (text.empty()) text = document->windowTitle();
+  job_.store->setNameAndFolder(index, FileNamePart(text), FolderPart(text));
+  job_.sink->OnProgressPath(text);
+  if (condition_.FileList) {
+    found_ = true;
+    job_.sink->OnFileResult(index, 0);
+  } else {
+    hits_.clear();
+    const int32_t count = document->lineCount();
+    for (int32_t i = 0; i < count && control_.Checkpoint(); ++i) {
+      scanner_.TestLine(document->line(i), i, hits_);
+    }
+    if (!hits_.empty()) {
+      found_ = true;
+      HandOver(index, hits_);
+    }
+  }
+  return control_.Checkpoint();
+}
+
+void SearchRun::ScanOpenDocuments() {
+  for (const auto& document : job_.openDocuments) {
+    if (!ScanDocument(document.get())) return;
+  }
+}
+
+void SearchRun::HandOver(int32_t index, std::vector<LineHit>& hits) {
+  const size_t firstNew = job_.store->appendHits(index, std::move(hits));
+  hits.clear();
+  job_.sink->OnFileResult(index, firstNew);
+}
+
+SearchThread::SearchThread(SearchJob job) : job_(std::move(job)) {}
+
+SearchThread::~SearchThread() {
+  RequestStop();
+  Resume();
+  Join();
+}
+
+bool SearchThread::Start() {
+  if (thread_.joinable()) return false;
+  try {
+    thread_ = std::thread([this] {
+      SearchRun run(job_, control_);
+      exitCode_ = run.RunSearch();
+      finished_.store(true);
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+int32_t SearchThread::Join() {
+  if (thread_.joinable()) thread_.join();
+  return exitCode_;
+}
+
+}  // namespace qm

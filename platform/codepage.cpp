@@ -1,0 +1,247 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+namespace qm {
+namespace {
+
+std::atomic<CodePage> g_codePage{CodePage::Utf8};
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the valid UTF-8 sequence at pos, or 1 when none starts there.
+size_t Utf8Length(std::string_view text, size_t pos) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+  const size_t left = text.size() - pos;
+  const unsigned char lead = s[0];
+  if (lead < 0x80) return 1;
+  size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 3;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 4;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    return 1;
+  }
+  if (left < need) return 1;
+  if (s[1] < lo || s[1] > hi) return 1;
+  for (size_t i = 2; i < need; ++i)
+    if (!IsContinuation(s[i])) return 1;
+  return need;
+}
+
+uint32_t DecodeUtf8(const unsigned char* s, size_t length) {
+  switch (length) {
+    case 2: return ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
+    case 3: return ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+    case 4: return ((s[0] & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+    default: return s[0];
+  }
+}
+
+// East Asian wide and fullwidth ranges.
+bool IsWide(uint32_t c) {
+  static constexpr struct { uint32_t first, last; } kWide[] = {
+      {0x1100, 0x115F}, {0x231A, 0x231B}, {0x2329, 0x232A}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0},
+      {0x23F3, 0x23F3}, {0x25FD, 0x25FE}, {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F},
+      {0x2693, 0x2693}, {0x26A1, 0x26A1}, {0x26AA, 0x26AB}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5},
+      {0x26CE, 0x26CE}, {0x26D4, 0x26D4}, {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5},
+      {0x26FA, 0x26FA}, {0x26FD, 0x26FD}, {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728},
+      {0x274C, 0x274C}, {0x274E, 0x274E}, {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797},
+      {0x27B0, 0x27B0}, {0x27BF, 0x27BF}, {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
+      {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF},
+      {0xA960, 0xA97F}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE10, 0xFE19}, {0xFE30, 0xFE6F},
+      {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x16FE0, 0x16FE4}, {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF},
+      {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F251},
+      {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB}, {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF},
+      {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+  };
+  size_t lo = 0, hi = std::size(kWide);
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (c < kWide[mid].first) hi = mid;
+    else if (c > kWide[mid].last) lo = mid + 1;
+    else return true;
+  }
+  return false;
+}
+
+const char* IconvName(CodePage codePage) {
+  switch (codePage) {
+    case CodePage::ShiftJis: return "CP932";
+    case CodePage::Western: return "CP1252";
+    case CodePage::Utf8: break;
+  }
+  return "UTF-8";
+}
+
+// Converts with iconv, replacing what does not convert with `replacement` and going on.
+std::string Convert(std::string_view text, const char* from, const char* to, std::string_view replacement,
+                    CodePage sourceCodePage) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  char buffer[4096];
+  size_t pos = 0;
+  while (pos < text.size()) {
+    char* in = const_cast<char*>(text.data() + pos);
+    size_t inLeft = text.size() - pos;
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    pos = static_cast<size_t>(in - text.data());
+    if (rc == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // One character that does not convert: replace it and go on after it.
+      out.append(replacement);
+      pos += CharLength(text, pos, sourceCodePage);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+bool CodePageFromNumber(int32_t number, CodePage& out) {
+  switch (number) {
+    case 65001: out = CodePage::Utf8; return true;
+    case 932: out = CodePage::ShiftJis; return true;
+    case 1252: out = CodePage::Western; return true;
+    default: return false;
+  }
+}
+
+CodePage CodePageFromLocale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr) return CodePage::Utf8;
+  std::string name;
+  for (const char* p = codeset; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J" || name == "MSKANJI")
+    return CodePage::ShiftJis;
+  if (name == "ISO88591" || name == "CP1252" || name == "WINDOWS1252" || name == "ISO885915") return CodePage::Western;
+  return CodePage::Utf8;
+}
+
+CodePage SystemCodePage() { return g_codePage.load(std::memory_order_relaxed); }
+void SetSystemCodePage(CodePage codePage) { g_codePage.store(codePage, std::memory_order_relaxed); }
+
+size_t CharLength(std::string_view text, size_t pos, CodePage codePage) {
+  if (pos >= text.size()) return 0;
+  switch (codePage) {
+    case CodePage::Utf8: return Utf8Length(text, pos);
+    case CodePage::ShiftJis:
+      return IsShiftJisLead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    case CodePage::Western: return 1;
+  }
+  return 1;
+}
+
+size_t CharPrev(std::string_view text, size_t pos, CodePage codePage) {
+  if (pos == 0) return 0;
+  if (pos > text.size()) pos = text.size();
+  switch (codePage) {
+    case CodePage::Western: return pos - 1;
+    case CodePage::Utf8: {
+      // The longest valid sequence that ends exactly at pos.
+      for (size_t back = 4; back >= 2; --back) {
+        if (pos >= back && Utf8Length(text, pos - back) == back) return pos - back;
+      }
+      return pos - 1;
+    }
+    case CodePage::ShiftJis: {
+      // A byte that cannot be a lead byte ends a character, so characters are known to start
+      // after it; the lead-capable bytes between pair up from there.
+      size_t i = pos - 1;
+      while (i > 0 && IsShiftJisLead(static_cast<unsigned char>(text[i - 1]))) --i;
+      return ((pos - 1 - i) % 2 == 1) ? pos - 2 : pos - 1;
+    }
+  }
+  return pos - 1;
+}
+
+size_t SnapToCharStart(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return text.size();
+  switch (SystemCodePage()) {
+    case CodePage::Western: return pos;
+    case CodePage::ShiftJis: return CharPrev(text, pos + 1, CodePage::ShiftJis);
+    case CodePage::Utf8:
+      for (size_t back = 3; back >= 1; --back) {
+        if (pos >= back && Utf8Length(text, pos - back) > back) return pos - back;
+      }
+      return pos;
+  }
+  return pos;
+}
+
+int CharColumns(std::string_view text, size_t pos) {
+  const size_t length = CharLength(text, pos);
+  if (length <= 1) return 1;
+  if (SystemCodePage() == CodePage::ShiftJis) return 2;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+  return IsWide(DecodeUtf8(s, length)) ? 2 : 1;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const CodePage codePage = SystemCodePage();
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const size_t la = CharLength(a, i, codePage);
+    const size_t lb = CharLength(b, j, codePage);
+    if (la == 1 && lb == 1) {
+      const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+      const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+      if (ca != cb) return ca < cb ? -1 : 1;
+    } else {
+      const int c = a.substr(i, la).compare(b.substr(j, lb));
+      if (c != 0) return c < 0 ? -1 : 1;
+    }
+    i += la;
+    j += lb;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+std::string ToUtf8(std::string_view text, CodePage codePage) {
+  if (codePage == CodePage::Utf8) {
+    // Keep valid sequences, replace the bytes that start none.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t length = Utf8Length(text, pos);
+      if (length == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) out += "\xEF\xBF\xBD";
+      else out.append(text.substr(pos, length));
+      pos += length;
+    }
+    return out;
+  }
+  return Convert(text, IconvName(codePage), "UTF-8", "\xEF\xBF\xBD", codePage);
+}
+
+std::string FromUtf8(std::string_view utf8, CodePage codePage) {
+  if (codePage == CodePage::Utf8) return std::string(utf8);
+  return Convert(utf8, "UTF-8", IconvName(codePage), "?", CodePage::Utf8);
+}
+
+}  // namespace qm

@@ -1,0 +1,376 @@
+#include "platform/profile.h"
+
+#define SI_CONVERT_ICU
+#include <SimpleIni.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/file_system.h"
+
+namespace qm {
+
+struct Profile::Document {
+  Document() {
+    ini.SetUnicode(false);  // values are raw bytes of the code page
+    ini.SetMultiKey(false);
+    ini.SetMultiLine(false);
+    ini.SetQuotes(false);   // quotes are handled here, so a stored value is exactly the file's text
+    ini.SetSpaces(false);   // "key=value", as the platform writes it
+  }
+  CSimpleIniA ini;
+};
+
+namespace {
+
+bool IsOuterSpace(char c) { return c == ' ' || c == '\t'; }
+
+bool IsQuotePair(std::string_view text) {
+  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+}
+
+// The reading side of the platform's profile: a pair of quotes around the value is taken off.
+std::string DecodeText(std::string_view stored) {
+  if (IsQuotePair(stored)) return std::string(stored.substr(1, stored.size() - 2));
+  return std::string(stored);
+}
+
+std::string EncodeText(std::string_view value) {
+  // A line break would end the value and start a line of its own: one that the next read takes
+  // for a key or a section of its own.
+  value = value.substr(0, value.find_first_of("\r\n"));
+  // The parser drops outer spaces and the read drops a quote pair; quotes of our own keep both.
+  if (!value.empty() && (IsOuterSpace(value.front()) || IsOuterSpace(value.back()) || IsQuotePair(value))) {
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += '"';
+    quoted += value;
+    quoted += '"';
+    return quoted;
+  }
+  return std::string(value);
+}
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+ReadOutcome ReadWholeFile(const std::string& path, std::string& content, int& errorCode) {
+  content.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    errorCode = errno;
+    return errorCode == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+  }
+  char buffer[16384];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      errorCode = errno;
+      ::close(fd);
+      return ReadOutcome::Failed;
+    }
+    if (count == 0) break;
+    content.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(fd);
+  return ReadOutcome::Read;
+}
+
+void LoadDocument(Document& document, std::string text) {
+  // The parser stops at a NUL byte; as a line break it costs the damaged line alone instead of
+  // everything after it.
+  for (char& c : text) {
+    if (c == '\0') c = '\n';
+  }
+  document.ini.LoadData(text);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& folder, int& errorCode) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errorCode = ENOTDIR;
+    return false;
+  }
+  const std::string parent = FolderOf(folder);
+  if (parent != folder && !MakeFolders(parent, errorCode)) return false;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    errorCode = errno;
+    return false;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t count = ::write(fd, data.data() + done, data.size() - done);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+// A temporary file beside the target, flushed to disk and renamed over it: the target is at every
+// moment either the old file or the new one.
+bool ReplaceFileAtomically(const std::string& path, const std::string& data, bool createFolders,
+                           int& errorCode) {
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Keep a linked settings file linked: replace what the link points at.
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  const std::string folder = FolderOf(target);
+  if (createFolders && !MakeFolders(folder, errorCode)) return false;
+
+  struct stat targetStat;
+  const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+
+  static std::atomic<unsigned> counter{0};
+  const size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), counter++);
+    temporary = (folder == "/" ? "/" : folder + "/") + "." + name + suffix;
+    // Created like any new file (the umask applies); an existing target passes on its mode below.
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    errorCode = errno;
+    return false;
+  }
+  bool ok = WriteAll(fd, data);
+  if (ok && targetExists) ok = ::fchmod(fd, targetStat.st_mode & 07777) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (!ok) errorCode = errno;
+  if (::close(fd) != 0 && ok) {
+    errorCode = errno;
+    ok = false;
+  }
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    errorCode = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+  return true;
+}
+
+std::string WriteFailureText(const std::string& path, int errorCode) {
+  return "The settings file cannot be saved:\n" + path + "\n" + SystemErrorText(errorCode);
+}
+
+}  // namespace
+
+bool ParseProfileInt(std::string_view text, int32_t& out) {
+  size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  if (pos == text.size()) return false;
+  int64_t value = 0;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > static_cast<int64_t>(UINT32_MAX)) return false;
+  }
+  if (negative) {
+    if (value > -static_cast<int64_t>(INT32_MIN)) return false;
+    value = -value;
+  }
+  out = static_cast<int32_t>(static_cast<uint32_t>(value));
+  return true;
+}
+
+std::string EncodeProfileBinary(std::span<const uint8_t> bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (uint8_t byte : bytes) {
+    text += static_cast<char>('A' + (byte & 0x0F));
+    text += static_cast<char>('A' + (byte >> 4));
+  }
+  return text;
+}
+
+bool DecodeProfileBinary(std::string_view text, std::vector<uint8_t>& bytes) {
+  if (text.size() % 2 != 0) return false;
+  std::vector<uint8_t> decoded;
+  decoded.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int low = text[i] - 'A';
+    const int high = text[i + 1] - 'A';
+    if (low < 0 || low > 15 || high < 0 || high > 15) return false;
+    decoded.push_back(static_cast<uint8_t>(low | (high << 4)));
+  }
+  bytes = std::move(decoded);
+  return true;
+}
+
+Profile::Profile() : document_(std::make_unique<Document>()) {}
+Profile::~Profile() = default;
+
+bool Profile::Open(const std::string& path, OpenOptions options, std::string* error) {
+  path_ = path;
+  options_ = options;
+  document_ = std::make_unique<Document>();
+  pending_.clear();
+  std::string content;
+  int errorCode = 0;
+  switch (ReadWholeFile(path, content, errorCode)) {
+    case ReadOutcome::Read:
+      LoadDocument(*document_, std::move(content));
+      return true;
+    case ReadOutcome::Missing:
+      return true;
+    case ReadOutcome::Failed:
+      break;
+  }
+  if (error != nullptr) *error = "The settings file cannot be read:\n" + path + "\n" + SystemErrorText(errorCode);
+  return false;
+}
+
+void Profile::LoadFromText(std::string_view text) {
+  path_.clear();
+  document_ = std::make_unique<Document>();
+  pending_.clear();
+  LoadDocument(*document_, std::string(text));
+}
+
+const char* Profile::StoredValue(std::string_view section, std::string_view key) const {
+  return document_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
+}
+
+bool Profile::HasKey(std::string_view section, std::string_view key) const {
+  return StoredValue(section, key) != nullptr;
+}
+
+std::string Profile::ReadText(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+  const char* stored = StoredValue(section, key);
+  return stored != nullptr ? DecodeText(stored) : std::string(defaultValue);
+}
+
+int32_t Profile::ReadInt(std::string_view section, std::string_view key, int32_t defaultValue) const {
+  const char* stored = StoredValue(section, key);
+  int32_t value = 0;
+  if (stored == nullptr || !ParseProfileInt(DecodeText(stored), value)) return defaultValue;
+  return value;
+}
+
+std::optional<std::vector<uint8_t>> Profile::ReadBinary(std::string_view section, std::string_view key) const {
+  const char* stored = StoredValue(section, key);
+  if (stored == nullptr || *stored == '\0') return std::nullopt;
+  std::vector<uint8_t> bytes;
+  if (!DecodeProfileBinary(DecodeText(stored), bytes)) return std::nullopt;
+  return bytes;
+}
+
+void Profile::Apply(const Change& change) {
+  Apply(*document_, change);
+}
+
+void Profile::Apply(Document& document, const Change& change) {
+  if (change.value) {
+    document.ini.SetValue(change.section.c_str(), change.key.c_str(), change.value->c_str());
+  } else {
+    document.ini.Delete(change.section.c_str(), change.key.c_str(), true);
+  }
+}
+
+void Profile::WriteText(std::string_view section, std::string_view key, std::string_view value) {
+  pending_.push_back(Change{std::string(section), std::string(key), EncodeText(value)});
+  Apply(pending_.back());
+}
+
+void Profile::WriteInt(std::string_view section, std::string_view key, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  pending_.push_back(Change{std::string(section), std::string(key), std::string(text)});
+  Apply(pending_.back());
+}
+
+void Profile::WriteBinary(std::string_view section, std::string_view key, std::span<const uint8_t> bytes) {
+  pending_.push_back(Change{std::string(section), std::string(key), EncodeProfileBinary(bytes)});
+  Apply(pending_.back());
+}
+
+void Profile::DeleteKey(std::string_view section, std::string_view key) {
+  pending_.push_back(Change{std::string(section), std::string(key), std::nullopt});
+  Apply(pending_.back());
+}
+
+std::string Profile::Serialize() const {
+  std::string text;
+  // The signature comes back only when the file had one.
+  document_->ini.Save(text, true);
+  return text;
+}
+
+FlushResult Profile::Flush() {
+  if (pending_.empty()) return {};
+  FlushResult result;
+  int errorCode = 0;
+  if (path_.empty()) {
+    errorCode = ENOENT;
+  } else {
+    // Start from the file as it is now, so that keys written by someone else since we read it
+    // are kept, and a file we cannot read is never replaced.
+    auto fresh = std::make_unique<Document>();
+    std::string content;
+    const ReadOutcome outcome = ReadWholeFile(path_, content, errorCode);
+    if (outcome != ReadOutcome::Failed) {
+      if (outcome == ReadOutcome::Read) LoadDocument(*fresh, std::move(content));
+      for (const Change& change : pending_) Apply(*fresh, change);
+      std::string text;
+      fresh->ini.Save(text, true);
+      if (ReplaceFileAtomically(path_, text, options_.createFolders, errorCode)) {
+        document_ = std::move(fresh);
+        pending_.clear();
+        return result;
+      }
+    }
+  }
+  result.ok = false;
+  if (!failureReported_) {
+    failureReported_ = true;
+    result.report = WriteFailureText(path_, errorCode);
+  }
+  return result;
+}
+
+}  // namespace qm

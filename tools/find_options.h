@@ -1,0 +1,28 @@
+// The command line of quillmarsh-find.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/search_condition.h"
+#include "platform/codepage.h"
+
+namespace qm {
+
+enum class OutputFormat { Grep, Rows, Json };
+
+struct FindOptions {
+  SearchCondition condition;
+  OutputFormat format = OutputFormat::Grep;
+  std::optional<CodePage> codePage;
+  std::string iniFile;
+  bool help = false;
+};
+
+// Parses argv into options; on a mistake returns false with the message in error.
+bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& error);
+
+const char* FindUsageText();
+
+}  // namespace qm

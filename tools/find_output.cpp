@@ -1,0 +1,104 @@
+#include "tools/find_output.h"
+
+#include <chrono>
+
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+
+namespace qm {
+
+FindOutput::FindOutput(const SearchResultStore& store, OutputFormat format, std::FILE* out,
+                       std::function<void()> onEnd)
+    : store_(store), format_(format), out_(out), onEnd_(std::move(onEnd)) {}
+
+std::string JsonString(std::string_view bytes) {
+  const std::string utf8 = ToUtf8(bytes);
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20 || u == 0x7F) out += Format("\\u%04x", u);
+        else out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
+  store_.read([&](const std::vector<FileResult>& entries) {
+    if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return;
+    const FileResult& file = entries[static_cast<size_t>(storeIndex)];
+    if (file.hits.empty()) {
+      PrintFile(file);
+      return;
+    }
+    for (size_t i = firstNewHit; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], i == 0);
+  });
+}
+
+void FindOutput::PrintFile(const FileResult& file) {
+  switch (format_) {
+    case OutputFormat::Grep: line_ = JoinPath(file.folder, file.name) + "\n"; break;
+    case OutputFormat::Rows: line_ = file.folder + "\t" + file.name + "\t\t\n"; break;
+    case OutputFormat::Json:
+      line_ = "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) + "}\n";
+      break;
+  }
+  std::fwrite(line_.data(), 1, line_.size(), out_);
+}
+
+void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile) {
+  const std::string number = std::to_string(hit.line + 1);
+  switch (format_) {
+    case OutputFormat::Grep:
+      line_ = JoinPath(file.folder, file.name);
+      line_ += ':';
+      line_ += number;
+      line_ += ':';
+      line_ += hit.text;
+      line_ += '\n';
+      break;
+    case OutputFormat::Rows:
+      line_ = firstOfFile ? file.folder + "\t" + file.name + "\t" : std::string("\t\t");
+      line_ += number;
+      line_ += '\t';
+      line_ += hit.text;
+      line_ += '\n';
+      break;
+    case OutputFormat::Json: {
+      line_ = "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) +
+              ",\"line\":" + number + ",\"text\":" + JsonString(hit.text) + ",\"spans\":[";
+      for (size_t i = 0; i < hit.spans.size(); ++i) {
+        if (i > 0) line_ += ',';
+        line_ += Format("{\"offset\":%d,\"length\":%d}", hit.spans[i].offset, hit.spans[i].length);
+      }
+      line_ += "]}\n";
+      break;
+    }
+  }
+  std::fwrite(line_.data(), 1, line_.size(), out_);
+}
+
+void FindOutput::OnSearchEnd(int32_t endFlags) {
+  std::fflush(out_);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    endFlags_.store(endFlags);
+  }
+  ended_.notify_all();
+  if (onEnd_) onEnd_();
+}
+
+bool FindOutput::WaitForEnd(int milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return ended_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return endFlags_.load() != 0; });
+}
+
+}  // namespace qm
