@@ -18,7 +18,8 @@
 # query it checks that the three tools report the same hit lines (path:line:text, sorted, a CR
 # before the line end removed) and prints wall time, the ratios ours/rg and ours/grep, the peak
 # resident memory of each tool (GNU time) and the size of the hit lines printed. Differences are
-# written to the results folder printed at the end; the script exits 1 when any query disagrees.
+# written to the results folder printed at the end; the script exits 1 when any query disagrees
+# ("agree" column: yes; text = same path:line hits but other line texts; NO = other hit lines).
 #
 # How the tools are made to read and match alike:
 #   ours  quillmarsh-find --format grep [-c] [-w] [-e] TEXT .    (case-insensitive unless -c)
@@ -132,7 +133,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
 # Sorted hit lines with a CR before the line end removed (we strip it, rg and grep print it).
-normalise() { sed 's/\r$//' "$out" | LC_ALL=C sort >"$1"; }
+# Paths are printed relative to ".", where every tool runs; an absolute form is made relative too.
+normalise() { sed -e 's/\r$//' -e "s|^$src/|./|" "$out" | LC_ALL=C sort >"$1"; }
 
 echo "warming the page cache ($src)" >&2
 (cd "$src" && find . -type f -print0 | xargs -0 cat >/dev/null)
@@ -147,6 +149,7 @@ table="$results/table.txt"
 {
   echo "Linux 6.1 sources: $files files, $size_mb MB; median of $runs runs, single-threaded, warm cache"
   [ "$with_ours" -eq 1 ] && echo "ours: $bin"
+  echo "cpu:  $(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
   echo "rg:   $(rg --version | head -n 1); grep: $(grep --version | head -n 1)"
   echo
   printf '%-9s %8s %8s %8s %8s %8s %9s %8s %8s %8s %8s  %s\n' \
@@ -179,7 +182,12 @@ for q in "${queries[@]}"; do
   for tool in "${tools[@]}"; do
     [ "$tool" = rg ] && continue
     if ! cmp -s "$results/$name.rg" "$results/$name.$tool"; then
-      agree="NO"
+      # Same path:line keys but other texts is a lesser fault than other hit lines.
+      if cmp -s <(cut -d: -f1,2 "$results/$name.rg") <(cut -d: -f1,2 "$results/$name.$tool"); then
+        [ "$agree" = yes ] && agree="text"
+      else
+        agree="NO"
+      fi
       status=1
       LC_ALL=C comm -23 "$results/$name.$tool" "$results/$name.rg" >"$results/$name.only-$tool"
       LC_ALL=C comm -13 "$results/$name.$tool" "$results/$name.rg" >"$results/$name.not-$tool"
@@ -210,12 +218,13 @@ echo "CPU time (user+sys, median) / wall time: one thread is about 1.0" | tee -a
 awk '{ split($3, c, "="); split($4, w, "="); printf "  %-9s %-5s %.2f\n", $1, $2, (w[2] > 0 ? c[2] / w[2] : 0) }' \
   "$results/cpu.txt" | paste $(printf -- '- %.0s' "${tools[@]}") | tee -a "$table"
 for f in "$results"/*.only-* "$results"/*.not-*; do
-  [ -e "$f" ] || continue
+  [ -s "$f" ] || continue
   case "$f" in
     *.only-*) what="reported by ${f##*.only-} but not by rg" ;;
     *) what="reported by rg but not by ${f##*.not-}" ;;
   esac
-  echo "$(basename "${f%%.*}"): $(wc -l <"$f") lines $what, e.g.:" | tee -a "$table"
+  base="$(basename "$f")"
+  echo "${base%%.*}: $(wc -l <"$f") lines $what, e.g.:" | tee -a "$table"
   head -n 3 "$f" | cut -c1-200 | sed 's/^/    /' | tee -a "$table"
 done
 echo "results: $results" >&2
