@@ -83,13 +83,13 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& content, int& er
   return ReadOutcome::Read;
 }
 
-void LoadDocument(Document& document, std::string text) {
+void LoadDocument(CSimpleIniA& ini, std::string text) {
   // The parser stops at a NUL byte; as a line break it costs the damaged line alone instead of
   // everything after it.
   for (char& c : text) {
     if (c == '\0') c = '\n';
   }
-  document.ini.LoadData(text);
+  ini.LoadData(text);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -254,7 +254,7 @@ bool Profile::Open(const std::string& path, OpenOptions options, std::string* er
   int errorCode = 0;
   switch (ReadWholeFile(path, content, errorCode)) {
     case ReadOutcome::Read:
-      LoadDocument(*document_, std::move(content));
+      LoadDocument(document_->ini, std::move(content));
       return true;
     case ReadOutcome::Missing:
       return true;
@@ -269,7 +269,7 @@ void Profile::LoadFromText(std::string_view text) {
   path_.clear();
   document_ = std::make_unique<Document>();
   pending_.clear();
-  LoadDocument(*document_, std::string(text));
+  LoadDocument(document_->ini, std::string(text));
 }
 
 const char* Profile::StoredValue(std::string_view section, std::string_view key) const {
@@ -354,7 +354,7 @@ FlushResult Profile::Flush() {
     std::string content;
     const ReadOutcome outcome = ReadWholeFile(path_, content, errorCode);
     if (outcome != ReadOutcome::Failed) {
-      if (outcome == ReadOutcome::Read) LoadDocument(*fresh, std::move(content));
+      if (outcome == ReadOutcome::Read) LoadDocument(fresh->ini, std::move(content));
       for (const Change& change : pending_) Apply(*fresh, change);
       std::string text;
       fresh->ini.Save(text, true);

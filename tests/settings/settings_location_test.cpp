@@ -1,0 +1,44 @@
+#include "app/settings/settings_location.h"
+
+#include <gtest/gtest.h>
+
+#include "test_files.h"
+
+namespace qm {
+namespace {
+
+TEST(SettingsLocation, FollowsTheOrderOfOverrides) {
+  test::ScratchFolder folder;
+  const std::string portableFolder = folder.File("portable");
+  const std::string installedFolder = folder.File("installed");
+  std::filesystem::create_directories(portableFolder);
+  std::filesystem::create_directories(installedFolder);
+  test::WriteFile(portableFolder + "/Quillmarsh.ini", "");
+
+  struct Case {
+    const char* name;
+    SettingsLocationInputs inputs;
+    SettingsLocation expected;
+  };
+  const Case cases[] = {
+      {"--ini wins", {"/x/given.ini", "/x/env.ini", portableFolder, "/xdg", "/home/u"}, {"/x/given.ini", false}},
+      {"then the environment", {"", "/x/env.ini", portableFolder, "/xdg", "/home/u"}, {"/x/env.ini", false}},
+      {"then beside the program", {"", "", portableFolder, "/xdg", "/home/u"},
+       {portableFolder + "/Quillmarsh.ini", false}},
+      {"then XDG_CONFIG_HOME", {"", "", installedFolder, "/xdg", "/home/u"}, {"/xdg/quillmarsh/Quillmarsh.ini", true}},
+      {"then ~/.config", {"", "", installedFolder, "", "/home/u"}, {"/home/u/.config/quillmarsh/Quillmarsh.ini", true}},
+      {"a relative XDG_CONFIG_HOME is ignored", {"", "", installedFolder, "rel", "/home/u"},
+       {"/home/u/.config/quillmarsh/Quillmarsh.ini", true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindSettingsFile(c.inputs), c.expected) << c.name;
+}
+
+TEST(SettingsLocation, AFolderNamedLikeTheFileIsNotAPortableSetup) {
+  test::ScratchFolder folder;
+  std::filesystem::create_directories(folder.File("Quillmarsh.ini"));
+  const SettingsLocation location = FindSettingsFile({"", "", folder.path().string(), "/xdg", "/home/u"});
+  EXPECT_EQ(location.path, "/xdg/quillmarsh/Quillmarsh.ini");
+}
+
+}  // namespace
+}  // namespace qm
