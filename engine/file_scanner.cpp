@@ -135,6 +135,7 @@ int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine
   const char* end = p + block.size();
   int32_t index = firstLine;
   while (p < end) {
+    if (control_ != nullptr && control_->stopRequested()) break;
     const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
     const char* next = lf ? static_cast<const char*>(lf) + 1 : end;
     TestLine(std::string_view(p, static_cast<size_t>(next - p)), index, hits);
@@ -167,6 +168,7 @@ int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::v
     index += static_cast<int32_t>(CountLineFeeds(data + pos, data + lineStart));
     const void* lf = std::memchr(data + matchStart, '\n', block.size() - matchStart);
     const size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : block.size();
+    if (control_ != nullptr && control_->stopRequested()) break;
     runner.SetMatchLimit(0);
     TestLine(block.substr(lineStart, lineEnd - lineStart), index, hits);
     runner.SetMatchLimit(kBlockMatchLimit);
@@ -183,6 +185,11 @@ int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::v
 FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control) {
   size_t have = 0;  // bytes of an unfinished line at the start of the buffer
   int32_t index = 0;
+  control_ = control;
+  struct Reset {
+    SearchControl*& control;
+    ~Reset() { control = nullptr; }
+  } reset{control_};
   for (;;) {
     if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
     if (buffer_.size() < have + kBlockSize) buffer_.resize(have + kBlockSize);

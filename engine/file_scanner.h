@@ -30,7 +30,7 @@ class FileScanner {
 
   enum class ReadResult { Done, Stopped, ReadError };
   // Reads an open file to its end in large blocks. control (may be null) is consulted between
-  // blocks: a stop ends the reading with the hits found so far.
+  // blocks and before each line tested: a stop ends the reading with the hits found so far.
   ReadResult ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control);
 
  private:
@@ -46,6 +46,7 @@ class FileScanner {
   std::shared_ptr<const CompiledPattern> blockPattern_;
   bool blockSearchFailed_ = false;
   std::string buffer_;
+  SearchControl* control_ = nullptr;  // during ScanFile
 };
 
 }  // namespace qm

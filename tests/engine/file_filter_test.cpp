@@ -1,0 +1,125 @@
+#include "engine/file_filter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_time.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MaskToRegex, Table) {
+  struct Case {
+    const char* mask;
+    const char* expression;
+  } cases[] = {{"*.txt", ".*\\.txt$"}, {"*.c", ".*\\.c"},     {"*.*", ".*\\..*"}, {"readme", "readme"},
+               {"a?.htm", "a.\\.htm$"}, {".cvsignore", "\\.cvsignore"}, {"a.", "a\\."}};
+  for (const Case& c : cases) EXPECT_EQ(MaskToRegex(c.mask), c.expression) << c.mask;
+}
+
+bool NamePasses(const char* masks, bool regex, const std::string& name) {
+  SearchCondition condition;
+  condition.RegExFile = regex;
+  EXPECT_TRUE(condition.SetMasks(masks)) << masks;
+  return MatchFileName(condition, SearchHooks{}, "/f", name);
+}
+
+TEST(MatchFileName, MasksAsTheUserMeansThem) {
+  EXPECT_TRUE(NamePasses("*.txt", false, "A.TXT"));
+  EXPECT_FALSE(NamePasses("*.txt", false, "a.txt.bak"));
+  EXPECT_TRUE(NamePasses("*.c", false, "a.cpp"));
+  EXPECT_TRUE(NamePasses("readme", false, "MyReadme"));
+  EXPECT_TRUE(NamePasses("a?.htm", false, "xab.htm"));
+  EXPECT_FALSE(NamePasses("*.*;*.h", false, "Makefile"));
+  EXPECT_TRUE(NamePasses("*.c; ", false, "Makefile"));  // the blank item trims to "match all"
+  EXPECT_FALSE(NamePasses("*.c;", false, "Makefile"));
+  EXPECT_TRUE(NamePasses("\\.h$", true, "B.H"));
+  EXPECT_FALSE(NamePasses("\\.h$", true, "a.hpp"));
+}
+
+TEST(BuildNamePatterns, StopsAtTheFirstBadMask) {
+  SearchCondition condition;
+  condition.RegExFile = 1;
+  const BuildResult result = condition.SetMasks("\\.c$;[;\\.h$");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.message, kInvalidMaskMessage);
+  EXPECT_EQ(condition.namePatterns.size(), 1u);
+}
+
+int32_t RejectAll(const char*, const char*, int32_t) { return 0; }
+
+TEST(MatchFileName, HooksAndTheEmptyMaskValue) {
+  SearchCondition condition;
+  SearchHooks hooks;
+  EXPECT_TRUE(MatchFileName(condition, hooks, "/f", "x"));
+  hooks.emptyMaskRejects = 1;
+  EXPECT_FALSE(MatchFileName(condition, hooks, "/f", "x"));
+  condition.SetMasks("*.c");
+  hooks.fileHook = &RejectAll;
+  EXPECT_FALSE(MatchFileName(condition, hooks, "/f", "a.c"));
+}
+
+class FilterFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("qm-filter-" + std::to_string(getpid()));
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string Make(const std::string& name, size_t size) {
+    const fs::path path = root_ / name;
+    std::ofstream(path) << std::string(size, 'x');
+    return path.string();
+  }
+  fs::path root_;
+};
+
+TEST_F(FilterFixture, SizeBoundsInKilobytes) {
+  const std::string empty = Make("empty", 0), one = Make("one", 1024), more = Make("more", 1025);
+  SearchCondition condition;
+  condition.Size = 1;
+  EXPECT_TRUE(PassesFileFilters(condition, empty));
+  EXPECT_FALSE(PassesFileFilters(condition, one));
+  condition.SizeMin = condition.SizeMax = 1;
+  EXPECT_FALSE(PassesFileFilters(condition, empty));
+  EXPECT_TRUE(PassesFileFilters(condition, one));
+  EXPECT_FALSE(PassesFileFilters(condition, more));
+  EXPECT_FALSE(PassesFileFilters(condition, (root_ / "missing").string()));
+  EXPECT_FALSE(PassesFileFilters(condition, root_.string()));  // a folder never passes
+  condition.Size = 0;
+  EXPECT_TRUE(PassesFileFilters(condition, (root_ / "missing").string()));  // not looked at
+}
+
+TEST_F(FilterFixture, DateBoundsAreLocalInstants) {
+  const std::string path = Make("dated", 1);
+  // Last written at 2005-03-07 00:00:00 local time.
+  struct tm local {};
+  local.tm_year = 105;
+  local.tm_mon = 2;
+  local.tm_mday = 7;
+  local.tm_isdst = -1;
+  const timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  SearchCondition condition;
+  condition.UpdateTime = 1;
+  condition.UpdateFrom = condition.UpdateTo = FileTimeFromLocal({2005, 3, 7});
+  EXPECT_TRUE(PassesFileFilters(condition, path));
+  condition.UpdateFrom = condition.UpdateTo = FileTimeFromLocal({2005, 3, 7, 0, 0, 1});
+  EXPECT_FALSE(PassesFileFilters(condition, path));
+  condition.UpdateTime = 0;
+  condition.AccessTime = 1;
+  condition.AccessFrom = FileTimeFromLocal({2005, 3, 6});
+  condition.AccessTo = FileTimeFromLocal({2005, 3, 8});
+  EXPECT_TRUE(PassesFileFilters(condition, path));
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,203 @@
+#include "engine/file_scanner.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "engine/matcher.h"
+#include "engine/search_thread.h"
+
+namespace qm {
+namespace {
+
+// What testing every line on its own gives.
+std::vector<LineHit> Reference(const SearchCondition& condition, std::string_view text) {
+  std::vector<LineHit> hits;
+  int32_t index = 0;
+  for (size_t pos = 0; pos < text.size(); ++index) {
+    size_t end = text.find('\n', pos);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view line = text.substr(pos, end - pos);
+    SpanList spans;
+    if (MatchLine(condition, line, spans)) {
+      std::string_view shown = line;
+      if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
+      if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
+      hits.push_back({index, std::string(shown), spans});
+    }
+    pos = end;
+  }
+  return hits;
+}
+
+void ExpectSameHits(const std::vector<LineHit>& actual, const std::vector<LineHit>& expected, const std::string& what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i].line, expected[i].line) << what;
+    EXPECT_EQ(actual[i].text, expected[i].text) << what;
+    EXPECT_EQ(actual[i].spans, expected[i].spans) << what << " line " << actual[i].line;
+  }
+}
+
+std::string SampleText() {
+  std::string text =
+      "foo bar\n\nfoo\r\n  # define x\nabc\nbar baz\nab\n\r\nxyz\nbc\nfoo  \nfo o\nab c\n"
+      "a\tb\ny\n\n\nob ar\n";
+  text += std::string("nul\0foo\n", 8);
+  text += "\xFF\xFE invalid foo\n";
+  text += std::string(5000, 'a') + "b\n";
+  text += "last foo without lf";
+  return text;
+}
+
+class ScanEqualsLineByLine : public ::testing::TestWithParam<std::pair<const char*, bool>> {};
+
+TEST_P(ScanEqualsLineByLine, SameHitsAsTestingEveryLine) {
+  const auto [pattern, regex] = GetParam();
+  const std::string text = SampleText();
+  for (const bool matchCase : {false, true}) {
+    for (const bool noComment : {false, true}) {
+      SearchCondition condition;
+      condition.RegEx = regex;
+      condition.MachCase = matchCase;
+      condition.NoLineCmt = noComment;
+      condition.SetLineComment("#");
+      ASSERT_TRUE(condition.SetSearchText(pattern)) << pattern;
+      FileScanner scanner(condition, SearchHooks{});
+      std::vector<LineHit> hits;
+      const int32_t next = scanner.ScanLines(text, 0, hits);
+      EXPECT_EQ(next, std::count(text.begin(), text.end(), '\n') + 1);  // the last line has no LF
+      ExpectSameHits(hits, Reference(condition, text), pattern);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, ScanEqualsLineByLine,
+    ::testing::Values(std::pair{"foo", false}, std::pair{"f*o", false}, std::pair{"a?c", false},
+                      std::pair{"*", false}, std::pair{"^foo", true}, std::pair{"foo$", true},
+                      std::pair{"\\bbar\\b", true}, std::pair{"x*", true}, std::pair{"^$", true},
+                      std::pair{"\\s$", true}, std::pair{"(?<!a)b", true}, std::pair{"b(?!\\s*c)", true},
+                      std::pair{"\\n", true}, std::pair{"[^x]*y", true}, std::pair{"a\\Kb", true},
+                      std::pair{"^\\s*#", true}, std::pair{"o\\s+b", true}, std::pair{"\\Bo", true},
+                      std::pair{"\\r", true}, std::pair{"(a|b)+c", true}, std::pair{"\\x00", true}));
+
+// A file read in blocks, with lines across block boundaries and one of several megabytes.
+TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
+  std::mt19937 random(3);
+  std::string text;
+  while (text.size() < 900 * 1024) {
+    const size_t length = random() % 300;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>("abcfo \t#"[random() % 8]);
+    text += random() % 5 == 0 ? "foo\r\n" : "\n";
+  }
+  text += std::string(3 * 1024 * 1024, 'z') + "foo\n";
+  text += "tail foo";
+  char name[] = "/tmp/qm-scan-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  for (const char* pattern : {"foo", "o\\s*$", "(?<=z)foo"}) {
+    SearchCondition condition;
+    condition.RegEx = 1;
+    condition.SetSearchText(pattern);
+    FileScanner scanner(condition, SearchHooks{});
+    std::vector<LineHit> hits;
+    lseek(fd, 0, SEEK_SET);
+    EXPECT_EQ(scanner.ScanFile(fd, hits, nullptr), FileScanner::ReadResult::Done);
+    ExpectSameHits(hits, Reference(condition, text), pattern);
+  }
+  close(fd);
+  unlink(name);
+}
+
+TEST(ScanFile, CrLfAndEndOfLine) {
+  // In a file the CR is part of the line, so abc$ misses a CR LF line.
+  SearchCondition condition;
+  condition.RegEx = 1;
+  condition.SetSearchText("abc$");
+  FileScanner scanner(condition, SearchHooks{});
+  std::vector<LineHit> hits;
+  scanner.ScanLines("abc\r\nabc\n", 0, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].line, 1);
+  EXPECT_EQ(hits[0].text, "abc");
+  // A document line has no line break at all.
+  hits.clear();
+  EXPECT_TRUE(scanner.TestLine("abc", 4, hits));
+  EXPECT_FALSE(scanner.TestLine("", 5, hits));
+}
+
+int32_t OnlyLinesWithQ(const char* line, QmSpanList* spans) {
+  if (std::string_view(line).find('q') == std::string_view::npos) return 0;
+  spans->add(spans, 0, 1);
+  return 1;
+}
+
+int32_t DropSpans(const char*, QmSpanList* spans) {
+  spans->count = 0;
+  return 1;
+}
+
+TEST(TestLine, LineHookDecidesAndAddsSpans) {
+  SearchCondition condition;
+  condition.SetSearchText("a");
+  SearchHooks hooks;
+  hooks.lineHook = &OnlyLinesWithQ;
+  FileScanner scanner(condition, hooks);
+  std::vector<LineHit> hits;
+  scanner.ScanLines("a\naq\nq\n", 0, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].line, 1);
+  EXPECT_EQ(hits[0].spans, (SpanList{{0, 1}, {0, 1}}));
+
+  hooks.matcherOff = 1;  // every non-empty line goes to the hook
+  FileScanner untested(condition, hooks);
+  hits.clear();
+  untested.ScanLines("a\naq\nq\n", 0, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[1].spans, (SpanList{{0, 1}}));
+
+  hooks = SearchHooks{};
+  hooks.lineHook = &DropSpans;
+  FileScanner dropping(condition, hooks);
+  hits.clear();
+  dropping.ScanLines("a\n", 0, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_TRUE(hits[0].spans.empty());
+}
+
+TEST(TestLine, MatcherOffWithoutHookTakesEveryNonEmptyLine) {
+  SearchCondition condition;
+  condition.SetSearchText("never");
+  SearchHooks hooks;
+  hooks.matcherOff = 1;
+  FileScanner scanner(condition, hooks);
+  std::vector<LineHit> hits;
+  EXPECT_EQ(scanner.ScanLines("x\n\ny", 0, hits), 3);
+  ASSERT_EQ(hits.size(), 3u);  // a file's empty line still holds its LF
+  EXPECT_TRUE(hits[0].spans.empty());
+}
+
+TEST(ScanFile, StopEndsTheReadingWithTheHitsSoFar) {
+  SearchCondition condition;
+  condition.SetSearchText("hit");
+  SearchControl control;
+  control.RequestStop();
+  FileScanner scanner(condition, SearchHooks{});
+  char name[] = "/tmp/qm-stop-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_EQ(write(fd, "hit\n", 4), 4);
+  lseek(fd, 0, SEEK_SET);
+  std::vector<LineHit> hits;
+  EXPECT_EQ(scanner.ScanFile(fd, hits, &control), FileScanner::ReadResult::Stopped);
+  EXPECT_TRUE(hits.empty());
+  close(fd);
+  unlink(name);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,162 @@
+#include "engine/matcher.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+
+namespace qm {
+namespace {
+
+TEST(WildcardToRegex, EscapesAndWildcards) {
+  EXPECT_EQ(WildcardToRegex("a*c"), "a.*c");
+  EXPECT_EQ(WildcardToRegex("a?c"), "a.c");
+  EXPECT_EQ(WildcardToRegex("(x)"), "\\(x\\)");
+  EXPECT_EQ(WildcardToRegex("c:\\dir"), "c:\\\\dir");
+  EXPECT_EQ(WildcardToRegex("$+.[]^{}|/-# "), "\\$\\+\\.\\[\\]\\^\\{\\}\\|\\/-# ");
+}
+
+TEST(WildcardToRegex, TrailBytesAreNotCharacters) {
+  ScopedCodePage page(CodePage::ShiftJis);
+  // ソ is 0x83 0x5C: its trail byte must not be doubled as a backslash.
+  EXPECT_EQ(WildcardToRegex("\x83\x5C*"), "\x83\x5C.*");
+}
+
+TEST(EscapeDoubleBytes, EveryByteOfAMultiByteCharacter) {
+  {
+    ScopedCodePage page(CodePage::ShiftJis);
+    EXPECT_EQ(EscapeDoubleBytes("\x95\x5C"), "\\x95\\x5C");
+    EXPECT_EQ(EscapeDoubleBytes("a\x83\x41z"), "a\\x83\\x41z");
+  }
+  ScopedCodePage page(CodePage::Utf8);
+  EXPECT_EQ(EscapeDoubleBytes("あ"), "\\xE3\\x81\\x82");
+  EXPECT_EQ(EscapeDoubleBytes("a\xFF"), "a\xFF");  // a stray byte is a character of its own
+}
+
+struct MatchCase {
+  const char* name;
+  const char* text;
+  bool regex;
+  bool matchCase;
+  bool wholeWord;
+  const char* line;
+  bool hit;
+  SpanList spans;
+  CodePage page = CodePage::Utf8;
+};
+
+class MatchLineTable : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchLineTable, HitAndSpans) {
+  const MatchCase& c = GetParam();
+  ScopedCodePage page(c.page);
+  SearchCondition condition;
+  condition.RegEx = c.regex;
+  condition.MachCase = c.matchCase;
+  condition.WholeWord = c.wholeWord;
+  ASSERT_TRUE(condition.SetSearchText(c.text));
+  SpanList spans;
+  EXPECT_EQ(MatchLine(condition, c.line, spans), c.hit);
+  EXPECT_EQ(spans, c.spans);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchLineTable,
+    ::testing::Values(
+        MatchCase{"StarAnyRun", "a*c", false, false, false, "abbbc", true, {{0, 5}}},
+        MatchCase{"StarNone", "a*c", false, false, false, "ac", true, {{0, 2}}},
+        MatchCase{"QuestionOne", "a?c", false, false, false, "abc", true, {{0, 3}}},
+        MatchCase{"QuestionNotNone", "a?c", false, false, false, "ac", false, {}},
+        MatchCase{"QuestionIsOneByte", "a?c", false, false, false, "aあc", false, {}},
+        MatchCase{"ParensLiteral", "(x)", false, false, false, "f(x)", true, {{1, 3}}},
+        MatchCase{"BackslashLiteral", "c:\\dir", false, false, false, "at c:\\dir", true, {{3, 6}}},
+        MatchCase{"WholeWordYes", "cat", false, false, true, "the cat sat", true, {{4, 3}}},
+        MatchCase{"WholeWordNo", "cat", false, false, true, "concatenate", false, {}},
+        MatchCase{"CaseFolds", "Hello", false, false, false, "say HELLO", true, {{4, 5}}},
+        MatchCase{"CaseMatters", "Hello", false, true, false, "say HELLO", false, {}},
+        MatchCase{"EmptyMatchesSkipped", "x*", true, false, false, "axxb", true, {{1, 2}}},
+        MatchCase{"GroupsInsideDropped", "(ab)c", true, false, false, "abcabc", true, {{0, 3}, {3, 3}}},
+        MatchCase{"LookAheadGroupBeyond", "a(?=(bc))", true, false, false, "abc", true, {{0, 1}, {1, 2}}},
+        MatchCase{"CaretHitWithoutSpan", "^", true, false, false, "anything", true, {}},
+        MatchCase{"EmptyLineNeverHit", ".*", true, false, false, "", false, {}},
+        MatchCase{"KanaCaseless", "\x83\x41", false, false, false, "\x83\x61", true, {{0, 2}}, CodePage::ShiftJis},
+        MatchCase{"KanaWithCase", "\x83\x41", false, true, false, "\x83\x61", false, {}, CodePage::ShiftJis},
+        MatchCase{"WholeWordKanji", "\x95\x5C", false, false, true, "a \x95\x5C b", false, {}, CodePage::ShiftJis},
+        MatchCase{"ClassOfKanjiBytes", "[\x95\x5C]", true, false, false, "c:\\", true, {{2, 1}}, CodePage::ShiftJis}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatchLine, BytesAfterNulAndInvalidUtf8AreSearched) {
+  SearchCondition condition;
+  condition.SetSearchText("b");
+  SpanList spans;
+  EXPECT_TRUE(MatchLine(condition, std::string_view("a\0\xFF" "b", 4), spans));
+  EXPECT_EQ(spans, (SpanList{{3, 1}}));
+}
+
+TEST(BuildSearchPattern, InvalidPatternKeepsTheOldOne) {
+  SearchCondition condition;
+  condition.RegEx = 1;
+  ASSERT_TRUE(condition.SetSearchText("ok"));
+  const auto previous = condition.searchPattern;
+  const BuildResult result = condition.SetSearchText("a(");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.message.rfind("正規表現不正：\n", 0), 0u);
+  EXPECT_GT(result.message.size(), std::string("正規表現不正：\n").size());
+  EXPECT_EQ(condition.patternText, "a(");
+  EXPECT_EQ(condition.searchPattern, previous);
+}
+
+TEST(BuildSearchPattern, PatternTextOfEachStep) {
+  ScopedCodePage page(CodePage::ShiftJis);
+  SearchCondition condition;
+  EXPECT_TRUE(BuildSearchPattern(condition));  // nothing to build
+  EXPECT_EQ(condition.searchPattern, nullptr);
+  condition.WholeWord = 1;
+  condition.SetSearchText("\x95\x5C*");
+  EXPECT_EQ(condition.patternText, "\\b\\x95\\x5C.*\\b");
+}
+
+struct CommentCase {
+  const char* text;
+  bool regex;
+  const char* marker;
+  const char* line;
+  bool hit;
+  SpanList spans;
+};
+
+class CommentTable : public ::testing::TestWithParam<CommentCase> {};
+
+TEST_P(CommentTable, MatchesInLineCommentsAreIgnored) {
+  const CommentCase& c = GetParam();
+  SearchCondition condition;
+  condition.RegEx = c.regex;
+  condition.NoLineCmt = 1;
+  condition.SetLineComment(c.marker);
+  condition.SetSearchText(c.text);
+  SpanList spans;
+  EXPECT_EQ(MatchLine(condition, c.line, spans), c.hit) << c.line;
+  EXPECT_EQ(spans, c.spans);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommentTable,
+    ::testing::Values(CommentCase{"abc", false, "//", "x = abc; // abc", true, {{4, 3}}},
+                      CommentCase{"abc", false, "//", "// abc", false, {}},
+                      CommentCase{"c;.*a", true, "//", "x = abc; // abc", true, {{6, 7}}},
+                      CommentCase{"abc", false, "", "abc", false, {}},
+                      CommentCase{"b", false, "//", "s = \"http://x\"; b", false, {}},
+                      CommentCase{"^", true, "//", "abc", false, {}},
+                      CommentCase{"abc", false, "#", "abc # abc", true, {{0, 3}}}));
+
+TEST(Comments, PositionNeverStartsOnATrailByte) {
+  ScopedCodePage page(CodePage::ShiftJis);
+  SearchCondition condition;
+  condition.SetLineComment("\\");
+  // ソ (0x83 0x5C) holds a backslash byte as its trail: the marker is the real backslash after it.
+  EXPECT_EQ(CommentPosition(condition, "\x83\x5C" "a\\b"), 3u);
+  condition.SetLineComment("//");
+  EXPECT_EQ(CommentPosition(condition, "no comment"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qm

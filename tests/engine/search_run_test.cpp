@@ -1,0 +1,300 @@
+#include "engine/search_thread.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "engine/file_filter.h"
+#include "engine/matcher.h"
+#include "engine/text_util.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything the worker tells its caller, in order.
+class RecordingSink : public SearchSink {
+ public:
+  void OnPatternText(std::string_view text) override { Add("pattern " + std::string(text)); }
+  void OnProgressPath(std::string_view path) override { Add("path " + std::string(path)); }
+  void OnFileResult(int32_t index, size_t firstNewHit) override {
+    Add(Format("file %d %zu", index, firstNewHit));
+  }
+  void OnSearchEnd(int32_t flags) override {
+    Add(Format("end %d", flags));
+    std::lock_guard<std::mutex> guard(mutex_);
+    endFlags = flags;
+  }
+  std::vector<std::string> Events() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return events_;
+  }
+  int32_t endFlags = 0;
+
+ private:
+  void Add(std::string event) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    events_.push_back(std::move(event));
+  }
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+};
+
+class SearchFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = (fs::temp_directory_path() / ("qm-run-" + std::to_string(getpid()))).string();
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    job_.condition = &condition_;
+    job_.store = &store_;
+    job_.sink = &sink_;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Write(const std::string& relative, const std::string& content) {
+    const fs::path path = fs::path(root_) / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  void Search(const std::string& text, const std::string& folders, const std::string& masks = "") {
+    ASSERT_TRUE(condition_.SetSearchText(text));
+    ASSERT_TRUE(condition_.SetMasks(masks));
+    condition_.SetFolders(folders);
+    SearchControl control;
+    SearchRun run(job_, control);
+    run.RunSearch();
+  }
+  // "folder|name|line:text" of every hit, in store order.
+  std::vector<std::string> Hits() {
+    std::vector<std::string> out;
+    store_.read([&](const std::vector<FileResult>& entries) {
+      for (const FileResult& file : entries)
+        for (const LineHit& hit : file.hits) out.push_back(Format("%s|%s|%d:%s", file.folder.substr(root_.size()).c_str(), file.name.c_str(), hit.line, hit.text.c_str()));
+    });
+    return out;
+  }
+  std::vector<std::string> Paths() {
+    std::vector<std::string> out;
+    for (const std::string& event : sink_.Events())
+      if (event.rfind("path ", 0) == 0) out.push_back(event.substr(5 + root_.size()));
+    return out;
+  }
+
+  std::string root_;
+  SearchCondition condition_;
+  SearchResultStore store_;
+  RecordingSink sink_;
+  SearchJob job_;
+};
+
+TEST_F(SearchFixture, WalksFilesFirstThenSubFoldersInNameOrder) {
+  Write("B.txt", "hit\n");
+  Write("a.txt", "hit\n");
+  Write("C/x.txt", "hit\n");
+  Write("b/y.txt", "no\nhit\n");
+  Search("hit", root_);
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit", "|B.txt|0:hit", "/b|y.txt|1:hit", "/C|x.txt|0:hit"}));
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"/a.txt", "/B.txt", "/b/y.txt", "/b", "/C/x.txt", "/C", ""}));
+  EXPECT_EQ(sink_.Events().front(), "pattern hit");
+  EXPECT_EQ(sink_.endFlags, kEndCompleted);
+  EXPECT_EQ(store_.count(), 4);
+}
+
+TEST_F(SearchFixture, NothingFoundEndsWithNine) {
+  Write("a.txt", "nothing\n");
+  Write("b.txt", "");
+  Search("hit", root_);
+  EXPECT_EQ(sink_.endFlags, kEndCompleted | kEndNothingFound);
+  EXPECT_EQ(store_.count(), 2);  // examined, though without hits
+  EXPECT_EQ(store_.pruneAndCount(), (HitCounts{0, 0}));
+}
+
+TEST_F(SearchFixture, AFolderTwiceAddsToOneFileResult) {
+  Write("a.txt", "hit\n");
+  Search("hit", root_ + ";" + root_ + "/missing;" + root_);
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit", "|a.txt|0:hit"}));
+  const auto events = sink_.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "file 0 0"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "file 0 1"), 1);
+}
+
+TEST_F(SearchFixture, SubFoldersOffAndMasks) {
+  Write("a.c", "hit\n");
+  Write("a.h", "hit\n");
+  Write("sub/b.c", "hit\n");
+  condition_.SubDir = 0;
+  Search("hit", root_, "*.c");
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.c|0:hit"}));
+}
+
+TEST_F(SearchFixture, FileListModeReadsNothing) {
+  Write("a.txt", "x");
+  Write("sub/b.txt", "x");
+  Write("unreadable.txt", "x");
+  fs::permissions(fs::path(root_) / "unreadable.txt", fs::perms::none);
+  condition_.FileList = 1;
+  Search("anything", root_);
+  const auto events = sink_.Events();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("pattern", 0) == 0; }), 0);
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"/sub", ""}));  // folders only, never files
+  EXPECT_EQ(store_.count(), 3);
+  EXPECT_EQ(sink_.endFlags, kEndCompleted);
+}
+
+TEST_F(SearchFixture, SpecialFilesAndLinkCyclesCannotHangTheWalk) {
+  Write("a.txt", "hit\n");
+  ASSERT_EQ(mkfifo((root_ + "/fifo").c_str(), 0600), 0);
+  fs::create_directory_symlink(root_, fs::path(root_) / "loop");
+  fs::create_directories(fs::path(root_) / "deep");
+  fs::create_directory_symlink(fs::path(root_) / "deep", fs::path(root_) / "deep" / "self");
+  condition_.FileList = 1;
+  Search("x", root_);
+  EXPECT_EQ(store_.count(), 1);  // a.txt only: the FIFO is passed over
+  store_.clear();
+  condition_.FileList = 0;
+  Search("hit", root_);
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit"}));
+}
+
+// A file hook that removes the file it is asked about: the file vanishes before it is opened.
+int32_t DeleteBeforeOpen(const char* folder, const char* name, int32_t phase) {
+  if (phase == 0) unlink((std::string(folder) + name).c_str());
+  return 1;
+}
+
+TEST_F(SearchFixture, AFileThatVanishesIsExaminedButNotFound) {
+  Write("gone.txt", "hit\n");
+  Write("kept.txt", "hit\n");
+  job_.hooks.fileHook = &DeleteBeforeOpen;
+  Search("hit", root_, "gone.txt");
+  EXPECT_EQ(store_.count(), 1);
+  EXPECT_TRUE(Hits().empty());
+  EXPECT_EQ(sink_.endFlags, kEndCompleted | kEndNothingFound);
+}
+
+TEST_F(SearchFixture, InvalidMaskNeverStartsASearch) {
+  condition_.RegExFile = 1;
+  EXPECT_FALSE(condition_.SetMasks("["));
+  condition_.RegEx = 1;
+  EXPECT_FALSE(condition_.SetSearchText("a("));
+}
+
+class FakeDocument : public SearchDocument {
+ public:
+  FakeDocument(std::string path, std::string title, std::vector<std::string> lines)
+      : path_(std::move(path)), title_(std::move(title)), lines_(std::move(lines)) {}
+  ViewKey view() const override { return this; }
+  std::string path() const override { return path_; }
+  std::string windowTitle() const override { return title_; }
+  int32_t lineCount() const override { return static_cast<int32_t>(lines_.size()); }
+  std::string_view line(int32_t i) const override { return lines_[static_cast<size_t>(i)]; }
+
+ private:
+  std::string path_, title_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(SearchFixture, OpenDocumentsAreReadAsTheEditorHoldsThem) {
+  auto saved = std::make_shared<FakeDocument>("/src/a.c", "a.c", std::vector<std::string>{"abc", "", "xabc"});
+  auto unsaved = std::make_shared<FakeDocument>("", "Untitled1", std::vector<std::string>{"abc"});
+  job_.openDocuments = {saved, nullptr, unsaved};
+  condition_.Sphere = kScopeOpenDocuments;
+  condition_.RegEx = 1;
+  Search("abc$|^$", "");
+  EXPECT_EQ(store_.count(), 2);
+  EXPECT_EQ(store_.entry(0).folder, "/src");
+  EXPECT_EQ(store_.entry(0).name, "a.c");
+  ASSERT_EQ(store_.entry(0).hits.size(), 2u);  // an empty editor line has no bytes: never a hit
+  EXPECT_EQ(store_.entry(0).hits[1].line, 2);
+  EXPECT_EQ(store_.entry(1).folder, "");
+  EXPECT_EQ(store_.entry(1).name, "Untitled1");
+  EXPECT_EQ(store_.indexOfView(unsaved.get()), 1);
+  EXPECT_EQ(sink_.endFlags, kEndCompleted);
+}
+
+TEST_F(SearchFixture, ActiveDocumentScopeWithNoDocument) {
+  condition_.Sphere = kScopeActiveDocument;
+  Search("abc", "");
+  EXPECT_EQ(sink_.Events(), (std::vector<std::string>{"pattern abc", "end 9"}));
+  condition_.FileList = 1;
+  job_.activeDocument = std::make_shared<FakeDocument>("/src/a.c", "a.c", std::vector<std::string>{"abc"});
+  Search("abc", "");
+  EXPECT_EQ(sink_.Events().back(), "end 1");
+  // Code 0 for a document comes in every mode, file-list mode included.
+  EXPECT_EQ(sink_.Events()[2], "path /src/a.c");
+}
+
+TEST_F(SearchFixture, StopBeforeTheFirstFile) {
+  Write("a.txt", "hit\n");
+  condition_.SetSearchText("hit");
+  condition_.SetFolders(root_);
+  SearchThread worker(job_);
+  worker.RequestStop();
+  ASSERT_TRUE(worker.Start());
+  EXPECT_EQ(worker.Join(), 4);
+  EXPECT_EQ(sink_.endFlags, kEndCancelled);
+  EXPECT_EQ(worker.state(), kStateStopped);
+  EXPECT_EQ(store_.count(), 0);
+}
+
+// Stops the search from within the line hook, as a user pressing stop while a file is read.
+SearchThread* g_worker = nullptr;
+int32_t StopAtSecondHit(const char*, QmSpanList*) {
+  static int seen = 0;
+  if (++seen == 2) g_worker->RequestStop();
+  return 1;
+}
+
+TEST_F(SearchFixture, StopWhileReadingKeepsTheHitsSoFar) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "hit\n";
+  Write("a.txt", lines);
+  Write("b.txt", "hit\n");
+  condition_.SetSearchText("hit");
+  condition_.SetFolders(root_);
+  job_.hooks.lineHook = &StopAtSecondHit;
+  SearchThread worker(job_);
+  g_worker = &worker;
+  ASSERT_TRUE(worker.Start());
+  EXPECT_EQ(worker.Join(), 4);
+  EXPECT_EQ(sink_.endFlags, kEndCancelled);
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit", "|a.txt|1:hit"}));
+  EXPECT_EQ(store_.count(), 1);  // b.txt was never opened
+}
+
+TEST_F(SearchFixture, PauseHoldsTheWorkerAndResumeGivesTheSameResults) {
+  for (int i = 0; i < 20; ++i) Write(Format("d%02d/f.txt", i), "hit\n");
+  condition_.SetSearchText("hit");
+  condition_.SetFolders(root_);
+  SearchThread worker(job_);
+  worker.Pause();
+  ASSERT_TRUE(worker.Start());
+  usleep(50 * 1000);
+  EXPECT_TRUE(worker.active());
+  EXPECT_EQ(store_.count(), 0);  // held at the first pause point
+  worker.Resume();
+  EXPECT_EQ(worker.Join(), 0);
+  EXPECT_EQ(Hits().size(), 20u);
+  EXPECT_EQ(sink_.endFlags, kEndCompleted);
+
+  SearchResultStore paused;
+  RecordingSink pausedSink;
+  job_.store = &paused;
+  job_.sink = &pausedSink;
+  SearchThread second(job_);
+  second.Pause();
+  ASSERT_TRUE(second.Start());
+  second.RequestStop();  // a stop releases a paused worker
+  EXPECT_EQ(second.Join(), 4);
+  EXPECT_EQ(pausedSink.endFlags, kEndCancelled);
+}
+
+}  // namespace
+}  // namespace qm
