@@ -1,0 +1,513 @@
+// The result list driven as a user drives it: clicks on rows and headers, keys, the context menu,
+// and the clipboard read back.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/result_store.h"
+#include "platform/codepage.h"
+#include "ui/commands/command_ids.h"
+#include "ui/result_pane/page_search_result.h"
+
+using qm::CPageSearchResult;
+using qm::CopyColumns;
+using qm::SearchResultStore;
+
+Q_DECLARE_METATYPE(CopyColumns)
+
+namespace {
+
+struct Hit {
+  int32_t line;  // 0-based
+  std::string text;
+};
+
+// Adds one examined file to the store as the worker does and returns its index.
+int32_t AddFile(SearchResultStore& store, const std::string& folder, const std::string& name,
+                const std::vector<Hit>& hits) {
+  const int32_t index = store.findOrAddByPath(name, folder, true);
+  std::vector<qm::LineHit> lineHits;
+  for (const Hit& hit : hits) lineHits.push_back({hit.line, hit.text, {{0, 1}}});
+  store.appendHits(index, std::move(lineHits));
+  return index;
+}
+
+class MemoryWidthStore final : public qm::ColumnWidthStore {
+ public:
+  std::optional<std::vector<int32_t>> LoadColumnWidths(int32_t listId) override {
+    loadedId = listId;
+    return stored;
+  }
+  void SaveColumnWidths(int32_t listId, const std::vector<int32_t>& widths) override {
+    savedId = listId;
+    stored = widths;
+  }
+  std::optional<std::vector<int32_t>> stored;
+  int32_t loadedId = 0;
+  int32_t savedId = 0;
+};
+
+QString Cell(const CPageSearchResult& page, int row, int column) {
+  return page.list()->model()->index(row, column).data().toString();
+}
+
+QStringList Column(const CPageSearchResult& page, int column) {
+  QStringList texts;
+  for (int row = 0; row < page.list()->model()->rowCount(); ++row) texts << Cell(page, row, column);
+  return texts;
+}
+
+QPoint RowPoint(const CPageSearchResult& page, int row, int column = 1) {
+  return page.list()->visualRect(page.list()->model()->index(row, column)).center();
+}
+
+void ClickRow(CPageSearchResult& page, int row, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, modifiers, RowPoint(page, row));
+}
+
+void ClickHeader(CPageSearchResult& page, int column) {
+  QHeaderView* header = page.list()->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+void DoubleClickRow(CPageSearchResult& page, int row) {
+  QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, RowPoint(page, row));
+  QTest::mouseDClick(page.list()->viewport(), Qt::LeftButton, {}, RowPoint(page, row));
+}
+
+void Key(CPageSearchResult& page, Qt::Key key) {
+  page.list()->setFocus();
+  QTest::keyClick(page.list(), key, Qt::ControlModifier);
+}
+
+struct MenuEntry {
+  QString text;
+  bool enabled;
+};
+
+// Opens the context menu at a row (or the empty area below the rows for row -1), records its
+// entries and clicks the entry with the given text (none: closes the menu).
+std::vector<MenuEntry> UseContextMenu(CPageSearchResult& page, int row, const QString& choose) {
+  std::vector<MenuEntry> entries;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    seen = true;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) {
+        entries.push_back({QStringLiteral("-"), false});
+        continue;
+      }
+      entries.push_back({action->text(), action->isEnabled()});
+      if (action->text() == choose) chosen = action;
+    }
+    if (chosen) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    } else {
+      menu->close();
+    }
+  });
+  QWidget* viewport = page.list()->viewport();
+  const QPoint at = row >= 0 ? RowPoint(page, row) : QPoint(10, viewport->height() - 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &event);
+  if (!seen) entries.clear();
+  return entries;
+}
+
+}  // namespace
+
+class ResultPaneTest final : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<SearchResultStore> store_;
+  std::unique_ptr<CPageSearchResult> page_;
+
+  // Three files: a.txt with three hits, b.txt with one, and c.txt listed without hits.
+  void FillThreeFiles() {
+    const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "alpha"}, {4, "beta"}, {9, "gamma"}});
+    page_->AppendFileResult(a, 0);
+    const int32_t b = AddFile(*store_, "/src/sub", "b.cpp", {{2, "delta"}});
+    page_->AppendFileResult(b, 0);
+    const int32_t c = AddFile(*store_, "/other", "c.h", {});
+    page_->AppendFileResult(c, 0);
+  }
+
+ private slots:
+  void init() {
+    store_ = std::make_unique<SearchResultStore>();
+    page_ = std::make_unique<CPageSearchResult>(*store_);
+    page_->resize(900, 400);
+    page_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+  }
+  void cleanup() {
+    page_.reset();
+    store_.reset();
+  }
+
+  void columnsAndRows() {
+    QAbstractItemModel* model = page_->list()->model();
+    const QStringList titles = {"フォルダ", "ファイル名", "行番号", "行内容"};
+    const std::vector<int32_t> widths = {200, 180, 80, 300};
+    QCOMPARE(model->columnCount(), 4);
+    for (int column = 0; column < 4; ++column) {
+      QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), titles[column]);
+    }
+    QCOMPARE(page_->ColumnWidths(), widths);
+
+    FillThreeFiles();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(Column(*page_, 0), QStringList({"/src", "", "", "/src/sub", "/other"}));
+    QCOMPARE(Column(*page_, 1), QStringList({"a.txt", "", "", "b.cpp", "c.h"}));
+    QCOMPARE(Column(*page_, 2), QStringList({"1", "5", "10", "3", ""}));
+    QCOMPARE(Column(*page_, 3), QStringList({"alpha", "beta", "gamma", "delta", ""}));
+    // Only the first row of a file carries the icon.
+    const std::vector<bool> icons = {true, false, false, true, true};
+    for (int row = 0; row < 5; ++row) {
+      const QIcon icon = model->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+      QCOMPARE(!icon.isNull(), bool(icons[static_cast<size_t>(row)]));
+    }
+  }
+
+  void unsavedDocumentHasNoIcon() {
+    const int32_t doc = store_->findOrAddByView(reinterpret_cast<qm::ViewKey>(0x10), true);
+    store_->setNameAndFolder(doc, "Quillm1", "");
+    store_->appendHits(doc, {{3, "text", {}}});
+    page_->AppendFileResult(doc, 0);
+    QCOMPARE(Cell(*page_, 0, 1), QString("Quillm1"));
+    QVERIFY(page_->list()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+  }
+
+  void moreHitsOfAFileAreContinuationRows() {
+    const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "one"}});
+    page_->AppendFileResult(a, 0);
+    const size_t before = store_->appendHits(a, {{6, "two", {}}});
+    page_->AppendFileResult(a, before);
+    QCOMPARE(Column(*page_, 1), QStringList({"a.txt", ""}));
+    QCOMPARE(Column(*page_, 2), QStringList({"1", "7"}));
+    // Nothing new gives no row.
+    page_->AppendFileResult(a, 2);
+    QCOMPARE(page_->list()->model()->rowCount(), 2);
+  }
+
+  void copySelectedRows_data() {
+    QTest::addColumn<CopyColumns>("columns");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all four") << CopyColumns{true, true, true, true}
+                              << QString("/src\ta.txt\t1\talpha\r\n\t\t5\tbeta\r\n/src/sub\tb.cpp\t3\tdelta\r\n");
+    QTest::newRow("folder only") << CopyColumns{true, false, false, false} << QString("/src\r\n\r\n/src/sub\r\n");
+    QTest::newRow("number and text") << CopyColumns{false, false, true, true}
+                                     << QString("1\talpha\r\n5\tbeta\r\n3\tdelta\r\n");
+    QTest::newRow("name and text") << CopyColumns{false, true, false, true}
+                                   << QString("a.txt\talpha\r\n\tbeta\r\nb.cpp\tdelta\r\n");
+    QTest::newRow("none: clipboard kept") << CopyColumns{false, false, false, false} << QString("kept");
+  }
+  void copySelectedRows() {
+    QFETCH(CopyColumns, columns);
+    QFETCH(QString, expected);
+    FillThreeFiles();
+    page_->SetCopyColumns(columns);
+    QGuiApplication::clipboard()->setText("kept");
+    // Rows 0 and 1 by click and shift-click, row 3 (b.cpp) by ctrl-click; row 2 stays out.
+    ClickRow(*page_, 0);
+    ClickRow(*page_, 1, Qt::ShiftModifier);
+    ClickRow(*page_, 3, Qt::ControlModifier);
+    Key(*page_, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+  }
+
+  void copyTakesRowsTopToBottom() {
+    FillThreeFiles();
+    ClickRow(*page_, 3);
+    ClickRow(*page_, 0, Qt::ControlModifier);
+    page_->SetCopyColumns({false, false, true, false});
+    Key(*page_, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n3\r\n"));
+  }
+
+  void selectAllThenCopy() {
+    FillThreeFiles();
+    ClickRow(*page_, 2);
+    Key(*page_, Qt::Key_A);
+    QCOMPARE(page_->list()->selectionModel()->selectedRows().size(), 5);
+    page_->SetCopyColumns({false, true, true, false});
+    Key(*page_, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\n\t5\r\n\t10\r\nb.cpp\t3\r\nc.h\t\r\n"));
+  }
+
+  void contextMenu() {
+    // Empty list: only the font entry is enabled.
+    std::vector<MenuEntry> entries = UseContextMenu(*page_, -1, {});
+    QCOMPARE(entries.size(), size_t(6));
+    const QStringList texts = {"コピー\tCtrl+C", "全てコピー", "-", "すべて選択\tCtrl+A", "-", "フォント(&F)"};
+    for (size_t i = 0; i < entries.size(); ++i) QCOMPARE(entries[i].text, texts[static_cast<int>(i)]);
+    QVERIFY(!entries[0].enabled);
+    QVERIFY(!entries[1].enabled);
+    QVERIFY(!entries[3].enabled);
+    QVERIFY(entries[5].enabled);
+
+    FillThreeFiles();
+    page_->SetCopyColumns({false, true, false, true});
+    // Rows but none selected: copy stays disabled; copy all copies every row.
+    entries = UseContextMenu(*page_, -1, "全てコピー");
+    QVERIFY(!entries[0].enabled);
+    QVERIFY(entries[1].enabled);
+    QVERIFY(entries[3].enabled);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\talpha\r\n\tbeta\r\n\tgamma\r\nb.cpp\tdelta\r\nc.h\t\r\n"));
+
+    ClickRow(*page_, 3);
+    entries = UseContextMenu(*page_, 3, "コピー\tCtrl+C");
+    QVERIFY(entries[0].enabled);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("b.cpp\tdelta\r\n"));
+
+    UseContextMenu(*page_, 3, "すべて選択\tCtrl+A");
+    QCOMPARE(page_->list()->selectionModel()->selectedRows().size(), 5);
+
+    QSignalSpy font(page_.get(), &CPageSearchResult::fontChangeRequested);
+    UseContextMenu(*page_, 3, "フォント(&F)");
+    QCOMPARE(font.count(), 1);
+  }
+
+  void commandsForTheFrame() {
+    qm::CommandState state;
+    QVERIFY(page_->OnUpdateCommand(qm::ID_RESULT_COPY_ALL, state));
+    QVERIFY(!state.enabled);
+    QVERIFY(!page_->OnUpdateCommand(qm::ID_VIEW_FONT, state));
+    QVERIFY(!page_->OnCommand(qm::ID_VIEW_FONT));
+    FillThreeFiles();
+    for (int id : {qm::ID_EDIT_COPY, qm::ID_RESULT_COPY_ALL, qm::ID_EDIT_SELECT_ALL}) {
+      QVERIFY(page_->OnUpdateCommand(id, state));
+      QVERIFY(state.enabled);
+    }
+    page_->SetCopyColumns({false, false, true, false});
+    QVERIFY(page_->OnCommand(qm::ID_EDIT_SELECT_ALL));
+    QVERIFY(page_->OnCommand(qm::ID_EDIT_COPY));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n5\r\n10\r\n3\r\n\r\n"));
+  }
+
+  void sorting_data() {
+    QTest::addColumn<QStringList>("texts");  // line texts of one file, in scan order
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("numbers") << QStringList{"100", "2", "10", "007"} << 3
+                             << QStringList{"2", "007", "10", "100"};
+    QTest::newRow("dates") << QStringList{"05/01/2024", "31/12/2023", "01/02/2024", "15/01/2024"} << 3
+                           << QStringList{"31/12/2023", "05/01/2024", "15/01/2024", "01/02/2024"};
+    QTest::newRow("texts") << QStringList{"cherry", "apple", "banana"} << 3
+                           << QStringList{"apple", "banana", "cherry"};
+    QTest::newRow("kinds: numbers, dates, texts") << QStringList{"zeta", "12/05/2020", "", "42", "a1"} << 3
+                                                  << QStringList{"", "42", "12/05/2020", "a1", "zeta"};
+    QTest::newRow("numbers beyond 64 bits")
+        << QStringList{"123456789012345678901", "99", "99999999999999999999"} << 3
+        << QStringList{"99", "99999999999999999999", "123456789012345678901"};
+  }
+  void sorting() {
+    QFETCH(QStringList, texts);
+    QFETCH(int, column);
+    QFETCH(QStringList, ascending);
+    std::vector<Hit> hits;
+    for (int i = 0; i < texts.size(); ++i) hits.push_back({i, texts[i].toStdString()});
+    page_->AppendFileResult(AddFile(*store_, "/d", "f.txt", hits), 0);
+
+    ClickHeader(*page_, column);
+    QCOMPARE(Column(*page_, column), ascending);
+    QCOMPARE(page_->list()->horizontalHeader()->sortIndicatorSection(), column);
+    QCOMPARE(page_->list()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(page_->list()->horizontalHeader()->isSortIndicatorShown());
+
+    ClickHeader(*page_, column);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(Column(*page_, column), descending);
+    QCOMPARE(page_->list()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  }
+
+  void sortLineNumbersAndSwitchColumns() {
+    // Line numbers 2, 10, 100 in an order a text sort would keep.
+    page_->AppendFileResult(AddFile(*store_, "/d", "f.txt", {{9, "x"}, {99, "y"}, {1, "z"}}), 0);
+    QVERIFY(!page_->list()->horizontalHeader()->isSortIndicatorShown());
+    ClickHeader(*page_, 2);
+    QCOMPARE(Column(*page_, 2), QStringList({"2", "10", "100"}));
+    ClickHeader(*page_, 2);
+    QCOMPARE(Column(*page_, 2), QStringList({"100", "10", "2"}));
+    ClickHeader(*page_, 2);
+    QCOMPARE(Column(*page_, 2), QStringList({"2", "10", "100"}));
+    ClickHeader(*page_, 2);
+    QCOMPARE(page_->sortAscending(), false);
+    // Another column after a descending sort starts ascending.
+    ClickHeader(*page_, 3);
+    QCOMPARE(page_->sortColumn(), 3);
+    QCOMPARE(page_->sortAscending(), true);
+    QCOMPARE(page_->list()->horizontalHeader()->sortIndicatorSection(), 3);
+    QCOMPARE(page_->list()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(Column(*page_, 3), QStringList({"x", "y", "z"}));
+  }
+
+  void sortFolderColumnIsStableAndEmptyFirst() {
+    FillThreeFiles();
+    ClickHeader(*page_, 0);
+    // Continuation rows have an empty folder, which sorts as the number 0 before every folder;
+    // equal rows keep their order.
+    QCOMPARE(Column(*page_, 0), QStringList({"", "", "/other", "/src", "/src/sub"}));
+    QCOMPARE(Column(*page_, 2), QStringList({"5", "10", "", "1", "3"}));
+    // Rows that arrive later go to the end, whatever the sort.
+    page_->AppendFileResult(AddFile(*store_, "/a", "z.txt", {{0, "new"}}), 0);
+    QCOMPARE(Cell(*page_, 5, 0), QString("/a"));
+  }
+
+  void sortKeepsTheSelection() {
+    page_->AppendFileResult(AddFile(*store_, "/d", "f.txt", {{0, "c"}, {1, "a"}, {2, "b"}}), 0);
+    ClickRow(*page_, 0);  // "c"
+    ClickHeader(*page_, 3);
+    const QModelIndexList selected = page_->list()->selectionModel()->selectedRows(3);
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().data().toString(), QString("c"));
+  }
+
+  void doubleClickOpensTheRowsFile() {
+    FillThreeFiles();
+    QSignalSpy open(page_.get(), &CPageSearchResult::openHitRequested);
+    struct Case {
+      int row;
+      QByteArray folder;
+      QByteArray name;
+      int line;
+    };
+    // A continuation row opens the file of the nearest named row above it, at its own line; a
+    // file-only row opens its file at line 0.
+    for (const Case& c : {Case{2, "/src", "a.txt", 10}, Case{0, "/src", "a.txt", 1}, Case{3, "/src/sub", "b.cpp", 3},
+                          Case{4, "/other", "c.h", 0}}) {
+      open.clear();
+      DoubleClickRow(*page_, c.row);
+      QCOMPARE(open.count(), 1);
+      QCOMPARE(open[0][0].toByteArray(), c.folder);
+      QCOMPARE(open[0][1].toByteArray(), c.name);
+      QCOMPARE(open[0][2].toInt(), c.line);
+    }
+    // Below the last row nothing opens.
+    open.clear();
+    QWidget* viewport = page_->list()->viewport();
+    const QPoint below(20, viewport->height() - 3);
+    QVERIFY(!page_->list()->indexAt(below).isValid());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
+    QCOMPARE(open.count(), 0);
+  }
+
+  void doubleClickAfterSortKeepsTheFile() {
+    FillThreeFiles();
+    ClickHeader(*page_, 3);  // alpha beta delta gamma: "gamma" now follows b.cpp's row
+    QCOMPARE(Column(*page_, 3), QStringList({"", "alpha", "beta", "delta", "gamma"}));
+    QSignalSpy open(page_.get(), &CPageSearchResult::openHitRequested);
+    DoubleClickRow(*page_, 4);
+    QCOMPARE(open.count(), 1);
+    QCOMPARE(open[0][1].toByteArray(), QByteArray("a.txt"));
+    QCOMPARE(open[0][2].toInt(), 10);
+  }
+
+  void rowsSurvivePruning() {
+    // A file-list search: no entry has hits, so pruning empties the store.
+    const int32_t x = AddFile(*store_, "/src", "x.txt", {});
+    page_->AppendFileResult(x, 0);
+    const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "alpha"}, {4, "beta"}});
+    page_->AppendFileResult(a, 0);
+    AddFile(*store_, "/src", "y.txt", {});  // examined, no hits, no row
+    const int32_t b = AddFile(*store_, "/src", "b.txt", {{7, "delta"}});
+    page_->AppendFileResult(b, 0);
+    QCOMPARE(store_->pruneAndCount(), (qm::HitCounts{2, 3}));
+    page_->Remap();
+    QCOMPARE(Column(*page_, 1), QStringList({"x.txt", "a.txt", "", "b.txt"}));
+    QCOMPARE(Column(*page_, 3), QStringList({"", "alpha", "beta", "delta"}));
+    page_->SetCopyColumns({false, true, false, true});
+    page_->CopyAll();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("x.txt\t\r\na.txt\talpha\r\n\tbeta\r\nb.txt\tdelta\r\n"));
+  }
+
+  void droppedHitLeavesTheOtherRows() {
+    const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "alpha"}, {4, "beta"}, {9, "gamma"}});
+    page_->AppendFileResult(a, 0);
+    // The editor shows line 5 changed: the store drops that hit and the later ones move down.
+    const auto view = reinterpret_cast<qm::ViewKey>(0x20);
+    QCOMPARE(store_->attachView("/src", "a.txt", view), a);
+    QVERIFY(!store_->spansForLine(view, 4, "changed").has_value());
+    QCOMPARE(Column(*page_, 3), QStringList({"alpha", "", "gamma"}));
+    QCOMPARE(Column(*page_, 2), QStringList({"1", "5", "10"}));
+  }
+
+  void clearEmptiesTheList() {
+    FillThreeFiles();
+    page_->Clear();
+    QCOMPARE(page_->list()->model()->rowCount(), 0);
+    store_->clear();
+    page_->AppendFileResult(AddFile(*store_, "/n", "n.txt", {{1, "new"}}), 0);
+    QCOMPARE(Column(*page_, 3), QStringList({"new"}));
+  }
+
+  void columnWidthsPersist() {
+    MemoryWidthStore widths;
+    widths.stored = std::vector<int32_t>{50, 60, 70, 80};
+    {
+      CPageSearchResult page(*store_, &widths);
+      QCOMPARE(widths.loadedId, 1000);
+      QCOMPARE(page.ColumnWidths(), (std::vector<int32_t>{50, 60, 70, 80}));
+      page.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&page));
+      // Drag the border between the first two columns 40 pixels to the right.
+      QHeaderView* header = page.list()->horizontalHeader();
+      const QPoint border(header->sectionViewportPosition(1) - 1, header->height() / 2);
+      QTest::mousePress(header->viewport(), Qt::LeftButton, {}, border);
+      QMouseEvent move(QEvent::MouseMove, border + QPoint(40, 0), header->viewport()->mapToGlobal(border + QPoint(40, 0)),
+                       Qt::LeftButton, Qt::LeftButton, {});
+      QApplication::sendEvent(header->viewport(), &move);
+      QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
+      QCOMPARE(page.ColumnWidths()[0], 90);
+    }
+    QCOMPARE(widths.savedId, 1000);
+    QCOMPARE(widths.stored, (std::optional<std::vector<int32_t>>{{90, 60, 70, 80}}));
+
+    // Widths stored for another number of columns are ignored.
+    widths.stored = std::vector<int32_t>{10, 20, 30};
+    CPageSearchResult page(*store_, &widths);
+    QCOMPARE(page.ColumnWidths(), (std::vector<int32_t>{200, 180, 80, 300}));
+    QVERIFY(!page.SetColumnWidths({1, 2, 3, 4, 5}));
+  }
+
+  void sharedFont() {
+    QFont font(QStringLiteral("Monospace"), 17);
+    page_->ApplyFont(font);
+    QCOMPARE(page_->list()->font().pointSize(), 17);
+    FillThreeFiles();
+    QVERIFY(page_->list()->rowHeight(0) >= QFontMetrics(page_->list()->font()).height());
+  }
+
+  void shiftJisTextsShowAndCopy() {
+    qm::ScopedCodePage cp(qm::CodePage::ShiftJis);
+    // "検索" in Shift-JIS.
+    const std::string text = "\x8C\x9F\x8D\xF5";
+    page_->AppendFileResult(AddFile(*store_, "/d", "j.txt", {{0, text}}), 0);
+    QCOMPARE(Cell(*page_, 0, 3), QString("検索"));
+    page_->SetCopyColumns({false, false, false, true});
+    page_->CopyAll();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("検索\r\n"));
+  }
+};
+
+QObject* NewResultPaneTest() { return new ResultPaneTest; }
+
+#include "page_search_result_test.moc"

@@ -1,0 +1,233 @@
+#include "ui/result_pane/page_search_result.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/codepage.h"
+#include "ui/commands/command_ids.h"
+
+namespace qm {
+
+CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidthStore* widthStore, QWidget* parent)
+    : QWidget(parent), widthStore_(widthStore), model_(new ResultRowModel(store, this)), list_(new QTableView(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(list_);
+
+  list_->setObjectName(QStringLiteral("resultList"));
+  list_->setModel(model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setShowGrid(false);
+  list_->setWordWrap(false);
+  list_->setTabKeyNavigation(false);
+  list_->setCornerButtonEnabled(false);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // A million rows: fixed row heights keep the vertical header from measuring any row.
+  QHeaderView* rows = list_->verticalHeader();
+  rows->hide();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  QHeaderView* header = list_->horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(false);
+  header->setStretchLastSection(false);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setSortIndicatorShown(false);  // shown from the first sort on
+  for (int column = 0; column < ResultRowModel::kColumnCount; ++column) {
+    header->resizeSection(column, ResultRowModel::DefaultColumnWidth(column));
+  }
+  UpdateRowHeight();
+
+  connect(header, &QHeaderView::sectionClicked, this, &CPageSearchResult::SortByColumn);
+  connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) OpenSelectedHit();
+  });
+  connect(list_, &QWidget::customContextMenuRequested, this, &CPageSearchResult::ShowContextMenu);
+  list_->installEventFilter(this);
+
+  if (widthStore_) {
+    if (auto widths = widthStore_->LoadColumnWidths(kListId)) SetColumnWidths(*widths);
+  }
+}
+
+CPageSearchResult::~CPageSearchResult() {
+  if (widthStore_) widthStore_->SaveColumnWidths(kListId, ColumnWidths());
+}
+
+void CPageSearchResult::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
+  model_->AppendFileResult(storeIndex, firstNewHit);
+}
+
+void CPageSearchResult::Clear() { model_->Clear(); }
+
+void CPageSearchResult::Remap() { model_->Remap(); }
+
+void CPageSearchResult::ApplyFont(const QFont& font) {
+  list_->setFont(font);
+  UpdateRowHeight();
+  list_->viewport()->update();
+}
+
+void CPageSearchResult::UpdateRowHeight() {
+  QHeaderView* rows = list_->verticalHeader();
+  const int height = list_->fontMetrics().height() + 4;
+  rows->setMinimumSectionSize(std::min(height, rows->minimumSectionSize()));
+  rows->setDefaultSectionSize(height);
+}
+
+std::vector<int32_t> CPageSearchResult::ColumnWidths() const {
+  std::vector<int32_t> widths;
+  for (int column = 0; column < ResultRowModel::kColumnCount; ++column) {
+    widths.push_back(list_->horizontalHeader()->sectionSize(column));
+  }
+  return widths;
+}
+
+bool CPageSearchResult::SetColumnWidths(const std::vector<int32_t>& widths) {
+  if (widths.size() != static_cast<size_t>(ResultRowModel::kColumnCount)) return false;
+  for (int column = 0; column < ResultRowModel::kColumnCount; ++column) {
+    list_->horizontalHeader()->resizeSection(column, std::max(0, widths[static_cast<size_t>(column)]));
+  }
+  return true;
+}
+
+std::vector<int32_t> CPageSearchResult::SelectedRows() const {
+  std::vector<int32_t> rows;
+  const QItemSelection selection = list_->selectionModel()->selection();
+  for (const QItemSelectionRange& range : selection) {
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void CPageSearchResult::PutOnClipboard(const std::string& text) {
+  // All four copy switches off give no line at all: the clipboard is left as it is.
+  if (text.empty()) return;
+  const std::string utf8 = ToUtf8(text);
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void CPageSearchResult::CopySelection() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::vector<int32_t> rows = SelectedRows();
+  PutOnClipboard(model_->CopyText(rows, copyColumns_));
+  QApplication::restoreOverrideCursor();
+}
+
+void CPageSearchResult::CopyAll() {
+  std::vector<int32_t> rows(static_cast<size_t>(model_->rowCount()));
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int32_t>(i);
+  PutOnClipboard(model_->CopyText(rows, copyColumns_));
+}
+
+void CPageSearchResult::SelectAll() { list_->selectAll(); }
+
+void CPageSearchResult::SortByColumn(int column) {
+  if (!sortingEnabled_ || column < 0 || column >= ResultRowModel::kColumnCount) return;
+  ascending_ = column != sortColumn_ || !ascending_;
+  sortColumn_ = column;
+  QHeaderView* header = list_->horizontalHeader();
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  model_->Sort(column, ascending_);
+  QApplication::restoreOverrideCursor();
+}
+
+void CPageSearchResult::OpenSelectedHit() {
+  const std::vector<int32_t> rows = SelectedRows();
+  if (rows.empty()) return;
+  // The row's own file: the same as the nearest row above with a name while the list keeps its
+  // order, and still the right file after a sort has moved the continuation rows.
+  const RowTarget target = model_->Target(rows.front());
+  emit openHitRequested(QByteArray::fromStdString(target.folder), QByteArray::fromStdString(target.name),
+                        target.line);
+}
+
+void CPageSearchResult::ShowContextMenu(const QPoint& viewportPos) {
+  const bool hasRows = model_->rowCount() > 0;
+  const bool hasSelection = list_->selectionModel()->hasSelection();
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("resultMenu"));
+  const auto add = [&](const char* text, int id, bool enabled) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    action->setData(id);
+    action->setEnabled(enabled);
+    action->setStatusTip(QString::fromUtf8(CommandStatusTip(id).data(), static_cast<qsizetype>(CommandStatusTip(id).size())));
+  };
+  add("コピー\tCtrl+C", ID_EDIT_COPY, hasSelection);
+  add("全てコピー", ID_RESULT_COPY_ALL, hasRows);
+  menu.addSeparator();
+  add("すべて選択\tCtrl+A", ID_EDIT_SELECT_ALL, hasRows);
+  menu.addSeparator();
+  add("フォント(&F)", ID_VIEW_FONT, true);
+  QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(viewportPos));
+  if (!chosen) return;
+  const int id = chosen->data().toInt();
+  if (id == ID_VIEW_FONT) {
+    emit fontChangeRequested();
+  } else {
+    OnCommand(id);
+  }
+}
+
+bool CPageSearchResult::OnCommand(int id) {
+  switch (id) {
+    case ID_EDIT_COPY: CopySelection(); return true;
+    case ID_RESULT_COPY_ALL: CopyAll(); return true;
+    case ID_EDIT_SELECT_ALL: SelectAll(); return true;
+    default: return false;  // the font change is the frame's
+  }
+}
+
+bool CPageSearchResult::OnUpdateCommand(int id, CommandState& state) {
+  switch (id) {
+    case ID_EDIT_COPY:
+    case ID_RESULT_COPY_ALL:
+    case ID_EDIT_SELECT_ALL:
+      state = CommandState{};
+      state.enabled = model_->rowCount() > 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPageSearchResult::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool copy = key->matches(QKeySequence::Copy);
+    const bool selectAll = key->matches(QKeySequence::SelectAll);
+    if (copy || selectAll) {
+      // Claim the keys before any window shortcut, and keep the list's own copy of one cell.
+      event->accept();
+      if (event->type() == QEvent::KeyPress) {
+        if (copy) {
+          CopySelection();
+        } else {
+          SelectAll();
+        }
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qm

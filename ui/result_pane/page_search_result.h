@@ -1,0 +1,96 @@
+// The page of the result bar: the hits of the last search as a four-column list, one row per hit
+// line, grouped by file. Rows are sorted by header clicks, copied in the chosen columns, and a
+// double-click asks for the hit's file to be opened at its line.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/result_store.h"
+#include "ui/commands/command_target.h"
+#include "ui/result_pane/result_row_model.h"
+
+class QMenu;
+class QTableView;
+
+namespace qm {
+
+// Where the list keeps its column widths; the frame implements it over section "ListCtrls".
+class ColumnWidthStore {
+ public:
+  virtual ~ColumnWidthStore() = default;
+  virtual std::optional<std::vector<int32_t>> LoadColumnWidths(int32_t listId) = 0;
+  virtual void SaveColumnWidths(int32_t listId, const std::vector<int32_t>& widths) = 0;
+};
+
+class CPageSearchResult final : public QWidget, public CommandTarget {
+  Q_OBJECT
+
+ public:
+  // The control id of the list; the key of its column widths in "ListCtrls".
+  static constexpr int32_t kListId = 1000;
+
+  // widthStore, when given, must outlive the page: the widths are read here and written when the
+  // page is destroyed.
+  explicit CPageSearchResult(const SearchResultStore& store, ColumnWidthStore* widthStore = nullptr,
+                             QWidget* parent = nullptr);
+  ~CPageSearchResult() override;
+
+  // The rows of store entry storeIndex from its hit firstNewHit on (one row for an entry without
+  // hits), added at the end whatever the current sort.
+  void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
+  void Clear();
+  // Call after the store's pruneAndCount(): the rows find their entries again.
+  void Remap();
+  void ApplyFont(const QFont& font);
+  void SetCopyColumns(const CopyColumns& columns) { copyColumns_ = columns; }
+
+  // Widths of the four columns; SetColumnWidths ignores a list of another length.
+  std::vector<int32_t> ColumnWidths() const;
+  bool SetColumnWidths(const std::vector<int32_t>& widths);
+
+  void CopySelection();
+  void CopyAll();
+  void SelectAll();
+  // What a click on the column's header does: a new column sorts ascending, the same column again
+  // reverses the direction.
+  void SortByColumn(int column);
+  int sortColumn() const { return sortColumn_; }
+  bool sortAscending() const { return ascending_; }
+
+  bool OnCommand(int id) override;
+  bool OnUpdateCommand(int id, CommandState& state) override;
+
+  QTableView* list() const { return list_; }
+  ResultRowModel* model() const { return model_; }
+
+ signals:
+  // Folder and name are bytes of the system code page; folder is empty for an unsaved document,
+  // whose window title is then the name. Line is 1-based, 0 for a file-only row.
+  void openHitRequested(const QByteArray& folder, const QByteArray& name, int line);
+  // The context menu's font entry: the frame's font change.
+  void fontChangeRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OpenSelectedHit();
+  void ShowContextMenu(const QPoint& viewportPos);
+  std::vector<int32_t> SelectedRows() const;
+  void PutOnClipboard(const std::string& text);
+  void UpdateRowHeight();
+
+  ColumnWidthStore* widthStore_;
+  ResultRowModel* model_;
+  QTableView* list_;
+  CopyColumns copyColumns_;
+  int sortColumn_ = -1;
+  bool ascending_ = true;
+  bool sortingEnabled_ = true;
+};
+
+}  // namespace qm

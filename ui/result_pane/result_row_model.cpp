@@ -1,0 +1,394 @@
+#include "ui/result_pane/result_row_model.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QStyle>
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+
+namespace qm {
+namespace {
+
+// Longer line texts are shown cut here; copying takes them whole.
+constexpr size_t kDisplayBytes = 2048;
+
+QString FromCodePage(std::string_view bytes) {
+  const std::string utf8 = ToUtf8(bytes);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+
+// dd/mm/yyyy
+bool IsDate(std::string_view text) {
+  if (text.size() != 10 || text[2] != '/' || text[5] != '/') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (!IsDigit(text[i])) return false;
+  }
+  return true;
+}
+
+uint64_t DigitValue(std::string_view digits) {
+  uint64_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<uint64_t>(c - '0');
+  return value;
+}
+
+// The sort key of one cell. Kinds sort in this order; within a kind by value, where big numbers
+// and texts carry their rank among their kind.
+enum class KeyKind : uint32_t { Number = 0, BigNumber = 1, Date = 2, Text = 3 };
+
+struct SortKey {
+  KeyKind kind = KeyKind::Number;
+  uint64_t value = 0;
+  bool operator<(const SortKey& other) const {
+    return kind != other.kind ? kind < other.kind : value < other.value;
+  }
+};
+
+// Collects the keys of one column; the texts and the numbers beyond 64 bits get ranks at the end.
+class KeyBuilder {
+ public:
+  explicit KeyBuilder(size_t count) : keys_(count) {}
+
+  void Add(size_t index, std::string_view text) {
+    SortKey& key = keys_[index];
+    if (AllDigits(text)) {
+      const size_t first = std::min(text.find_first_not_of('0'), text.size());
+      const std::string_view digits = text.substr(first);
+      if (digits.size() <= 19) {  // below 10^19 < 2^64
+        key = {KeyKind::Number, DigitValue(digits)};
+      } else {
+        key.kind = KeyKind::BigNumber;
+        bigNumbers_.push_back({index, std::string(digits)});
+      }
+    } else if (IsDate(text)) {
+      key = {KeyKind::Date, DigitValue(text.substr(6, 4)) * 10000 + DigitValue(text.substr(3, 2)) * 100 +
+                                DigitValue(text.substr(0, 2))};
+    } else {
+      key.kind = KeyKind::Text;
+      const qsizetype begin = arena_.size();
+      arena_ += FromCodePage(text);
+      texts_.push_back({index, begin, arena_.size() - begin});
+    }
+  }
+
+  std::vector<SortKey> Finish() {
+    std::stable_sort(bigNumbers_.begin(), bigNumbers_.end(), [](const BigNumber& a, const BigNumber& b) {
+      return a.digits.size() != b.digits.size() ? a.digits.size() < b.digits.size() : a.digits < b.digits;
+    });
+    uint64_t rank = 0;
+    for (size_t i = 0; i < bigNumbers_.size(); ++i) {
+      if (i > 0 && bigNumbers_[i].digits != bigNumbers_[i - 1].digits) ++rank;
+      keys_[bigNumbers_[i].index].value = rank;
+    }
+
+    QCollator collator{QLocale::system()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    const auto view = [this](const PendingText& text) { return QStringView(arena_).mid(text.begin, text.length); };
+    std::stable_sort(texts_.begin(), texts_.end(), [&](const PendingText& a, const PendingText& b) {
+      return collator.compare(view(a), view(b)) < 0;
+    });
+    rank = 0;
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      if (i > 0 && collator.compare(view(texts_[i - 1]), view(texts_[i])) != 0) ++rank;
+      keys_[texts_[i].index].value = rank;
+    }
+    return std::move(keys_);
+  }
+
+ private:
+  struct BigNumber {
+    size_t index;
+    std::string digits;
+  };
+  struct PendingText {
+    size_t index;
+    qsizetype begin;
+    qsizetype length;
+  };
+  std::vector<SortKey> keys_;
+  std::vector<BigNumber> bigNumbers_;
+  std::vector<PendingText> texts_;
+  QString arena_;
+};
+
+}  // namespace
+
+ResultRowModel::ResultRowModel(const SearchResultStore& store, QObject* parent)
+    : QAbstractTableModel(parent), store_(store) {}
+
+QString ResultRowModel::ColumnTitle(int column) {
+  switch (column) {
+    case kFolder: return QStringLiteral("フォルダ");
+    case kFileName: return QStringLiteral("ファイル名");
+    case kLineNumber: return QStringLiteral("行番号");
+    case kLineText: return QStringLiteral("行内容");
+    default: return {};
+  }
+}
+
+int ResultRowModel::DefaultColumnWidth(int column) {
+  static constexpr int kWidths[kColumnCount] = {200, 180, 80, 300};
+  return column >= 0 && column < kColumnCount ? kWidths[column] : 0;
+}
+
+void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
+  FileSlot slot;
+  std::vector<int32_t> lines;
+  const bool found = store_.read([&](const std::vector<FileResult>& entries) {
+    if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
+    const FileResult& entry = entries[static_cast<size_t>(storeIndex)];
+    slot.folder = entry.folder;
+    slot.name = entry.name;
+    slot.storeIndex = storeIndex;
+    slot.hasHits = !entry.hits.empty();
+    for (size_t k = firstNewHit; k < entry.hits.size(); ++k) lines.push_back(entry.hits[k].line);
+    return true;
+  });
+  if (!found || (slot.hasHits && lines.empty())) return;
+
+  int32_t slotIndex = -1;
+  if (firstNewHit > 0) {
+    // A file searched again adds continuation rows to the file it already has.
+    auto it = slotOfEntry_.find(storeIndex);
+    if (it != slotOfEntry_.end() && slots_[static_cast<size_t>(it->second)].name == slot.name &&
+        slots_[static_cast<size_t>(it->second)].folder == slot.folder) {
+      slotIndex = it->second;
+      slots_[static_cast<size_t>(slotIndex)].hasHits = true;
+    }
+  }
+  if (slotIndex < 0) {
+    if (!slot.folder.empty()) slot.icon = IconFor(slot.folder, slot.name);
+    slotIndex = static_cast<int32_t>(slots_.size());
+    slots_.push_back(std::move(slot));
+    slotOfEntry_[storeIndex] = slotIndex;
+  }
+
+  const int first = static_cast<int>(rows_.size());
+  const int added = lines.empty() ? 1 : static_cast<int>(lines.size());
+  beginInsertRows({}, first, first + added - 1);
+  if (lines.empty()) {
+    rows_.push_back({slotIndex, -1, 0, true});
+  } else {
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const size_t hit = firstNewHit + k;
+      rows_.push_back({slotIndex, static_cast<int32_t>(hit), lines[k], hit == 0});
+    }
+  }
+  endInsertRows();
+}
+
+void ResultRowModel::Clear() {
+  beginResetModel();
+  rows_.clear();
+  rows_.shrink_to_fit();
+  slots_.clear();
+  slotOfEntry_.clear();
+  endResetModel();
+}
+
+void ResultRowModel::Remap() {
+  // Pruning keeps the order of the entries and only removes those without hits: walk the slots in
+  // their old order and find each one's entry at or after the previous one's.
+  std::vector<int32_t> order(slots_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+    return slots_[static_cast<size_t>(a)].storeIndex < slots_[static_cast<size_t>(b)].storeIndex;
+  });
+  slotOfEntry_.clear();
+  store_.read([&](const std::vector<FileResult>& entries) {
+    size_t cursor = 0;
+    for (int32_t s : order) {
+      FileSlot& slot = slots_[static_cast<size_t>(s)];
+      if (slot.storeIndex < 0) continue;
+      if (!slot.hasHits) {  // a file-list row needs only its own folder and name
+        slot.storeIndex = -1;
+        continue;
+      }
+      size_t c = cursor;
+      while (c < entries.size() && (entries[c].name != slot.name || entries[c].folder != slot.folder)) ++c;
+      if (c < entries.size()) {
+        slot.storeIndex = static_cast<int32_t>(c);
+        slotOfEntry_[slot.storeIndex] = s;
+        cursor = c + 1;
+      } else {
+        slot.storeIndex = -1;
+      }
+    }
+  });
+  if (!rows_.empty()) emit dataChanged(index(0, kLineText), index(rowCount() - 1, kLineText), {Qt::DisplayRole});
+}
+
+std::string_view ResultRowModel::HitText(const std::vector<FileResult>& entries, const Row& row) const {
+  const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+  if (row.hit < 0 || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return {};
+  const FileResult& entry = entries[static_cast<size_t>(slot.storeIndex)];
+  if (entry.hits.empty() || entry.name != slot.name || entry.folder != slot.folder) return {};
+  // The editor drops a hit whose line changed since the search: the later hits move down.
+  for (size_t j = std::min(static_cast<size_t>(row.hit), entry.hits.size() - 1) + 1; j-- > 0;) {
+    if (entry.hits[j].line == row.line) return entry.hits[j].text;
+  }
+  return {};
+}
+
+void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Row& row, int column,
+                                std::string& out) const {
+  const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+  switch (column) {
+    case kFolder:
+      if (row.head) out += slot.folder;
+      break;
+    case kFileName:
+      if (row.head) out += slot.name;
+      break;
+    case kLineNumber:
+      if (row.hit >= 0) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(row.line) + 1).ptr;
+        out.append(digits, end);
+      }
+      break;
+    case kLineText:
+      out += HitText(entries, row);
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t ResultRowModel::IconFor(const std::string& folder, const std::string& name) {
+  const std::string extension = Extension(name);
+  auto it = iconOfExtension_.find(extension);
+  if (it != iconOfExtension_.end()) return it->second;
+  const QFileInfo info(FromCodePage(JoinPath(folder, name)));
+  QIcon icon = QFileIconProvider().icon(info);
+  if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+  const auto index = static_cast<int32_t>(icons_.size());
+  icons_.push_back(icon);
+  iconOfExtension_.emplace(extension, index);
+  return index;
+}
+
+void ResultRowModel::Sort(int column, bool ascending) {
+  if (column < 0 || column >= kColumnCount) return;
+  const size_t count = rows_.size();
+  KeyBuilder builder(count);
+  if (column == kFolder || column == kFileName) {
+    for (size_t i = 0; i < count; ++i) {
+      const Row& row = rows_[i];
+      const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+      builder.Add(i, row.head ? (column == kFolder ? slot.folder : slot.name) : std::string_view{});
+    }
+  } else {
+    store_.read([&](const std::vector<FileResult>& entries) {
+      std::string cell;
+      for (size_t i = 0; i < count; ++i) {
+        cell.clear();
+        AppendCell(entries, rows_[i], column, cell);
+        builder.Add(i, cell);
+      }
+    });
+  }
+  const std::vector<SortKey> keys = builder.Finish();
+
+  std::vector<int32_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  if (ascending) {
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+  } else {
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return keys[b] < keys[a]; });
+  }
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<Row> sorted(count);
+  std::vector<int32_t> newRowOf(count);
+  for (size_t i = 0; i < count; ++i) {
+    sorted[i] = rows_[static_cast<size_t>(order[i])];
+    newRowOf[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+  }
+  rows_.swap(sorted);
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& old : from) {
+    to.append(old.isValid() ? index(newRowOf[static_cast<size_t>(old.row())], old.column()) : QModelIndex());
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+RowTarget ResultRowModel::Target(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return {};
+  const Row& r = rows_[static_cast<size_t>(row)];
+  const FileSlot& slot = slots_[static_cast<size_t>(r.slot)];
+  return {slot.folder, slot.name, r.hit >= 0 ? r.line + 1 : 0};
+}
+
+std::string ResultRowModel::CopyText(std::span<const int32_t> rows, const CopyColumns& columns) const {
+  const bool on[kColumnCount] = {columns.folder, columns.fileName, columns.lineNumber, columns.lineText};
+  std::string out;
+  store_.read([&](const std::vector<FileResult>& entries) {
+    for (int32_t r : rows) {
+      if (r < 0 || static_cast<size_t>(r) >= rows_.size()) continue;
+      const size_t start = out.size();
+      for (int column = 0; column < kColumnCount; ++column) {
+        if (!on[column]) continue;
+        AppendCell(entries, rows_[static_cast<size_t>(r)], column, out);
+        out += '\t';
+      }
+      if (out.size() > start) {
+        out.back() = '\r';
+        out += '\n';
+      }
+    }
+  });
+  return out;
+}
+
+int ResultRowModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ResultRowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant ResultRowModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || static_cast<size_t>(index.row()) >= rows_.size()) return {};
+  const Row& row = rows_[static_cast<size_t>(index.row())];
+  const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+  if (role == Qt::DecorationRole) {
+    if (index.column() == kFolder && row.head && slot.icon >= 0) return icons_[static_cast<size_t>(slot.icon)];
+    return {};
+  }
+  if (role != Qt::DisplayRole) return {};
+  switch (index.column()) {
+    case kFolder: return row.head ? FromCodePage(slot.folder) : QString();
+    case kFileName: return row.head ? FromCodePage(slot.name) : QString();
+    case kLineNumber: return row.hit >= 0 ? QString::number(static_cast<int64_t>(row.line) + 1) : QString();
+    case kLineText:
+      return store_.read([&](const std::vector<FileResult>& entries) {
+        std::string_view text = HitText(entries, row);
+        if (text.size() > kDisplayBytes) text = text.substr(0, SnapToCharStart(text, kDisplayBytes));
+        return FromCodePage(text);
+      });
+    default: return {};
+  }
+}
+
+QVariant ResultRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) return ColumnTitle(section);
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+}  // namespace qm

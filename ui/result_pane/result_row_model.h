@@ -1,0 +1,107 @@
+// The rows of the result list over the search result store.
+//
+// A row is small: its file slot, its hit index in the store entry and its line. The line text is
+// read from the store under its lock when it is shown, sorted or copied, so a million hit lines
+// cost about 16 bytes each here. Each file slot keeps its own copy of folder and name (one per
+// file), so file-list rows survive the end of the search, when the store drops every entry
+// without hits. The store indices of the slots shift at that moment: the frame calls Remap()
+// after pruneAndCount(). A row checks its entry's folder and name and its hit's line before it
+// reads a text, so a stale index shows an empty text, never another file's line.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/result_store.h"
+
+namespace qm {
+
+// Which columns the copy commands put on the clipboard: the switches CopyFolder, CopyFilename,
+// CopyLineNum and CopyLineText of section setting\SearchResult.
+struct CopyColumns {
+  bool folder = true;
+  bool fileName = true;
+  bool lineNumber = true;
+  bool lineText = true;
+};
+
+// Where a row leads: folder and name as code-page bytes, the 1-based line (0 for a file-only row).
+struct RowTarget {
+  std::string folder;
+  std::string name;
+  int32_t line = 0;
+  bool operator==(const RowTarget&) const = default;
+};
+
+class ResultRowModel final : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Column { kFolder = 0, kFileName = 1, kLineNumber = 2, kLineText = 3, kColumnCount = 4 };
+
+  explicit ResultRowModel(const SearchResultStore& store, QObject* parent = nullptr);
+
+  // The rows of the entry's hits from firstNewHit on, at the end of the list; the first hit of an
+  // entry (firstNewHit 0) gets folder, name and icon, the others are continuation rows. An entry
+  // without hits gives one file-only row.
+  void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
+  void Clear();
+  // After the store's pruneAndCount(): finds each file slot's entry again.
+  void Remap();
+
+  // Stable sort on one column: digits by value (an empty text counts as 0), dd/mm/yyyy dates by
+  // date, other texts by the locale's case-sensitive collation; such texts sort in that order of
+  // kinds.
+  void Sort(int column, bool ascending);
+
+  RowTarget Target(int row) const;
+  // The copy text of the given rows (ascending row numbers) in the code page: the chosen columns,
+  // each followed by a tab, the last tab of a line replaced by CR LF; empty lines are dropped.
+  std::string CopyText(std::span<const int32_t> rows, const CopyColumns& columns) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // Column titles and default widths.
+  static QString ColumnTitle(int column);
+  static int DefaultColumnWidth(int column);
+
+ private:
+  struct FileSlot {
+    std::string folder;
+    std::string name;
+    int32_t storeIndex = -1;  // -1: no longer in the store
+    int32_t icon = -1;        // index in icons_, -1 none
+    bool hasHits = false;
+  };
+  struct Row {
+    int32_t slot = 0;
+    int32_t hit = -1;   // index in the entry's hits; -1 for a file-only row
+    int32_t line = 0;   // 0-based line of the hit
+    bool head = false;  // shows folder, name and icon
+  };
+
+  // The hit text of a row, or nothing when its entry or hit is gone. Call under the store lock.
+  std::string_view HitText(const std::vector<FileResult>& entries, const Row& row) const;
+  void AppendCell(const std::vector<FileResult>& entries, const Row& row, int column, std::string& out) const;
+  int32_t IconFor(const std::string& folder, const std::string& name);
+
+  const SearchResultStore& store_;
+  std::vector<FileSlot> slots_;
+  std::vector<Row> rows_;
+  // The slot of each store index that has one, for continuation appends.
+  std::unordered_map<int32_t, int32_t> slotOfEntry_;
+  std::vector<QIcon> icons_;
+  std::unordered_map<std::string, int32_t> iconOfExtension_;
+};
+
+}  // namespace qm
