@@ -1,0 +1,140 @@
+#include "ui/find_dialog/folder_picker.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+
+namespace qm {
+
+namespace {
+
+// Below the parent of the start folder, only the start folder itself is shown, so the tree has
+// it as its one top item and nothing outside it can be chosen.
+class RootFilter : public QSortFilterProxyModel {
+ public:
+  RootFilter(QFileSystemModel* model, const QString& startFolder, QObject* parent)
+      : QSortFilterProxyModel(parent), model_(model), startFolder_(startFolder) {
+    setSourceModel(model);
+  }
+
+  QModelIndex startIndex() const { return mapFromSource(model_->index(startFolder_)); }
+  QModelIndex treeRoot() const { return mapFromSource(model_->index(startFolder_).parent()); }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override {
+    if (sourceParent != model_->index(startFolder_).parent()) return true;
+    return model_->filePath(model_->index(row, 0, sourceParent)) == startFolder_;
+  }
+
+ private:
+  QFileSystemModel* model_;
+  QString startFolder_;
+};
+
+QString Qt8(const std::string& bytes) { return QString::fromStdString(ToUtf8(bytes)); }
+std::string Bytes(const QString& text) { return FromUtf8(text.toStdString()); }
+
+}  // namespace
+
+CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, const QString& title,
+                                   bool offerAddBox)
+    : QDialog(owner), startFolder_(startFolder.isEmpty() ? QDir::rootPath() : startFolder) {
+  setWindowTitle(title.isEmpty() ? QString::fromUtf8(kDefaultPickerTitle) : title);
+
+  model_ = new QFileSystemModel(this);
+  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  model_->setRootPath(startFolder_);
+  auto* proxy = new RootFilter(model_, startFolder_, this);
+  proxy_ = proxy;
+
+  tree_ = new QTreeView(this);
+  tree_->setModel(proxy_);
+  tree_->setRootIndex(proxy->treeRoot());
+  tree_->setHeaderHidden(true);
+  for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
+  tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  addBox_ = new QCheckBox(QString::fromUtf8(kAddToFoldersText), this);
+  addBox_->setChecked(false);
+  addBox_->setVisible(offerAddBox);
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  // The add box shares the row of the OK button and starts at the tree's left edge.
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(addBox_);
+  bottom->addStretch(1);
+  bottom->addWidget(buttons_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tree_, 1);
+  layout->addLayout(bottom);
+  resize(420, 480);
+
+  if (!startFolder.isEmpty()) {
+    const QModelIndex start = proxy->startIndex();
+    tree_->setCurrentIndex(start);
+    tree_->expand(start);
+  } else {
+    // Nothing is chosen for the user, but the tree opens where a user keeps their files.
+    const QModelIndex home = proxy_->mapFromSource(model_->index(QDir::homePath()));
+    for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
+    tree_->scrollTo(home);
+  }
+}
+
+QString CFolderPickerDlg::selectedPath() const {
+  const QModelIndexList selected = tree_->selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) return QString();
+  return model_->filePath(proxy_->mapToSource(selected.front()));
+}
+
+QModelIndex CFolderPickerDlg::indexOf(const QString& path) const {
+  return proxy_->mapFromSource(model_->index(QDir::cleanPath(path)));
+}
+
+void CFolderPickerDlg::SelectPath(const QString& path) {
+  const QModelIndex index = indexOf(path);
+  if (!index.isValid()) return;
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
+  tree_->setCurrentIndex(index);
+  tree_->scrollTo(index);
+}
+
+bool CFolderPickerDlg::addToFolders() const { return !addBox_->isHidden() && addBox_->isChecked(); }
+
+QString PickFolder(QWidget* owner, const QString& currentText, const QString& title, bool offerAddBox,
+                   const QFont* addBoxFont) {
+  QString startFolder;
+  const std::vector<std::string> pieces = SplitList(Bytes(currentText), ';');
+  if (!pieces.empty()) {
+    const QString resolved = Qt8(ResolveFolder(pieces.back(), HomeFolder()));
+    const QFileInfo info(resolved);
+    if (!info.isDir()) return QString();
+    startFolder = QDir::cleanPath(info.absoluteFilePath());
+  }
+
+  CFolderPickerDlg dialog(owner, startFolder, title, offerAddBox);
+  if (addBoxFont) dialog.addBox()->setFont(*addBoxFont);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QString path = dialog.selectedPath();
+  if (path.isEmpty()) return QString();
+  if (!dialog.addToFolders()) return path;
+  return currentText.endsWith(QLatin1Char(';')) ? currentText + path : currentText + QLatin1Char(';') + path;
+}
+
+}  // namespace qm
