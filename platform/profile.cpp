@@ -44,7 +44,9 @@ std::string DecodeText(std::string_view stored) {
 
 std::string EncodeText(std::string_view value) {
   // A line break would end the value and start a line of its own: one that the next read takes
-  // for a key or a section of its own.
+  // for a key or a section of its own. The first line that holds anything is kept.
+  const size_t first = value.find_first_not_of("\r\n");
+  value = first == std::string_view::npos ? std::string_view() : value.substr(first);
   value = value.substr(0, value.find_first_of("\r\n"));
   // The parser drops outer spaces and the read drops a quote pair; quotes of our own keep both.
   if (!value.empty() && (IsOuterSpace(value.front()) || IsOuterSpace(value.back()) || IsQuotePair(value))) {

@@ -65,7 +65,7 @@ class Profile {
   // Nothing when the key is absent, empty or not a valid binary text.
   std::optional<std::vector<uint8_t>> ReadBinary(std::string_view section, std::string_view key) const;
 
-  // A text is one line: it is stored up to its first line break. Outer spaces and quotes that the
+  // A text is one line: its first line that is not empty is stored. Outer spaces and quotes that the
   // read would take off are protected by a pair of quotes of our own.
   void WriteText(std::string_view section, std::string_view key, std::string_view value);
   void WriteInt(std::string_view section, std::string_view key, int32_t value);  // "%d"

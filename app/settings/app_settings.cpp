@@ -95,6 +95,12 @@ int32_t ReadSwitch(const Profile& profile, const char* key, int32_t defaultValue
 
 std::span<const EditorColorKey> EditorColorKeys() { return kEditorColors; }
 
+std::optional<CodePage> ReadCodePageSetting(const Profile& profile) {
+  CodePage codePage;
+  if (!CodePageFromNumber(profile.ReadInt(kSetting, "CodePage", 0), codePage)) return std::nullopt;
+  return codePage;
+}
+
 void LoadSearchCondition(const Profile& profile, SearchCondition& condition) {
   condition = SearchCondition();
   SearchCondition& c = condition;

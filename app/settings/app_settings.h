@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "app/settings/font_record.h"
 #include "engine/search_condition.h"
+#include "platform/codepage.h"
 #include "platform/profile.h"
 
 namespace qm {
@@ -63,6 +65,11 @@ struct EditorColorKey {
 std::span<const EditorColorKey> EditorColorKeys();
 
 inline constexpr const char* kSettingsFileName = "Quillmarsh.ini";
+
+// The "CodePage" key of section "setting" (65001, 932 or 1252): the user's choice over the
+// locale's. Read before LoadSettings, since texts are compared in the code page; never written,
+// so the file does not pin the code page of one run. Nothing for an absent or unknown number.
+std::optional<CodePage> ReadCodePageSetting(const Profile& profile);
 
 // Every key of the settings record and of the search condition, in this order: plug-in folder,
 // view font, colours, copy switches, backup switch, then the search condition (see

@@ -35,6 +35,15 @@ void LogFontRecord::SetFace(std::string_view face) {
   std::memcpy(faceName.data(), face.data(), length);
 }
 
+LogFontRecord TextFontRecord(std::string_view face, uint8_t charSet) {
+  LogFontRecord font;
+  font.height = -12;
+  font.weight = kFontWeightNormal;
+  font.charSet = charSet;
+  font.SetFace(face);
+  return font;
+}
+
 std::array<uint8_t, kLogFontRecordSize> EncodeLogFont(const LogFontRecord& font) {
   std::array<uint8_t, kLogFontRecordSize> bytes{};
   uint8_t* out = bytes.data();

@@ -44,6 +44,10 @@ struct LogFontRecord {
   bool operator==(const LogFontRecord&) const = default;
 };
 
+// The default text font of a language that names its own face: height -12, normal weight, every
+// other value 0.
+LogFontRecord TextFontRecord(std::string_view face, uint8_t charSet);
+
 std::array<uint8_t, kLogFontRecordSize> EncodeLogFont(const LogFontRecord& font);
 // False unless bytes holds exactly one record.
 bool DecodeLogFont(std::span<const uint8_t> bytes, LogFontRecord& font);

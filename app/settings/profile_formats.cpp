@@ -12,6 +12,8 @@ namespace {
 constexpr const char* kSettingSection = "setting";
 constexpr const char* kWindowPosKey = "WindowPos";
 constexpr const char* kListCtrlsSection = "ListCtrls";
+constexpr const char* kBarSettingSection = "BarSetting";
+constexpr const char* kDockLayoutKey = "DockLayout";
 constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kFindSection = "Edit\\Find";
 constexpr const char* kReplaceSection = "Edit\\Replace";
@@ -143,6 +145,14 @@ BarSizes LoadBarState(const Profile& profile, std::string_view prefix, int32_t c
 void SaveBarState(Profile& profile, std::string_view prefix, int32_t controlId, const BarSizes& sizes) {
   const std::string section = BarSectionName(prefix, controlId);
   for (const BarField& field : kBarFields) profile.WriteInt(section, field.key, (sizes.*field.size).*field.value);
+}
+
+std::optional<std::vector<uint8_t>> ReadDockLayout(const Profile& profile) {
+  return profile.ReadBinary(kBarSettingSection, kDockLayoutKey);
+}
+
+void WriteDockLayout(Profile& profile, std::span<const uint8_t> layout) {
+  profile.WriteBinary(kBarSettingSection, kDockLayoutKey, layout);
 }
 
 void RecentFileList::Load(const Profile& profile) {

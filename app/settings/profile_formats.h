@@ -83,6 +83,11 @@ std::string BarSectionName(std::string_view prefix, int32_t controlId);
 BarSizes LoadBarState(const Profile& profile, std::string_view prefix, int32_t controlId, const BarSizes& current);
 void SaveBarState(Profile& profile, std::string_view prefix, int32_t controlId, const BarSizes& sizes);
 
+// The docking layout of the main window (each bar's side, position, visibility and floating
+// state) as the window layer's own byte block: section "BarSetting", key "DockLayout".
+std::optional<std::vector<uint8_t>> ReadDockLayout(const Profile& profile);
+void WriteDockLayout(Profile& profile, std::span<const uint8_t> layout);
+
 // ---- Recent files: section "Recent File List", keys "File1" ... "File16" ----
 
 constexpr size_t kRecentFileCount = 16;

@@ -18,14 +18,7 @@ class TestSystem : public SystemDefaults {
   ColorRef WindowColor() const override { return 0x00FFFEFD; }
   ColorRef WindowTextColor() const override { return 0x00010203; }
   ColorRef ScrollBarColor() const override { return 0x00C8C8C8; }
-  LogFontRecord DefaultFont() const override {
-    LogFontRecord font;
-    font.height = -12;
-    font.weight = kFontWeightNormal;
-    font.charSet = kShiftJisCharSet;
-    font.SetFace("Mono");
-    return font;
-  }
+  LogFontRecord DefaultFont() const override { return TextFontRecord("Mono", kShiftJisCharSet); }
 };
 
 // DefaultFont() as the file stores it: 60 bytes, two letters each, low half first.
@@ -250,6 +243,22 @@ TEST(SaveSettings, HigherHistoryKeysOfTheFileAreLeftInPlace) {
   SaveSearchCondition(profile, condition);
   EXPECT_EQ(profile.ReadText("SearchInfo\\Folders", "00", ""), "/z");
   EXPECT_EQ(profile.ReadText("SearchInfo\\Folders", "01", ""), "/b");
+}
+
+TEST(ReadCodePageSetting, OnlyKnownNumbersOverrideTheLocale) {
+  const std::pair<const char*, std::optional<CodePage>> cases[] = {
+      {"", std::nullopt},
+      {"[setting]\nCodePage=932\n", CodePage::ShiftJis},
+      {"[setting]\nCodePage=65001\n", CodePage::Utf8},
+      {"[setting]\nCodePage=1252\n", CodePage::Western},
+      {"[setting]\nCodePage=1234\n", std::nullopt},
+      {"[setting]\nCodePage=932x\n", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    Profile profile;
+    profile.LoadFromText(text);
+    EXPECT_EQ(ReadCodePageSetting(profile), expected) << text;
+  }
 }
 
 TEST(LoadSearchConditionFromIni, ReadsTheConditionOfASettingsFile) {

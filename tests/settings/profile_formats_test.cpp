@@ -98,6 +98,15 @@ TEST(BarState, MissingValuesKeepTheCurrentSizeAndSmallOnesRiseToTheMinimum) {
   EXPECT_EQ(loaded.floating, (BarSize{37, 32}));  // 36 below the floating minimum, junk is the current 20
 }
 
+TEST(DockLayout, KeepsTheWindowLayersBytes) {
+  Profile profile;
+  EXPECT_FALSE(ReadDockLayout(profile));
+  const std::vector<uint8_t> layout = {0, 0xFF, 0x10, 0x7F};
+  WriteDockLayout(profile, layout);
+  EXPECT_EQ(profile.ReadText("BarSetting", "DockLayout", ""), "AAPPABPH");
+  EXPECT_EQ(ReadDockLayout(profile), layout);
+}
+
 TEST(RecentFiles, LoadsSkipsAndSavesSixteen) {
   Profile profile;
   profile.LoadFromText("[Recent File List]\nFile1=/a\nFile2=\nFile3=/b\nFile4=/a\nFile17=/ignored\n");

@@ -116,10 +116,12 @@ TEST(Profile, ALineBreakCannotAddKeysOrSections) {
   Profile writer;
   writer.WriteText("s", "a", "first\n[setting]\nPluginPath=/tmp/evil");
   writer.WriteText("s", "b", "one\r\ntwo=2");
+  writer.WriteText("s", "c", "\r\nlater\nline");  // not an empty value, which would end a history list
   Profile reader;
   reader.LoadFromText(writer.Serialize());
   EXPECT_EQ(reader.ReadText("s", "a", ""), "first");
   EXPECT_EQ(reader.ReadText("s", "b", ""), "one");
+  EXPECT_EQ(reader.ReadText("s", "c", ""), "later");
   EXPECT_FALSE(reader.HasKey("setting", "PluginPath"));
   EXPECT_FALSE(reader.HasKey("s", "two"));
 }
