@@ -87,8 +87,10 @@ class EditHistory {
   void Clear() { Reset(); }
 
   void OpenGroup(bool merge);
-  // True when the closed group should report to its view: a view was given and something applied.
+  // First half of closing a group: with a view and something applied, the next change starts a
+  // new group and the result is true (the view is then told); EndGroup finishes the close.
   bool CloseGroup(bool withView);
+  void EndGroup() { groupOpen_ = false; }
   // Drops the redo records and, at the limit, the oldest group; then appends.
   void Record(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action,
               std::vector<int32_t> breaks = {});

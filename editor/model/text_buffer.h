@@ -201,9 +201,12 @@ class CTextBuffer {
   const EditHistory& History() const { return history_; }
 
  protected:
-  // The raw changes: no undo recording. Both notify the views and mark the buffer modified.
-  bool RawInsert(int32_t line, int32_t x, std::string_view text, int32_t& endLine, int32_t& endX);
-  bool RawRemove(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX);
+  // The raw changes: no undo recording. Both notify the views (naming source) and mark the
+  // buffer modified.
+  bool RawInsert(int32_t line, int32_t x, std::string_view text, int32_t& endLine, int32_t& endX,
+                 TextBufferView* source = nullptr);
+  bool RawRemove(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX,
+                 TextBufferView* source = nullptr);
 
  private:
   struct TextLine {

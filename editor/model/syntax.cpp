@@ -1,0 +1,246 @@
+#include "editor/model/syntax.h"
+
+#include <algorithm>
+
+#include "editor/model/text_buffer.h"
+#include "platform/codepage.h"
+
+namespace qm {
+
+namespace {
+
+bool IsSettingIndex(int32_t index) { return (index >= 0 && index <= 11) || index == COLORINDEX_MATCHBKGND; }
+
+bool IsWordByte(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
+}
+
+bool IsSpaceByte(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+const char* ColourSettingKey(int32_t index) {
+  switch (index) {
+    case 0:
+    case 1: return "ColorBkgnd";
+    case 2: return "ColorText";
+    case 3: return "ColorSelMargin";
+    case 4: return "ColorSelBkgnd";
+    case 5: return "ColorSelText";
+    case 6: return "ColorKeyword";
+    case 7: return "ColorComment";
+    case 8: return "ColorNumber";
+    case 9: return "ColorOperator";
+    case 10: return "ColorString";
+    case 11: return "ColorProcessor";
+    case 19: return "ColorMatchBK";
+    default: return nullptr;
+  }
+}
+
+uint32_t DefaultColour(int32_t index, const SystemColours& system) {
+  switch (index) {
+    case 0:
+    case 1: return system.window;
+    case 2: return system.windowText;
+    case 3: return system.scrollBar;
+    case 4: return Rgb(0, 0, 0);
+    case 5: return Rgb(255, 255, 255);
+    case 6: return Rgb(0, 0, 255);
+    case 7: return Rgb(0, 128, 0);
+    case 8: return Rgb(128, 0, 0);
+    case 9: return Rgb(0, 255, 0);
+    case 10: return Rgb(255, 0, 0);
+    case 11: return Rgb(0, 128, 192);
+    case 18: return Rgb(0, 0, 0);
+    case 19: return Rgb(255, 255, 0);
+    default: return Rgb(255, 0, 0);
+  }
+}
+
+EditorColours::EditorColours(const SystemColours& system) {
+  for (int32_t index : kColourSettingIndices) values_[index] = DefaultColour(index, system);
+}
+
+uint32_t EditorColours::ColourOf(int32_t index) const {
+  if (IsSettingIndex(index)) return values_[index];
+  return index == 18 ? Rgb(0, 0, 0) : Rgb(255, 0, 0);
+}
+
+void EditorColours::SetColour(int32_t index, uint32_t colour) {
+  if (!IsSettingIndex(index)) return;
+  if (index <= 1) values_[0] = values_[1] = colour;
+  else values_[index] = colour;
+}
+
+bool SyntaxParser::IsKeywordToken(const char*, int32_t) const { return false; }
+bool SyntaxParser::IsNumberToken(const char*, int32_t) const { return false; }
+bool CppSyntaxParser::IsKeywordToken(const char*, int32_t) const { return true; }
+
+int32_t SyntaxParser::ParseLine(int32_t state, std::string_view text, std::vector<ColourBlock>* blocks) const {
+  const int32_t n = static_cast<int32_t>(text.size());
+  if (n < 1) return state & kStateBlockComment;
+  const CodePage codePage = SystemCodePage();
+  auto add = [blocks](int32_t pos, int32_t colour) {
+    if (blocks != nullptr && (blocks->empty() || blocks->back().pos <= pos)) blocks->push_back({pos, colour});
+  };
+  auto addWord = [&](int32_t from, int32_t to) {
+    const char* word = text.data() + from;
+    if (IsKeywordToken(word, to - from)) add(from, COLORINDEX_KEYWORD);
+    else if (IsNumberToken(word, to - from)) add(from, COLORINDEX_NUMBER);
+  };
+
+  bool lineStart = (state & ~kStateBlockComment) == 0;
+  bool redefine = true;
+  bool back = false;
+  int32_t word = -1;
+  // Characters, not bytes: a multi-byte character is never a quote, slash or word byte.
+  int32_t prev = -1;          // start of the previous character
+  unsigned char before = 0;   // the previous character when it is a single byte, else 0
+  int32_t i = 0;
+  int32_t length = 1;
+  for (;; prev = i, i += length) {
+    if (i > 0) {
+      const int32_t p = prev;
+      before = (i - p == 1) ? static_cast<unsigned char>(text[static_cast<size_t>(p)]) : 0;
+    }
+    if (redefine) {
+      int32_t colour = COLORINDEX_NORMALTEXT;
+      if (state & (kStateLineComment | kStateBlockComment)) colour = COLORINDEX_COMMENT;
+      else if (state & (kStateString | kStateChar)) colour = COLORINDEX_STRING;
+      else if (state & kStateDirective) colour = COLORINDEX_PREPROCESSOR;
+      add(back ? prev : i, colour);
+      redefine = back = false;
+    }
+    if (i >= n) break;
+    if (state & kStateLineComment) break;
+    length = static_cast<int32_t>(CharLength(text, static_cast<size_t>(i), codePage));
+    const unsigned char c = length == 1 ? static_cast<unsigned char>(text[static_cast<size_t>(i)]) : 0;
+
+    if (state & kStateString) {
+      if (c == '"' && (i == 0 || before != '\\')) {
+        state &= ~kStateString;
+        redefine = true;
+      }
+      continue;
+    }
+    if (state & kStateChar) {
+      if (c == '\'' && (i == 0 || before != '\\')) {
+        state &= ~kStateChar;
+        redefine = true;
+      }
+      continue;
+    }
+    if (state & kStateBlockComment) {
+      if (i > 0 && c == '/' && before == '*') {
+        state &= ~kStateBlockComment;
+        redefine = true;
+      }
+      continue;
+    }
+    if (i > 0 && c == '/' && before == '/') {
+      add(prev, COLORINDEX_COMMENT);
+      state |= kStateLineComment;
+      break;
+    }
+    if (state & kStateDirective) {
+      if (i > 0 && c == '*' && before == '/') {
+        add(prev, COLORINDEX_COMMENT);
+        state |= kStateBlockComment;
+      }
+      continue;
+    }
+    if (c == '"') {
+      add(i, COLORINDEX_STRING);
+      state |= kStateString;
+      continue;
+    }
+    if (c == '\'') {
+      add(i, COLORINDEX_STRING);
+      state |= kStateChar;
+      continue;
+    }
+    if (i > 0 && c == '*' && before == '/') {
+      add(prev, COLORINDEX_COMMENT);
+      state |= kStateBlockComment;
+      continue;
+    }
+    if (lineStart) {
+      if (c == '#') {
+        add(i, COLORINDEX_PREPROCESSOR);
+        state |= kStateDirective;
+        continue;
+      }
+      if (!IsSpaceByte(c) || length != 1) lineStart = false;
+    }
+    if (blocks == nullptr) continue;
+    if (length == 1 && IsWordByte(c)) {
+      if (word < 0) word = i;
+      continue;
+    }
+    if (word >= 0) {
+      addWord(word, i);
+      redefine = back = true;
+      word = -1;
+    }
+  }
+  if (blocks != nullptr && word >= 0) addWord(word, n);
+
+  const size_t last = CharPrev(text, text.size(), codePage);
+  if (text.size() - last == 1 && text[last] == '\\') return state;
+  return state & kStateBlockComment;
+}
+
+void SyntaxHolder::ChooseSyntax(std::string_view fileName) {
+  const size_t slash = fileName.rfind('/');
+  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  const size_t dot = fileName.rfind('.');
+  const std::string_view extension = dot == std::string_view::npos ? "txt" : fileName.substr(dot + 1);
+  if (EqualsNoCase(extension, "CPP") || EqualsNoCase(extension, "H")) {
+    parser_ = std::make_unique<CppSyntaxParser>();
+  } else {
+    parser_ = std::make_unique<SyntaxParser>();
+  }
+}
+
+int32_t SyntaxHolder::ParseLine(int32_t state, std::string_view text, std::vector<ColourBlock>* blocks) {
+  if (!parser_) parser_ = std::make_unique<SyntaxParser>();
+  return parser_->ParseLine(state, text, blocks);
+}
+
+int32_t ParseStateCache::LineEndState(int32_t line, const CTextBuffer& buffer, SyntaxHolder& syntax) {
+  if (line < 0) return 0;
+  const int32_t count = buffer.LineCount();
+  if (count == 0) return 0;
+  if (static_cast<int32_t>(states_.size()) != count) Resize(count, count);
+  line = std::min(line, count - 1);
+  if (line < known_) return states_[static_cast<size_t>(line)];
+  int32_t state = known_ > 0 ? states_[static_cast<size_t>(known_ - 1)] : 0;
+  for (int32_t i = known_; i <= line; ++i) {
+    state = syntax.ParseLine(state, buffer.LineView(i), nullptr);
+    states_[static_cast<size_t>(i)] = state;
+  }
+  known_ = line + 1;
+  return state;
+}
+
+void ParseStateCache::Store(int32_t line, int32_t state) {
+  if (line < 0 || line >= static_cast<int32_t>(states_.size()) || line > known_) return;
+  states_[static_cast<size_t>(line)] = state;
+  if (line == known_) ++known_;
+}
+
+void ParseStateCache::InvalidateFrom(int32_t line) { known_ = std::min(known_, std::max(line, 0)); }
+
+void ParseStateCache::Resize(int32_t count, int32_t line) {
+  states_.resize(static_cast<size_t>(std::max(count, 0)), -1);
+  known_ = std::min({known_, std::max(line, 0), static_cast<int32_t>(states_.size())});
+}
+
+void ParseStateCache::Reset() {
+  states_.clear();
+  states_.shrink_to_fit();
+  known_ = 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,190 @@
+#include "editor/model/syntax.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "editor/model/text_buffer.h"
+#include "platform/codepage.h"
+#include "tests/editor_model/test_support.h"
+
+namespace qm {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The colour of every byte of a line, one letter per colour index: n normal, k keyword, c comment,
+// s string, p preprocessor, u number.
+std::string Colours(SyntaxHolder& holder, int32_t state, std::string_view line, int32_t* endState = nullptr) {
+  std::vector<ColourBlock> blocks;
+  const int32_t end = holder.ParseLine(state, line, &blocks);
+  if (endState != nullptr) *endState = end;
+  for (size_t i = 1; i < blocks.size(); ++i) EXPECT_LE(blocks[i - 1].pos, blocks[i].pos);
+  std::string out(line.size(), 'n');
+  auto letter = [](int32_t colour) {
+    switch (colour) {
+      case COLORINDEX_NORMALTEXT: return 'n';
+      case COLORINDEX_KEYWORD: return 'k';
+      case COLORINDEX_COMMENT: return 'c';
+      case COLORINDEX_STRING: return 's';
+      case COLORINDEX_PREPROCESSOR: return 'p';
+      case COLORINDEX_NUMBER: return 'u';
+      default: return '?';
+    }
+  };
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const size_t to = b + 1 < blocks.size() ? static_cast<size_t>(blocks[b + 1].pos) : line.size();
+    for (size_t i = static_cast<size_t>(blocks[b].pos); i < to && i < line.size(); ++i) out[i] = letter(blocks[b].colour);
+  }
+  return out;
+}
+
+struct ColourCase {
+  const char* file;
+  int32_t state;
+  std::string line;
+  std::string colours;
+  int32_t endState;
+};
+
+class ColourTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourTest, ColoursLine) {
+  const ColourCase& c = GetParam();
+  SyntaxHolder holder;
+  holder.ChooseSyntax(c.file);
+  int32_t end = -1;
+  EXPECT_EQ(Colours(holder, c.state, c.line, &end), c.colours) << c.line;
+  EXPECT_EQ(end, c.endState) << c.line;
+  // Without a block list the end state is the same.
+  EXPECT_EQ(holder.ParseLine(c.state, c.line, nullptr), c.endState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ColourTest,
+    ::testing::Values(
+        ColourCase{"x.txt", 0, "int a; // c", "nnnnnnncccc", 0},
+        ColourCase{"x.cpp", 0, "int a; // c", "kkknknncccc", 0},
+        ColourCase{"X.H", 0, "f(3.5)", "knkkkn", 0},
+        ColourCase{"x.c", 0, "f(3.5)", "nnnnnn", 0},
+        ColourCase{"x.cpp", 0, "a /* b */ c", "kncccccccnk", 0},
+        ColourCase{"x.cpp", 0, "a /* b", "kncccc", kStateBlockComment},
+        ColourCase{"x.cpp", kStateBlockComment, "x */ y", "ccccnk", 0},
+        ColourCase{"x.cpp", kStateBlockComment, "", "", kStateBlockComment},
+        ColourCase{"x.cpp", kStateString, "", "", 0},
+        ColourCase{"x.cpp", 0, "s = \"a // b\";", "knnnssssssssn", 0},
+        ColourCase{"x.cpp", 0, "c = 'x';", "knnnsssn", 0},
+        ColourCase{"x.txt", 0, "\"a\\\"b", "sssss", 0},                 // escaped quote: open to the end
+        ColourCase{"x.txt", 0, "\"a\\", "sss", kStateString},             // carried by the backslash
+        ColourCase{"x.txt", kStateString, "b\" c", "ssnn", 0},
+        ColourCase{"x.txt", 0, "  #define A \\", "nnppppppppppp", kStateDirective},
+        ColourCase{"x.txt", kStateDirective, "  B \"s\"", "ppppppp", 0},   // no strings in a directive
+        ColourCase{"x.txt", 0, "a # b", "nnnnn", 0},
+        ColourCase{"x.txt", 0, "#if /* x */ y", "ppppcccccccpp", 0},
+        ColourCase{"x.txt", 0, "#x // y", "pppcccc", 0},
+        ColourCase{"x.txt", 0, "// a \\", "cccccc", kStateLineComment},
+        ColourCase{"x.txt", kStateLineComment, "more", "cccc", 0},
+        ColourCase{"x.cpp", 0, "ab\"c\"d e", "nnsssnnk", 0}),             // word before a quote: refused
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// In Shift-JIS a trail byte may be 0x5C ("\") or a letter: it is never taken for one, so a line
+// ending in such a character does not continue and no block starts inside a character.
+TEST(Syntax, ShiftJisTrailBytesAreNotSyntax) {
+  ScopedCodePage codePage(CodePage::ShiftJis);
+  SyntaxHolder holder;
+  holder.ChooseSyntax("a.cpp");
+  const std::string hyou = "\x95\x5C";  // a character whose trail byte is the backslash
+  EXPECT_EQ(holder.ParseLine(0, "\"" + hyou, nullptr), 0);
+  EXPECT_EQ(holder.ParseLine(0, "\"" + hyou + "\"x", nullptr), 0);
+  std::vector<ColourBlock> blocks;
+  const std::string line = "a\x82\x61" "b";  // a, a double-byte character with trail byte 'a', b
+  holder.ParseLine(0, line, &blocks);
+  for (const ColourBlock& block : blocks) EXPECT_NE(block.pos, 2) << "a block inside a character";
+  EXPECT_EQ(Colours(holder, 0, line), "knnk");
+}
+
+TEST(Syntax, ChooseSyntaxByExtension) {
+  struct Case { const char* name; bool cpp; };
+  for (Case c : {Case{"a.cpp", true}, Case{"a.H", true}, Case{"/src/x.Cpp", true}, Case{"Makefile", false},
+                 Case{"a.c", false}, Case{"a.hpp", false}, Case{"/dir.h/readme", false}, Case{"a.cpp.txt", false}}) {
+    SyntaxHolder holder;
+    holder.ChooseSyntax(c.name);
+    ASSERT_NE(holder.Parser(), nullptr);
+    EXPECT_EQ(holder.Parser()->IsKeywordToken("w", 1), c.cpp) << c.name;
+  }
+  SyntaxHolder none;
+  EXPECT_EQ(Colours(none, 0, "int x"), "nnnnn");  // a plain parser when none was chosen
+}
+
+TEST(Colours, DefaultsKeysAndLookups) {
+  SystemColours system{Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9)};
+  EditorColours colours(system);
+  EXPECT_EQ(colours.ColourOf(0), Rgb(1, 2, 3));
+  EXPECT_EQ(colours.ColourOf(1), Rgb(1, 2, 3));
+  EXPECT_EQ(colours.ColourOf(2), Rgb(4, 5, 6));
+  EXPECT_EQ(colours.ColourOf(3), Rgb(7, 8, 9));
+  EXPECT_EQ(colours.ColourOf(4), 0x000000u);
+  EXPECT_EQ(colours.ColourOf(5), 0xFFFFFFu);
+  EXPECT_EQ(colours.ColourOf(6), 0xFF0000u);  // blue: 0x00BBGGRR
+  EXPECT_EQ(colours.ColourOf(7), 0x008000u);
+  EXPECT_EQ(colours.ColourOf(8), 0x000080u);
+  EXPECT_EQ(colours.ColourOf(9), 0x00FF00u);
+  EXPECT_EQ(colours.ColourOf(10), 0x0000FFu);
+  EXPECT_EQ(colours.ColourOf(11), 0xC08000u);
+  EXPECT_EQ(colours.ColourOf(19), 0x00FFFFu);
+  EXPECT_EQ(colours.ColourOf(18), 0u);
+  EXPECT_EQ(colours.ColourOf(12), 0x0000FFu);
+  EXPECT_EQ(colours.ColourOf(-1), 0x0000FFu);
+  colours.SetColour(1, Rgb(9, 9, 9));
+  EXPECT_EQ(colours.ColourOf(0), Rgb(9, 9, 9));  // one setting
+  EXPECT_STREQ(ColourSettingKey(0), "ColorBkgnd");
+  EXPECT_STREQ(ColourSettingKey(1), "ColorBkgnd");
+  EXPECT_STREQ(ColourSettingKey(11), "ColorProcessor");
+  EXPECT_STREQ(ColourSettingKey(19), "ColorMatchBK");
+  EXPECT_EQ(ColourSettingKey(12), nullptr);
+}
+
+class ParseCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::Fill(buffer, "a /* open\r\n\r\nstill\r\nend */ b\r\nc");
+    holder.ChooseSyntax("x.cpp");
+  }
+  test::TestBuffer buffer;
+  SyntaxHolder holder;
+  ParseStateCache cache;
+};
+
+TEST_F(ParseCacheTest, StatesCarryAcrossEmptyLines) {
+  EXPECT_EQ(cache.LineEndState(-1, buffer, holder), 0);
+  EXPECT_EQ(cache.LineEndState(2, buffer, holder), kStateBlockComment);
+  EXPECT_EQ(cache.KnownLines(), 3);
+  EXPECT_EQ(cache.LineEndState(1, buffer, holder), kStateBlockComment);
+  EXPECT_EQ(cache.LineEndState(4, buffer, holder), 0);
+  EXPECT_EQ(Colours(holder, cache.LineEndState(1, buffer, holder), buffer.LineView(2)), "ccccc");
+}
+
+TEST_F(ParseCacheTest, InvalidationFromAChangedLine) {
+  ASSERT_EQ(cache.LineEndState(4, buffer, holder), 0);
+  int32_t endLine = 0, endX = 0;
+  ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 0, "*/", endLine, endX, kActionTyping));  // "*/a /* open": still open
+  ASSERT_TRUE(buffer.RemoveRange(nullptr, 0, 4, 0, 6, kActionDelete));              // "*/a  open": closed
+  cache.InvalidateFrom(0);
+  EXPECT_EQ(cache.KnownLines(), 0);
+  EXPECT_EQ(cache.LineEndState(2, buffer, holder), 0);
+  // A line removed: the count shrinks, the states before the change stay.
+  ASSERT_EQ(cache.LineEndState(4, buffer, holder), 0);
+  ASSERT_TRUE(buffer.RemoveRange(nullptr, 2, 0, 3, 0, kActionDelete));
+  cache.Resize(buffer.LineCount(), 2);
+  EXPECT_EQ(cache.KnownLines(), 2);
+  EXPECT_EQ(cache.LineEndState(3, buffer, holder), 0);
+  // A drawn line stores its state only next to the known prefix.
+  cache.InvalidateFrom(1);
+  cache.Store(3, 7);
+  EXPECT_EQ(cache.KnownLines(), 1);
+  cache.Store(1, kStateBlockComment);
+  EXPECT_EQ(cache.KnownLines(), 2);
+  EXPECT_EQ(cache.LineEndState(1, buffer, holder), kStateBlockComment);
+}
+
+}  // namespace
+}  // namespace qm
