@@ -1,0 +1,153 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/find_options.h"
+#include "tools/find_output.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs quillmarsh-find with the arguments in dir, capturing both streams.
+RunResult RunFind(const std::string& dir, const std::string& arguments) {
+  const std::string errFile = dir + "/.stderr";
+  const std::string command = "cd '" + dir + "' && " QM_FIND_BINARY " " + arguments + " 2>'" + errFile + "'";
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  size_t got;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), got);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errFile);
+  result.err.assign(std::istreambuf_iterator<char>(err), {});
+  fs::remove(errFile);
+  return result;
+}
+
+class FindCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = (fs::temp_directory_path() / ("qm-cli-" + std::to_string(getpid()))).string();
+    fs::remove_all(root_);
+    fs::create_directories(root_ + "/src/sub");
+    std::ofstream(root_ + "/src/a.c", std::ios::binary) << "int PM_RESUME;\r\n// PM_RESUME\nnothing\n";
+    std::ofstream(root_ + "/src/sub/b.txt", std::ios::binary) << "pm_resume \xFF\x01\"x\"\n";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string root_;
+};
+
+TEST_F(FindCli, GrepFormatAndSummary) {
+  const RunResult r = RunFind(root_, "pm_resume src");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\nsrc/sub/b.txt:1:pm_resume \xFF\x01\"x\"\n");
+  EXPECT_NE(r.err.find("検索完了(検索ﾌｧｲﾙ数：2, 発見ﾌｧｲﾙ/行数：2/3)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("時間： 00:00"), std::string::npos);
+}
+
+TEST_F(FindCli, OptionsReachTheCondition) {
+  EXPECT_EQ(RunFind(root_, "-c PM_RESUME src").out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+  EXPECT_EQ(RunFind(root_, "--no-line-comments -c PM_RESUME src").out, "src/a.c:1:int PM_RESUME;\n");
+  EXPECT_EQ(RunFind(root_, "-m '*.txt' pm_resume src").out, "src/sub/b.txt:1:pm_resume \xFF\x01\"x\"\n");
+  EXPECT_EQ(RunFind(root_, "-n pm_resume src").out.find("b.txt"), std::string::npos);
+  EXPECT_EQ(RunFind(root_, "-e -w 'PM_\\w+' src").out, RunFind(root_, "pm_resume src").out);
+  EXPECT_EQ(RunFind(root_, "-l x src").out, "src/a.c\nsrc/sub/b.txt\n");
+  const RunResult sized = RunFind(root_, "--size 1:2 pm src");
+  EXPECT_EQ(sized.status, 1);
+  EXPECT_NE(sized.err.find("検索完了(検索ﾌｧｲﾙ数：0) 文字列が見つからなかった"), std::string::npos);
+}
+
+TEST_F(FindCli, RowsAndJson) {
+  EXPECT_EQ(RunFind(root_, "--format rows -c PM_RESUME src").out,
+            "src\ta.c\t1\tint PM_RESUME;\n\t\t2\t// PM_RESUME\n");
+  const RunResult json = RunFind(root_, "--format json pm_resume src/sub");
+  EXPECT_EQ(json.out,
+            "{\"folder\":\"src/sub\",\"name\":\"b.txt\",\"line\":1,\"text\":\"pm_resume \xEF\xBF\xBD\\u0001\\\"x\\\"\","
+            "\"spans\":[{\"offset\":0,\"length\":9}]}\n");
+}
+
+TEST_F(FindCli, ErrorsAndNothingFound) {
+  const RunResult bad = RunFind(root_, "-e 'a(' src");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("正規表現不正：\n"), std::string::npos);
+  const RunResult mask = RunFind(root_, "--regex-masks -m '[' x src");
+  EXPECT_EQ(mask.status, 2);
+  EXPECT_NE(mask.err.find("ファイル文字列に構文が誤っています"), std::string::npos);
+  EXPECT_EQ(RunFind(root_, "--size 1 x").status, 2);
+  EXPECT_EQ(RunFind(root_, "--format xml x").status, 2);
+  EXPECT_EQ(RunFind(root_, "--bogus x").status, 2);
+  EXPECT_EQ(RunFind(root_, "").status, 2);
+  EXPECT_EQ(RunFind(root_, "zzz_not_there src").status, 1);
+  EXPECT_EQ(RunFind(root_, "x missing-folder").status, 1);
+}
+
+TEST_F(FindCli, HelpNamesEveryOption) {
+  const RunResult help = RunFind(root_, "--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
+                             "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
+                             "--code-page", "--format", "--ini"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(FindCli, InterruptStopsLikeTheStopCommand) {
+  // A tree walked many times over keeps the search busy long past the interrupt.
+  for (int i = 0; i < 2000; ++i) fs::create_directories(root_ + "/many/d" + std::to_string(i));
+  std::vector<std::string> arguments{QM_FIND_BINARY, "x"};
+  for (int i = 0; i < 200; ++i) arguments.push_back("many");
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    const int err = open((root_ + "/.interrupted").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    if (chdir(root_.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(QM_FIND_BINARY, argv.data());
+    _exit(127);
+  }
+  usleep(300 * 1000);
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream err(root_ + "/.interrupted");
+  const std::string text((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_NE(text.find("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：0, 発見ﾌｧｲﾙ/行数：0/0)"), std::string::npos) << text;
+}
+
+TEST(FindOptions, FoldersJoinAndDatesParse) {
+  FindOptions options;
+  std::string error;
+  const char* argv[] = {"quillmarsh-find", "--modified", "2005/03/07:2005/03/09", "text", "a", "b c", nullptr};
+  ASSERT_TRUE(ParseFindOptions(6, const_cast<char**>(argv), options, error)) << error;
+  EXPECT_EQ(options.condition.searchText(), "text");
+  EXPECT_EQ(options.condition.folders(), "a;b c");
+  EXPECT_TRUE(options.condition.UpdateTime);
+  EXPECT_EQ(DateText(options.condition.UpdateTo), "2005/03/09");
+  const char* bad[] = {"quillmarsh-find", "--created", "2005/03/07", "x", nullptr};
+  EXPECT_FALSE(ParseFindOptions(4, const_cast<char**>(bad), options, error));
+}
+
+}  // namespace
+}  // namespace qm
