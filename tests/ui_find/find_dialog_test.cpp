@@ -316,6 +316,44 @@ class FindDialogTest : public QObject {
     QCOMPARE(condition_.Strings[0], std::string("caf\xe9"));
   }
 
+  void enterActsAsSearch_data() {
+    QTest::addColumn<int>("focus");
+    QTest::newRow("search text") << int(Id::IdSearchText);
+    QTest::newRow("masks") << int(Id::IdMasks);
+    QTest::newRow("check box") << int(Id::IdWholeWord);
+    QTest::newRow("line comment") << int(Id::IdLineComment);
+    QTest::newRow("date") << int(Id::IdUpdateFrom);
+  }
+  void enterActsAsSearch() {
+    QFETCH(int, focus);
+    condition_.FileList = 1;
+    Open();
+    QTest::mouseClick(dialog_->control(Id::IdUpdateTime), Qt::LeftButton);
+    QWidget* control = dialog_->control(focus);
+    if (auto* list = qobject_cast<QComboBox*>(control)) control = list->lineEdit();
+    control->setFocus();
+    QSignalSpy start(dialog_.get(), &CFindInFilesDlg::startSearchRequested);
+    QTest::keyClick(control, Qt::Key_Return);
+    QCOMPARE(start.count(), 1);
+    QCOMPARE(dialog_->result(), int(QDialog::Accepted));
+    QCOMPARE(condition_.FileList, 0);
+    QCOMPARE(condition_.UpdateTime, 1);
+  }
+
+  void replaceModeKeepsTheReplacementRow() {
+    condition_.Replaces = {"old replacement"};
+    dialog_ = std::make_unique<CFindInFilesDlg>(condition_, nullptr, QString(), true);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    QVERIFY(dialog_->control(Id::IdReplaceButton)->isVisible());
+    QCOMPARE(List(Id::IdReplaceText)->currentText(), QString("old replacement"));
+    Type(Id::IdReplaceText, "new replacement");
+    QSignalSpy start(dialog_.get(), &CFindInFilesDlg::startSearchRequested);
+    QTest::mouseClick(dialog_->control(Id::IdSearch), Qt::LeftButton);
+    QCOMPARE(start.count(), 1);
+    QCOMPARE(History(condition_.Replaces), (QStringList{"new replacement", "old replacement"}));
+  }
+
   void enterWithEmptyFolderDoesNothing() {
     Open();
     Type(Id::IdFolders, "");

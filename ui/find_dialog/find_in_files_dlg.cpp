@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -127,8 +126,7 @@ CFindInFilesDlg::CFindInFilesDlg(SearchCondition& condition, QWidget* parent, co
 
   ShowCondition(proposedText);
 
-  // Wheel turns go to the control with the focus; Enter in a list's edit field is the default
-  // action, not a pick from the list (which could change the letter case of the typed text).
+  // Wheel turns go to the control with the focus, not to the one under the mouse.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
@@ -539,16 +537,6 @@ bool CFindInFilesDlg::eventFilter(QObject* watched, QEvent* event) {
       QApplication::sendEvent(focus, &forwarded);
       forwardingWheel_ = false;
       return true;
-    }
-  } else if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      for (QComboBox* list : {searchText_, replaceText_, masks_, folders_}) {
-        if (watched == list || watched == list->lineEdit()) {
-          search_->click();
-          return true;
-        }
-      }
     }
   }
   return CResizeDlg::eventFilter(watched, event);
