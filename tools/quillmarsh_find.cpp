@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/settings/app_settings.h"
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
@@ -33,6 +34,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.codePage) SetSystemCodePage(*options.codePage);
+  if (!options.iniFile.empty()) {
+    // The saved search first, then the command line over it.
+    FindOptions saved;
+    if (!LoadSearchConditionFromIni(options.iniFile, saved.condition, error)) return Fail(error);
+    if (!ParseFindOptions(argc, argv, saved, error)) return Fail(error);
+    options = std::move(saved);
+  }
   SearchCondition& condition = options.condition;
   condition.Sphere = kScopeFolders;
   if (condition.Strings.empty() && !condition.FileList) return Fail("no search text given (see --help)");

@@ -136,6 +136,16 @@ TEST_F(FindCli, InterruptStopsLikeTheStopCommand) {
   EXPECT_NE(text.find("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：0, 発見ﾌｧｲﾙ/行数：0/0)"), std::string::npos) << text;
 }
 
+TEST_F(FindCli, SavedSearchRunsAgainWithOverrides) {
+  std::ofstream(root_ + "/q.ini") << "[SearchInfo\\Strings]\n00=pm_resume\n[SearchInfo\\Folders]\n00=src/sub\n"
+                                    "[SearchInfo]\nMachCase=1\n";
+  EXPECT_EQ(RunFind(root_, "--ini q.ini").out, "src/sub/b.txt:1:pm_resume \xFF\x01\"x\"\n");
+  EXPECT_EQ(RunFind(root_, "--ini q.ini PM_RESUME src").out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+  const RunResult missing = RunFind(root_, "--ini absent.ini x");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("absent.ini"), std::string::npos);
+}
+
 TEST(FindOptions, FoldersJoinAndDatesParse) {
   FindOptions options;
   std::string error;

@@ -115,11 +115,11 @@ run_tool() {
   esac
   local t0 t1 rc=0
   t0=$(date +%s%N)
-  (cd "$src" && /usr/bin/time -f '%M %U %S' -o "$results/.time" "${cmd[@]}" >"$out") || rc=$?
+  (cd "$src" && /usr/bin/time -f '%M %U %S' -o "$results/.time" "${cmd[@]}" >"$out" 2>"$results/.err") || rc=$?
   t1=$(date +%s%N)
   if [ "$rc" -gt 1 ]; then
     echo "$tool failed (exit $rc): ${cmd[*]}" >&2
-    tail -n 3 "$results/.time" >&2
+    tail -n 3 "$results/.err" >&2
     return 1
   fi
   wall_ms=$(( (t1 - t0) / 1000000 ))
@@ -211,7 +211,7 @@ for q in "${queries[@]}"; do
     for tool in "${tools[@]}"; do rm -f "$results/$name.$tool"; done
   fi
 done
-rm -f "$out" "$results/.time"
+rm -f "$out" "$results/.time" "$results/.err"
 
 echo
 echo "CPU time (user+sys, median) / wall time: one thread is about 1.0" | tee -a "$table"

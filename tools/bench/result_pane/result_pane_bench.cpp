@@ -1,0 +1,136 @@
+// The result list with a million hit lines: filling it file by file (with the window showing it
+// and its events handled as a search goes), sorting each kind of column, and scrolling.
+//
+//   result_pane_bench [--benchmark_filter=...]      (runs headless: QT_QPA_PLATFORM=offscreen)
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/result_store.h"
+#include "engine/text_util.h"
+#include "ui/result_pane/page_search_result.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+constexpr int kHitsPerFile = 100;  // a million hit lines
+
+const char* const kWords[] = {"value", "Result", "count", "index", "buffer", "size", "return", "if", "else",
+                              "for",   "while",  "name",  "path",  "error",  "Text", "line", "hit",    "file"};
+
+// The same store for every benchmark: kFiles files of kHitsPerFile lines of code-like text.
+const qm::SearchResultStore& Store() {
+  static const std::unique_ptr<qm::SearchResultStore> store = [] {
+    auto s = std::make_unique<qm::SearchResultStore>();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> word(0, std::size(kWords) - 1);
+    for (int f = 0; f < kFiles; ++f) {
+      const int32_t index = s->findOrAddByPath(qm::Format("file%05d.cpp", f), qm::Format("/src/module%03d", f % 300), true);
+      std::vector<qm::LineHit> hits;
+      int32_t line = 0;
+      for (int h = 0; h < kHitsPerFile; ++h) {
+        line += 1 + static_cast<int32_t>(random() % 20);
+        std::string text = "    ";
+        for (int w = 0; w < 8; ++w) {
+          text += kWords[word(random)];
+          text += w % 3 == 2 ? " = " : "_";
+        }
+        text += qm::Format("%u;", static_cast<unsigned>(random() % 100000));
+        hits.push_back({line, std::move(text), {{4, 5}}});
+      }
+      s->appendHits(index, std::move(hits));
+    }
+    return s;
+  }();
+  return *store;
+}
+
+void FillPage(qm::CPageSearchResult& page, bool handleEvents) {
+  for (int32_t f = 0; f < kFiles; ++f) {
+    page.AppendFileResult(f, 0);
+    // The frame appends one file per delivery; the window repaints between deliveries.
+    if (handleEvents && f % 10 == 0) QApplication::processEvents();
+  }
+  if (handleEvents) QApplication::processEvents();
+}
+
+// Appending a million rows with the list shown and the event loop running between files.
+void BM_AppendShown(benchmark::State& state) {
+  const qm::SearchResultStore& store = Store();
+  for (auto _ : state) {
+    qm::CPageSearchResult page(store);
+    page.resize(1000, 600);
+    page.show();
+    FillPage(page, true);
+    benchmark::DoNotOptimize(page.list()->model()->rowCount());
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles * kHitsPerFile);
+}
+BENCHMARK(BM_AppendShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Appending a million rows to the model alone.
+void BM_AppendModel(benchmark::State& state) {
+  const qm::SearchResultStore& store = Store();
+  for (auto _ : state) {
+    qm::ResultRowModel model(store);
+    for (int32_t f = 0; f < kFiles; ++f) model.AppendFileResult(f, 0);
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles * kHitsPerFile);
+}
+BENCHMARK(BM_AppendModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One header click on a shown list of a million rows: folder (texts and empties), line number,
+// line text (a million distinct texts).
+void BM_SortColumn(benchmark::State& state) {
+  const int column = static_cast<int>(state.range(0));
+  qm::CPageSearchResult page(Store());
+  page.resize(1000, 600);
+  page.show();
+  FillPage(page, false);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    page.SortByColumn(column);
+    QApplication::processEvents();  // the repaint after the sort
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles * kHitsPerFile);
+}
+BENCHMARK(BM_SortColumn)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Scrolling a page down and repainting, anywhere in a million rows.
+void BM_ScrollPage(benchmark::State& state) {
+  qm::CPageSearchResult page(Store());
+  page.resize(1000, 600);
+  page.show();
+  FillPage(page, false);
+  QApplication::processEvents();
+  QScrollBar* bar = page.list()->verticalScrollBar();
+  std::mt19937 random(3);
+  for (auto _ : state) {
+    bar->setValue(static_cast<int>(random() % static_cast<unsigned>(bar->maximum())));
+    page.list()->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Store();  // built once, outside the timings
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
