@@ -520,10 +520,15 @@ class FindDialogTest : public QObject {
   void folderButtonAddsToTheList() {
     QVERIFY(QDir(root_.path()).mkpath("b/c"));
     Open();
+    QFont textFont = dialog_->font();
+    textFont.setPointSize(textFont.pointSize() + 5);
+    dialog_->SetTextFont(textFont);
     Type(Id::IdFolders, "keep;" + root_.path() + "/b");
     bool offered = false, ticked = true;
     QString title;
+    QFont boxFont;
     auto watch = qm::test::WhenModal<qm::CFolderPickerDlg>([&](qm::CFolderPickerDlg* picker) {
+      boxFont = picker->addBox()->font();
       offered = picker->addBox()->isVisible();
       ticked = picker->addBox()->isChecked();
       title = picker->windowTitle();
@@ -541,6 +546,7 @@ class FindDialogTest : public QObject {
     QVERIFY(offered);
     QVERIFY(!ticked);
     QCOMPARE(title, QString("ファイル検索"));
+    QCOMPARE(boxFont.pointSize(), textFont.pointSize());
     QCOMPARE(List(Id::IdFolders)->currentText(), "keep;" + root_.path() + "/b;" + root_.path() + "/b/c");
 
     // Cancelled: the text stays.

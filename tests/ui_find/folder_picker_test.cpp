@@ -71,7 +71,7 @@ class FolderPickerTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(root_.isValid());
-    for (const char* sub : {"a", "b/c", "b/d"}) QVERIFY(QDir(root_.path()).mkpath(sub));
+    for (const char* sub : {"a", "b/c", "b/d", ".hidden/e", "b/.f"}) QVERIFY(QDir(root_.path()).mkpath(sub));
   }
 
   void result_data() {
@@ -147,6 +147,19 @@ class FolderPickerTest : public QObject {
     QVERIFY(watch->seen);
     QCOMPARE(seen.rootItem, root_.path() + "/b");
     QCOMPARE(result, "b;" + root_.path() + "/b/c");
+  }
+
+  void hiddenFolders() {
+    PickerSeen seen;
+    auto watch = AnswerPicker({root_.path() + "/b/.f", false, true}, seen);
+    QCOMPARE(qm::PickFolder(nullptr, root_.path() + "/b", "", false), root_.path() + "/b");
+    QVERIFY(watch->seen);
+    QVERIFY(!seen.clickable);
+    // A start folder that is hidden itself is shown, with what lies in it.
+    watch = AnswerPicker({root_.path() + "/.hidden/e", false, true}, seen);
+    QCOMPARE(qm::PickFolder(nullptr, root_.path() + "/.hidden", "", false), root_.path() + "/.hidden/e");
+    QVERIFY(watch->seen);
+    QCOMPARE(seen.rootItem, root_.path() + "/.hidden");
   }
 
   void missingFolderShowsNothing() {

@@ -56,7 +56,12 @@ CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, c
   setWindowTitle(title.isEmpty() ? QString::fromUtf8(kDefaultPickerTitle) : title);
 
   model_ = new QFileSystemModel(this);
-  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  // Hidden folders stay out of the way, unless the start folder is one or lies in one.
+  QDir::Filters filters = QDir::AllDirs | QDir::NoDotAndDotDot;
+  for (const QString& part : startFolder_.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (part.startsWith(QLatin1Char('.'))) filters |= QDir::Hidden;
+  }
+  model_->setFilter(filters);
   model_->setRootPath(startFolder_);
   auto* proxy = new RootFilter(model_, startFolder_, this);
   proxy_ = proxy;
