@@ -132,6 +132,8 @@ class FindDialogTest : public QObject {
     Open(proposed);
     QCOMPARE(Items(List(Id::IdSearchText)), items);
     QCOMPARE(List(Id::IdSearchText)->currentText(), items.value(0));
+    QVERIFY(HasFocus(dialog_.get(), List(Id::IdSearchText)));
+    QCOMPARE(List(Id::IdSearchText)->lineEdit()->selectedText(), items.value(0));
     QCOMPARE(List(Id::IdMasks)->currentText(), strings.isEmpty() ? QString() : QString("*.cpp;*.h"));
     QCOMPARE(List(Id::IdFolders)->currentText(), strings.isEmpty() ? QString() : root_.path());
     QCOMPARE(History(condition_.Strings), strings);

@@ -125,6 +125,9 @@ CFindInFilesDlg::CFindInFilesDlg(SearchCondition& condition, QWidget* parent, co
   for (QPushButton* button : {search_, fileList_, cancel_}) AddControl(button, ResizeRule::Move, ResizeRule::Fixed);
 
   ShowCondition(proposedText);
+  // Typing at once replaces the proposed text.
+  searchText_->setFocus();
+  searchText_->lineEdit()->selectAll();
 
   // Wheel turns go to the control with the focus, not to the one under the mouse.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
