@@ -1,5 +1,6 @@
 // The result list driven as a user drives it: clicks on rows and headers, keys, the context menu,
 // and the clipboard read back.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -243,12 +244,18 @@ class ResultPaneTest final : public QObject {
 
   void selectAllThenCopy() {
     FillThreeFiles();
+    // The frame's window shortcuts for the same keys must not take them from the list.
+    QAction windowCopy(page_.get());
+    windowCopy.setShortcuts({QKeySequence::Copy, QKeySequence::SelectAll});
+    page_->addAction(&windowCopy);
+    QSignalSpy windowKeys(&windowCopy, &QAction::triggered);
     ClickRow(*page_, 2);
     Key(*page_, Qt::Key_A);
     QCOMPARE(page_->list()->selectionModel()->selectedRows().size(), 5);
     page_->SetCopyColumns({false, true, true, false});
     Key(*page_, Qt::Key_C);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\n\t5\r\n\t10\r\nb.cpp\t3\r\nc.h\t\r\n"));
+    QCOMPARE(windowKeys.count(), 0);
   }
 
   void contextMenu() {

@@ -139,7 +139,7 @@ void CPageSearchResult::CopyAll() {
 void CPageSearchResult::SelectAll() { list_->selectAll(); }
 
 void CPageSearchResult::SortByColumn(int column) {
-  if (!sortingEnabled_ || column < 0 || column >= ResultRowModel::kColumnCount) return;
+  if (column < 0 || column >= ResultRowModel::kColumnCount) return;
   ascending_ = column != sortColumn_ || !ascending_;
   sortColumn_ = column;
   QHeaderView* header = list_->horizontalHeader();

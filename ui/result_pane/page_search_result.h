@@ -90,7 +90,6 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   CopyColumns copyColumns_;
   int sortColumn_ = -1;
   bool ascending_ = true;
-  bool sortingEnabled_ = true;
 };
 
 }  // namespace qm

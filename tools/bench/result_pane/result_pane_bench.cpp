@@ -9,7 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <unistd.h>
+
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -54,6 +59,14 @@ const qm::SearchResultStore& Store() {
   return *store;
 }
 
+// Resident memory of the process in bytes.
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 void FillPage(qm::CPageSearchResult& page, bool handleEvents) {
   for (int32_t f = 0; f < kFiles; ++f) {
     page.AppendFileResult(f, 0);
@@ -80,11 +93,16 @@ BENCHMARK(BM_AppendShown)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Appending a million rows to the model alone.
 void BM_AppendModel(benchmark::State& state) {
   const qm::SearchResultStore& store = Store();
+  double bytesPerRow = 0;
   for (auto _ : state) {
+    const double before = ResidentBytes();
     qm::ResultRowModel model(store);
     for (int32_t f = 0; f < kFiles; ++f) model.AppendFileResult(f, 0);
     benchmark::DoNotOptimize(model.rowCount());
+    // The first round shows the growth; later rounds reuse the memory the first one freed.
+    bytesPerRow = std::max(bytesPerRow, (ResidentBytes() - before) / (kFiles * kHitsPerFile));
   }
+  state.counters["bytes_per_row"] = bytesPerRow;
   state.SetItemsProcessed(state.iterations() * kFiles * kHitsPerFile);
 }
 BENCHMARK(BM_AppendModel)->Unit(benchmark::kMillisecond)->Iterations(3);
