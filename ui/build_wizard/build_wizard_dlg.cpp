@@ -1,6 +1,7 @@
 #include "ui/build_wizard/build_wizard_dlg.h"
 
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -50,8 +51,9 @@ CBuildWizardDlg::CBuildWizardDlg(const QString& text, QWidget* parent)
       field_(new PatternField(text, this)),
       sheet_(new CResizablePropertySheet(this)) {
   setWindowTitle(QStringLiteral("ビルドウィザード"));
-  QFont dialogFont = font();
-  dialogFont.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"), dialogFont.family()});
+  // A fixed-pitch 9-point font. Not a Japanese gothic face by name: those draw the backslash as a
+  // yen sign, which misleads in patterns; Japanese characters still come through font fallback.
+  QFont dialogFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   dialogFont.setPointSize(9);
   setFont(dialogFont);
 
