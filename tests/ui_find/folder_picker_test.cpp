@@ -33,7 +33,7 @@ struct PickerSeen {
 void ClickFolder(qm::CFolderPickerDlg* picker, const QString& path, bool& clickable) {
   QTreeView* tree = picker->tree();
   QModelIndex index;
-  for (int i = 0; i < 300 && !index.isValid(); ++i) {
+  for (int i = 0; i < 100 && !index.isValid(); ++i) {
     index = picker->indexOf(path);
     if (!index.isValid()) QTest::qWait(10);
   }
