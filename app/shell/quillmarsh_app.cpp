@@ -1,0 +1,174 @@
+#include "app/shell/quillmarsh_app.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <clocale>
+
+#include "engine/text_util.h"
+#include "app/settings/profile_formats.h"
+#include "app/settings/settings_location.h"
+#include "platform/codepage.h"
+#include "ui/commands/command_ids.h"
+#include "ui/main_frame/main_frame.h"
+#include "ui/main_frame/view_font.h"
+
+namespace qm {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+ColorRef ToColorRef(const QColor& color) {
+  return static_cast<ColorRef>(color.red()) | (static_cast<ColorRef>(color.green()) << 8) |
+         (static_cast<ColorRef>(color.blue()) << 16);
+}
+
+// The desktop's colours and default font.
+class DesktopDefaults final : public SystemDefaults {
+ public:
+  ColorRef WindowColor() const override { return ToColorRef(QApplication::palette().color(QPalette::Base)); }
+  ColorRef WindowTextColor() const override { return ToColorRef(QApplication::palette().color(QPalette::Text)); }
+  ColorRef ScrollBarColor() const override { return ToColorRef(QApplication::palette().color(QPalette::Button)); }
+  LogFontRecord DefaultFont() const override { return DefaultTextFontRecord(); }
+};
+
+void ShowError(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), text, QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error) {
+  out = {};
+  bool optionsEnd = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (!optionsEnd && argument == U("--")) {
+      optionsEnd = true;
+    } else if (!optionsEnd && (argument == U("--ini") || argument == U("--code-page"))) {
+      if (i + 1 >= arguments.size()) {
+        error = argument.toStdString() + " needs a value";
+        return false;
+      }
+      const QString value = arguments[++i];
+      if (argument == U("--ini")) {
+        out.iniPath = value.toStdString();
+      } else {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        CodePage codePage;
+        if (!ok || !CodePageFromNumber(number, codePage)) {
+          error = "--code-page takes 65001, 932 or 1252, not " + value.toStdString();
+          return false;
+        }
+        out.codePage = number;
+      }
+    } else if (!optionsEnd && argument.startsWith(U("-")) && argument.size() > 1) {
+      error = "unknown option " + argument.toStdString();
+      return false;
+    } else {
+      out.files.push_back(argument.toStdString());
+    }
+  }
+  return true;
+}
+
+CQuillmarshApp::CQuillmarshApp() = default;
+
+CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
+
+bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
+  std::setlocale(LC_ALL, "");
+  SetSystemCodePage(CodePageFromLocale());
+
+  std::string error;
+  if (!OpenSettings(profile_, FindSettingsFile(SettingsLocationInputsOfProcess(commandLine.iniPath)), &error)) {
+    // The settings start from their defaults; the unreadable file is left alone.
+    ShowError(QString::fromStdString(error));
+  }
+  // The code page the texts of the settings file are in: the command line, else the file, else
+  // the locale.
+  CodePage codePage = SystemCodePage();
+  if (commandLine.codePage) {
+    CodePageFromNumber(*commandLine.codePage, codePage);
+  } else if (auto stored = ReadCodePageSetting(profile_)) {
+    codePage = *stored;
+  }
+  SetSystemCodePage(codePage);
+
+  LoadSettings(profile_, DesktopDefaults(), ProgramFolder(), settings_, condition_);
+  viewFont_ = FontFromRecord(settings_.ViewFont);
+
+  FrameContext context;
+  context.condition = &condition_;
+  context.profile = &profile_;
+  context.settings = &settings_;
+  context.viewFont = [this] { return viewFont_; };
+  context.setViewFont = [this](const QFont& font) { SetViewFont(font); };
+  context.application = this;
+  frame_ = std::make_unique<CMainFrame>(context);
+  if (!frame_->Create()) return false;
+  // Files on the command line open as documents once the editor windows exist; until then the
+  // program starts with its main window alone.
+  frame_->RestorePlacement(kShowNormal);
+  return true;
+}
+
+int CQuillmarshApp::ExitInstance() {
+  if (frame_) {
+    if (frame_->isVisible()) frame_->close();
+    frame_.reset();  // the result list writes its column widths as it goes
+  }
+  const FlushResult saved = SaveSettings(profile_, settings_, condition_);
+  if (!saved.ok && !saved.report.empty()) ShowError(QString::fromStdString(saved.report));
+  return 0;
+}
+
+void CQuillmarshApp::SetViewFont(const QFont& font) {
+  viewFont_ = font;
+  settings_.ViewFont = RecordFromFont(font);
+}
+
+bool CQuillmarshApp::OnCommand(int id) {
+  if (id == ID_APP_ABOUT) {
+    ShowAbout();
+    return true;
+  }
+  return false;
+}
+
+bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
+  if (id == ID_APP_ABOUT) {
+    state.enabled = true;
+    return true;
+  }
+  return false;
+}
+
+void CQuillmarshApp::ShowAbout() {
+  QDialog about(frame_.get());
+  about.setObjectName(U("about"));
+  about.setWindowTitle(U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報"));
+  auto* icon = new QLabel(&about);
+  icon->setPixmap(QIcon(U(":/icons/quillmarsh.svg")).pixmap(32, 32));
+  auto* text = new QLabel(U("Quillmarsh Version 1.2.0"), &about);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+  auto* row = new QHBoxLayout;
+  row->addWidget(icon);
+  row->addWidget(text, 1);
+  auto* layout = new QVBoxLayout(&about);
+  layout->addLayout(row);
+  layout->addWidget(buttons);
+  about.exec();
+}
+
+}  // namespace qm

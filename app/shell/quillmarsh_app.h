@@ -1,0 +1,65 @@
+// The application object: starts the program (locale, code page, settings file, main window,
+// command line, placement) and writes every setting back at exit. It owns the settings record,
+// the application-wide search condition and the shared text font.
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings/app_settings.h"
+#include "engine/search_condition.h"
+#include "platform/profile.h"
+#include "ui/commands/command_target.h"
+
+namespace qm {
+
+class CMainFrame;
+
+struct CommandLine {
+  std::string iniPath;                // --ini FILE
+  std::optional<int32_t> codePage;    // --code-page N
+  std::vector<std::string> files;     // FILE...
+};
+
+// quillmarsh [--ini FILE] [--code-page N] [FILE...]. False with a message for the user otherwise.
+bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error);
+inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [FILE...]";
+
+class CQuillmarshApp : public QObject, public CommandTarget {
+  Q_OBJECT
+
+ public:
+  CQuillmarshApp();
+  ~CQuillmarshApp() override;
+
+  // False ends the program at once.
+  bool InitInstance(const CommandLine& commandLine);
+  // Destroys the main window if it is still there, then SaveSettings. The exit code.
+  int ExitInstance();
+
+  CMainFrame* mainFrame() const { return frame_.get(); }
+  AppSettings& settings() { return settings_; }
+  SearchCondition& condition() { return condition_; }
+  Profile& profile() { return profile_; }
+  const QFont& viewFont() const { return viewFont_; }
+  void SetViewFont(const QFont& font);
+
+  bool OnCommand(int id) override;
+  bool OnUpdateCommand(int id, CommandState& state) override;
+
+  void ShowAbout();
+
+ private:
+  Profile profile_;
+  AppSettings settings_;
+  SearchCondition condition_;
+  QFont viewFont_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+}  // namespace qm

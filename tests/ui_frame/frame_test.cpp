@@ -1,0 +1,484 @@
+// The program's main window driven as a user drives it: keys, menus, buttons and the dialog, with
+// a settings file and a folder tree of each test's own.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+
+#include "app/shell/quillmarsh_app.h"
+#include "engine/text_util.h"
+#include "platform/profile.h"
+#include "ui/commands/command_ids.h"
+#include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/main_frame/grip_bar.h"
+#include "ui/main_frame/main_frame.h"
+#include "ui/result_pane/page_search_result.h"
+
+using namespace qm;
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void WriteFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+// Runs body against the next modal dialog as soon as it is open.
+void OnNextModal(std::function<void(QWidget*)> body) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [body, poll] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      body(modal);
+    } else {
+      QTimer::singleShot(10, *poll);
+    }
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+struct DialogInput {
+  DialogInput(QString text, QString masks = QStringLiteral("*.txt"), bool fileList = false)
+      : text(std::move(text)), masks(std::move(masks)), fileList(fileList) {}
+  QString text;
+  QString masks;
+  bool fileList;
+  bool pauseAtStart = false;
+};
+
+DialogInput Paused(QString text) {
+  DialogInput input(std::move(text));
+  input.pauseAtStart = true;
+  return input;
+}
+
+}  // namespace
+
+class FrameTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<CQuillmarshApp> app_;
+
+  QString ini() const { return dir_->filePath(QStringLiteral("Quillmarsh.ini")); }
+  QString tree() const { return dir_->filePath(QStringLiteral("tree")); }
+  CMainFrame* frame() const { return app_->mainFrame(); }
+
+  void Start() {
+    app_ = std::make_unique<CQuillmarshApp>();
+    CommandLine commandLine;
+    commandLine.iniPath = ini().toStdString();
+    QVERIFY(app_->InitInstance(commandLine));
+    Activate();
+  }
+
+  // The offscreen platform has no window manager to give the focus back after a dialog.
+  void Activate() {
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+  }
+
+  void Exit() {
+    app_->ExitInstance();
+    app_.reset();
+  }
+
+  void Restart() {
+    Exit();
+    Start();
+  }
+
+  // The files of a tree: count files, one "alpha" hit line in every third one.
+  void MakeTree(int count, int linesPerFile = 3) {
+    QDir().mkpath(tree() + QStringLiteral("/sub"));
+    for (int i = 0; i < count; ++i) {
+      QByteArray content;
+      for (int line = 0; line < linesPerFile; ++line) {
+        content += (i % 3 == 0 && line == 1) ? "an alpha line\n" : "plain text\n";
+      }
+      WriteFile(QStringLiteral("%1/%2/f%3.txt").arg(tree(), i % 2 ? QStringLiteral("sub") : QString()).arg(i), content);
+    }
+  }
+
+  QAction* Action(int id) const { return frame()->commandAction(id); }
+
+  void PressButton(int id) {
+    QToolBar* bar = frame()->searchToolBar();
+    QWidget* button = bar->widgetForAction(Action(id));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Ctrl+D, the dialog filled in and its search or file-list button clicked.
+  void SearchThroughDialog(const DialogInput& input) {
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      seen = true;
+      auto fill = [&](int id, const QString& text) {
+        auto* combo = qobject_cast<QComboBox*>(dialog->control(id));
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, text);
+      };
+      fill(CFindInFilesDlg::IdSearchText, input.text);
+      fill(CFindInFilesDlg::IdMasks, input.masks);
+      fill(CFindInFilesDlg::IdFolders, tree());
+      const int button = input.fileList ? CFindInFilesDlg::IdFileList : CFindInFilesDlg::IdSearch;
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(button)), Qt::LeftButton);
+      // The Pause button of the search bar, pressed at once so that the worker is held early.
+      if (input.pauseAtStart) PressButton(ID_SEARCH_PAUSE);
+    });
+    QTest::keyClick(frame(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(seen);
+    Activate();
+  }
+
+  void WaitIdle() { QTRY_VERIFY_WITH_TIMEOUT(frame()->searchPhase() == SearchPhase::Idle, 20000); }
+
+  int Rows() const { return frame()->resultPage()->model()->rowCount(); }
+
+  // The enabled state of a command as its menu shows it when opened.
+  bool EnabledInMenu(const QString& popupTitle, int id) {
+    QMenu* menu = frame()->popup(popupTitle);
+    if (!menu) return false;
+    emit menu->aboutToShow();
+    return Action(id)->isEnabled();
+  }
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+  void cleanup() {
+    if (app_) Exit();
+    dir_.reset();
+  }
+
+  void oneSearchFromEndToEnd() {
+    MakeTree(9);
+    Start();
+    QVERIFY(!Action(ID_SEARCH_AGAIN)->isEnabled());  // nothing to search again yet
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    // f0, f3, f6: one hit line each, one row each.
+    QCOMPARE(Rows(), 3);
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
+    QCOMPARE(frame()->statusPaneText(2), U("検索文字：alpha"));
+    QCOMPARE(frame()->statusPaneText(3), U("時間： 00:00"));
+    QVERIFY(!frame()->resultBar()->isHidden());
+    QCOMPARE(frame()->store().count(), 3);  // pruned to the files with hits
+
+    // F5 runs the same search again and gives the same rows.
+    QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(Rows(), 3);
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
+
+    // The rows can be copied with Ctrl+C from the list.
+    QTableView* list = frame()->resultPage()->list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.count(U("\tan alpha line\r\n")), 3);
+  }
+
+  void summaries_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fileList");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("lines found") << U("alpha") << false << U("検索完了(検索ﾌｧｲﾙ数：10, 発見ﾌｧｲﾙ/行数：4/4)") << 4;
+    QTest::newRow("nothing found") << U("omega") << false << U("検索完了(検索ﾌｧｲﾙ数：10) 文字列が見つからなかった") << 0;
+    QTest::newRow("file list") << U("alpha") << true << U("検索完了(発見ﾌｧｲﾙ数：10)") << 10;
+  }
+
+  void summaries() {
+    QFETCH(QString, text);
+    QFETCH(bool, fileList);
+    QFETCH(QString, summary);
+    QFETCH(int, rows);
+    MakeTree(10);
+    Start();
+    SearchThroughDialog({text, QStringLiteral("*.txt"), fileList});
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), summary);
+    QCOMPARE(Rows(), rows);
+  }
+
+  void fileListThatFindsNothing() {
+    MakeTree(3);
+    Start();
+    SearchThroughDialog({U("x"), QStringLiteral("*.none"), true});
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了 ファイルが見つからなかった"));
+  }
+
+  void pauseThenStop() {
+    MakeTree(3000);
+    Start();
+    SearchThroughDialog(Paused(U("alpha")));
+    // The search runs: the dialog and F5 are refused, pause and stop are offered.
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
+    QVERIFY(!EnabledInMenu(U("表示(&V)"), ID_EDIT_FIND_IN_FILES));
+    QVERIFY(!Action(ID_SEARCH_AGAIN)->isEnabled());
+    QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
+    QVERIFY(Action(ID_SEARCH_STOP)->isEnabled());
+    QVERIFY(!Action(ID_EDIT_REPLACE_IN_FILES)->isEnabled());
+
+    // The timer shows the elapsed time and a turning spinner while the worker is held.
+    const QString spinners = U("―＼｜／");
+    QTRY_VERIFY(frame()->statusPaneText(3).startsWith(U("時間： 00:0")));
+    const QString first = frame()->statusPaneText(3);
+    QTRY_VERIFY(frame()->statusPaneText(3).right(1) != first.right(1));
+    QVERIFY(spinners.contains(frame()->statusPaneText(3).right(1)));
+    const int rowsWhilePaused = Rows();
+    QTest::qWait(350);
+    QCOMPARE(Rows(), rowsWhilePaused);  // held: nothing more arrives
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
+
+    // Esc releases and stops it.
+    QTest::keyClick(frame(), Qt::Key_Escape);
+    WaitIdle();
+    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
+    QVERIFY(!frame()->statusPaneText(1).contains(U("見つからなかった")));
+    QVERIFY(frame()->statusPaneText(3).startsWith(U("時間： ")));
+    QVERIFY(!frame()->statusPaneText(3).contains(U(" ―")));
+
+    // Idle again: pause and stop are refused, F5 runs a new search to its end.
+    QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
+    QVERIFY(!Action(ID_SEARCH_STOP)->isEnabled());
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QTest::keyClick(frame(), Qt::Key_Pause);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
+    QTest::keyClick(frame(), Qt::Key_Escape);
+    WaitIdle();
+    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた")));
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QVERIFY(frame()->searchPhase() != SearchPhase::Idle);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
+    QCOMPARE(Rows(), 1000);
+  }
+
+  void secondStartWhileRunningDoesNothing() {
+    MakeTree(3000);
+    Start();
+    SearchThroughDialog(Paused(U("alpha")));
+    frame()->StartSearch();  // refused: the paused search stays as it is
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
+    QTest::keyClick(frame(), Qt::Key_Escape);
+    WaitIdle();
+    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた")));
+  }
+
+  void closeDuringSearch() {
+    MakeTree(3000);
+    Start();
+    SearchThroughDialog(Paused(U("alpha")));
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
+    QVERIFY(frame()->close());  // stops the held worker and waits for it, no deadlock
+    QVERIFY(!frame()->IsSearchActive());
+    Exit();
+    Profile profile;
+    QVERIFY(profile.Open(ini().toStdString(), nullptr));
+    QVERIFY(profile.HasKey("setting", "WindowPos"));
+    QCOMPARE(profile.ReadText("SearchInfo\\Strings", "00", ""), std::string("alpha"));
+  }
+
+  void menusAndCommandStates() {
+    Start();
+    // Without a document: the five popups of the first menu, and its items in order.
+    QStringList titles;
+    for (QAction* action : frame()->menuBar()->actions()) titles << action->text();
+    QCOMPARE(titles, (QStringList{U("ﾌｧｲﾙ(&F)"), U("表示(&V)"), U("ツール(&T)"), U("プラグイン(&P)"), U("ﾍﾙﾌﾟ(&H)")}));
+    QStringList file;
+    for (QAction* action : frame()->popup(U("ﾌｧｲﾙ(&F)"))->actions()) {
+      file << (action->isSeparator() ? U("-") : action->text() + U("=") + action->data().toString());
+    }
+    QCOMPARE(file, (QStringList{U("新規作成(&N)\tCtrl+N=57600"), U("開く(&O)...\tCtrl+O=57601"), U("-"),
+                                U("ﾌﾟﾘﾝﾀの設定(&R)...=57606"), U("-"), U("最近使ったﾌｧｲﾙ=57616"), U("-"),
+                                U("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)=57665")}));
+    QCOMPARE(Action(ID_EDIT_FIND_IN_FILES)->text(), U("ファイル検索\tCtrl+D"));
+    QCOMPARE(Action(ID_VIEW_FONT)->statusTip(), U("フォントの変更"));
+    QCOMPARE(Action(ID_SEARCH_STOP)->toolTip(), U("検索を停止(Esc)"));
+
+    // Idle with a searchable condition.
+    QVERIFY(EnabledInMenu(U("表示(&V)"), ID_VIEW_FONT));
+    QVERIFY(Action(ID_EDIT_FIND_IN_FILES)->isEnabled());
+    QVERIFY(!Action(ID_WINDOW_CLOSE_ALL)->isEnabled());  // fewer than two windows
+    QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
+    QVERIFY(!Action(ID_SEARCH_STOP)->isEnabled());
+    QVERIFY(!Action(ID_SEARCH_AGAIN)->isEnabled());
+    app_->condition().SetSearchText("x");
+    app_->condition().SetFolders(tree().toStdString());
+    frame()->UpdateCommands();
+    QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
+
+    // The result-bar toggle: check mark follows the bar; the tool-bar button shows it.
+    QVERIFY(frame()->mainToolBar()->actions().contains(Action(ID_VIEW_SEARCH_RESULT)));
+    QVERIFY(Action(ID_VIEW_SEARCH_RESULT)->isChecked());
+    Action(ID_VIEW_SEARCH_RESULT)->trigger();
+    QVERIFY(frame()->resultBar()->isHidden());
+    QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
+    Action(ID_VIEW_SEARCH_RESULT)->trigger();
+    QVERIFY(!frame()->resultBar()->isHidden());
+
+    // Replace in files answers with its message box.
+    QString message;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      message = box->windowTitle() + U("|") + box->text();
+      box->accept();
+    });
+    QTest::keyClick(frame(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(message, U("Quillmarsh|please wait the after version"));
+
+    // The about box.
+    OnNextModal([&](QWidget* modal) {
+      message = modal->windowTitle() + U("|") + modal->findChildren<QLabel*>().last()->text();
+      qobject_cast<QDialog*>(modal)->accept();
+    });
+    Action(ID_APP_ABOUT)->trigger();
+    QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version 1.2.0"));
+  }
+
+  void searchTextErrorOnF5() {
+    Start();
+    app_->condition().RegEx = 1;
+    app_->condition().Strings = {"("};
+    app_->condition().SetFolders(tree().toStdString());
+    frame()->UpdateCommands();
+    bool shown = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      shown = box->text().startsWith(U("正規表現不正："));
+      box->accept();
+    });
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QVERIFY(shown);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Idle);
+  }
+
+  void historiesAcrossRestart() {
+    MakeTree(3);
+    Start();
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    SearchThroughDialog({U("plain"), U("*.txt;*.c")});
+    WaitIdle();
+    Restart();
+    QStringList strings, masks, folders;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      auto items = [&](int id) {
+        QStringList list;
+        auto* combo = qobject_cast<QComboBox*>(dialog->control(id));
+        for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
+        return list;
+      };
+      strings = items(CFindInFilesDlg::IdSearchText);
+      masks = items(CFindInFilesDlg::IdMasks);
+      folders = items(CFindInFilesDlg::IdFolders);
+      dialog->reject();
+    });
+    QTest::keyClick(frame(), Qt::Key_D, Qt::ControlModifier);
+    Activate();
+    QCOMPARE(strings, (QStringList{U("plain"), U("alpha")}));
+    QCOMPARE(masks, (QStringList{U("*.txt;*.c"), U("*.txt")}));
+    QCOMPARE(folders, QStringList{tree()});
+    // F5 after the restart searches for the newest text.
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(2), U("検索文字：plain"));
+  }
+
+  void placementBarsAndColumnsPersist() {
+    Start();
+    frame()->setGeometry(40, 50, 700, 520);
+    QTest::qWait(20);
+    frame()->resizeDocks({frame()->resultBar()}, {260}, Qt::Vertical);
+    frame()->resultPage()->list()->horizontalHeader()->resizeSection(1, 123);
+    Action(ID_VIEW_FILELIST_TAB)->trigger();  // hide the file-list bar
+    QVERIFY(frame()->fileListBar()->isHidden());
+    QTest::qWait(20);
+    const int height = frame()->resultBar()->height();
+    QVERIFY(std::abs(height - 260) <= 2);
+    Restart();
+    QCOMPARE(frame()->geometry(), QRect(40, 50, 700, 520));
+    QCOMPARE(frame()->resultBar()->height(), height);
+    QVERIFY(frame()->fileListBar()->isHidden());
+    QVERIFY(!Action(ID_VIEW_FILELIST_TAB)->isChecked());
+    QCOMPARE(frame()->resultPage()->list()->horizontalHeader()->sectionSize(1), 123);
+    Exit();
+    Profile profile;
+    QVERIFY(profile.Open(ini().toStdString(), nullptr));
+    QCOMPARE(profile.ReadText("setting", "WindowPos", ""), std::string("0,1,-1,-1,-1,-1,40,50,740,570"));
+    QCOMPARE(profile.ReadInt("BarSetting\\BarResult-SCBar-130", "sizeHorzCY", 0), height);
+  }
+
+  void storedBarHeightBelowMinimum() {
+    WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=10\n");
+    Start();
+    QCOMPARE(frame()->resultBar()->sizes().horz.cy, 32);
+    QVERIFY(frame()->resultBar()->height() >= 32);
+  }
+
+  void maximisedPlacementAndCentredDefault() {
+    Start();
+    // No stored placement: centred on the screen.
+    const QRect screen = frame()->screen()->availableGeometry();
+    QVERIFY(std::abs(frame()->geometry().center().x() - screen.center().x()) <= 1);
+    frame()->setGeometry(10, 20, 600, 400);
+    frame()->showMaximized();
+    QTRY_VERIFY(frame()->isMaximized());
+    Restart();
+    QTRY_VERIFY(frame()->isMaximized());
+    QCOMPARE(frame()->normalGeometry(), QRect(10, 20, 600, 400));
+  }
+
+  void closeButtonThenToggleKeepsTheSize() {
+    Start();
+    frame()->resizeDocks({frame()->resultBar()}, {210}, Qt::Vertical);
+    QTest::qWait(20);
+    const int height = frame()->resultBar()->height();
+    frame()->resultBar()->close();  // what the bar's close button does
+    QVERIFY(frame()->resultBar()->isHidden());
+    frame()->UpdateCommands();
+    QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
+    Action(ID_VIEW_SEARCH_RESULT)->trigger();
+    QTest::qWait(20);
+    QVERIFY(!frame()->resultBar()->isHidden());
+    QCOMPARE(frame()->resultBar()->height(), height);
+  }
+};
+
+QTEST_MAIN(FrameTest)
+#include "frame_test.moc"

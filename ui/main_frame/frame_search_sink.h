@@ -1,0 +1,60 @@
+// The worker's deliveries to the main frame. The worker never waits for the window: every call
+// records what it reports and posts one wake-up to the window's thread if none is outstanding.
+// Only the newest path is kept; finished files pile up and are handed over in batches.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/search_job.h"
+
+namespace qm {
+
+struct FileDelivery {
+  int32_t storeIndex = 0;
+  size_t firstNewHit = 0;
+};
+
+// What piled up since the last hand-over, in the order the window must apply it.
+struct SinkBatch {
+  bool hasPattern = false;
+  std::string pattern;
+  bool hasPath = false;
+  std::string path;
+  std::vector<FileDelivery> files;
+  bool hasEnd = false;
+  int32_t endFlags = 0;
+};
+
+class FrameSearchSink final : public SearchSink {
+ public:
+  // wake runs on the receiver's thread whenever something new has piled up.
+  FrameSearchSink(QObject* receiver, std::function<void()> wake);
+
+  void OnPatternText(std::string_view patternText) override;
+  void OnProgressPath(std::string_view path) override;
+  void OnFileResult(int32_t storeIndex, size_t firstNewHit) override;
+  void OnSearchEnd(int32_t endFlags) override;
+
+  // On the receiver's thread: everything that piled up; the next delivery posts a new wake-up.
+  SinkBatch Take();
+  // Forgets what piled up (a new search, or the window closing).
+  void Discard();
+
+ private:
+  void WakeLocked();
+
+  QPointer<QObject> receiver_;
+  std::function<void()> wake_;
+  std::mutex mutex_;
+  SinkBatch pending_;
+  bool wakePosted_ = false;
+};
+
+}  // namespace qm

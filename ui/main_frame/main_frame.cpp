@@ -1,0 +1,817 @@
+#include "ui/main_frame/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <chrono>
+
+#include "app/settings/app_settings.h"
+#include "app/settings/profile_formats.h"
+#include "engine/matcher.h"
+#include "engine/search_summary.h"
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+#include "platform/profile.h"
+#include "ui/commands/command_ids.h"
+#include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/main_frame/grip_bar.h"
+#include "ui/result_pane/page_search_result.h"
+
+static void InitFrameResources() { Q_INIT_RESOURCE(quillmarsh); }
+
+namespace qm {
+
+namespace {
+
+constexpr int kResultBarDefaultWidth = 220;
+constexpr int kResultBarDefaultHeight = 150;
+constexpr int kFileListBarDefaultWidth = 260;
+constexpr int kFileListBarDefaultHeight = 20;
+constexpr int kIdleUpdateMs = 200;
+// Time the window spends handing finished files to the result list before it looks at its other
+// events again: keeps it answering while a search finds a million lines.
+constexpr int kDeliverBudgetMs = 15;
+
+const char* const kSpinner = "―＼｜／";  // four two-byte characters in the program's own texts
+
+int g_spinnerIndex = 0;
+
+// The result list's column widths in section "ListCtrls".
+class ProfileColumnWidths final : public ColumnWidthStore {
+ public:
+  explicit ProfileColumnWidths(Profile& profile) : profile_(profile) {}
+  std::optional<std::vector<int32_t>> LoadColumnWidths(int32_t listId) override {
+    return ReadColumnWidths(profile_, listId, ResultRowModel::kColumnCount);
+  }
+  void SaveColumnWidths(int32_t listId, const std::vector<int32_t>& widths) override {
+    WriteColumnWidths(profile_, listId, widths);
+  }
+
+ private:
+  Profile& profile_;
+};
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+// Code-page bytes of the core to the window's text.
+QString FromCodePage(std::string_view bytes) { return QString::fromStdString(ToUtf8(bytes)); }
+
+uint32_t TickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct MenuItem {
+  int id;  // 0: a separator
+  const char* text;
+  bool documentOnly;
+};
+
+struct MenuPopup {
+  const char* title;
+  bool documentOnly;
+  std::vector<MenuItem> items;
+};
+
+const std::vector<MenuPopup>& MenuTable() {
+  static const std::vector<MenuPopup> table = {
+      {"ﾌｧｲﾙ(&F)",
+       false,
+       {{ID_FILE_NEW, "新規作成(&N)\tCtrl+N", false},
+        {ID_FILE_OPEN, "開く(&O)...\tCtrl+O", false},
+        {ID_FILE_CLOSE, "閉じる(&C)", true},
+        {ID_WINDOW_CLOSE_ALL, "全て閉じる", true},
+        {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S", true},
+        {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...", true},
+        {0, nullptr, false},
+        {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P", true},
+        {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)", true},
+        {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀの設定(&R)...", false},
+        {0, nullptr, false},
+        {ID_FILE_MRU_FILE1, "最近使ったﾌｧｲﾙ", false},
+        {0, nullptr, false},
+        {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", false}}},
+      {"編集(&E)",
+       true,
+       {{ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z", true},
+        {ID_EDIT_REDO, "やり直し\tCtrl+Y", true},
+        {0, nullptr, true},
+        {ID_EDIT_CUT, "切り取り(&T)\tCtrl+X", true},
+        {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C", true},
+        {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", true},
+        {0, nullptr, true},
+        {ID_EDIT_FIND, "検索\tCtrl+F", true},
+        {ID_EDIT_REPLACE, "置換\tCtrl+H", true},
+        {0, nullptr, true},
+        {ID_EDIT_FIND_IN_FILES, "ファイル検索\tCtrl+D", true},
+        {ID_EDIT_REPLACE_IN_FILES, "ファイル置換\tCtrl+R", true}}},
+      {"表示(&V)",
+       false,
+       {{ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)", false},
+        {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", false},
+        {ID_VIEW_FILELIST_TAB, "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)", true},
+        {ID_VIEW_SEARCH_RESULT, "検索結果(&R)", true},
+        {0, nullptr, true},
+        {ID_VIEW_FONT, "フォント(&F)", true}}},
+      {"ツール(&T)", false, {{ID_TOOLS_OPTIONS, "オプション(&O)", false}}},
+      {"プラグイン(&P)", false, {{ID_PLUGIN_SETTINGS, "プラグイン設定...", false}}},
+      {"ｳｨﾝﾄﾞｳ(&W)",
+       true,
+       {{ID_WINDOW_NEW, "新しいｳｨﾝﾄﾞｳを開く(&N)", true},
+        {ID_WINDOW_CASCADE, "重ねて表示(&C)", true},
+        {ID_WINDOW_TILE_HORZ, "並べて表示(&T)", true},
+        {ID_WINDOW_ARRANGE, "ｱｲｺﾝの整列(&A)", true},
+        {0, nullptr, true},
+        {ID_WINDOW_CLOSE_ALL, "全て閉じる", true}}},
+      {"ﾍﾙﾌﾟ(&H)", false, {{ID_APP_ABOUT, "Quillmarsh のﾊﾞｰｼﾞｮﾝ情報(&A)...", false}}},
+  };
+  return table;
+}
+
+// The accelerator table: commands that have keys but no menu item of their own get an action too.
+struct Accelerator {
+  int id;
+  std::vector<QKeySequence> keys;
+};
+
+const std::vector<Accelerator>& AcceleratorTable() {
+  static const std::vector<Accelerator> table = {
+      {ID_EDIT_COPY, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
+      {ID_EDIT_CUT, {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
+      {ID_EDIT_PASTE, {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
+      {ID_EDIT_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
+      {ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+      {ID_FILE_OPEN, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+      {ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+      {ID_FILE_PRINT, {QKeySequence(Qt::CTRL | Qt::Key_P)}},
+      {ID_EDIT_FIND_IN_FILES, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
+      {ID_EDIT_REPLACE_IN_FILES, {QKeySequence(Qt::CTRL | Qt::Key_R)}},
+      {ID_SEARCH_AGAIN, {QKeySequence(Qt::Key_F5)}},
+      {ID_SEARCH_PAUSE, {QKeySequence(Qt::Key_Pause)}},
+      {ID_SEARCH_STOP, {QKeySequence(Qt::Key_Escape)}},
+      {ID_NEXT_PANE, {QKeySequence(Qt::Key_F6)}},
+      {ID_PREV_PANE, {QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
+  };
+  return table;
+}
+
+struct ToolButton {
+  int id;  // 0: a separator
+  const char* icon;
+};
+
+const std::vector<ToolButton>& MainToolBarButtons() {
+  static const std::vector<ToolButton> buttons = {
+      {ID_FILE_NEW, "new"},        {ID_FILE_OPEN, "open"},
+      {ID_FILE_SAVE, "save"},      {0, nullptr},
+      {ID_EDIT_CUT, "cut"},        {ID_EDIT_COPY, "copy"},
+      {ID_EDIT_PASTE, "paste"},    {0, nullptr},
+      {ID_VIEW_FONT, "font"},      {0, nullptr},
+      {ID_EDIT_FIND_IN_FILES, "find_in_files"}, {0, nullptr},
+      {ID_VIEW_SEARCH_RESULT, "search_result"}, {0, nullptr},
+      {ID_TOOLS_OPTIONS, "options"}, {0, nullptr},
+      {ID_FILE_PRINT, "print"},    {0, nullptr},
+      {ID_APP_ABOUT, "about"},
+  };
+  return buttons;
+}
+
+const std::vector<ToolButton>& SearchToolBarButtons() {
+  static const std::vector<ToolButton> buttons = {
+      {ID_SEARCH_AGAIN, "search_again"}, {ID_SEARCH_PAUSE, "search_pause"}, {ID_SEARCH_STOP, "search_stop"}};
+  return buttons;
+}
+
+}  // namespace
+
+int SpinnerIndex() { return g_spinnerIndex; }
+
+CMainFrame::CMainFrame(FrameContext context, QWidget* parent) : QMainWindow(parent), context_(std::move(context)) {
+  InitFrameResources();
+  setWindowTitle(U("Quillmarsh"));
+  setWindowIcon(QIcon(U(":/icons/quillmarsh.svg")));
+  sink_ = std::make_unique<FrameSearchSink>(this, [this] { OnSinkWake(); });
+}
+
+CMainFrame::~CMainFrame() {
+  // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
+  StopAndWait();
+  // The page writes its column widths when it goes and reads the store until then: both are
+  // members, which die before the child windows would.
+  delete resultBar_;
+}
+
+bool CMainFrame::Create() {
+  mdi_ = new QMdiArea(this);
+  setCentralWidget(mdi_);
+  CreateActions();
+  BuildMenus();
+  CreateToolBars();
+  CreateStatusBar();
+  CreateDockingBars();
+  RestoreBarLayout();
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ShowMenu(!mdi_->subWindowList().isEmpty()); });
+
+  connect(&timer_, &QTimer::timeout, this, &CMainFrame::OnTimer);
+  timer_.start(kTimerMs);
+  // The role of the class library's idle-time update of tool-bar buttons.
+  connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
+  idleTimer_.start(kIdleUpdateMs);
+  UpdateCommands();
+  return true;
+}
+
+// ---- Commands ----
+
+void CMainFrame::CreateActions() {
+  auto make = [this](int id, const QString& text) {
+    auto it = actions_.find(id);
+    if (it != actions_.end()) return it->second;
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    action->setStatusTip(QString::fromUtf8(CommandStatusTip(id)));
+    const auto tip = CommandToolTip(id);
+    if (!tip.empty()) action->setToolTip(QString::fromUtf8(tip));
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    addAction(action);  // keys work whichever menu is shown
+    actions_[id] = action;
+    return action;
+  };
+  for (const auto& popup : MenuTable()) {
+    for (const auto& item : popup.items) {
+      if (item.id != 0) make(item.id, U(item.text));
+    }
+  }
+  for (const auto& accelerator : AcceleratorTable()) {
+    QAction* action = make(accelerator.id, QString());
+    action->setShortcuts(QList<QKeySequence>(accelerator.keys.begin(), accelerator.keys.end()));
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
+  for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_RESULT, ID_VIEW_FILELIST_TAB}) {
+    actions_[id]->setCheckable(true);
+  }
+  // The buttons without a menu item still need their tool tips as text.
+  for (const auto& button : SearchToolBarButtons()) {
+    QAction* action = make(button.id, QString());
+    action->setIcon(QIcon(U(":/icons/%1.svg").arg(U(button.icon))));
+    if (action->text().isEmpty()) action->setText(QString::fromUtf8(CommandToolTip(button.id)));
+  }
+  for (const auto& button : MainToolBarButtons()) {
+    if (button.id != 0) actions_[button.id]->setIcon(QIcon(U(":/icons/%1.svg").arg(U(button.icon))));
+  }
+}
+
+void CMainFrame::BuildMenus() {
+  for (bool document : {false, true}) {
+    auto& menus = document ? documentMenus_ : noDocumentMenus_;
+    for (const auto& popup : MenuTable()) {
+      if (popup.documentOnly && !document) continue;
+      auto* menu = new QMenu(U(popup.title), this);
+      for (const auto& item : popup.items) {
+        if (item.documentOnly && !document) continue;
+        if (item.id == 0) {
+          menu->addSeparator();
+        } else {
+          menu->addAction(actions_.at(item.id));
+        }
+      }
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+      menus.push_back(menu);
+    }
+  }
+  documentMenu_ = true;  // so that the first ShowMenu builds the bar
+  ShowMenu(false);
+}
+
+void CMainFrame::ShowMenu(bool documentMenu) {
+  if (documentMenu == documentMenu_ && !menuBar()->actions().isEmpty()) return;
+  documentMenu_ = documentMenu;
+  menuBar()->clear();
+  for (QMenu* menu : documentMenu ? documentMenus_ : noDocumentMenus_) menuBar()->addMenu(menu);
+}
+
+QAction* CMainFrame::commandAction(int id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::popup(const QString& title) const {
+  for (QAction* action : menuBar()->actions()) {
+    if (action->menu() && action->text() == title) return action->menu();
+  }
+  return nullptr;
+}
+
+void CMainFrame::RunCommand(int id) {
+  // The enable rule guards keys and buttons alike; a command is never run while disabled.
+  if (!UpdateCommand(id).enabled) return;
+  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+    auto* target = dynamic_cast<CommandTarget*>(widget);
+    if (target && target != this && target->OnCommand(id)) return;
+    if (widget == this) break;
+  }
+  if (OnCommand(id)) return;
+  if (context_.application) context_.application->OnCommand(id);
+}
+
+CommandState CMainFrame::UpdateCommand(int id) {
+  CommandState state;
+  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+    auto* target = dynamic_cast<CommandTarget*>(widget);
+    if (target && target != this && target->OnUpdateCommand(id, state)) return state;
+    if (widget == this) break;
+  }
+  if (OnUpdateCommand(id, state)) return state;
+  if (context_.application && context_.application->OnUpdateCommand(id, state)) return state;
+  return {};  // a command nobody handles is disabled
+}
+
+void CMainFrame::UpdateCommands() {
+  for (auto& [id, action] : actions_) {
+    const CommandState state = UpdateCommand(id);
+    if (action->isEnabled() != state.enabled) action->setEnabled(state.enabled);
+    if (action->isCheckable() && action->isChecked() != state.checked) {
+      const QSignalBlocker blocker(action);
+      action->setChecked(state.checked);
+    }
+  }
+}
+
+bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
+  const bool idle = !IsSearchActive();
+  switch (id) {
+    case ID_VIEW_FONT:
+      state.enabled = true;
+      return true;
+    case ID_WINDOW_CLOSE_ALL:
+      state.enabled = mdi_->subWindowList().size() >= 2;
+      return true;
+    case ID_VIEW_SEARCH_RESULT:
+      state = {true, true, resultBar_ && !resultBar_->isHidden()};
+      return true;
+    case ID_VIEW_FILELIST_TAB:
+      state = {true, true, fileListBar_ && !fileListBar_->isHidden()};
+      return true;
+    case ID_VIEW_TOOLBAR:
+      state = {true, true, mainBar_ && !mainBar_->isHidden()};
+      return true;
+    case ID_VIEW_STATUS_BAR:
+      state = {true, true, !statusBar()->isHidden()};
+      return true;
+    case ID_EDIT_FIND_IN_FILES:
+    case ID_EDIT_REPLACE_IN_FILES:
+      state.enabled = idle;
+      return true;
+    case ID_SEARCH_AGAIN:
+      state.enabled = idle && context_.condition->IsSearchable();
+      return true;
+    case ID_SEARCH_PAUSE:
+      state.enabled = IsSearchActive() && !paused_;
+      return true;
+    case ID_SEARCH_STOP:
+      state.enabled = IsSearchActive();
+      return true;
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+      state.enabled = !mdi_->subWindowList().isEmpty();
+      return true;
+    case ID_APP_EXIT:
+      state.enabled = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CMainFrame::OnCommand(int id) {
+  switch (id) {
+    case ID_VIEW_FONT:
+      ChangeFont();
+      return true;
+    case ID_WINDOW_CLOSE_ALL:
+      CloseAllWindows();
+      return true;
+    case ID_VIEW_SEARCH_RESULT:
+      ToggleBar(resultBar_, kResultBarPrefix);
+      return true;
+    case ID_VIEW_FILELIST_TAB:
+      ToggleBar(fileListBar_, kFileListBarPrefix);
+      return true;
+    case ID_VIEW_TOOLBAR:
+      mainBar_->setVisible(mainBar_->isHidden());
+      return true;
+    case ID_VIEW_STATUS_BAR:
+      statusBar()->setVisible(statusBar()->isHidden());
+      return true;
+    case ID_EDIT_FIND_IN_FILES:
+      FindInFiles();
+      return true;
+    case ID_EDIT_REPLACE_IN_FILES:
+      ShowMessage(U("please wait the after version"));
+      return true;
+    case ID_SEARCH_AGAIN:
+      SearchAgain();
+      return true;
+    case ID_SEARCH_PAUSE:
+      PauseSearch();
+      return true;
+    case ID_SEARCH_STOP:
+      StopSearch();
+      return true;
+    case ID_WINDOW_CASCADE:
+      mdi_->cascadeSubWindows();
+      return true;
+    case ID_WINDOW_TILE_HORZ:
+      mdi_->tileSubWindows();
+      return true;
+    case ID_APP_EXIT:
+      close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Bars ----
+
+void CMainFrame::CreateToolBars() {
+  auto makeBar = [this](const char* name, const QString& title) {
+    auto* bar = new QToolBar(title, this);
+    bar->setObjectName(U(name));
+    bar->setIconSize(QSize(16, 16));
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    bar->setMovable(true);
+    return bar;
+  };
+  pluginBar_ = makeBar("plugin_toolbar", U("プラグイン"));
+  searchBar_ = makeBar("search_toolbar", U("検索"));
+  mainBar_ = makeBar("main_toolbar", U("標準"));
+  for (const auto& button : MainToolBarButtons()) {
+    if (button.id == 0) {
+      mainBar_->addSeparator();
+    } else {
+      mainBar_->addAction(actions_.at(button.id));
+    }
+  }
+  for (const auto& button : SearchToolBarButtons()) searchBar_->addAction(actions_.at(button.id));
+  // One row: the main bar, the plug-in bar to its right, then the search bar.
+  addToolBar(Qt::TopToolBarArea, mainBar_);
+  addToolBar(Qt::TopToolBarArea, pluginBar_);
+  addToolBar(Qt::TopToolBarArea, searchBar_);
+}
+
+void CMainFrame::CreateStatusBar() {
+  static constexpr int kWidths[kPaneCount] = {100, 300, 220, 102};
+  for (int pane = 0; pane < kPaneCount; ++pane) {
+    auto* label = new QLabel(this);
+    label->setObjectName(U("pane%1").arg(pane));
+    label->setMinimumWidth(kWidths[pane]);
+    // A long path must not widen the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(label, pane < 3 ? 1 : 0);
+    panes_[pane] = label;
+  }
+  SetStatusPane(0, U("ﾚﾃﾞｨ"));
+}
+
+void CMainFrame::CreateDockingBars() {
+  fileListBar_ = new CGripBar(U("filelist"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
+                              kFileListBarId);
+  fileListBar_->setObjectName(U("filelist"));
+  fileListBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+  fileListPage_ = new QWidget(fileListBar_);  // the open-file tabs join with the editor windows
+  fileListBar_->setWidget(fileListPage_);
+
+  resultBar_ = new CGripBar(U("compare_result"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
+                            kResultBarId);
+  resultBar_->setObjectName(U("compare_result"));
+  resultBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
+  columnWidths_ = std::make_unique<ProfileColumnWidths>(*context_.profile);
+  resultPage_ = new CPageSearchResult(store_, columnWidths_.get(), resultBar_);
+  resultPage_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
+  if (const AppSettings* settings = context_.settings) {
+    resultPage_->SetCopyColumns({settings->CopyFolder != 0, settings->CopyFilename != 0, settings->CopyLineNum != 0,
+                                 settings->CopyLineText != 0});
+  }
+  connect(resultPage_, &CPageSearchResult::fontChangeRequested, this, [this] { RunCommand(ID_VIEW_FONT); });
+  resultBar_->setWidget(resultPage_);
+
+  addDockWidget(Qt::TopDockWidgetArea, fileListBar_);
+  addDockWidget(Qt::BottomDockWidgetArea, resultBar_);
+}
+
+void CMainFrame::RestoreBarLayout() {
+  Profile& profile = *context_.profile;
+  resultBar_->LoadState(profile, kResultBarPrefix);
+  fileListBar_->LoadState(profile, kFileListBarPrefix);
+  // One block holds every bar's side, position, visibility and floating state.
+  if (auto layout = ReadDockLayout(profile)) {
+    restoreState(QByteArray(reinterpret_cast<const char*>(layout->data()), static_cast<qsizetype>(layout->size())));
+  }
+  resultBar_->ApplySize();
+  fileListBar_->ApplySize();
+}
+
+void CMainFrame::SaveBarLayout() {
+  Profile& profile = *context_.profile;
+  resultBar_->SaveState(profile, kResultBarPrefix);
+  fileListBar_->SaveState(profile, kFileListBarPrefix);
+  const QByteArray layout = saveState();
+  WriteDockLayout(profile, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(layout.constData()),
+                                                    static_cast<size_t>(layout.size())));
+}
+
+void CMainFrame::ToggleBar(CGripBar* bar, const char* prefix) {
+  if (bar->isHidden()) {
+    bar->LoadState(*context_.profile, prefix);
+    bar->show();
+    bar->ApplySize();
+  } else {
+    bar->SaveState(*context_.profile, prefix);
+    bar->hide();
+  }
+  UpdateCommands();
+}
+
+void CMainFrame::SetStatusPane(int pane, const QString& text) {
+  if (pane < 0 || pane >= kPaneCount) return;
+  if (panes_[pane]->text() != text) panes_[pane]->setText(text);
+}
+
+QString CMainFrame::statusPaneText(int pane) const {
+  return pane >= 0 && pane < kPaneCount ? panes_[pane]->text() : QString();
+}
+
+// ---- The search ----
+
+SearchPhase CMainFrame::searchPhase() const {
+  if (!worker_) return SearchPhase::Idle;
+  if (stopping_) return SearchPhase::Stopping;
+  return paused_ ? SearchPhase::Paused : SearchPhase::Running;
+}
+
+void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
+  if (worker_) return;  // never a second search while one runs
+  if (!usePluginCondition) lastPluginCommand_ = 0;
+  sink_->Discard();
+  deliveries_.clear();
+  endPending_ = false;
+  resultPage_->Clear();
+  store_.clear();
+  if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
+
+  job_.condition = usePluginCondition ? &pluginCondition_ : context_.condition;
+  job_.store = &store_;
+  job_.sink = sink_.get();
+  job_.openDocuments.clear();  // the open-document scopes read the editor windows, which join later
+  job_.activeDocument.reset();
+  job_.hooks = hooks;
+  job_.baseFolder = HomeFolder();
+  paused_ = false;
+  stopping_ = false;
+  startTick_ = TickCount();
+
+  auto worker = std::make_unique<SearchThread>(job_);
+  if (!worker->Start()) {
+    ShowMessage(U("スレッド開始できません"));
+    UpdateCommands();
+    return;
+  }
+  worker_ = std::move(worker);
+  UpdateCommands();
+}
+
+void CMainFrame::OnSinkWake() {
+  SinkBatch batch = sink_->Take();
+  if (batch.hasPattern) SearchProgress(kProgressPattern, reinterpret_cast<intptr_t>(batch.pattern.c_str()));
+  if (batch.hasPath) SearchProgress(kProgressPath, reinterpret_cast<intptr_t>(batch.path.c_str()));
+  deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
+  if (batch.hasEnd) {
+    endPending_ = true;
+    pendingEndFlags_ = batch.endFlags;
+  }
+  DeliverFiles();
+}
+
+void CMainFrame::DeliverFiles() {
+  deliverPosted_ = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!deliveries_.empty()) {
+    const FileDelivery file = deliveries_.front();
+    deliveries_.pop_front();
+    resultPage_->AppendFileResult(file.storeIndex, file.firstNewHit);
+    if (clock.elapsed() >= kDeliverBudgetMs) break;
+  }
+  if (!deliveries_.empty()) {
+    if (!deliverPosted_) {
+      deliverPosted_ = true;
+      QMetaObject::invokeMethod(this, &CMainFrame::DeliverFiles, Qt::QueuedConnection);
+    }
+    return;
+  }
+  if (endPending_) {
+    endPending_ = false;
+    SearchProgress(kProgressEnd, pendingEndFlags_);
+  }
+}
+
+void CMainFrame::SearchProgress(int32_t code, intptr_t payload) {
+  switch (code) {
+    case kProgressPath: {
+      const char* text = reinterpret_cast<const char*>(payload);
+      SetStatusPane(1, text ? FromCodePage(text) : QString());
+      break;
+    }
+    case kProgressEnd:
+      if (payload & (kEndCompleted | kEndCancelled)) EndOfSearch(static_cast<int32_t>(payload));
+      break;
+    case kProgressPattern: {
+      const char* text = reinterpret_cast<const char*>(payload);
+      if (text) SetStatusPane(2, U("検索文字：%1").arg(FromCodePage(text)));
+      SetStatusPane(3, QString());
+      break;
+    }
+    default:  // 1 means nothing; 2 and 4 come from plug-ins, which join later
+      break;
+  }
+}
+
+void CMainFrame::EndOfSearch(int32_t endFlags) {
+  if (worker_) {
+    worker_->Join();  // it has delivered its end: the thread is ending
+    worker_.reset();
+  }
+  paused_ = false;
+  stopping_ = false;
+  const int32_t examined = store_.count();
+  const HitCounts found = store_.pruneAndCount();
+  resultPage_->Remap();
+  const bool fileList = job_.condition && job_.condition->FileList != 0;
+  SetStatusPane(1, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found)));
+  endTick_ = TickCount();
+  SetStatusPane(3, QString::fromStdString(ElapsedPaneText(static_cast<int32_t>((endTick_ - startTick_) / 1000u))));
+  UpdateCommands();
+}
+
+void CMainFrame::OnTimer() {
+  if (!IsSearchActive()) return;
+  endTick_ = TickCount();
+  const std::string elapsed = ElapsedTimeText(static_cast<int32_t>((endTick_ - startTick_) / 1000u));
+  const QString spinner = U(kSpinner).mid(g_spinnerIndex / 2, 1);
+  SetStatusPane(3, U("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
+  g_spinnerIndex = g_spinnerIndex >= 6 ? 0 : g_spinnerIndex + 2;
+}
+
+void CMainFrame::SearchAgain() {
+  if (paused_) {
+    worker_->Resume();
+    paused_ = false;
+    UpdateCommands();
+    return;
+  }
+  const BuildResult built = BuildSearchPattern(*context_.condition);
+  if (!built) {
+    ShowMessage(FromCodePage(built.message));
+    return;
+  }
+  StartSearch();
+}
+
+void CMainFrame::PauseSearch() {
+  if (!worker_) return;
+  worker_->Pause();
+  paused_ = true;
+  UpdateCommands();
+}
+
+void CMainFrame::StopSearch() {
+  if (!worker_) return;
+  if (paused_) {
+    worker_->Resume();
+    paused_ = false;
+  }
+  worker_->RequestStop();
+  stopping_ = true;
+  UpdateCommands();
+}
+
+void CMainFrame::StopAndWait() {
+  if (!worker_) return;
+  // The worker never waits for this thread, so joining it here cannot deadlock.
+  worker_->RequestStop();
+  worker_->Join();
+  worker_.reset();
+  sink_->Discard();
+  deliveries_.clear();
+  endPending_ = false;
+  paused_ = false;
+  stopping_ = false;
+}
+
+void CMainFrame::FindInFiles() {
+  CFindInFilesDlg dialog(*context_.condition, this, QString());
+  if (context_.viewFont) dialog.SetTextFont(context_.viewFont());
+  connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this] { StartSearch(); });
+  dialog.exec();
+  UpdateCommands();
+}
+
+void CMainFrame::ChangeFont() {
+  bool ok = false;
+  const QFont current = context_.viewFont ? context_.viewFont() : QFont();
+  const QFont chosen = QFontDialog::getFont(&ok, current, this, QString(), QFontDialog::MonospacedFonts);
+  if (!ok) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (context_.setViewFont) context_.setViewFont(chosen);
+  resultPage_->ApplyFont(chosen);
+  QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::CloseAllWindows() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QString saved = statusPaneText(0);
+  SetStatusPane(0, U("お待ちください..."));
+  while (QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : mdi_->currentSubWindow()) {
+    active->close();
+    if (mdi_->activeSubWindow() == active || mdi_->currentSubWindow() == active) break;  // the user refused
+  }
+  SetStatusPane(0, saved);
+  QApplication::restoreOverrideCursor();
+  UpdateCommands();
+}
+
+void CMainFrame::ShowMessage(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, U("Quillmarsh"), text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+// ---- Placement and close ----
+
+void CMainFrame::RestorePlacement(uint32_t showCommand) {
+  uint32_t command = showCommand;
+  if (auto stored = ReadWindowPos(*context_.profile)) {
+    command = RestoreShowCommand(*stored, showCommand);
+    setGeometry(QRect(QPoint(stored->left, stored->top), QPoint(stored->right - 1, stored->bottom - 1)));
+  } else {
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1024, 768);
+    const QSize size = QSize(900, 650).boundedTo(screen.size());
+    setGeometry(QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
+  }
+  if (command == kShowMaximized) {
+    showMaximized();
+  } else if (command == kShowMinimized) {
+    showMinimized();
+  } else {
+    showNormal();
+  }
+  resultBar_->ApplySize();
+  fileListBar_->ApplySize();
+  repaint();
+}
+
+void CMainFrame::SavePlacement() {
+  WindowPlacement placement;
+  const bool maximized = isMaximized();
+  placement.flags = maximized ? kPlacementRestoreToMaximized : 0;
+  placement.showCommand = isMinimized() ? kShowMinimized : maximized ? kShowMaximized : kShowNormal;
+  placement.minX = placement.minY = placement.maxX = placement.maxY = -1;
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  placement.left = normal.left();
+  placement.top = normal.top();
+  placement.right = normal.left() + normal.width();
+  placement.bottom = normal.top() + normal.height();
+  WriteWindowPos(*context_.profile, placement);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  StopAndWait();
+  mdi_->closeAllSubWindows();
+  if (!mdi_->subWindowList().isEmpty()) {  // a document refused to close
+    event->ignore();
+    return;
+  }
+  timer_.stop();
+  idleTimer_.stop();
+  SavePlacement();
+  SaveBarLayout();
+  closing_ = true;
+  event->accept();
+}
+
+}  // namespace qm

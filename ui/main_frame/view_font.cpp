@@ -1,0 +1,76 @@
+#include "ui/main_frame/view_font.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <algorithm>
+#include <QLocale>
+#include <cmath>
+
+#include "platform/codepage.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint8_t kFixedPitch = 0x01;
+constexpr uint8_t kFamilyModern = 0x30;
+constexpr int kDefaultPixelHeight = 12;  // what a record without a height gets
+
+bool FamilyInstalled(const QString& family) { return QFontDatabase::families().contains(family, Qt::CaseInsensitive); }
+
+}  // namespace
+
+QFont FontFromRecord(const LogFontRecord& record) {
+  const QString face = QString::fromStdString(ToUtf8(record.face()));
+  QFont font;
+  if (face.isEmpty() || face.compare(QStringLiteral("FixedSys"), Qt::CaseInsensitive) == 0 || !FamilyInstalled(face)) {
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  } else {
+    font = QFont(face);
+  }
+  const int height = record.height < 0 ? -record.height : record.height;
+  font.setPixelSize(height > 0 ? height : kDefaultPixelHeight);
+  if (record.weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(record.weight, 1, 1000)));
+  font.setItalic(record.italic != 0);
+  font.setUnderline(record.underline != 0);
+  font.setStrikeOut(record.strikeOut != 0);
+  if (record.pitchAndFamily & kFixedPitch) {
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::Monospace);
+  }
+  return font;
+}
+
+LogFontRecord RecordFromFont(const QFont& font) {
+  LogFontRecord record;
+  int pixels = font.pixelSize();
+  if (pixels <= 0) pixels = static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
+  record.height = -pixels;
+  record.weight = font.weight();
+  record.italic = font.italic() ? 1 : 0;
+  record.underline = font.underline() ? 1 : 0;
+  record.strikeOut = font.strikeOut() ? 1 : 0;
+  record.pitchAndFamily = QFontInfo(font).fixedPitch() || font.fixedPitch() ? (kFixedPitch | kFamilyModern) : 0;
+  record.SetFace(FromUtf8(font.family().toStdString()));
+  return record;
+}
+
+LogFontRecord DefaultTextFontRecord() {
+  QString face;
+  uint8_t charSet = 0;
+  if (QLocale().language() == QLocale::Japanese) {
+    for (const char* family : {"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "VL Gothic"}) {
+      if (FamilyInstalled(QString::fromUtf8(family))) {
+        face = QString::fromUtf8(family);
+        charSet = kShiftJisCharSet;
+        break;
+      }
+    }
+  }
+  if (face.isEmpty()) face = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  LogFontRecord record = TextFontRecord(FromUtf8(face.toStdString()), charSet);
+  record.pitchAndFamily = kFixedPitch | kFamilyModern;
+  return record;
+}
+
+}  // namespace qm
