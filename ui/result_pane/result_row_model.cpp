@@ -289,6 +289,14 @@ void ResultRowModel::Sort(int column, bool ascending) {
       const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
       builder.Add(i, row.head ? (column == kFolder ? slot.folder : slot.name) : std::string_view{});
     }
+  } else if (column == kLineNumber) {
+    const std::vector<FileResult> none;
+    std::string cell;
+    for (size_t i = 0; i < count; ++i) {
+      cell.clear();
+      AppendCell(none, rows_[i], column, cell);
+      builder.Add(i, cell);
+    }
   } else {
     store_.read([&](const std::vector<FileResult>& entries) {
       std::string cell;

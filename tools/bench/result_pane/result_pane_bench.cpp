@@ -1,5 +1,5 @@
 // The result list with a million hit lines: filling it file by file (with the window showing it
-// and its events handled as a search goes), sorting each kind of column, and scrolling.
+// and its events handled as a search goes), sorting each kind of column, copying, scrolling.
 //
 //   result_pane_bench [--benchmark_filter=...]      (runs headless: QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
@@ -123,6 +123,21 @@ void BM_SortColumn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFiles * kHitsPerFile);
 }
 BENCHMARK(BM_SortColumn)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Select all and copy a million rows with all four columns.
+void BM_SelectAllCopy(benchmark::State& state) {
+  qm::CPageSearchResult page(Store());
+  page.resize(1000, 600);
+  page.show();
+  FillPage(page, false);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    page.SelectAll();
+    page.CopySelection();
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles * kHitsPerFile);
+}
+BENCHMARK(BM_SelectAllCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Scrolling a page down and repainting, anywhere in a million rows.
 void BM_ScrollPage(benchmark::State& state) {
