@@ -1,0 +1,238 @@
+#include "editor/view_model/find_dialogs.h"
+
+#include <vector>
+
+#include "editor/view_model/text_edit_view_logic.h"
+
+namespace qm {
+
+namespace {
+
+// The selected bytes when the selection lies within one line and is not empty.
+bool SelectedLineText(const CTextViewLogic& view, std::string& out) {
+  TextPos s, e;
+  view.Selection(s, e);
+  if (s == e || s.y != e.y) return false;
+  out.assign(view.LineText(s.y).substr(static_cast<size_t>(s.x), static_cast<size_t>(e.x - s.x)));
+  return true;
+}
+
+// Where positions taken before a run of replacements lie after them. The positions are visited
+// in text order, and each replacement lies before the positions still to come.
+class ReplacementTracker {
+ public:
+  TextPos Map(TextPos pos) const {
+    if (pos.y == line_) return TextPos(newX_ + (pos.x - oldX_), newY_);
+    return TextPos(pos.x, pos.y + lineShift_);
+  }
+  // The match at `original` of `length` bytes, found at `mapped`, now ends at `end`.
+  void Replaced(TextPos original, int32_t length, TextPos mapped, TextPos end) {
+    lineShift_ += end.y - mapped.y;
+    line_ = original.y;
+    oldX_ = original.x + length;
+    newX_ = end.x;
+    newY_ = end.y;
+  }
+
+ private:
+  int32_t line_ = -1;  // original line of the last replacement
+  int32_t oldX_ = 0;   // original offset just after it
+  int32_t newX_ = 0;   // where that offset is now
+  int32_t newY_ = 0;
+  int32_t lineShift_ = 0;  // lines added before every later original line
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Find dialog
+
+uint32_t CFindDialogLogic::Flags() const {
+  return (wholeWord ? FIND_WHOLE_WORD : 0) | (matchCase ? FIND_MATCH_CASE : 0) | (directionUp ? FIND_DIRECTION_UP : 0);
+}
+
+void CFindDialogLogic::Open(const EditorFindSettings& settings) {
+  const LastSearch& last = view_.GetLastSearch();
+  if (last.valid) {
+    matchCase = (last.flags & FIND_MATCH_CASE) != 0;
+    wholeWord = (last.flags & FIND_WHOLE_WORD) != 0;
+    directionUp = (last.flags & FIND_DIRECTION_UP) != 0;
+    text = last.text;
+  } else {
+    matchCase = settings.findMatchCase != 0;
+    wholeWord = settings.findWholeWord != 0;
+    directionUp = false;
+    text = settings.findWhat;
+  }
+  SelectedLineText(view_, text);
+  current = view_.Caret();
+  view_.SetShowInactiveSelection(true);
+}
+
+bool CFindDialogLogic::FindNext() {
+  TextPos found;
+  if (view_.FindText(text, current, Flags(), true, found)) {
+    view_.HighlightText(found, static_cast<int32_t>(text.size()));
+    return true;
+  }
+  view_.Host().ShowMessage(NotFoundMessage(text));
+  current = TextPos(0, 0);
+  return false;
+}
+
+void CFindDialogLogic::Close(bool ok, EditorFindSettings& settings) {
+  view_.SetShowInactiveSelection(false);
+  if (!ok) return;
+  view_.SetLastSearch(text, Flags());
+  settings.findMatchCase = matchCase ? 1 : 0;
+  settings.findWholeWord = wholeWord ? 1 : 0;
+  settings.findWhat = text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replace dialog
+
+uint32_t CReplaceDialogLogic::Flags() const {
+  return (wholeWord ? FIND_WHOLE_WORD : 0) | (matchCase ? FIND_MATCH_CASE : 0);
+}
+
+TextPos CReplaceDialogLogic::BlockBegin() const { return view_.SavedReplaceBegin(); }
+TextPos CReplaceDialogLogic::BlockEnd() const { return view_.SavedReplaceEnd(); }
+
+bool CReplaceDialogLogic::Open(const EditorFindSettings& settings) {
+  if (!view_.IsEditable()) return false;
+  const LastSearch& last = view_.GetLastSearch();
+  if (last.valid) {
+    matchCase = (last.flags & FIND_MATCH_CASE) != 0;
+    wholeWord = (last.flags & FIND_WHOLE_WORD) != 0;
+    findText = last.text;
+  } else {
+    matchCase = settings.replaceMatchCase != 0;
+    wholeWord = settings.replaceWholeWord != 0;
+    findText = settings.findWhat;
+  }
+  replaceText = settings.replaceWith;
+  if (!view_.IsSelectionEmpty()) {
+    // The block is the saved selection, which follows every change of the text.
+    view_.SaveReplaceSelection();
+    scope = settings.replaceSelect == kScopeSelection ? kScopeSelection : kScopeWholeFile;
+    scopeSelectionAllowed = true;
+    start = BlockBegin();
+    SelectedLineText(view_, findText);
+  } else {
+    scope = kScopeWholeFile;
+    scopeSelectionAllowed = false;
+    start = view_.Caret();
+  }
+  current = start;
+  found = false;
+  view_.SetShowInactiveSelection(true);
+  return true;
+}
+
+void CReplaceDialogLogic::Close(EditorFindSettings& settings) {
+  view_.SetShowInactiveSelection(false);
+  view_.RestoreReplaceSelection();
+  settings.replaceMatchCase = matchCase ? 1 : 0;
+  settings.replaceWholeWord = wholeWord ? 1 : 0;
+  settings.findWhat = findText;
+  settings.replaceWith = replaceText;
+  settings.replaceSelect = scope == kScopeSelection ? 0 : 1;
+}
+
+bool CReplaceDialogLogic::ReplaceFindNext(bool withMessage) {
+  TextPos hit;
+  bool ok = InSelectionScope()
+                ? view_.FindTextInBlock(findText, current, BlockBegin(), BlockEnd(), Flags(), false, hit)
+                : view_.FindText(findText, current, Flags(), true, hit);
+  if (ok) {
+    current = hit;
+    view_.HighlightText(hit, static_cast<int32_t>(findText.size()));
+    return true;
+  }
+  if (withMessage) view_.Host().ShowMessage(NotFoundMessage(findText));
+  start = InSelectionScope() ? BlockBegin() : TextPos(0, 0);
+  return false;
+}
+
+void CReplaceDialogLogic::FindNextClicked() {
+  if (!found) {
+    current = start;
+  } else {
+    ++current.x;
+  }
+  found = ReplaceFindNext(true);
+}
+
+// Replaces the selected match; a match that ends where the block ends keeps the replacement
+// inside the block.
+void CReplaceDialogLogic::ReplaceMatch() {
+  TextPos s, e;
+  view_.Selection(s, e);
+  const bool endsBlock = scopeSelectionAllowed && view_.HasSavedReplaceSelection() && BlockEnd() == e;
+  view_.ReplaceSelection(replaceText);
+  if (endsBlock) view_.SetSavedReplaceEnd(view_.Caret());
+}
+
+void CReplaceDialogLogic::ReplaceClicked() {
+  if (!found) {
+    current = start;
+    found = ReplaceFindNext(true);
+    return;
+  }
+  ReplaceMatch();
+  current = view_.Caret();  // just after the replacement
+  found = ReplaceFindNext(true);
+}
+
+int32_t CReplaceDialogLogic::ReplaceAllClicked() {
+  if (!found) {
+    current = start;
+    found = ReplaceFindNext(true);
+  }
+  if (!found) return 0;
+
+  // Every match there is now, in the order the search meets them: from the first one to the
+  // end of the scope, then (whole file) from the top up to the first one. A replacement can
+  // neither add matches to this list nor be found again.
+  const TextPos first = current;
+  const int32_t length = static_cast<int32_t>(findText.size());
+  const uint32_t flags = Flags();
+  const TextPos scopeEnd = InSelectionScope() ? BlockEnd() : view_.TextEnd();
+  std::vector<TextPos> after, before;
+  for (TextPos from = first, hit; view_.FindTextInBlock(findText, from, first, scopeEnd, flags, false, hit);) {
+    after.push_back(hit);
+    from = TextPos(hit.x + length, hit.y);
+  }
+  if (!InSelectionScope()) {
+    for (TextPos from(0, 0), hit; view_.FindTextInBlock(findText, from, TextPos(0, 0), first, flags, false, hit);) {
+      before.push_back(hit);
+      from = TextPos(hit.x + length, hit.y);
+    }
+  }
+
+  int32_t count = 0;
+  view_.SuppressScrolling(true);
+  // Replacements after the first match never move the matches before it.
+  for (const std::vector<TextPos>* list : {&after, &before}) {
+    ReplacementTracker tracker;
+    for (TextPos match : *list) {
+      const TextPos at = tracker.Map(match);
+      view_.SetAnchor(at);
+      view_.SetSelection(at, TextPos(at.x + length, at.y));
+      view_.SetCaret(TextPos(at.x + length, at.y));
+      ReplaceMatch();
+      tracker.Replaced(match, length, at, view_.Caret());
+      ++count;
+    }
+  }
+  view_.SuppressScrolling(false);
+  current = view_.Caret();
+  found = false;
+  start = InSelectionScope() ? BlockBegin() : TextPos(0, 0);
+  view_.EnsureVisible(view_.Caret());
+  if (count > 0) view_.Host().ShowMessage(ReplacedMessage(count));
+  return count;
+}
+
+}  // namespace qm

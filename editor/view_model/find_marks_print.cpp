@@ -1,0 +1,215 @@
+// Find within a document, bookmarks, go to line and pagination.
+#include <algorithm>
+
+#include "editor/view_model/text_layout.h"
+#include "editor/view_model/text_view_logic.h"
+
+namespace qm {
+
+// ---------------------------------------------------------------------------------------------
+// Find
+
+bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextPos blockBegin, TextPos blockEnd,
+                                     uint32_t flags, bool wrap, TextPos& found) const {
+  // An empty search text would match everywhere and never move on.
+  if (text.empty() || blockBegin == blockEnd) return false;
+  blockBegin = ClampToText(blockBegin);
+  blockEnd = ClampToText(blockEnd);
+  start = ClampToText(start);
+  if (start < blockBegin) start = blockBegin;
+  const bool matchCase = (flags & FIND_MATCH_CASE) != 0;
+  const bool wholeWord = (flags & FIND_WHOLE_WORD) != 0;
+  const int32_t length = static_cast<int32_t>(text.size());
+
+  if ((flags & FIND_DIRECTION_UP) == 0) {
+    for (;;) {
+      for (int32_t line = start.y; line <= blockEnd.y; ++line) {
+        int32_t x = line == start.y ? start.x : 0;
+        int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord);
+        if (hit < 0) continue;
+        // A match must lie wholly inside the block.
+        if (line == blockEnd.y && hit + length > blockEnd.x) break;
+        found = TextPos(hit, line);
+        return true;
+      }
+      if (!wrap) return false;
+      wrap = false;
+      start = blockBegin;
+    }
+  }
+  for (;;) {
+    for (int32_t line = start.y; line >= 0; --line) {
+      int32_t x = line == start.y ? start.x : 0;
+      int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord);
+      if (hit >= 0) {
+        found = TextPos(hit, line);
+        return true;
+      }
+    }
+    if (!wrap) return false;
+    wrap = false;
+    start = TextPos(0, LineCount() - 1);
+  }
+}
+
+bool CTextViewLogic::FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found) const {
+  return FindTextInBlock(text, start, TextPos(0, 0), TextEnd(), flags, wrap, found);
+}
+
+bool CTextViewLogic::HighlightText(TextPos pos, int32_t length) {
+  SetCaret(TextPos(pos.x + length, pos.y));
+  anchor_ = caret_;
+  SetSelection(pos, caret_);
+  UpdateCaret();
+  EnsureVisible(caret_);
+  return true;
+}
+
+void CTextViewLogic::SetLastSearch(std::string_view text, uint32_t flags) {
+  lastSearch_.valid = true;
+  lastSearch_.text.assign(text);
+  lastSearch_.flags = flags;
+}
+
+bool CTextViewLogic::RepeatFind() {
+  if (!lastSearch_.valid) return false;
+  TextPos found;
+  if (FindText(lastSearch_.text, caret_, lastSearch_.flags, true, found)) {
+    return HighlightText(found, static_cast<int32_t>(lastSearch_.text.size()));
+  }
+  host_->ShowMessage(NotFoundMessage(lastSearch_.text));
+  return false;
+}
+
+bool CTextViewLogic::RepeatFindOpposite() {
+  if (!lastSearch_.valid) return false;
+  TextPos found;
+  if (FindText(lastSearch_.text, caret_, lastSearch_.flags ^ FIND_DIRECTION_UP, true, found)) {
+    return HighlightText(found, static_cast<int32_t>(lastSearch_.text.size()));
+  }
+  host_->ShowMessage(NotFoundMessage(lastSearch_.text));
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bookmarks and go to line
+
+void CTextViewLogic::ToggleNumberedBookmark(int32_t n) {
+  if (buffer_ == nullptr || buffer_->LineCount() == 0 || n < 0 || n > 9) return;
+  const uint32_t flag = NumberedBookmarkFlag(n);
+  buffer_->ChangeLineFlag(caret_.y, flag, (LineFlags(caret_.y) & flag) == 0, true);
+}
+
+void CTextViewLogic::GoToMarkedLine(int32_t line) {
+  const TextPos pos(0, line);
+  SetCaret(pos);
+  SetSelection(pos, pos);
+  anchor_ = pos;
+  EnsureVisible(pos);
+}
+
+void CTextViewLogic::GoToNumberedBookmark(int32_t n) {
+  if (buffer_ == nullptr || n < 0 || n > 9) return;
+  int32_t line = buffer_->LineWithSingleFlag(NumberedBookmarkFlag(n));
+  if (line >= 0) GoToMarkedLine(line);
+}
+
+void CTextViewLogic::ToggleBookmark() {
+  if (buffer_ == nullptr || buffer_->LineCount() == 0) return;
+  buffer_->ChangeLineFlag(caret_.y, kFlagBookmark, (LineFlags(caret_.y) & kFlagBookmark) == 0, false);
+  bookmarksExist_ = buffer_->FirstLineWithFlag(kFlagBookmark) >= 0;
+}
+
+void CTextViewLogic::GoToNextBookmark() {
+  if (buffer_ == nullptr || buffer_->LineCount() == 0) return;
+  int32_t line = buffer_->NextMarkedLine(caret_.y);
+  if (line >= 0) GoToMarkedLine(line);
+}
+
+void CTextViewLogic::GoToPreviousBookmark() {
+  if (buffer_ == nullptr || buffer_->LineCount() == 0) return;
+  int32_t line = buffer_->PreviousMarkedLine(caret_.y);
+  if (line >= 0) GoToMarkedLine(line);
+}
+
+void CTextViewLogic::ClearAllBookmarks() {
+  if (buffer_ == nullptr) return;
+  const int32_t count = buffer_->LineCount();
+  for (int32_t line = 0; line < count; ++line) {
+    if ((buffer_->LineFlags(line) & kFlagBookmark) != 0) buffer_->ChangeLineFlag(line, kFlagBookmark, false, false);
+  }
+  bookmarksExist_ = false;
+}
+
+void CTextViewLogic::GoToLine(int32_t number) {
+  if (number < 1 || number > LineCount()) return;
+  const TextPos pos(0, number - 1);
+  caret_ = pos;
+  idealColumn_ = 0;
+  if (buffer_ != nullptr && buffer_->LineCount() > 0) buffer_->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
+  UpdateCaret();
+  EnsureVisibleCentred(pos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pagination
+
+PrintLayout CTextViewLogic::PaginateForPrint(ViewRect pageRect, const PrintMargins& margins, PrintMeasure& measure) {
+  PrintLayout layout;
+  if (pageRect.right < pageRect.left) std::swap(pageRect.left, pageRect.right);
+  if (pageRect.bottom < pageRect.top) std::swap(pageRect.top, pageRect.bottom);
+  layout.pageRect = pageRect;
+  layout.lineHeight = std::max(1, measure.LineHeight());
+  const int32_t band = layout.lineHeight + layout.lineHeight / 2;
+  ViewRect& print = layout.printRect;
+  print = pageRect;
+  print.left += margins.left;
+  print.top += margins.top;
+  print.right -= margins.right;
+  print.bottom -= margins.bottom;
+  if (pageFooter_) print.bottom -= band;
+  if (pageHeader_) print.top += band;
+  const int32_t width = print.right - print.left;
+
+  std::string expanded;
+  auto heightOf = [&](int32_t line) {
+    std::string_view text = LineText(line);
+    if (text.empty()) return layout.lineHeight;
+    ExpandTabsInto(text, 0, expanded);
+    return measure.WrappedHeight(expanded, width);
+  };
+  layout.pages.reserve(32);
+  layout.pages.push_back(0);
+  const int32_t count = LineCount();
+  int64_t y = print.top + static_cast<int64_t>(heightOf(0));
+  for (int32_t line = 1; line < count; ++line) {
+    const int32_t height = heightOf(line);
+    y += height;
+    if (y > print.bottom) {
+      layout.pages.push_back(line);
+      y = print.top + static_cast<int64_t>(height);
+    }
+  }
+  pageCount_ = layout.PageCount();
+  return layout;
+}
+
+void CTextViewLogic::PageLines(const PrintLayout& layout, int32_t page, int32_t lineCount, int32_t& first,
+                               int32_t& end) {
+  first = end = 0;
+  if (page < 1 || page > layout.PageCount()) return;
+  first = layout.pages[static_cast<size_t>(page - 1)];
+  end = page < layout.PageCount() ? layout.pages[static_cast<size_t>(page)] : lineCount;
+}
+
+ViewRect CTextViewLogic::FooterBand(const PrintLayout& layout) {
+  const int32_t band = layout.lineHeight + layout.lineHeight / 2;
+  return {layout.printRect.left, layout.printRect.bottom, layout.printRect.right, layout.printRect.bottom + band};
+}
+
+ViewRect CTextViewLogic::HeaderBand(const PrintLayout& layout) {
+  const int32_t band = layout.lineHeight + layout.lineHeight / 2;
+  return {layout.printRect.left, layout.printRect.top - band, layout.printRect.right, layout.printRect.top};
+}
+
+}  // namespace qm

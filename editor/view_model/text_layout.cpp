@@ -1,0 +1,213 @@
+#include "editor/view_model/text_layout.h"
+
+#include <cstring>
+
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+
+namespace qm {
+
+namespace {
+
+inline unsigned char ByteAt(std::string_view line, size_t pos) { return static_cast<unsigned char>(line[pos]); }
+
+// Bytes of the character at pos; ASCII needs no call into the code page (it is one byte in all
+// the code pages we support).
+inline size_t CharBytes(std::string_view line, size_t pos) {
+  return ByteAt(line, pos) < 0x80 ? 1 : CharLength(line, pos);
+}
+
+inline size_t ClampOffset(std::string_view line, int32_t x) {
+  if (x <= 0) return 0;
+  return static_cast<size_t>(x) > line.size() ? line.size() : static_cast<size_t>(x);
+}
+
+inline unsigned char FoldAscii(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// Compares pattern with the line at pos, character by character of the line.
+bool MatchesAt(std::string_view line, size_t pos, std::string_view pattern, bool matchCase) {
+  if (line.size() - pos < pattern.size()) return false;
+  size_t j = 0;
+  while (j < pattern.size()) {
+    size_t n = CharBytes(line, pos + j);
+    if (j + n > pattern.size()) return false;  // the pattern ends inside this character
+    if (n == 1) {
+      unsigned char a = ByteAt(line, pos + j);
+      unsigned char b = static_cast<unsigned char>(pattern[j]);
+      if (matchCase ? a != b : FoldAscii(a) != FoldAscii(b)) return false;
+    } else if (std::memcmp(line.data() + pos + j, pattern.data() + j, n) != 0) {
+      return false;
+    }
+    j += n;
+  }
+  return true;
+}
+
+bool IsWholeWordAt(std::string_view line, size_t pos, size_t length) {
+  if (pos > 0 && IsWordByte(ByteAt(line, pos - 1))) return false;
+  size_t end = pos + length;
+  return end >= line.size() || !IsWordByte(ByteAt(line, end));
+}
+
+}  // namespace
+
+int32_t CellColumns(std::string_view line, size_t pos, int32_t column) {
+  unsigned char byte = ByteAt(line, pos);
+  if (byte == '\t') return kTabSize - column % kTabSize;
+  if (byte < 0x80) return 1;
+  return CharColumns(line, pos);
+}
+
+int32_t DisplayColumnOf(std::string_view line, int32_t x) {
+  size_t end = ClampOffset(line, x);
+  int32_t column = 0;
+  for (size_t pos = 0; pos < end; pos += CharBytes(line, pos)) column += CellColumns(line, pos, column);
+  return column;
+}
+
+int32_t DisplayWidthOf(std::string_view line) { return DisplayColumnOf(line, static_cast<int32_t>(line.size())); }
+
+int32_t OffsetAtColumn(std::string_view line, int32_t column) {
+  int32_t start = 0;
+  for (size_t pos = 0; pos < line.size();) {
+    size_t n = CharBytes(line, pos);
+    int32_t width = CellColumns(line, pos, start);
+    if (start + width > column) {
+      // A tab keeps the hit before it; any other character is passed when the column lies on
+      // one of its later cells (the later bytes of a double-byte character snap after it).
+      bool after = ByteAt(line, pos) != '\t' && column > start;
+      return static_cast<int32_t>(after ? pos + n : pos);
+    }
+    start += width;
+    pos += n;
+  }
+  return static_cast<int32_t>(line.size());
+}
+
+int32_t NearestOffsetOf(std::string_view line, int32_t column) {
+  if (column <= 0) return 0;
+  int32_t sum = 0;
+  for (size_t pos = 0; pos < line.size();) {
+    size_t n = CharBytes(line, pos);
+    sum += CellColumns(line, pos, sum);
+    if (sum >= column) return static_cast<int32_t>(sum - kTabSize / 2 < column ? pos + n : pos);
+    pos += n;
+  }
+  return static_cast<int32_t>(line.size());
+}
+
+int32_t SnapToCharOf(std::string_view line, int32_t x) {
+  if (x <= 0 || static_cast<size_t>(x) > line.size()) return x;
+  size_t target = static_cast<size_t>(x);
+  size_t pos = 0;
+  while (pos < target) pos += CharBytes(line, pos);
+  return static_cast<int32_t>(pos);
+}
+
+int32_t CharStartBefore(std::string_view line, int32_t x) {
+  size_t pos = ClampOffset(line, x);
+  if (pos == 0) return 0;
+  if (ByteAt(line, pos - 1) < 0x80 && SystemCodePage() != CodePage::ShiftJis) return static_cast<int32_t>(pos - 1);
+  return static_cast<int32_t>(CharPrev(line, pos));
+}
+
+int32_t CharEndAt(std::string_view line, int32_t x) {
+  size_t pos = ClampOffset(line, x);
+  if (pos >= line.size()) return static_cast<int32_t>(line.size());
+  return static_cast<int32_t>(pos + CharBytes(line, pos));
+}
+
+bool IsDelimiterAt(std::string_view line, size_t pos) {
+  size_t n = CharBytes(line, pos);
+  if (n == 1) return IsSingleByteDelimiter(ByteAt(line, pos));
+  return IsDoubleByteDelimiter(line.substr(pos, n));
+}
+
+int32_t WordEndOf(std::string_view line, int32_t x) {
+  if (x < 0) x = 0;
+  if (static_cast<size_t>(x) >= line.size()) return x;
+  size_t pos = static_cast<size_t>(x);
+  bool multiByte = CharBytes(line, pos) > 1;
+  size_t first = pos;
+  while (pos < line.size()) {
+    size_t n = CharBytes(line, pos);
+    if ((n > 1) != multiByte) break;
+    if (IsDelimiterAt(line, pos)) {
+      if (pos == first) pos += n;
+      break;
+    }
+    pos += n;
+  }
+  return static_cast<int32_t>(pos);
+}
+
+int32_t WordStartOf(std::string_view line, int32_t x) {
+  if (x < 0) return 0;
+  if (static_cast<size_t>(x) >= line.size() || IsDelimiterAt(line, static_cast<size_t>(x))) return x;
+  bool multiByte = CharBytes(line, static_cast<size_t>(x)) > 1;
+  int32_t pos = x;
+  while (pos > 0) {
+    int32_t prev = CharStartBefore(line, pos);
+    size_t n = CharBytes(line, static_cast<size_t>(prev));
+    if ((n > 1) != multiByte || IsDelimiterAt(line, static_cast<size_t>(prev))) break;
+    pos = prev;
+  }
+  return pos;
+}
+
+int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord) {
+  if (pattern.empty() || from < 0) return -1;
+  size_t start = static_cast<size_t>(from);
+  if (start > line.size() || line.size() - start < pattern.size()) return -1;
+  // Candidates are only tried on character starts; the walk from the line's start finds them.
+  size_t pos = 0;
+  while (pos < start) pos += CharBytes(line, pos);
+  const size_t last = line.size() - pattern.size();
+  const unsigned char first = static_cast<unsigned char>(pattern[0]);
+  const bool firstFolds = !matchCase && ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));
+  while (pos <= last) {
+    unsigned char byte = ByteAt(line, pos);
+    bool candidate = firstFolds ? FoldAscii(byte) == FoldAscii(first) : byte == first;
+    if (candidate && MatchesAt(line, pos, pattern, matchCase) &&
+        (!wholeWord || IsWholeWordAt(line, pos, pattern.size()))) {
+      return static_cast<int32_t>(pos);
+    }
+    pos += CharBytes(line, pos);
+  }
+  return -1;
+}
+
+void ExpandTabsInto(std::string_view text, int32_t startColumn, std::string& out) {
+  out.clear();
+  int32_t column = startColumn;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t n = CharBytes(text, pos);
+    int32_t width = CellColumns(text, pos, column);
+    if (text[pos] == '\t') {
+      out.append(static_cast<size_t>(width), ' ');
+    } else {
+      out.append(text.data() + pos, n);
+    }
+    column += width;
+    pos += n;
+  }
+}
+
+std::string ExpandTabs(std::string_view text, int32_t startColumn) {
+  std::string out;
+  ExpandTabsInto(text, startColumn, out);
+  return out;
+}
+
+int32_t DecimalDigits(int32_t number) {
+  int32_t digits = 1;
+  while (number >= 10) {
+    number /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace qm

@@ -1,0 +1,72 @@
+// Line arithmetic of the editor view: display columns, caret snapping, word boundaries and the
+// plain-text search within one line. Lines are bytes of the system code page without their line
+// break; offsets are byte offsets. Every function steps by whole characters, so no result ever
+// lies inside a multi-byte character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// The editor's tab stops are always 4 columns apart.
+inline constexpr int32_t kTabSize = 4;
+
+// Display columns taken by the character at pos when it starts at column `column`: a tab runs to
+// the next tab stop, a multi-byte character takes the width of the code page.
+int32_t CellColumns(std::string_view line, size_t pos, int32_t column);
+
+// Display column at which byte offset x starts (x beyond the line counts as its end).
+int32_t DisplayColumnOf(std::string_view line, int32_t x);
+
+// Display width of the whole line in columns.
+int32_t DisplayWidthOf(std::string_view line);
+
+// The offset of the first character whose cell ends beyond `column`, snapped as a mouse hit is:
+// a column on the later cells of a wide character lands after it. The line's length if none.
+int32_t OffsetAtColumn(std::string_view line, int32_t column);
+
+// The offset nearest to `column` for vertical caret moves: a column inside a tab goes to the
+// nearer side of it, a column inside a wide character goes after it.
+int32_t NearestOffsetOf(std::string_view line, int32_t column);
+
+// 0 stays 0, an x beyond the line stays as it is; otherwise x moves to the end of the character
+// that holds byte x - 1, so an offset inside a multi-byte character moves after it.
+int32_t SnapToCharOf(std::string_view line, int32_t x);
+
+// Start of the character before x (0 at least) and end of the character at x (length at most).
+int32_t CharStartBefore(std::string_view line, int32_t x);
+int32_t CharEndAt(std::string_view line, int32_t x);
+
+// The editor's word delimiters: the single-byte set for one-byte characters, the double-byte set
+// (taken whole) for multi-byte ones.
+bool IsDelimiterAt(std::string_view line, size_t pos);
+
+// Word boundaries for caret moves and word selection. A word is a run of characters of the same
+// kind (one-byte or multi-byte) without delimiters; a delimiter is a word of its own.
+int32_t WordEndOf(std::string_view line, int32_t x);
+int32_t WordStartOf(std::string_view line, int32_t x);
+
+// Bytes that count as part of a word for whole-word search: ASCII letters, digits and "_".
+inline bool IsWordByte(unsigned char byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         byte == '_';
+}
+
+// First occurrence of pattern in line that starts at or after `from`, starts and ends on
+// character boundaries and, with wholeWord, is neither preceded nor followed by a word byte (the
+// bytes before `from` count as context). Without matchCase, ASCII letters of one-byte characters
+// compare without regard to case; multi-byte characters always compare exactly. An empty
+// pattern is never found. Answers the offset in the line, or -1.
+int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord);
+
+// The line's text with every tab expanded to spaces up to the next tab stop, columns counted from
+// `startColumn` (the column at which the text begins in its line).
+std::string ExpandTabs(std::string_view text, int32_t startColumn = 0);
+void ExpandTabsInto(std::string_view text, int32_t startColumn, std::string& out);
+
+// Number of decimal digits of a non-negative number (1 for 0).
+int32_t DecimalDigits(int32_t number);
+
+}  // namespace qm

@@ -1,0 +1,738 @@
+#include "editor/view_model/text_view_logic.h"
+
+#include <algorithm>
+
+#include "editor/view_model/text_layout.h"
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+
+namespace qm {
+
+namespace {
+
+// Stands in for the window while there is none: nothing is drawn, metrics are one pixel.
+class NullViewHost final : public ViewHost {
+ public:
+  FontMetrics MeasureFont() override { return {}; }
+  ViewPoint ClientSize() override { return {}; }
+  void Invalidate(const ViewRect&) override {}
+  void InvalidateAll(bool) override {}
+  void ScrollClient(int32_t, int32_t, const ViewRect&) override {}
+  void SetScrollBar(ScrollBar, const ScrollBarState&) override {}
+  void SetScrollPosition(ScrollBar, int32_t) override {}
+  void SyncSiblingScroll(bool) override {}
+  void PlaceCaret(bool, ViewPoint) override {}
+  void PlaceDropCaret(bool, ViewPoint) override {}
+  void SetCursorShape(CursorShape) override {}
+  void SetMouseCapture(bool) override {}
+  void StartTimer(int32_t, int32_t) override {}
+  void StopTimer(int32_t) override {}
+  bool IsMouseButtonDown() override { return false; }
+  bool ClipboardHasText() override { return false; }
+  bool GetClipboardText(std::string&) override { return false; }
+  bool SetClipboardText(std::string_view) override { return false; }
+  DropEffect RunDragLoop(std::string_view, bool) override { return DropEffect::None; }
+  void ShowMessage(std::string_view) override {}
+};
+
+NullViewHost& NoWindow() {
+  static NullViewHost host;
+  return host;
+}
+
+const EditorColours& DefaultColours() {
+  static const EditorColours colours;
+  return colours;
+}
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
+
+}  // namespace
+
+std::string NotFoundMessage(std::string_view searchText) {
+  return "検索文字列は見つかりません\"" + ToUtf8(searchText) + "\"";
+}
+
+std::string ReplacedMessage(int32_t count) { return Format("%d 個を置換しました", count); }
+
+int32_t MarginIconIndex(uint32_t flags) {
+  static constexpr uint32_t kIconMasks[] = {0x10000, 0x20000, 0x40000, 0x2,   0x4,     0x8,      0x10,     0x20,
+                                            0x40,    0x80,    0x100,   0x200, 0x1,     0x80000,  0x100000, 0x200000};
+  for (int32_t i = 0; i < 16; ++i) {
+    if ((flags & kIconMasks[i]) != 0) return i;
+  }
+  return -1;
+}
+
+CTextViewLogic::CTextViewLogic(ViewHost* host)
+    : host_(host != nullptr ? host : &NoWindow()), hasWindow_(host != nullptr), colours_(&DefaultColours()) {
+  CTextViewLogic::ResetState();
+}
+
+CTextViewLogic::~CTextViewLogic() {
+  if (buffer_ != nullptr) buffer_->DetachView(this);
+}
+
+void CTextViewLogic::SetHost(ViewHost* host) {
+  host_ = host != nullptr ? host : &NoWindow();
+  hasWindow_ = host != nullptr;
+  ForgetMetrics();
+  RecalcMarginWidth();
+  UpdateCaret();
+}
+
+void CTextViewLogic::SetColours(const EditorColours* colours) {
+  colours_ = colours != nullptr ? colours : &DefaultColours();
+  if (hasWindow_) host_->InvalidateAll(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Virtual operations
+
+void CTextViewLogic::ResetState() {
+  topLine_ = 0;
+  offsetChar_ = 0;
+  ForgetMetrics();
+  idealColumn_ = -1;
+  anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
+  parseStates_.Reset();
+  widths_.clear();
+  widest_ = -1;
+  widestCount_ = 0;
+  mouseSelecting_ = false;
+  showInactiveSelection_ = false;
+  verticalBarLocked_ = horizontalBarLocked_ = false;
+  bookmarksExist_ = false;
+  lastSearch_ = LastSearch();
+  pageFooter_ = true;
+  pageHeader_ = false;
+  if (hasWindow_) UpdateCaret();
+}
+
+void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out.clear(); }
+
+void CTextViewLogic::PageFooterText(int32_t page, std::string& out) const {
+  out = Format("Page %d/%d", page, pageCount_);
+}
+
+void CTextViewLogic::SyncSiblingScroll(bool vertical) { host_->SyncSiblingScroll(vertical); }
+
+void CTextViewLogic::FollowSiblingScroll(const CTextViewLogic& source, bool vertical) {
+  if (vertical) {
+    ScrollToLine(Clamp(source.TopLine(), 0, LineCount() - 1), false);
+  } else {
+    ScrollToColumn(std::max(0, source.HorizontalOffset()), false);
+  }
+  UpdateCaret();
+}
+
+int32_t CTextViewLogic::LineCount() const {
+  // A buffer that was never filled has no lines; the view still shows one empty line.
+  return buffer_ != nullptr ? std::max(1, buffer_->LineCount()) : 1;
+}
+
+int32_t CTextViewLogic::LineLength(int32_t line) const {
+  if (buffer_ == nullptr || line < 0 || line >= buffer_->LineCount()) return 0;
+  return buffer_->LineLength(line);
+}
+
+std::string_view CTextViewLogic::LineText(int32_t line) const {
+  if (buffer_ == nullptr || line < 0 || line >= buffer_->LineCount()) return {};
+  return buffer_->LineView(line);
+}
+
+uint32_t CTextViewLogic::LineFlags(int32_t line) const {
+  if (buffer_ == nullptr || line < 0 || line >= buffer_->LineCount()) return 0;
+  return buffer_->LineFlags(line);
+}
+
+int32_t CTextViewLogic::LineDisplayWidth(int32_t line) {
+  EnsureWidthCache();
+  if (line < 0 || static_cast<size_t>(line) >= widths_.size()) return 0;
+  int32_t& width = widths_[static_cast<size_t>(line)];
+  if (width < 0) width = DisplayWidthOf(LineText(line));
+  return width;
+}
+
+void CTextViewLogic::CopyRange(TextPos start, TextPos end, std::string& out) const {
+  out.clear();
+  if (buffer_ == nullptr || buffer_->LineCount() == 0) return;
+  start = ClampToText(start);
+  end = ClampToText(end);
+  if (end < start) std::swap(start, end);
+  buffer_->CopyRange(start.y, start.x, end.y, end.x, out);
+}
+
+bool CTextViewLogic::ClipboardHasText() { return host_->ClipboardHasText(); }
+
+bool CTextViewLogic::PutTextToClipboard(std::string_view text) {
+  if (text.empty()) return false;
+  return host_->SetClipboardText(text);
+}
+
+bool CTextViewLogic::GetTextFromClipboard(std::string& out) {
+  out.clear();
+  if (!host_->GetClipboardText(out)) return false;
+  // The text ends at its first zero byte, as a plain-text clipboard block does.
+  if (size_t zero = out.find('\0'); zero != std::string::npos) out.resize(zero);
+  return true;
+}
+
+void CTextViewLogic::PrepareDragText(std::string& out) {
+  out.clear();
+  if (IsSelectionEmpty()) return;
+  Selection(dragStart_, dragEnd_);
+  CopyRange(dragStart_, dragEnd_, out);
+}
+
+uint32_t CTextViewLogic::ColorOf(int32_t index) const { return colours_->ColourOf(index); }
+
+LineColours CTextViewLogic::LineColorOverride(int32_t) const { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Buffer
+
+void CTextViewLogic::AttachBuffer(CTextBuffer* buffer) {
+  if (buffer_ != nullptr) buffer_->DetachView(this);
+  buffer_ = nullptr;
+  if (buffer == nullptr) buffer = FindBuffer();
+  buffer_ = buffer;
+  if (buffer_ != nullptr) buffer_->AttachView(this);
+  ResetState();
+  // Another view of the same buffer may have set bookmarks already.
+  bookmarksExist_ = buffer_ != nullptr && buffer_->FirstLineWithFlag(kFlagBookmark) >= 0;
+  RecalcMarginWidth();
+  RecalcVerticalScrollBar();
+  RecalcHorizontalScrollBar();
+}
+
+void CTextViewLogic::DetachBuffer() {
+  if (buffer_ == nullptr) return;
+  buffer_->DetachView(this);
+  buffer_ = nullptr;
+  ResetState();
+}
+
+void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* adjuster, uint32_t hint,
+                                     int32_t line) {
+  RecalcMarginWidth();
+  if ((hint & HINT_RESET) != 0) {
+    ResetState();
+    RecalcVerticalScrollBar();
+    RecalcHorizontalScrollBar();
+    return;
+  }
+  if (line < 0) line = 0;
+  const int32_t count = LineCount();
+  if ((hint & HINT_ONE_LINE) != 0) {
+    if ((hint & HINT_FLAGS) != 0 && (LineFlags(line) & kFlagBookmark) != 0) bookmarksExist_ = true;
+    if ((hint & HINT_WIDTH) != 0) {
+      parseStates_.InvalidateFrom(line);
+      UpdateWidths(line, count);
+    }
+  } else {
+    parseStates_.Resize(count, line);
+    UpdateWidths(line, count);
+  }
+  InvalidateLines(line, -1);
+
+  if (adjuster != nullptr) {
+    adjuster->AdjustPoint(caret_);
+    adjuster->AdjustPoint(selStart_);
+    adjuster->AdjustPoint(selEnd_);
+    adjuster->AdjustPoint(anchor_);
+    if (draggingOut_) {
+      adjuster->AdjustPoint(dragStart_);
+      adjuster->AdjustPoint(dragEnd_);
+    }
+    TextPos top(0, topLine_);
+    adjuster->AdjustPoint(top);
+    topLine_ = Clamp(top.y, 0, count - 1);
+    UpdateCaret();
+  }
+  if ((hint & HINT_LINECOUNT) != 0 && !verticalBarLocked_) RecalcVerticalScrollBar();
+  if ((hint & HINT_WIDTH) != 0 && !horizontalBarLocked_) RecalcHorizontalScrollBar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display widths and the widest line
+
+void CTextViewLogic::EnsureWidthCache() {
+  size_t count = static_cast<size_t>(LineCount());
+  if (widths_.size() != count) {
+    widths_.assign(count, -1);
+    widest_ = -1;
+  }
+}
+
+void CTextViewLogic::AddWidth(int32_t width) {
+  if (widest_ < 0) return;
+  if (width > widest_) {
+    widest_ = width;
+    widestCount_ = 1;
+  } else if (width == widest_) {
+    ++widestCount_;
+  }
+}
+
+void CTextViewLogic::RemoveWidth(int32_t width) {
+  if (widest_ >= 0 && width == widest_ && --widestCount_ == 0) widest_ = -1;
+}
+
+// The text from `line` on changed and the text now has newCount lines. Only the lines that the
+// change touched are measured again; the cache keeps the rest.
+void CTextViewLogic::UpdateWidths(int32_t line, int32_t newCount) {
+  if (widths_.empty()) return;  // nothing measured yet
+  const int32_t oldCount = static_cast<int32_t>(widths_.size());
+  const int32_t delta = newCount - oldCount;
+  if (line >= oldCount || line + std::max(0, -delta) >= oldCount) {
+    widths_.clear();
+    widest_ = -1;
+    return;
+  }
+  for (int32_t i = line; i <= line + std::max(0, -delta); ++i) {
+    int32_t old = widths_[static_cast<size_t>(i)];
+    if (old >= 0) {
+      RemoveWidth(old);
+    } else {
+      widest_ = -1;
+    }
+  }
+  auto at = widths_.begin() + line + 1;
+  if (delta > 0) widths_.insert(at, static_cast<size_t>(delta), -1);
+  if (delta < 0) widths_.erase(at, at - delta);
+  for (int32_t i = line; i <= line + std::max(0, delta); ++i) {
+    widths_[static_cast<size_t>(i)] = -1;
+    if (widest_ >= 0) AddWidth(LineDisplayWidth(i));
+  }
+}
+
+int32_t CTextViewLogic::WidestLine() {
+  if (widest_ < 0) {
+    EnsureWidthCache();
+    widest_ = 0;
+    widestCount_ = 0;
+    const int32_t count = LineCount();
+    int32_t widest = 0;
+    int32_t widestCount = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t width = LineDisplayWidth(i);
+      if (width > widest) {
+        widest = width;
+        widestCount = 1;
+      } else if (width == widest) {
+        ++widestCount;
+      }
+    }
+    widest_ = widest;
+    widestCount_ = widestCount;
+  }
+  return widest_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Metrics and layout
+
+void CTextViewLogic::ForgetMetrics() {
+  lineHeight_ = charWidth_ = -1;
+  screenLines_ = screenChars_ = -1;
+}
+
+void CTextViewLogic::FontChanged() {
+  ForgetMetrics();
+  RecalcMarginWidth();  // the digits are as wide as the new font's characters
+  if (!hasWindow_) return;
+  RecalcVerticalScrollBar();
+  RecalcHorizontalScrollBar();
+  UpdateCaret();
+  host_->InvalidateAll(false);
+}
+
+void CTextViewLogic::ClientResized() {
+  screenLines_ = screenChars_ = -1;
+  RecalcVerticalScrollBar();
+  RecalcHorizontalScrollBar();
+}
+
+int32_t CTextViewLogic::LineHeight() {
+  if (lineHeight_ < 0) {
+    FontMetrics metrics = host_->MeasureFont();
+    lineHeight_ = std::max(1, metrics.lineHeight);
+    charWidth_ = std::max(1, metrics.charWidth);
+  }
+  return lineHeight_;
+}
+
+int32_t CTextViewLogic::CharWidth() {
+  if (charWidth_ < 0) LineHeight();
+  return charWidth_;
+}
+
+int32_t CTextViewLogic::ScreenLines() {
+  if (screenLines_ < 0) screenLines_ = std::max(0, host_->ClientSize().y / LineHeight());
+  return screenLines_;
+}
+
+int32_t CTextViewLogic::ScreenColumns() {
+  if (screenChars_ < 0) screenChars_ = std::max(0, (host_->ClientSize().x - marginWidth_) / CharWidth());
+  return screenChars_;
+}
+
+void CTextViewLogic::RecalcMarginWidth() {
+  int32_t width = CharWidth() * DecimalDigits(LineCount()) + 14;
+  if (width == marginWidth_) return;
+  marginWidth_ = width;
+  screenChars_ = -1;
+  if (hasWindow_) host_->InvalidateAll(true);
+}
+
+TextPos CTextViewLogic::ClientToText(ViewPoint point) {
+  int32_t line = Clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
+  int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
+  return TextPos(OffsetAtColumn(LineText(line), column), line);
+}
+
+ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
+  return {CharWidth() * (DisplayColumn(pos.y, pos.x) - offsetChar_) + marginWidth_, LineHeight() * (pos.y - topLine_)};
+}
+
+int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const { return DisplayColumnOf(LineText(line), x); }
+
+int32_t CTextViewLogic::NearestOffset(int32_t line, int32_t column) const {
+  return NearestOffsetOf(LineText(line), column);
+}
+
+int32_t CTextViewLogic::SnapToChar(int32_t line, int32_t x) const { return SnapToCharOf(LineText(line), x); }
+
+TextPos CTextViewLogic::ClampToText(TextPos pos) const {
+  pos.y = Clamp(pos.y, 0, LineCount() - 1);
+  pos.x = Clamp(pos.x, 0, LineLength(pos.y));
+  return pos;
+}
+
+TextPos CTextViewLogic::TextEnd() const {
+  int32_t last = LineCount() - 1;
+  return TextPos(LineLength(last), last);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+void CTextViewLogic::ScrollToLine(int32_t top, bool track) {
+  if (top == topLine_) return;
+  int32_t dy = LineHeight() * (topLine_ - top);
+  topLine_ = top;
+  if (!hasWindow_) return;
+  ViewPoint size = host_->ClientSize();
+  host_->ScrollClient(0, dy, {0, 0, size.x, size.y});
+  if (track) host_->SetScrollPosition(ScrollBar::Vertical, topLine_);
+  UpdateCaret();  // our caret is drawn by us: it does not move with the scrolled pixels
+}
+
+void CTextViewLogic::ScrollToColumn(int32_t offset, bool track) {
+  if (offset == offsetChar_) return;
+  int32_t dx = CharWidth() * (offsetChar_ - offset);
+  offsetChar_ = offset;
+  if (!hasWindow_) return;
+  ViewPoint size = host_->ClientSize();
+  host_->ScrollClient(dx, 0, {marginWidth_, 0, size.x, size.y});
+  if (track) host_->SetScrollPosition(ScrollBar::Horizontal, offsetChar_);
+  UpdateCaret();
+}
+
+void CTextViewLogic::RecalcVerticalScrollBar() {
+  if (!hasWindow_) return;
+  const int32_t count = LineCount();
+  const int32_t page = ScreenLines();
+  if (page >= count && topLine_ > 0) {
+    topLine_ = 0;
+    host_->InvalidateAll(false);
+    UpdateCaret();
+  }
+  host_->SetScrollBar(ScrollBar::Vertical, {count - 1, page, topLine_, page < count});
+}
+
+void CTextViewLogic::RecalcHorizontalScrollBar() {
+  if (!hasWindow_) return;
+  const int32_t widest = WidestLine();
+  const int32_t page = ScreenColumns();
+  if (page >= widest && offsetChar_ > 0) {
+    offsetChar_ = 0;
+    host_->InvalidateAll(false);
+    UpdateCaret();
+  }
+  host_->SetScrollBar(ScrollBar::Horizontal, {std::max(0, widest - 1), page, offsetChar_, page < widest});
+}
+
+void CTextViewLogic::OnVerticalScroll(ScrollRequest request, int32_t trackPos) {
+  int32_t top = topLine_;
+  const int32_t page = ScreenLines();
+  switch (request) {
+    case ScrollRequest::LineUp: --top; break;
+    case ScrollRequest::LineDown: ++top; break;
+    case ScrollRequest::PageUp: top = top - page + 1; break;
+    case ScrollRequest::PageDown: top = top + page - 1; break;
+    case ScrollRequest::Top: top = 0; break;
+    case ScrollRequest::Bottom: top = LineCount() - page + 1; break;
+    case ScrollRequest::ThumbPosition:
+    case ScrollRequest::ThumbTrack: top = trackPos; break;
+    case ScrollRequest::EndScroll: return;
+  }
+  ScrollToLine(Clamp(top, 0, LineCount() - 1), true);
+}
+
+void CTextViewLogic::OnHorizontalScroll(ScrollRequest request, int32_t trackPos) {
+  int32_t offset = offsetChar_;
+  const int32_t page = ScreenColumns();
+  const int32_t widest = WidestLine();
+  switch (request) {
+    case ScrollRequest::LineUp: --offset; break;
+    case ScrollRequest::LineDown: ++offset; break;
+    case ScrollRequest::PageUp: offset = offset - page + 1; break;
+    case ScrollRequest::PageDown: offset = offset + page - 1; break;
+    case ScrollRequest::Top: offset = 0; break;
+    case ScrollRequest::Bottom: offset = widest - page + 1; break;
+    case ScrollRequest::ThumbPosition:
+    case ScrollRequest::ThumbTrack: offset = trackPos; break;
+    case ScrollRequest::EndScroll: return;
+  }
+  ScrollToColumn(Clamp(offset, 0, std::max(0, widest - 1)), true);
+  UpdateCaret();
+}
+
+void CTextViewLogic::ScrollForEnsure(int32_t top, int32_t offset) {
+  if (scrollSuppressed_) return;
+  top = Clamp(top, 0, LineCount() - 1);
+  if (top != topLine_) {
+    ScrollToLine(top, true);
+    SyncSiblingScroll(true);
+  }
+  offset = Clamp(offset, 0, std::max(0, WidestLine() - 1));
+  if (offset != offsetChar_) {
+    ScrollToColumn(offset, true);
+    UpdateCaret();
+    SyncSiblingScroll(false);
+  }
+}
+
+void CTextViewLogic::EnsureVisible(TextPos pos) {
+  const int32_t lines = ScreenLines();
+  int32_t top = topLine_;
+  if (pos.y >= top + lines) top = pos.y - lines + 1;
+  if (pos.y < top) top = pos.y;
+  const int32_t columns = ScreenColumns();
+  const int32_t column = DisplayColumn(pos.y, pos.x);
+  int32_t offset = offsetChar_;
+  if (offset + columns < column) offset = column - columns;
+  if (column < offset) offset = column;
+  ScrollForEnsure(top, offset);
+}
+
+void CTextViewLogic::EnsureVisibleCentred(TextPos pos) {
+  const int32_t lines = ScreenLines();
+  int32_t top = topLine_;
+  if (pos.y >= top + lines) {
+    top = pos.y - lines / 2 + 1;
+  } else if (pos.y < top) {
+    top = pos.y - lines / 2;
+  }
+  const int32_t columns = ScreenColumns();
+  const int32_t column = DisplayColumn(pos.y, pos.x);
+  int32_t offset = offsetChar_;
+  if (offset + columns < column) offset = column - columns;
+  if (column < offset) offset = column;
+  ScrollForEnsure(top, offset);
+}
+
+void CTextViewLogic::InvalidateLines(int32_t first, int32_t last) {
+  if (!hasWindow_) return;
+  const ViewPoint size = host_->ClientSize();
+  const int32_t height = LineHeight();
+  ViewRect rect{0, 0, size.x, size.y};
+  if (last == -1) {
+    rect.top = std::max(0, (first - topLine_) * height);
+  } else {
+    if (last < first) std::swap(first, last);
+    rect.top = std::max(0, (first - topLine_) * height);
+    rect.bottom = std::min(size.y, (last - topLine_ + 1) * height);
+  }
+  if (rect.top < rect.bottom && rect.left < rect.right) host_->Invalidate(rect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caret and selection
+
+void CTextViewLogic::SetSelection(TextPos start, TextPos end) {
+  if (start == selStart_) {
+    if (end != selEnd_) InvalidateLines(end.y, selEnd_.y);
+  } else {
+    InvalidateLines(start.y, end.y);
+    InvalidateLines(selStart_.y, selEnd_.y);
+  }
+  selStart_ = start;
+  selEnd_ = end;
+}
+
+void CTextViewLogic::Selection(TextPos& start, TextPos& end) const {
+  start = std::min(selStart_, selEnd_);
+  end = std::max(selStart_, selEnd_);
+}
+
+bool CTextViewLogic::IsInsideSelection(TextPos pos) const {
+  TextPos s, e;
+  Selection(s, e);
+  if (pos.y < s.y || pos.y > e.y) return false;
+  if (s.y < pos.y && pos.y < e.y) return true;
+  if (s.y == e.y) return s.x <= pos.x && pos.x < e.x;
+  if (pos.y == e.y) return pos.x < e.x;
+  return pos.x >= s.x;
+}
+
+void CTextViewLogic::SetCaret(TextPos pos) {
+  caret_ = pos;
+  idealColumn_ = DisplayColumn(pos.y, pos.x);
+  UpdateCaret();
+}
+
+void CTextViewLogic::UpdateCaret() {
+  if (!hasWindow_) return;
+  bool visible = focused_ && !caretHidden_ && DisplayColumn(caret_.y, caret_.x) >= offsetChar_;
+  host_->PlaceCaret(visible, TextToClient(caret_));
+}
+
+void CTextViewLogic::ShowCaretAgain() {
+  caretHidden_ = false;
+  UpdateCaret();
+}
+
+void CTextViewLogic::HideCaretForDrop() {
+  caretHidden_ = true;
+  UpdateCaret();
+}
+
+void CTextViewLogic::SetShowInactiveSelection(bool show) {
+  if (show == showInactiveSelection_) return;
+  showInactiveSelection_ = show;
+  if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
+}
+
+void CTextViewLogic::OnSetFocus() {
+  focused_ = true;
+  if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
+  UpdateCaret();
+}
+
+void CTextViewLogic::OnKillFocus() {
+  focused_ = false;
+  UpdateCaret();
+  if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
+  if (mouseSelecting_) EndMouseSelection();
+}
+
+bool CTextViewLogic::CursorAt(ViewPoint point, CursorShape& shape) {
+  if (point.x < marginWidth_) {
+    shape = CursorShape::Margin;
+    return true;
+  }
+  if (IsInsideSelection(ClientToText(point))) {
+    if (dragDropDisabled_) return false;
+    shape = CursorShape::Arrow;
+    return true;
+  }
+  shape = CursorShape::IBeam;
+  return true;
+}
+
+void CTextViewLogic::PlaceCaret(TextPos pos) {
+  anchor_ = pos;
+  SetSelection(pos, pos);
+  SetCaret(pos);
+  EnsureVisible(pos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+MarginPaint CTextViewLogic::PaintMargin(int32_t line) const {
+  MarginPaint paint;
+  paint.background = ColorOf(COLORINDEX_SELMARGIN);
+  paint.edge = ColorOf(COLORINDEX_BKGND);
+  if (line < 0 || line >= LineCount()) return paint;
+  paint.icon = MarginIconIndex(LineFlags(line));
+  paint.number = Format("%d", line + 1);
+  paint.numberColour = ColorOf(COLORINDEX_NORMALTEXT);
+  return paint;
+}
+
+void CTextViewLogic::DrawLine(int32_t line, LinePaint& out) {
+  out.runs.clear();
+  out.endColumn = 0;
+  out.lineBreakSelected = false;
+  out.selectedBackground = ColorOf(COLORINDEX_SELBKGND);
+  if (line < 0 || line >= LineCount()) {
+    out.lineBackground = out.rest = ColorOf(COLORINDEX_WHITESPACE);
+    return;
+  }
+  const LineColours override = LineColorOverride(line);
+  out.lineBackground = override.hasBackground ? override.background : ColorOf(COLORINDEX_BKGND);
+  out.rest = override.appliesToEmptyArea ? out.lineBackground : ColorOf(COLORINDEX_WHITESPACE);
+  const std::string_view text = LineText(line);
+  const int32_t length = static_cast<int32_t>(text.size());
+  if (length > 0) {
+    blocks_.clear();
+    int32_t state = buffer_ != nullptr ? parseStates_.LineEndState(line - 1, *buffer_, syntax_) : 0;
+    int32_t end = syntax_.ParseLine(state, text, &blocks_);
+    if (buffer_ != nullptr) parseStates_.Store(line, end);
+    if (blocks_.empty()) {
+      AppendRuns(line, text, 0, length, COLORINDEX_NORMALTEXT, override, out);
+    } else {
+      if (blocks_[0].pos > 0) AppendRuns(line, text, 0, blocks_[0].pos, COLORINDEX_NORMALTEXT, override, out);
+      for (size_t i = 0; i < blocks_.size(); ++i) {
+        int32_t from = std::clamp(blocks_[i].pos, 0, length);
+        int32_t to = i + 1 < blocks_.size() ? std::clamp(blocks_[i + 1].pos, from, length) : length;
+        AppendRuns(line, text, from, to, blocks_[i].colour, override, out);
+      }
+    }
+  }
+  out.lineBreakSelected = IsSelectionShown() && IsInsideSelection(TextPos(length, line));
+}
+
+// Appends bytes [from, to) in one colour, split where the shown selection starts and ends.
+void CTextViewLogic::AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
+                                const LineColours& override, LinePaint& out) {
+  if (from >= to) return;
+  int32_t selFrom = to, selTo = to;  // nothing selected in [from, to)
+  if (IsSelectionShown() && !IsSelectionEmpty()) {
+    TextPos s, e;
+    Selection(s, e);
+    if (line >= s.y && line <= e.y) {
+      selFrom = std::clamp(line == s.y ? s.x : 0, from, to);
+      selTo = std::clamp(line == e.y ? e.x : to, selFrom, to);
+    }
+  }
+  const int32_t cuts[] = {from, selFrom, selTo, to};
+  for (int part = 0; part < 3; ++part) {
+    const int32_t a = cuts[part], b = cuts[part + 1];
+    if (a >= b) continue;
+    PaintRun run;
+    run.offset = a;
+    run.length = b - a;
+    run.column = out.endColumn;
+    run.bold = IsBoldColor(colourIndex);
+    run.italic = IsItalicColor(colourIndex);
+    if (part == 1) {
+      run.text = ColorOf(COLORINDEX_SELTEXT);
+      run.background = ColorOf(COLORINDEX_SELBKGND);
+    } else {
+      run.text = override.hasText ? override.text : ColorOf(colourIndex);
+      run.background = out.lineBackground;
+    }
+    out.runs.push_back(run);
+    for (size_t pos = static_cast<size_t>(a); pos < static_cast<size_t>(b);) {
+      out.endColumn += CellColumns(text, pos, out.endColumn);
+      pos = static_cast<size_t>(CharEndAt(text, static_cast<int32_t>(pos)));
+    }
+  }
+}
+
+}  // namespace qm

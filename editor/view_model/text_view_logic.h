@@ -1,0 +1,371 @@
+// The text view without its window: layout and scrolling, caret and selection, mouse selection,
+// find, bookmarks, go to line and pagination, against a CTextBuffer it shows and a ViewHost that
+// stands for the window. The Qt view only draws what PaintMargin / DrawLine describe and passes
+// keys, mouse, focus, timer and size on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/model/syntax.h"
+#include "editor/model/text_buffer.h"
+#include "editor/model/text_pos.h"
+#include "editor/view_model/view_host.h"
+
+namespace qm {
+
+// SearchFlags: the bits of a search in the editor.
+using SearchFlags = uint32_t;
+inline constexpr SearchFlags FIND_MATCH_CASE = 0x01;
+inline constexpr SearchFlags FIND_WHOLE_WORD = 0x02;
+inline constexpr SearchFlags FIND_DIRECTION_UP = 0x10;
+
+struct LastSearch {
+  bool valid = false;
+  uint32_t flags = 0;
+  std::string text;
+};
+
+// The mouse-selection timer.
+inline constexpr int32_t kSelectionTimerId = 1001;
+inline constexpr int32_t kSelectionTimerMs = 100;
+
+// "検索文字列は見つかりません"%s"" with the search text, and "%d 個を置換しました" (UTF-8).
+std::string NotFoundMessage(std::string_view searchText);
+std::string ReplacedMessage(int32_t count);
+
+// The margin icon of a line's flags (0 ... 15), or -1 for none.
+int32_t MarginIconIndex(uint32_t flags);
+
+// One line of the margin: the fill colours, the icon and the line number text.
+struct MarginPaint {
+  uint32_t background = 0;  // all but the rightmost 3 pixels
+  uint32_t edge = 0;        // the 3-pixel strip at the right
+  int32_t icon = -1;        // drawn at left + 5, vertically centred
+  std::string number;       // right-aligned 3 pixels left of the margin's right edge
+  uint32_t numberColour = 0;
+};
+
+// One run of a text row: bytes [offset, offset + length) starting at display column `column`,
+// drawn with tabs expanded from that column.
+struct PaintRun {
+  int32_t offset = 0;
+  int32_t length = 0;
+  int32_t column = 0;
+  uint32_t text = 0;
+  uint32_t background = 0;
+  bool bold = false;
+  bool italic = false;
+};
+
+// One text row. x of column c is rect.left + char width * (c - horizontal offset).
+struct LinePaint {
+  uint32_t lineBackground = 0;         // behind the runs
+  std::vector<PaintRun> runs;          // in order; none for an empty line or past the text
+  int32_t endColumn = 0;               // where the text ends
+  bool lineBreakSelected = false;      // one char cell in selectedBackground at endColumn
+  uint32_t selectedBackground = 0;
+  uint32_t rest = 0;                   // everything right of that
+};
+
+// The override a derived view may give for a line's colours.
+struct LineColours {
+  bool hasBackground = false;
+  uint32_t background = 0;
+  bool hasText = false;
+  uint32_t text = 0;
+  bool appliesToEmptyArea = false;
+};
+
+// What pagination needs from the printer: the height of "X" and of a text word-wrapped into a
+// width, in device units.
+class PrintMeasure {
+ public:
+  virtual int32_t LineHeight() = 0;
+  virtual int32_t WrappedHeight(std::string_view text, int32_t width) = 0;
+
+ protected:
+  ~PrintMeasure() = default;
+};
+
+// Margins in hundredths of a millimetre ("Edit\PageSetup"), already converted to device units
+// by the caller.
+struct PrintMargins {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
+struct PrintLayout {
+  ViewRect pageRect;
+  ViewRect printRect;
+  int32_t lineHeight = 0;
+  std::vector<int32_t> pages;  // first line of every page
+  int32_t PageCount() const { return static_cast<int32_t>(pages.size()); }
+};
+
+class CTextViewLogic : public TextBufferView {
+ public:
+  explicit CTextViewLogic(ViewHost* host = nullptr);
+  virtual ~CTextViewLogic();
+  CTextViewLogic(const CTextViewLogic&) = delete;
+  CTextViewLogic& operator=(const CTextViewLogic&) = delete;
+
+  // The window came or went; metrics are measured again from the new host.
+  void SetHost(ViewHost* host);
+  void SetColours(const EditorColours* colours);
+  SyntaxHolder& Syntax() { return syntax_; }
+
+  // --- virtual operations ---
+  virtual void ResetState();
+  virtual void PageHeaderText(int32_t page, std::string& out) const;
+  virtual void PageFooterText(int32_t page, std::string& out) const;
+  virtual void SyncSiblingScroll(bool vertical);
+  virtual void FollowSiblingScroll(const CTextViewLogic& source, bool vertical);
+  virtual int32_t LineCount() const;
+  virtual int32_t LineLength(int32_t line) const;
+  virtual int32_t LineDisplayWidth(int32_t line);
+  virtual std::string_view LineText(int32_t line) const;
+  virtual uint32_t LineFlags(int32_t line) const;
+  virtual void CopyRange(TextPos start, TextPos end, std::string& out) const;
+  virtual bool ClipboardHasText();
+  virtual bool PutTextToClipboard(std::string_view text);
+  virtual bool GetTextFromClipboard(std::string& out);
+  virtual void PrepareDragText(std::string& out);
+  virtual bool AllowedDropMove() const { return false; }  // copy only
+  virtual void DragSourceFinished(DropEffect) {}
+  virtual uint32_t ColorOf(int32_t index) const;
+  virtual LineColours LineColorOverride(int32_t line) const;
+  virtual bool IsItalicColor(int32_t) const { return false; }
+  virtual bool IsBoldColor(int32_t) const { return false; }
+  virtual CTextBuffer* FindBuffer() { return nullptr; }
+  void OnBufferChanged(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint,
+                       int32_t line) override;
+  void AfterEditGroup(int32_t, std::string_view) override {}
+
+  // --- buffer ---
+  void AttachBuffer(CTextBuffer* buffer);
+  void DetachBuffer();
+  CTextBuffer* Buffer() const { return buffer_; }
+  bool IsBufferReadOnly() const { return buffer_ != nullptr && buffer_->IsReadOnly(); }
+
+  // --- metrics and layout ---
+  // The font changed: metrics, screen sizes and the margin are measured again.
+  void FontChanged();
+  void ClientResized();
+  int32_t LineHeight();
+  int32_t CharWidth();
+  int32_t MarginWidth() const { return marginWidth_; }
+  int32_t ScreenLines();
+  int32_t ScreenColumns();
+  int32_t WidestLine();
+  int32_t TopLine() const { return topLine_; }
+  int32_t HorizontalOffset() const { return offsetChar_; }
+
+  TextPos ClientToText(ViewPoint point);
+  ViewPoint TextToClient(TextPos pos);
+  int32_t DisplayColumn(int32_t line, int32_t x) const;
+  int32_t NearestOffset(int32_t line, int32_t column) const;
+  int32_t SnapToChar(int32_t line, int32_t x) const;
+
+  void EnsureVisible(TextPos pos);
+  void EnsureVisibleCentred(TextPos pos);
+  void ScrollToLine(int32_t top, bool track);
+  void ScrollToColumn(int32_t offset, bool track);
+  void OnVerticalScroll(ScrollRequest request, int32_t trackPos = 0);
+  void OnHorizontalScroll(ScrollRequest request, int32_t trackPos = 0);
+  void RecalcVerticalScrollBar();
+  void RecalcHorizontalScrollBar();
+  void InvalidateLines(int32_t first, int32_t last);
+
+  // --- caret and selection ---
+  void SetSelection(TextPos start, TextPos end);
+  void Selection(TextPos& start, TextPos& end) const;  // ends in order
+  bool IsSelectionEmpty() const { return selStart_ == selEnd_; }
+  bool IsInsideSelection(TextPos pos) const;
+  void SetCaret(TextPos pos);
+  TextPos Caret() const { return caret_; }
+  TextPos Anchor() const { return anchor_; }
+  void SetAnchor(TextPos pos) { anchor_ = pos; }
+  int32_t IdealColumn() const { return idealColumn_; }
+  void UpdateCaret();
+  void ShowCaretAgain();
+  void HideCaretForDrop();
+  void DisableDragDrop(bool disabled) { dragDropDisabled_ = disabled; }
+  bool IsDragDropDisabled() const { return dragDropDisabled_; }
+  void SetShowInactiveSelection(bool show);
+  bool IsSelectionShown() const { return focused_ || showInactiveSelection_; }
+  bool IsFocused() const { return focused_; }
+  void OnSetFocus();
+  void OnKillFocus();
+  // The cursor for the pointer at point (the set-cursor message); Unchanged answers false.
+  bool CursorAt(ViewPoint point, CursorShape& shape);
+
+  // --- caret movement and selection ---
+  void MoveLeft(bool select);
+  void MoveRight(bool select);
+  void MoveWordLeft(bool select);
+  void MoveWordRight(bool select);
+  void MoveUp(bool select);
+  void MoveDown(bool select);
+  void MovePageUp(bool select);
+  void MovePageDown(bool select);
+  void MoveLineHome(bool select);
+  void MoveLineEnd(bool select);
+  void MoveTextStart(bool select);
+  void MoveTextEnd(bool select);
+  void ScrollLineUp();
+  void ScrollLineDown();
+  void SelectAll();
+  void Copy();
+  int32_t WordStart(int32_t line, int32_t x) const;
+  int32_t WordEnd(int32_t line, int32_t x) const;
+
+  // --- mouse ---
+  void OnLeftButtonDown(ViewPoint point, KeyModifiers keys);
+  void OnMouseMove(ViewPoint point);
+  void OnLeftButtonUp(ViewPoint point);
+  void OnLeftButtonDoubleClick(ViewPoint point);
+  // pointer: where the mouse is now, in client coordinates.
+  void OnTimer(int32_t id, ViewPoint pointer);
+  void OnRightButtonDown(ViewPoint point);
+  bool IsMouseSelecting() const { return mouseSelecting_; }
+  bool IsDraggingOut() const { return draggingOut_; }
+
+  // --- find ---
+  bool FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found) const;
+  bool FindTextInBlock(std::string_view text, TextPos start, TextPos blockBegin, TextPos blockEnd, uint32_t flags,
+                       bool wrap, TextPos& found) const;
+  bool HighlightText(TextPos pos, int32_t length);
+  const LastSearch& GetLastSearch() const { return lastSearch_; }
+  void SetLastSearch(std::string_view text, uint32_t flags);
+  bool RepeatFind();
+  bool RepeatFindOpposite();
+
+  // --- bookmarks and go to line ---
+  void ToggleNumberedBookmark(int32_t n);
+  void GoToNumberedBookmark(int32_t n);
+  void ToggleBookmark();
+  void GoToNextBookmark();
+  void GoToPreviousBookmark();
+  void ClearAllBookmarks();
+  bool BookmarksExist() const { return bookmarksExist_; }
+  void GoToLine(int32_t number);
+
+  // --- painting ---
+  MarginPaint PaintMargin(int32_t line) const;
+  // line -1 (past the text) gives a row that is all colour 0.
+  void DrawLine(int32_t line, LinePaint& out);
+
+  // --- printing ---
+  bool PageFooterOn() const { return pageFooter_; }
+  bool PageHeaderOn() const { return pageHeader_; }
+  // Pages of the text for a page rectangle and margins (device units).
+  PrintLayout PaginateForPrint(ViewRect pageRect, const PrintMargins& margins, PrintMeasure& measure);
+  // Printing ended: the page count is forgotten.
+  void EndPrinting() { pageCount_ = 0; }
+  // The lines of page (1-based): [first, end).
+  static void PageLines(const PrintLayout& layout, int32_t page, int32_t lineCount, int32_t& first, int32_t& end);
+  // The band of the footer below the print rectangle, and of the header above it.
+  static ViewRect FooterBand(const PrintLayout& layout);
+  static ViewRect HeaderBand(const PrintLayout& layout);
+
+ // The window, or a stand-in that does nothing while there is none.
+  ViewHost& Host() const { return *host_; }
+  bool HasWindow() const { return hasWindow_; }
+  // Clamped to the text; the end of the last line.
+  TextPos ClampToText(TextPos pos) const;
+  TextPos TextEnd() const;
+  // While set, keeping the caret in view scrolls nothing (a run of replacements scrolls once at
+  // its end).
+  void SuppressScrolling(bool suppress) { scrollSuppressed_ = suppress; }
+
+ protected:
+  // The place-caret step that ends a command: anchor, empty selection, caret, scrolled into view.
+  void PlaceCaret(TextPos pos);
+  // Moves a position by a buffer change (used by derived views for their own positions).
+  static void Adjust(const PositionAdjuster* adjuster, TextPos& pos) {
+    if (adjuster != nullptr) adjuster->AdjustPoint(pos);
+  }
+  void ForgetMetrics();
+  void RecalcMarginWidth();
+  void StartDragOut();
+  // Undo groups of a command: the group reports to this view (auto indent) only when the command
+  // changed the text, so an empty group never replays an older record's after-edit step.
+  void OpenGroup(bool merge);
+  void CloseGroup();
+  bool Insert(TextPos pos, std::string_view text, int32_t action, TextPos& end, bool fromThisView = true);
+  bool Remove(TextPos start, TextPos end, int32_t action);
+
+ private:
+  void FinishMove(bool select);
+  void FinishVerticalMove(bool select);
+  bool CollapseLeft(bool select);
+  bool CollapseRight(bool select);
+  TextPos HitPoint(ViewPoint point);
+  void EndMouseSelection();
+  void SelectionFromMouse(TextPos hit, bool inMargin, bool finalStep);
+  TextPos LineSelectionEnd(int32_t line) const;
+  void GoToMarkedLine(int32_t line);
+  void ScrollForEnsure(int32_t top, int32_t offset);
+  void AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
+                  const LineColours& override, LinePaint& out);
+  void EnsureWidthCache();
+  void UpdateWidths(int32_t line, int32_t newCount);
+  void AddWidth(int32_t width);
+  void RemoveWidth(int32_t width);
+
+ protected:
+  ViewHost* host_;
+  bool hasWindow_ = false;
+  const EditorColours* colours_;
+  CTextBuffer* buffer_ = nullptr;
+  SyntaxHolder syntax_;
+  ParseStateCache parseStates_;
+
+  bool caretHidden_ = false;
+  int32_t lineHeight_ = -1;
+  int32_t charWidth_ = -1;
+  int32_t marginWidth_ = 1;
+  int32_t screenLines_ = -1;
+  int32_t screenChars_ = -1;
+  int32_t idealColumn_ = -1;
+  bool focused_ = false;
+  TextPos anchor_;
+
+  // Display widths per line (-1 not measured); widest_ is the largest, widestCount_ the lines
+  // that have it, so a change costs no pass over all lines unless the only widest line shrinks.
+  std::vector<int32_t> widths_;
+  int32_t widest_ = -1;
+  int32_t widestCount_ = 0;
+
+  bool preDrag_ = false;
+  bool draggingOut_ = false;
+  bool mouseSelecting_ = false;
+  bool wordMode_ = false;
+  bool lineMode_ = false;
+  TextPos caret_;
+  TextPos selStart_;
+  TextPos selEnd_;
+  bool bookmarksExist_ = false;
+  LastSearch lastSearch_;
+  bool verticalBarLocked_ = false;
+  bool horizontalBarLocked_ = false;
+  TextPos dragStart_;
+  TextPos dragEnd_;
+  bool showInactiveSelection_ = false;
+  bool dragDropDisabled_ = false;
+  bool pageFooter_ = true;
+  bool pageHeader_ = false;
+  int32_t topLine_ = 0;
+  int32_t offsetChar_ = 0;
+  int32_t pageCount_ = 0;
+  bool groupEdited_ = false;
+  bool scrollSuppressed_ = false;
+  std::vector<ColourBlock> blocks_;  // reused by DrawLine
+};
+
+}  // namespace qm

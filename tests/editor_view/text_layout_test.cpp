@@ -1,0 +1,129 @@
+#include "editor/view_model/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+
+namespace qm {
+namespace {
+
+// "日" and "本" (three bytes, two columns each), "、" (a double-byte delimiter), "é" (two bytes,
+// one column) in UTF-8; "あ" in Shift-JIS.
+constexpr std::string_view kNichi = "\xE6\x97\xA5";
+constexpr std::string_view kSjisA = "\x82\xA0";
+
+TEST(DisplayColumns, TabsAdvanceToTheNextStop) {
+  ScopedCodePage cp(CodePage::Utf8);
+  EXPECT_EQ(DisplayWidthOf("\tabcdefghi"), 13);
+  EXPECT_EQ(DisplayColumnOf("ab\tc", 3), 4);
+  EXPECT_EQ(DisplayColumnOf("abcd\t", 5), 8);
+  EXPECT_EQ(DisplayColumnOf("ab", 99), 2);
+}
+
+TEST(DisplayColumns, FollowTheCodePage) {
+  {
+    ScopedCodePage cp(CodePage::Utf8);
+    std::string line = "a" + std::string(kNichi) + "b\xC3\xA9";
+    EXPECT_EQ(DisplayColumnOf(line, 4), 3);
+    EXPECT_EQ(DisplayWidthOf(line), 5);
+  }
+  {
+    ScopedCodePage cp(CodePage::ShiftJis);
+    std::string line = "a" + std::string(kSjisA) + "\t";
+    EXPECT_EQ(DisplayColumnOf(line, 3), 3);
+    EXPECT_EQ(DisplayWidthOf(line), 4);
+  }
+  {
+    ScopedCodePage cp(CodePage::Western);
+    EXPECT_EQ(DisplayWidthOf("\xE6\x97\xA5"), 3);
+  }
+}
+
+TEST(DisplayColumns, OffsetAtColumnLandsAfterAWideCharacterFromItsSecondCell) {
+  ScopedCodePage cp(CodePage::Utf8);
+  std::string line = "a" + std::string(kNichi) + "b";  // columns: a 0, 日 1-2, b 3
+  const struct { int column, offset; } cases[] = {{0, 0}, {1, 1}, {2, 4}, {3, 4}, {4, 5}, {40, 5}};
+  for (auto c : cases) EXPECT_EQ(OffsetAtColumn(line, c.column), c.offset) << c.column;
+  EXPECT_EQ(OffsetAtColumn("\tx", 3), 0);  // inside a tab: before it
+}
+
+TEST(DisplayColumns, NearestOffsetTakesTheNearerSideOfATab) {
+  ScopedCodePage cp(CodePage::Utf8);
+  const struct { int column, offset; } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {9, 2}};
+  for (auto c : cases) EXPECT_EQ(NearestOffsetOf("\tx", c.column), c.offset) << c.column;
+  std::string wide = "a" + std::string(kNichi);
+  EXPECT_EQ(NearestOffsetOf(wide, 2), 4);  // never inside the character
+}
+
+TEST(DisplayColumns, SnapToCharNeverStopsInsideADoubleByteCharacter) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  std::string line = "a" + std::string(kSjisA) + "b";
+  const struct { int x, snapped; } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 4}, {9, 9}};
+  for (auto c : cases) EXPECT_EQ(SnapToCharOf(line, c.x), c.snapped) << c.x;
+  EXPECT_EQ(CharEndAt(line, 1), 3);
+  EXPECT_EQ(CharStartBefore(line, 3), 1);
+  // A trail byte that looks like "\" does not make the character before it one byte long.
+  std::string so = "\x83\x5C\x83\x5C";
+  EXPECT_EQ(CharStartBefore(so, 4), 2);
+}
+
+TEST(Words, BoundariesStopAtDelimitersAndCharacterKinds) {
+  ScopedCodePage cp(CodePage::Utf8);
+  EXPECT_EQ(WordEndOf("foo.bar(x)", 0), 3);
+  EXPECT_EQ(WordEndOf("foo.bar(x)", 3), 4);
+  EXPECT_EQ(WordStartOf("foo.bar(x)", 5), 4);
+  EXPECT_EQ(WordStartOf("foo.bar(x)", 3), 3);  // on a delimiter
+  EXPECT_EQ(WordEndOf("foo", 3), 3);
+  std::string mixed = "ab" + std::string(kNichi) + "\xE6\x9C\xAC" + "cd";  // ab日本cd
+  EXPECT_EQ(WordEndOf(mixed, 0), 2);
+  EXPECT_EQ(WordEndOf(mixed, 2), 8);
+  EXPECT_EQ(WordStartOf(mixed, 5), 2);
+  EXPECT_EQ(WordStartOf(mixed, 9), 8);
+  std::string comma = std::string(kNichi) + "\xE3\x80\x81" + "\xE6\x9C\xAC";  // 日、本
+  EXPECT_EQ(WordEndOf(comma, 0), 3);
+  EXPECT_EQ(WordEndOf(comma, 3), 6);
+  EXPECT_EQ(WordStartOf(comma, 6), 6);
+}
+
+TEST(FindInLineTest, CaseWholeWordAndStart) {
+  ScopedCodePage cp(CodePage::Utf8);
+  const struct {
+    const char* line;
+    int from;
+    const char* pattern;
+    bool matchCase, wholeWord;
+    int expected;
+  } cases[] = {
+      {"xab ab", 0, "ab", true, true, 4},  {"xab ab", 0, "ab", true, false, 1}, {"aaa", 0, "aa", true, true, -1},
+      {"ABC", 0, "abc", false, false, 0},  {"ABC", 0, "abc", true, false, -1},  {"ab ab", 1, "ab", true, false, 3},
+      {"ab_c ab", 0, "ab", true, true, 5}, {"aab", 1, "ab", true, true, -1},    {"ab", 0, "", true, false, -1},
+      {"ab", 3, "ab", true, false, -1},    {"a.b", 0, "A.B", false, true, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindInLine(c.line, c.from, c.pattern, c.matchCase, c.wholeWord), c.expected)
+        << c.line << " / " << c.pattern << " from " << c.from;
+  }
+  // Multi-byte characters never fold: "É" is not "é".
+  EXPECT_EQ(FindInLine("\xC3\x89", 0, "\xC3\xA9", false, false), -1);
+}
+
+TEST(FindInLineTest, NeverMatchesFromInsideADoubleByteCharacter) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  std::string line = "\x83\x5C" "a\\";  // "ソ" (trail byte 0x5C), then a, then "\"
+  EXPECT_EQ(FindInLine(line, 0, "\\", true, false), 3);
+  EXPECT_EQ(FindInLine(line, 0, "\x5C" "a", true, false), -1);
+  // A lower-case-looking trail byte does not fold either: "ア" is 83 41, "a" is 61.
+  EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", false, false), -1);
+}
+
+TEST(ExpandTabsTest, ExpandsFromTheGivenColumn) {
+  ScopedCodePage cp(CodePage::Utf8);
+  EXPECT_EQ(ExpandTabs("a\tb"), "a   b");
+  EXPECT_EQ(ExpandTabs("\tb", 2), "  b");
+  EXPECT_EQ(DecimalDigits(9), 1);
+  EXPECT_EQ(DecimalDigits(10), 2);
+  EXPECT_EQ(DecimalDigits(0), 1);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "view_fixture.h"
+
+namespace qm {
+namespace {
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+TEST_F(ViewTest, MarginGrowsWithTheDigitsOfTheLineCountAndRepaintsEverything) {
+  Load(Numbered(9));
+  EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
+  host.erasedAll = 0;
+  view.MoveTextEnd(false);
+  Type("\r");
+  EXPECT_EQ(buffer.LineCount(), 10);
+  EXPECT_EQ(view.MarginWidth(), 8 * 2 + 14);
+  EXPECT_EQ(host.erasedAll, 1);
+  view.DeleteBack();
+  EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
+}
+
+TEST_F(ViewTest, ClientToTextAndBackFollowTheDisplayColumns) {
+  Load({"\tab", "x"});
+  const int margin = view.MarginWidth();
+  EXPECT_EQ(view.ClientToText({margin + 8 * 4 + 1, 1}), TextPos(1, 0));  // column 4: "a"
+  EXPECT_EQ(view.ClientToText({margin + 8 * 2, 1}), TextPos(0, 0));      // inside the tab
+  EXPECT_EQ(view.ClientToText({margin + 8 * 40, 200}), TextPos(1, 1));   // below the text
+  EXPECT_EQ(view.ClientToText({0, -5}), TextPos(0, 0));
+  EXPECT_EQ(view.TextToClient(TextPos(2, 0)), (ViewPoint{margin + 8 * 5, 0}));
+  EXPECT_EQ(view.TextToClient(TextPos(1, 1)), (ViewPoint{margin + 8, 16}));
+}
+
+TEST_F(ViewTest, AClickOnEitherHalfOfTheSecondCellOfADoubleByteCharacterLandsAfterIt) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  Load({"a\x82\xA0" "b"});  // a, "あ" (columns 1-2), b
+  const int margin = view.MarginWidth();
+  const struct { int x; int offset; } cases[] = {
+      {margin + 8 * 1 + 1, 1},   // left half of the first cell
+      {margin + 8 * 1 + 5, 3},   // right half of the first cell
+      {margin + 8 * 2 + 1, 3},   // left half of the second cell
+      {margin + 8 * 2 + 6, 3},   // right half of the second cell
+  };
+  for (auto c : cases) {
+    view.OnLeftButtonDown({c.x, 2}, {});
+    view.OnLeftButtonUp({c.x, 2});
+    EXPECT_EQ(view.Caret(), TextPos(c.offset, 0)) << c.x;
+  }
+}
+
+TEST_F(ViewTest, ScrollBarsAndTheBottomRequest) {
+  Load(Numbered(25));
+  EXPECT_EQ(host.vertical, (ScrollBarState{24, 10, 0, true}));
+  EXPECT_EQ(host.horizontal.enabled, false);
+  view.OnVerticalScroll(ScrollRequest::Bottom);
+  EXPECT_EQ(view.TopLine(), 25 - 10 + 1);
+  EXPECT_EQ(host.vertical.pos, 16);
+  EXPECT_EQ(host.scrolls.back(), (ViewPoint{0, -16 * 16}));
+  view.OnVerticalScroll(ScrollRequest::PageUp);
+  EXPECT_EQ(view.TopLine(), 7);
+  view.OnVerticalScroll(ScrollRequest::ThumbTrack, 99);
+  EXPECT_EQ(view.TopLine(), 24);
+  view.OnVerticalScroll(ScrollRequest::Top);
+  EXPECT_EQ(view.TopLine(), 0);
+}
+
+TEST_F(ViewTest, EnsureVisibleAndItsCentredForm) {
+  Load(Numbered(100));
+  view.EnsureVisible(TextPos(0, 30));
+  EXPECT_EQ(view.TopLine(), 21);
+  view.EnsureVisible(TextPos(0, 5));
+  EXPECT_EQ(view.TopLine(), 5);
+  view.EnsureVisibleCentred(TextPos(0, 60));
+  EXPECT_EQ(view.TopLine(), 56);
+  view.EnsureVisibleCentred(TextPos(0, 10));
+  EXPECT_EQ(view.TopLine(), 5);
+  view.EnsureVisibleCentred(TextPos(0, 12));  // on the screen: no scrolling
+  EXPECT_EQ(view.TopLine(), 5);
+}
+
+TEST_F(ViewTest, ACaretLeftOfTheHorizontalOffsetIsHidden) {
+  Load({std::string(300, 'x')});
+  view.SetCaret(TextPos(0, 0));
+  EXPECT_TRUE(host.caretVisible);
+  view.EnsureVisible(TextPos(250, 0));
+  EXPECT_GT(view.HorizontalOffset(), 0);
+  view.SetCaret(TextPos(0, 0));
+  EXPECT_FALSE(host.caretVisible);
+  view.OnKillFocus();
+  view.SetCaret(TextPos(260, 0));
+  EXPECT_FALSE(host.caretVisible);
+}
+
+TEST_F(ViewTest, TheWidestLineFollowsEditsWithoutForgettingTheRest) {
+  Load({"abc", "abcdef", "ab"});
+  EXPECT_EQ(view.WidestLine(), 6);
+  view.SetCaret(TextPos(2, 2));
+  Type("123456");
+  EXPECT_EQ(view.WidestLine(), 8);
+  EXPECT_EQ(host.horizontal.max, 7);
+  view.MoveLineHome(true);
+  view.DeleteBack();  // the widest line shrinks: the next one is found
+  EXPECT_EQ(view.WidestLine(), 6);
+  view.SetCaret(TextPos(3, 1));
+  Type("\r");
+  view.IndentOrTab();
+  EXPECT_EQ(Lines(), (LineList{"abc", "abc", "\tdef", ""}));
+  EXPECT_EQ(view.WidestLine(), 7);
+  view.Undo();
+  view.Undo();
+  EXPECT_EQ(view.WidestLine(), 6);
+  EXPECT_EQ(view.LineDisplayWidth(1), 6);
+}
+
+TEST_F(ViewTest, AChangeInOneLineRepaintsFromThatRowDown) {
+  Load(Numbered(30));
+  view.ScrollToLine(10, true);
+  view.SetCaret(TextPos(0, 12));
+  host.invalidated.clear();
+  Type("x");
+  ASSERT_FALSE(host.invalidated.empty());
+  EXPECT_EQ(host.invalidated.front(), (ViewRect{0, 2 * 16, 830, 160}));
+  host.invalidated.clear();
+  view.InvalidateLines(13, 11);
+  EXPECT_EQ(host.invalidated, (std::vector<ViewRect>{{0, 16, 830, 64}}));
+  host.invalidated.clear();
+  view.InvalidateLines(40, 45);  // off the screen: nothing
+  EXPECT_TRUE(host.invalidated.empty());
+}
+
+TEST_F(ViewTest, SetSelectionRepaintsOnlyTheLinesThatChanged) {
+  Load(Numbered(10));
+  view.SetSelection(TextPos(0, 1), TextPos(0, 3));
+  host.invalidated.clear();
+  view.SetSelection(TextPos(0, 1), TextPos(2, 5));  // same start: rows 3 ... 5
+  EXPECT_EQ(host.invalidated, (std::vector<ViewRect>{{0, 48, 830, 96}}));
+  host.invalidated.clear();
+  view.SetSelection(TextPos(0, 8), TextPos(0, 8));  // new start: the new and the old range
+  EXPECT_EQ(host.invalidated, (std::vector<ViewRect>{{0, 128, 830, 144}, {0, 16, 830, 96}}));
+}
+
+TEST_F(ViewTest, IsInsideSelection) {
+  Load({"abcdef", "abcdef", "abcdef"});
+  const struct {
+    TextPos s, e, p;
+    bool inside;
+  } cases[] = {
+      {{1, 0}, {3, 0}, {1, 0}, true},  {{1, 0}, {3, 0}, {3, 0}, false}, {{1, 0}, {3, 0}, {0, 0}, false},
+      {{4, 0}, {2, 2}, {0, 1}, true},  {{4, 0}, {2, 2}, {4, 0}, true},  {{4, 0}, {2, 2}, {3, 0}, false},
+      {{4, 0}, {2, 2}, {1, 2}, true},  {{4, 0}, {2, 2}, {2, 2}, false}, {{2, 2}, {4, 0}, {6, 0}, true},
+  };
+  for (const auto& c : cases) {
+    view.SetSelection(c.s, c.e);
+    EXPECT_EQ(view.IsInsideSelection(c.p), c.inside) << c.p.x << "," << c.p.y;
+  }
+}
+
+TEST_F(ViewTest, AnotherViewsInsertionMovesCaretSelectionAndTopLine) {
+  Load(Numbered(30));
+  FakeHost otherHost;
+  CTextEditViewLogic other(&otherHost);
+  other.AttachBuffer(&buffer);
+  view.ScrollToLine(5, true);
+  view.SetCaret(TextPos(3, 20));
+  view.SetSelection(TextPos(1, 20), TextPos(3, 20));
+  other.SetCaret(TextPos(0, 2));
+  other.TypeChar('\r');
+  other.TypeChar('\r');
+  EXPECT_EQ(view.Caret(), TextPos(3, 22));
+  TextPos s, e;
+  view.Selection(s, e);
+  EXPECT_EQ(s, TextPos(1, 22));
+  EXPECT_EQ(view.TopLine(), 7);
+}
+
+TEST_F(ViewTest, DrawLineSplitsRunsAtTheSelectionAndMarksTheSelectedLineBreak) {
+  Load({"a\tbc", "", "x"});
+  EditorColours colours;
+  view.SetSelection(TextPos(1, 0), TextPos(0, 2));
+  LinePaint row;
+  view.DrawLine(0, row);
+  ASSERT_GE(row.runs.size(), 2u);
+  EXPECT_EQ(row.runs[0].offset, 0);
+  EXPECT_EQ(row.runs[0].length, 1);
+  EXPECT_EQ(row.runs[0].text, colours.ColourOf(COLORINDEX_NORMALTEXT));
+  EXPECT_EQ(row.runs[1].offset, 1);
+  EXPECT_EQ(row.runs[1].column, 1);
+  EXPECT_EQ(row.runs[1].background, colours.ColourOf(COLORINDEX_SELBKGND));
+  EXPECT_EQ(row.endColumn, 6);
+  EXPECT_TRUE(row.lineBreakSelected);
+  view.DrawLine(1, row);
+  EXPECT_TRUE(row.runs.empty());
+  EXPECT_TRUE(row.lineBreakSelected);
+  view.DrawLine(2, row);
+  EXPECT_FALSE(row.lineBreakSelected);
+  // Without focus the selection is drawn only while a find dialog asks for it.
+  auto selectedBytes = [&] {
+    int bytes = 0;
+    for (const PaintRun& run : row.runs) bytes += run.background == colours.ColourOf(COLORINDEX_SELBKGND) ? run.length : 0;
+    return bytes;
+  };
+  view.DrawLine(0, row);
+  EXPECT_EQ(selectedBytes(), 3);
+  view.OnKillFocus();
+  view.DrawLine(0, row);
+  EXPECT_EQ(selectedBytes(), 0);
+  EXPECT_FALSE(row.lineBreakSelected);
+  view.SetShowInactiveSelection(true);
+  view.DrawLine(0, row);
+  EXPECT_EQ(selectedBytes(), 3);
+  view.DrawLine(-1, row);
+  EXPECT_EQ(row.rest, colours.ColourOf(COLORINDEX_WHITESPACE));
+}
+
+TEST_F(ViewTest, MarginShowsTheFirstIconOfTheTableAndTheLineNumber) {
+  Load({"a", "b"});
+  buffer.ChangeLineFlag(1, kFlagBookmark, true, false);
+  buffer.ChangeLineFlag(1, NumberedBookmarkFlag(3), true, true);
+  EXPECT_EQ(view.PaintMargin(1).icon, 5);
+  EXPECT_EQ(view.PaintMargin(1).number, "2");
+  EXPECT_EQ(view.PaintMargin(0).icon, -1);
+  EXPECT_EQ(MarginIconIndex(kFlagBookmark), 13);
+  EXPECT_EQ(MarginIconIndex(NumberedBookmarkFlag(0)), 12);
+  EXPECT_EQ(MarginIconIndex(kFlagHitLine), 15);
+  EXPECT_EQ(view.PaintMargin(-1).number, "");
+}
+
+TEST_F(ViewTest, WithoutABufferTheViewShowsOneEmptyLineAndCommandsDoNothing) {
+  view.OnSetFocus();
+  EXPECT_EQ(view.LineCount(), 1);
+  view.MoveRight(false);
+  view.TypeChar('a');
+  view.DeleteBack();
+  view.Paste();
+  view.ToggleBookmark();
+  view.GoToLine(1);
+  TextPos found;
+  EXPECT_FALSE(view.FindText("a", TextPos(), 0, true, found));
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+}
+
+}  // namespace
+}  // namespace qm
