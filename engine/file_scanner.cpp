@@ -59,11 +59,17 @@ bool IsSafeAcrossLines(std::string_view pattern) {
 size_t CountLineFeeds(const char* begin, const char* end) {
   size_t count = 0;
 #ifdef __SSE2__
+  // Byte counters in a vector, summed every 255 steps before they can overflow.
   const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
   while (end - begin >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-    count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))));
-    begin += 16;
+    __m128i counters = zero;
+    for (int step = 0; step < 255 && end - begin >= 16; ++step, begin += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
 #endif
   for (; begin < end; ++begin) count += *begin == '\n';

@@ -4,29 +4,32 @@
 
 namespace qm {
 
-std::string SearchResultStore::PathKey(const std::string& folder, const std::string& name) {
-  std::string key;
-  key.reserve(folder.size() + name.size() + 1);
-  key += folder;
-  key += '\0';
-  key += name;
-  return key;
+size_t SearchResultStore::PathHash(std::string_view folder, std::string_view name) {
+  const size_t h = std::hash<std::string_view>{}(folder);
+  return h ^ (std::hash<std::string_view>{}(name) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
 }
 
 int32_t SearchResultStore::FindByPathLocked(const std::string& name, const std::string& folder) const {
-  const auto it = newestByPath_.find(PathKey(folder, name));
-  return it == newestByPath_.end() ? -1 : it->second;
+  CatchUpIndexLocked();
+  int32_t newest = -1;
+  const auto [first, last] = byPathHash_.equal_range(PathHash(folder, name));
+  for (auto it = first; it != last; ++it) {
+    const FileResult& entry = entries_[static_cast<size_t>(it->second)];
+    if (it->second > newest && entry.name == name && entry.folder == folder) newest = it->second;
+  }
+  return newest;
 }
 
-void SearchResultStore::IndexLocked(int32_t index) {
-  const FileResult& entry = entries_[static_cast<size_t>(index)];
-  int32_t& newest = newestByPath_.try_emplace(PathKey(entry.folder, entry.name), index).first->second;
-  newest = std::max(newest, index);
+void SearchResultStore::CatchUpIndexLocked() const {
+  for (; indexed_ < entries_.size(); ++indexed_) {
+    const FileResult& entry = entries_[indexed_];
+    byPathHash_.emplace(PathHash(entry.folder, entry.name), static_cast<int32_t>(indexed_));
+  }
 }
 
-void SearchResultStore::ReindexLocked() {
-  newestByPath_.clear();
-  for (size_t i = 0; i < entries_.size(); ++i) IndexLocked(static_cast<int32_t>(i));
+void SearchResultStore::ResetIndexLocked() {
+  byPathHash_.clear();
+  indexed_ = 0;
 }
 
 int32_t SearchResultStore::findOrAddByView(ViewKey view, bool create) {
@@ -42,9 +45,13 @@ int32_t SearchResultStore::findOrAddByPath(const std::string& name, const std::s
   std::lock_guard<std::mutex> guard(mutex_);
   if (const int32_t found = FindByPathLocked(name, folder); found >= 0 || !create) return found;
   entries_.push_back(FileResult{nullptr, name, folder, {}});
-  const auto index = static_cast<int32_t>(entries_.size() - 1);
-  IndexLocked(index);
-  return index;
+  return static_cast<int32_t>(entries_.size() - 1);
+}
+
+int32_t SearchResultStore::add(std::string name, std::string folder) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  entries_.push_back(FileResult{nullptr, std::move(name), std::move(folder), {}});
+  return static_cast<int32_t>(entries_.size() - 1);
 }
 
 int32_t SearchResultStore::attachView(const std::string& folder, const std::string& name, ViewKey view) {
@@ -70,7 +77,7 @@ void SearchResultStore::setNameAndFolder(int32_t index, std::string name, std::s
   if (entry.name == name && entry.folder == folder) return;
   entry.name = std::move(name);
   entry.folder = std::move(folder);
-  ReindexLocked();
+  ResetIndexLocked();
 }
 
 size_t SearchResultStore::appendHits(int32_t index, std::vector<LineHit>&& hits) {
@@ -107,14 +114,14 @@ std::optional<SpanList> SearchResultStore::spansForLine(ViewKey view, int32_t li
 void SearchResultStore::clear() {
   std::lock_guard<std::mutex> guard(mutex_);
   entries_.clear();
-  newestByPath_.clear();
+  ResetIndexLocked();
 }
 
 HitCounts SearchResultStore::pruneAndCount() {
   std::lock_guard<std::mutex> guard(mutex_);
   HitCounts counts;
   std::erase_if(entries_, [](const FileResult& entry) { return entry.hits.empty(); });
-  ReindexLocked();
+  ResetIndexLocked();
   for (const FileResult& entry : entries_) {
     ++counts.files;
     counts.lines += static_cast<int32_t>(entry.hits.size());

@@ -42,6 +42,9 @@ class SearchResultStore {
   // Lookups run from the newest entry back, so the newest of two equal keys wins. -1: none.
   int32_t findOrAddByView(ViewKey view, bool create);
   int32_t findOrAddByPath(const std::string& name, const std::string& folder, bool create);
+  // Appends an entry without looking for an equal one first: for a caller that knows there is
+  // none (a folder's first walk in a search).
+  int32_t add(std::string name, std::string folder);
   int32_t attachView(const std::string& folder, const std::string& name, ViewKey view);
   int32_t indexOfView(ViewKey view) const;
 
@@ -68,16 +71,19 @@ class SearchResultStore {
   }
 
  private:
-  static std::string PathKey(const std::string& folder, const std::string& name);
+  static size_t PathHash(std::string_view folder, std::string_view name);
   int32_t FindByPathLocked(const std::string& name, const std::string& folder) const;
-  void IndexLocked(int32_t index);
-  void ReindexLocked();
+  void CatchUpIndexLocked() const;
+  void ResetIndexLocked();
 
   mutable std::mutex mutex_;
   std::vector<FileResult> entries_;
-  // The newest entry of each folder and name, so that a search over 100 000 files does not scan
-  // the whole store for every file.
-  std::unordered_map<std::string, int32_t> newestByPath_;
+  // Entries by the hash of their folder and name (equal hashes are told apart by the texts), so
+  // that a search over 100 000 files does not scan the whole store for every file.
+  // Built on the first lookup after entries were added, so a search that never looks up pays
+  // nothing for it.
+  mutable std::unordered_multimap<size_t, int32_t> byPathHash_;
+  mutable size_t indexed_ = 0;
 };
 
 }  // namespace qm

@@ -46,6 +46,7 @@ SearchRun::SearchRun(const SearchJob& job, SearchControl& control)
 int32_t SearchRun::RunSearch() {
   // The state is running from creation on; setting it again here could swallow a stop that
   // came before the thread got going.
+  storeWasEmpty_ = job_.store->count() == 0;
   if (!condition_.FileList) job_.sink->OnPatternText(condition_.patternText);
   switch (condition_.Sphere) {
     case kScopeFolders: WalkFolderList(condition_.folders(), condition_.masks()); break;
@@ -61,28 +62,39 @@ int32_t SearchRun::RunSearch() {
   return 0;
 }
 
-bool SearchRun::ListFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
-                           ListKind kind, std::vector<std::string>& names) {
-  names.clear();
+bool SearchRun::ListEntries(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                            std::vector<std::string>* folders, std::vector<std::string>& files) {
+  if (folders != nullptr) folders->clear();
+  files.clear();
   if (control_.stopRequested()) return true;
   const bool everyName = maskText.empty() || maskText == "*.*";
   bool stopped = false;
-  const bool listed = ListDirectory(fsFolder, [&](std::string_view name, EntryKind entryKind) {
+  const bool listed = ListDirectory(fsFolder, [&](std::string_view name, EntryKind kind) {
     if (!control_.Checkpoint()) {
       stopped = true;
       return false;
     }
-    if (kind == ListKind::Folders) {
-      if (entryKind == EntryKind::Folder) names.emplace_back(name);
-    } else if (entryKind == EntryKind::File) {
+    if (kind == EntryKind::Folder) {
+      if (folders != nullptr) folders->emplace_back(name);
+    } else if (kind == EntryKind::File) {
       std::string entry(name);
-      if (everyName || MatchFileName(condition_, job_.hooks, folder, entry)) names.push_back(std::move(entry));
+      if (everyName || MatchFileName(condition_, job_.hooks, folder, entry)) files.push_back(std::move(entry));
     }
     return true;
   });
   if (!listed) return false;
-  if (!stopped) SortNames(names);
+  if (!stopped) {
+    if (folders != nullptr) SortNames(*folders);
+    SortNames(files);
+  }
   return true;
+}
+
+bool SearchRun::ListFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                           ListKind kind, std::vector<std::string>& names) {
+  std::vector<std::string> files;
+  if (kind == ListKind::Folders) return ListEntries(folder, fsFolder, maskText, &names, files);
+  return ListEntries(folder, fsFolder, maskText, nullptr, names);
 }
 
 void SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText) {
@@ -93,11 +105,9 @@ void SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolde
   if (std::find(walkPath_.begin(), walkPath_.end(), info.identity) != walkPath_.end()) return;
   walkPath_.push_back(info.identity);
 
+  // One reading of the folder gives its sub-folders and its files alike.
   std::vector<std::string> subFolders, files;
-  bool listed = true;
-  if (condition_.SubDir) listed = ListFolder(folder, fsFolder, maskText, ListKind::Folders, subFolders);
-  if (listed && control_.Checkpoint()) listed = ListFolder(folder, fsFolder, maskText, ListKind::Files, files);
-  if (listed) {
+  if (ListEntries(folder, fsFolder, maskText, condition_.SubDir ? &subFolders : nullptr, files)) {
     if (control_.Checkpoint()) ScanFolderFiles(files, folder, fsFolder);
     if (condition_.SubDir) {
       for (const std::string& name : subFolders) {
@@ -121,6 +131,17 @@ void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std
                                 const std::string& fsFolder) {
   const std::string folderWithSeparator = JoinPath(folder, "");
   const std::string fsFolderWithSeparator = JoinPath(fsFolder, "");
+  freshFolder_ = storeWasEmpty_ && walkedFolders_.insert(folder).second;
+  // Opening each file by name from its folder spares the kernel a walk down the whole path.
+  folderFd_ = names.empty() ? -1 : open(fsFolder.empty() ? "." : fsFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct Reset {
+    SearchRun& run;
+    ~Reset() {
+      run.freshFolder_ = false;
+      if (run.folderFd_ >= 0) close(run.folderFd_);
+      run.folderFd_ = -1;
+    }
+  } reset{*this};
   for (const std::string& name : names) {
     if (!control_.Checkpoint()) return;
     const std::string fsPath = fsFolderWithSeparator + name;
@@ -129,25 +150,23 @@ void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std
       continue;
     const std::string path = folderWithSeparator + name;
     if (!condition_.FileList) job_.sink->OnProgressPath(path);
-    ScanFile(folder, path, fsPath);
+    ScanFile(folder, name, path, fsPath);
   }
 }
 
-void SearchRun::ScanFile(const std::string& folder, const std::string& path, const std::string& fsPath) {
-  const int32_t index = job_.store->findOrAddByPath(FileNamePart(path), folder, true);
+void SearchRun::ScanFile(const std::string& folder, const std::string& name, const std::string& path,
+                         const std::string& fsPath) {
+  const int32_t index = freshFolder_ ? job_.store->add(name, folder) : job_.store->findOrAddByPath(name, folder, true);
   if (condition_.FileList) {
     found_ = true;
     job_.sink->OnFileResult(index, 0);
     return;
   }
-  // O_NONBLOCK: if the entry became a FIFO since it was listed, opening must not hang.
-  const int fd = open(fsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Only regular files were listed; O_NONBLOCK keeps an entry that became a FIFO since from
+  // hanging the search (its read fails and ends the file).
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  const int fd = folderFd_ >= 0 ? openat(folderFd_, name.c_str(), flags) : open(fsPath.c_str(), flags);
   if (fd < 0) return;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return;
-  }
   if (job_.hooks.fileHook != nullptr) job_.hooks.fileHook(folder.c_str(), path.c_str(), 1);
   hits_.clear();
   scanner_.ScanFile(fd, hits_, &control_);

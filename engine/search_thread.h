@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/file_scanner.h"
@@ -56,13 +57,18 @@ class SearchRun {
   void WalkFolderList(const std::string& folderList, const std::string& maskText);
   void ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
                        const std::string& fsFolder);
-  void ScanFile(const std::string& folder, const std::string& path, const std::string& fsPath);
+  // name: the part of path after its last "/".
+  void ScanFile(const std::string& folder, const std::string& name, const std::string& path,
+                const std::string& fsPath);
   bool ScanDocument(const SearchDocument* document);
   void ScanOpenDocuments();
 
   bool found() const { return found_; }
 
  private:
+  // Both kinds of ListFolder from one reading of the folder; folders may be null.
+  bool ListEntries(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                   std::vector<std::string>* folders, std::vector<std::string>& files);
   void HandOver(int32_t index, std::vector<LineHit>& hits);
 
   const SearchJob& job_;
@@ -71,6 +77,12 @@ class SearchRun {
   FileScanner scanner_;
   bool found_ = false;
   std::vector<FileIdentity> walkPath_;  // folders on the current path, against link cycles
+  // Folder texts walked so far: a file of a folder seen for the first time cannot be in the
+  // store yet, so it is added without a lookup.
+  std::unordered_set<std::string> walkedFolders_;
+  bool storeWasEmpty_ = false;
+  bool freshFolder_ = false;  // while ScanFolderFiles scans such a folder
+  int folderFd_ = -1;         // the folder ScanFolderFiles scans, to open its files by name
   std::vector<LineHit> hits_;
 };
 
