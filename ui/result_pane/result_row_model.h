@@ -2,11 +2,12 @@
 //
 // A row is small: its file slot, its hit index in the store entry and its line. The line text is
 // read from the store under its lock when it is shown, sorted or copied, so a million hit lines
-// cost about 16 bytes each here. Each file slot keeps its own copy of folder and name (one per
-// file), so file-list rows survive the end of the search, when the store drops every entry
-// without hits. The store indices of the slots shift at that moment: the frame calls Remap()
-// after pruneAndCount(). A row checks its entry's folder and name and its hit's line before it
-// reads a text, so a stale index shows an empty text, never another file's line.
+// cost 16 bytes each here (about 30 with the row vector's spare room). Each file slot keeps its
+// own copy of folder and name (one per file), so file-list rows survive the end of the search,
+// when the store drops every entry without hits. The store indices of the slots shift at that
+// moment: the frame calls Remap() after pruneAndCount(). A row checks its entry's folder and name
+// and its hit's line before it reads a text, so a stale index shows an empty text, never another
+// file's line; so does a hit that the editor dropped because its line changed since the search.
 #pragma once
 
 #include <QAbstractTableModel>
