@@ -666,6 +666,7 @@ void CMainFrame::EndOfSearch(int32_t endFlags) {
   endTick_ = TickCount();
   SetStatusPane(3, QString::fromStdString(ElapsedPaneText(static_cast<int32_t>((endTick_ - startTick_) / 1000u))));
   UpdateCommands();
+  emit searchEnded(endFlags);
 }
 
 void CMainFrame::OnTimer() {

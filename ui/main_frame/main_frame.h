@@ -102,6 +102,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandState& state) override;
 
+ signals:
+  // After the end of a search has been shown (summary and time).
+  void searchEnded(int32_t endFlags);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -1,0 +1,140 @@
+// One search through the main window, timed from the search command to the summary, while a
+// fast timer measures how long the window's event loop goes without answering.
+//
+//   window_bench [--runs N] [--match-case] [--masks LIST] TEXT FOLDER
+//
+// Prints per run: the wall time, the rows in the result list, the summary, the longest gap
+// between two timer ticks (the longest the window did not answer) and how many gaps exceeded
+// 100 ms. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/shell/quillmarsh_app.h"
+#include "engine/matcher.h"
+#include "engine/file_filter.h"
+#include "ui/commands/command_ids.h"
+#include "ui/main_frame/main_frame.h"
+#include "ui/result_pane/page_search_result.h"
+
+namespace {
+
+struct Options {
+  int runs = 3;
+  bool matchCase = false;
+  std::string masks;
+  std::string text;
+  std::string folder;
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--runs" && i + 1 < argc) {
+      options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--match-case") {
+      options.matchCase = true;
+    } else if (argument == "--masks" && i + 1 < argc) {
+      options.masks = argv[++i];
+    } else if (!argument.empty() && argument[0] == '-') {
+      return false;
+    } else {
+      positional.push_back(argument);
+    }
+  }
+  if (positional.size() != 2) return false;
+  options.text = positional[0];
+  options.folder = QDir(QString::fromStdString(positional[1])).absolutePath().toStdString();
+  return true;
+}
+
+struct RunResult {
+  qint64 wallMs = 0;
+  int rows = 0;
+  qint64 longestGapMs = 0;
+  int gapsOver100 = 0;
+  std::string summary;
+};
+
+RunResult RunOnce(qm::CMainFrame& frame) {
+  RunResult result;
+  QElapsedTimer wall;
+  QElapsedTimer sinceTick;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 gap = sinceTick.restart();
+    result.longestGapMs = std::max(result.longestGapMs, gap);
+    if (gap > 100) ++result.gapsOver100;
+  });
+  QEventLoop loop;
+  QObject::connect(&frame, &qm::CMainFrame::searchEnded, &loop, &QEventLoop::quit);
+  sinceTick.start();
+  ticker.start();
+  wall.start();
+  frame.RunCommand(qm::ID_SEARCH_AGAIN);  // F5
+  loop.exec();
+  result.wallMs = wall.elapsed();
+  ticker.stop();
+  // The gap up to the end counts too.
+  result.longestGapMs = std::max(result.longestGapMs, sinceTick.elapsed());
+  result.rows = frame.resultPage()->model()->rowCount();
+  result.summary = frame.statusPaneText(1).toStdString();
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::fprintf(stderr, "usage: window_bench [--runs N] [--match-case] [--masks LIST] TEXT FOLDER\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QTemporaryDir settingsFolder;
+  qm::CQuillmarshApp app;
+  qm::CommandLine commandLine;
+  commandLine.iniPath = settingsFolder.filePath(QStringLiteral("Quillmarsh.ini")).toStdString();
+  if (!app.InitInstance(commandLine)) return 1;
+
+  qm::SearchCondition& condition = app.condition();
+  condition.MachCase = options.matchCase ? 1 : 0;
+  condition.SetFolders(options.folder);
+  if (!condition.SetMasks(options.masks).ok || !condition.SetSearchText(options.text).ok) {
+    std::fprintf(stderr, "window_bench: the text or the masks do not compile\n");
+    return 2;
+  }
+  qm::CMainFrame& frame = *app.mainFrame();
+
+  std::vector<qint64> times;
+  qint64 worstGap = 0;
+  int worstOver = 0;
+  for (int run = 0; run < options.runs; ++run) {
+    const RunResult result = RunOnce(frame);
+    std::printf("run %d: %lld ms, %d rows, longest event-loop gap %lld ms, gaps over 100 ms: %d, %s\n", run + 1,
+                static_cast<long long>(result.wallMs), result.rows, static_cast<long long>(result.longestGapMs),
+                result.gapsOver100, result.summary.c_str());
+    std::fflush(stdout);
+    times.push_back(result.wallMs);
+    worstGap = std::max(worstGap, result.longestGapMs);
+    worstOver += result.gapsOver100;
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("median %lld ms; longest event-loop gap of all runs %lld ms; gaps over 100 ms: %d\n",
+              static_cast<long long>(times[times.size() / 2]), static_cast<long long>(worstGap), worstOver);
+  app.ExitInstance();
+  return 0;
+}
