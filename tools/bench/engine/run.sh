@@ -2,9 +2,12 @@
 # Whole-process benchmark of the search engine: quillmarsh-find against ripgrep and GNU grep on
 # the Linux 6.1 kernel sources, single-threaded.
 #
-#   bash tools/bench/engine/run.sh [--bin PATH] [--runs N] [--only NAME,...] [--no-ours] [--keep]
+#   bash tools/bench/engine/run.sh [--bin PATH | --rev REV] [--runs N] [--only NAME,...] [--no-ours] [--keep]
 #
-#   --bin PATH   time this quillmarsh-find instead of building one (Release, build-bench/)
+#   --bin PATH   time this quillmarsh-find instead of building one (Release, build-bench/ of the
+#                work tree as it stands, uncommitted changes included)
+#   --rev REV    build quillmarsh-find from the committed tree of REV (git archive into the cache
+#                folder), to measure one commit whatever the work tree holds
 #   --runs N     timed runs per tool and query; the median is shown (default 5, after one
 #                untimed warm-up run whose output is the one compared)
 #   --only LIST  run only these queries (names as in the table: literal,nocase,word,regex,...)
@@ -29,21 +32,24 @@
 #         matching, ASCII case folding and ASCII word characters as ours)
 #   grep  LC_ALL=C grep -R -n -a -s   (-R follows links as we do; C locale: bytes, ASCII case)
 set -euo pipefail
+set -f   # query arguments below are split at spaces on purpose, and never globbed
 
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 runs=5
 bin=""
+rev=""
 only=""
 with_ours=1
 keep=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$(realpath "$2")"; shift 2 ;;
+    --rev) rev="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --only) only=",$2,"; shift 2 ;;
     --no-ours) with_ours=0; shift ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -77,12 +83,29 @@ if [ ! -d "$src" ]; then
 fi
 
 # --- our program ---------------------------------------------------------------------------
+built_from=""
 if [ "$with_ours" -eq 1 ] && [ -z "$bin" ]; then
   bash "$root/tools/setup.sh"
-  echo "building quillmarsh-find (Release) in $root/build-bench" >&2
-  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_CORE_ONLY=ON >/dev/null
-  cmake --build "$root/build-bench" --target quillmarsh-find >/dev/null
-  bin="$root/build-bench/tools/quillmarsh-find"
+  tree="$root"
+  build="$root/build-bench"
+  if [ -n "$rev" ]; then
+    commit="$(git -C "$root" rev-parse --short "$rev^{commit}")"
+    tree="$cache/tree-$commit"
+    build="$tree/build"
+    if [ ! -d "$tree" ]; then
+      rm -rf "$tree.tmp"; mkdir -p "$tree.tmp"
+      git -C "$root" archive "$commit" | tar -x -C "$tree.tmp"
+      mv "$tree.tmp" "$tree"
+    fi
+    built_from="commit $commit"
+  else
+    built_from="work tree at $(git -C "$root" rev-parse --short HEAD)"
+    [ -n "$(git -C "$root" status --porcelain -- engine platform tools)" ] && built_from+=" + uncommitted changes"
+  fi
+  echo "building quillmarsh-find (Release) in $build" >&2
+  cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_CORE_ONLY=ON >/dev/null
+  cmake --build "$build" --target quillmarsh-find >/dev/null
+  bin="$build/tools/quillmarsh-find"
 fi
 
 results="$cache/results"
@@ -99,6 +122,7 @@ queries=(
   "regex|-c -e [A-Z]+_SUSPEND|-s [A-Z]+_SUSPEND|-E [A-Z]+_SUSPEND"
   "wildcard|-c pm_*_suspend(|-s pm_.*_suspend\\(|-E pm_.*_suspend\\("
   "many|-c EINVAL|-s -F EINVAL|-F EINVAL"
+  "huge|-c #include|-s -F #include|-F #include"
 )
 
 rg_base=(rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n --no-messages)
@@ -148,8 +172,8 @@ declare -A med_ms cpu_med peak_kb
 table="$results/table.txt"
 {
   echo "Linux 6.1 sources: $files files, $size_mb MB; median of $runs runs, single-threaded, warm cache"
-  [ "$with_ours" -eq 1 ] && echo "ours: $bin"
-  echo "cpu:  $(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
+  [ "$with_ours" -eq 1 ] && echo "ours: $bin${built_from:+ ($built_from)}"
+  echo "cpu:  $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
   echo "rg:   $(rg --version | head -n 1); grep: $(grep --version | head -n 1)"
   echo
   printf '%-9s %8s %8s %8s %8s %8s %9s %8s %8s %8s %8s  %s\n' \
@@ -161,20 +185,24 @@ for q in "${queries[@]}"; do
   IFS='|' read -r name ours_a rg_a grep_a <<<"$q"
   if [ -n "$only" ] && [[ "$only" != *",$name,"* ]]; then continue; fi
   declare -A args=([ours]="$ours_a" [rg]="$rg_a" [grep]="$grep_a")
+  # The warm-up run of each tool gives the output that is compared; the timed runs take turns
+  # between the tools so that a passing load on the machine falls on all of them alike.
+  declare -A walls=() cpus=()
   for tool in "${tools[@]}"; do
-    # shellcheck disable=SC2206 # the arguments are split at spaces on purpose; no globbing
-    set -f; local_args=(${args[$tool]}); set +f
-    run_tool "$tool" "${local_args[@]}" || { status=2; continue 2; }
+    run_tool "$tool" ${args[$tool]} || { status=2; continue 2; }
     normalise "$results/$name.$tool"
-    walls=(); cpus=(); peak=0
-    for ((i = 0; i < runs; i++)); do
-      run_tool "$tool" "${local_args[@]}" || { status=2; continue 3; }
-      walls+=("$wall_ms"); cpus+=("$cpu_ms")
-      [ "$rss_kb" -gt "$peak" ] && peak=$rss_kb
+    peak_kb[$tool]=0
+  done
+  for ((i = 0; i < runs; i++)); do
+    for tool in "${tools[@]}"; do
+      run_tool "$tool" ${args[$tool]} || { status=2; continue 3; }
+      walls[$tool]+="$wall_ms "; cpus[$tool]+="$cpu_ms "
+      [ "$rss_kb" -gt "${peak_kb[$tool]}" ] && peak_kb[$tool]=$rss_kb
     done
-    med_ms[$tool]=$(printf '%s\n' "${walls[@]}" | median)
-    cpu_med[$tool]=$(printf '%s\n' "${cpus[@]}" | median)
-    peak_kb[$tool]=$peak
+  done
+  for tool in "${tools[@]}"; do
+    med_ms[$tool]=$(printf '%s\n' ${walls[$tool]} | median)
+    cpu_med[$tool]=$(printf '%s\n' ${cpus[$tool]} | median)
   done
 
   # Agreement: every tool against rg.
@@ -217,6 +245,7 @@ echo
 echo "CPU time (user+sys, median) / wall time: one thread is about 1.0" | tee -a "$table"
 awk '{ split($3, c, "="); split($4, w, "="); printf "  %-9s %-5s %.2f\n", $1, $2, (w[2] > 0 ? c[2] / w[2] : 0) }' \
   "$results/cpu.txt" | paste $(printf -- '- %.0s' "${tools[@]}") | tee -a "$table"
+set +f
 for f in "$results"/*.only-* "$results"/*.not-*; do
   [ -s "$f" ] || continue
   case "$f" in
