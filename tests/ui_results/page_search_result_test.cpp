@@ -233,6 +233,18 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
   }
 
+  void copyAsksTheSwitchesEachTime() {
+    FillThreeFiles();
+    CopyColumns settings{false, true, false, false};
+    page_->SetCopyColumnsSource([&settings] { return settings; });
+    ClickRow(*page_, 0);
+    Key(*page_, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\r\n"));
+    settings = {false, false, true, true};
+    Key(*page_, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\talpha\r\n"));
+  }
+
   void copyTakesRowsTopToBottom() {
     FillThreeFiles();
     ClickRow(*page_, 3);

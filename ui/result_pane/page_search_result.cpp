@@ -126,14 +126,14 @@ void CPageSearchResult::PutOnClipboard(const std::string& text) {
 void CPageSearchResult::CopySelection() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::vector<int32_t> rows = SelectedRows();
-  PutOnClipboard(model_->CopyText(rows, copyColumns_));
+  PutOnClipboard(model_->CopyText(rows, copyColumns_ ? copyColumns_() : CopyColumns{}));
   QApplication::restoreOverrideCursor();
 }
 
 void CPageSearchResult::CopyAll() {
   std::vector<int32_t> rows(static_cast<size_t>(model_->rowCount()));
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int32_t>(i);
-  PutOnClipboard(model_->CopyText(rows, copyColumns_));
+  PutOnClipboard(model_->CopyText(rows, copyColumns_ ? copyColumns_() : CopyColumns{}));
 }
 
 void CPageSearchResult::SelectAll() { list_->selectAll(); }

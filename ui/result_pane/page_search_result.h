@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,11 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   // Call after the store's pruneAndCount(): the rows find their entries again.
   void Remap();
   void ApplyFont(const QFont& font);
-  void SetCopyColumns(const CopyColumns& columns) { copyColumns_ = columns; }
+  // The copy switches: fixed, or asked at every copy (the options sheet changes them in place).
+  void SetCopyColumns(const CopyColumns& columns) {
+    copyColumns_ = [columns] { return columns; };
+  }
+  void SetCopyColumnsSource(std::function<CopyColumns()> source) { copyColumns_ = std::move(source); }
 
   // Widths of the four columns; SetColumnWidths ignores a list of another length.
   std::vector<int32_t> ColumnWidths() const;
@@ -87,7 +92,7 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   ColumnWidthStore* widthStore_;
   ResultRowModel* model_;
   QTableView* list_;
-  CopyColumns copyColumns_;
+  std::function<CopyColumns()> copyColumns_ = [] { return CopyColumns{}; };
   int sortColumn_ = -1;
   bool ascending_ = true;
 };
