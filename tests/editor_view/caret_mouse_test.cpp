@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "view_fixture.h"
+
+namespace qm {
+namespace {
+
+TextPos SelStart(const CTextViewLogic& v) {
+  TextPos s, e;
+  v.Selection(s, e);
+  return s;
+}
+TextPos SelEnd(const CTextViewLogic& v) {
+  TextPos s, e;
+  v.Selection(s, e);
+  return e;
+}
+
+TEST_F(ViewTest, LeftAndRightStopAtTheEndsAndStepOverWholeCharacters) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  Load({"a\x82\xA0" "b", "c"});
+  view.MoveLeft(false);
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  view.MoveRight(false);
+  view.MoveRight(false);
+  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  view.MoveLeft(false);
+  EXPECT_EQ(view.Caret(), TextPos(1, 0));
+  view.MoveLineEnd(false);
+  view.MoveRight(false);
+  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+  view.MoveTextEnd(false);
+  view.MoveRight(false);
+  EXPECT_EQ(view.Caret(), TextPos(1, 1));
+  view.MoveLeft(false);
+  view.MoveLeft(false);
+  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+}
+
+TEST_F(ViewTest, ShiftExtendsAndAPlainMoveCollapsesToTheSideItGoes) {
+  Load({"abcdef"});
+  view.MoveRight(false);
+  view.MoveRight(false);
+  view.MoveRight(true);
+  view.MoveRight(true);
+  EXPECT_EQ(SelStart(view), TextPos(2, 0));
+  EXPECT_EQ(SelEnd(view), TextPos(4, 0));
+  view.MoveLeft(false);
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_TRUE(view.IsSelectionEmpty());
+  view.MoveLeft(true);
+  view.MoveRight(false);
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+}
+
+TEST_F(ViewTest, WordMovesAndCtrlRightAtTheEndOfALine) {
+  Load({"foo.bar(x)", std::string(20, 'z')});
+  view.MoveWordRight(false);
+  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  view.MoveWordRight(false);
+  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  view.MoveWordRight(false);
+  EXPECT_EQ(view.Caret(), TextPos(7, 0));
+  view.MoveWordLeft(false);
+  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  view.MoveWordLeft(false);
+  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  view.MoveLineEnd(false);
+  view.MoveWordRight(true);
+  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+  EXPECT_EQ(SelStart(view), TextPos(10, 0));
+  view.MoveWordLeft(false);  // collapses to the start
+  EXPECT_EQ(view.Caret(), TextPos(10, 0));
+}
+
+TEST_F(ViewTest, UpAndDownKeepTheIdealColumnThroughShorterLines) {
+  Load({"abcdefgh", "ab", "\tbcdefgh", "abcdefgh"});
+  view.SetCaret(TextPos(6, 0));
+  view.MoveDown(false);
+  EXPECT_EQ(view.Caret(), TextPos(2, 1));
+  view.MoveDown(false);
+  EXPECT_EQ(view.Caret(), TextPos(3, 2));  // column 6 after the tab
+  view.MoveDown(false);
+  EXPECT_EQ(view.Caret(), TextPos(6, 3));
+  view.MoveUp(false);
+  view.MoveUp(false);
+  view.MoveUp(false);
+  EXPECT_EQ(view.Caret(), TextPos(6, 0));
+  view.SetCaret(TextPos(1, 3));  // column 1 lies in the tab's nearer half: before it
+  view.MoveUp(false);
+  EXPECT_EQ(view.Caret(), TextPos(0, 2));
+}
+
+TEST_F(ViewTest, UpAndDownNeverLandInsideAWideCharacter) {
+  ScopedCodePage cp(CodePage::Utf8);
+  Load({"abc", "\xE6\x97\xA5\xE6\x9C\xAC"});  // 日本: columns 0-1 and 2-3
+  view.SetCaret(TextPos(1, 0));
+  view.MoveDown(false);
+  EXPECT_EQ(view.Caret(), TextPos(3, 1));
+  view.SetCaret(TextPos(3, 0));
+  view.MoveDown(false);
+  EXPECT_EQ(view.Caret(), TextPos(6, 1));
+}
+
+TEST_F(ViewTest, HomeTogglesBetweenTheIndentAndColumnZero) {
+  Load({"    abc", "   "});
+  view.SetCaret(TextPos(6, 0));
+  view.MoveLineHome(false);
+  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  view.MoveLineHome(false);
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  view.MoveLineHome(false);
+  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  view.SetCaret(TextPos(2, 1));
+  view.MoveLineHome(false);
+  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+}
+
+TEST_F(ViewTest, PageMovesScrollAndMoveTheCaretByAScreenLessOne) {
+  std::vector<std::string> lines(40, "abcdef");
+  lines[9] = "ab";
+  Load(lines);
+  view.SetCaret(TextPos(5, 0));
+  view.MovePageDown(false);
+  EXPECT_EQ(view.TopLine(), 9);
+  EXPECT_EQ(view.Caret(), TextPos(2, 9));
+  view.MovePageUp(true);
+  EXPECT_EQ(view.TopLine(), 0);
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(SelEnd(view), TextPos(2, 9));
+  host.size.y = 16;  // one row: a page still moves one line
+  view.ClientResized();
+  view.MovePageDown(false);
+  EXPECT_EQ(view.Caret().y, 1);
+}
+
+TEST_F(ViewTest, SelectAllAndCopyJoinLinesWithCrLf) {
+  Load({"ab", "cd"});
+  view.Copy();
+  EXPECT_FALSE(host.hasClipboard);
+  view.SelectAll();
+  EXPECT_EQ(view.Caret(), TextPos(2, 1));
+  view.Copy();
+  EXPECT_EQ(host.clipboard, "ab\r\ncd");
+}
+
+TEST_F(ViewTest, AClickInTheMarginSelectsTheLineWithItsBreak) {
+  Load({"one", "two", "three"});
+  view.OnLeftButtonDown({2, 16 + 3}, {});
+  EXPECT_TRUE(host.captured);
+  EXPECT_TRUE(host.timerRunning);
+  view.OnLeftButtonUp({2, 16 + 3});
+  EXPECT_FALSE(host.captured);
+  EXPECT_FALSE(host.timerRunning);
+  EXPECT_EQ(SelStart(view), TextPos(0, 1));
+  EXPECT_EQ(SelEnd(view), TextPos(0, 2));
+  view.OnLeftButtonDown({2, 32 + 3}, {});
+  view.OnLeftButtonUp({2, 32 + 3});
+  EXPECT_EQ(SelStart(view), TextPos(0, 2));
+  EXPECT_EQ(SelEnd(view), TextPos(5, 2));
+  // Dragging in the margin from line 0 to line 1 selects both lines whole.
+  view.OnLeftButtonDown({2, 3}, {});
+  view.OnMouseMove({2, 16 + 3});
+  view.OnLeftButtonUp({2, 16 + 3});
+  EXPECT_EQ(SelStart(view), TextPos(0, 0));
+  EXPECT_EQ(SelEnd(view), TextPos(0, 2));
+  EXPECT_EQ(view.Caret(), TextPos(0, 2));
+  view.OnLeftButtonDown({2, 3}, {true, true});  // Ctrl: everything
+  EXPECT_EQ(SelEnd(view), TextPos(5, 2));
+}
+
+TEST_F(ViewTest, DraggingSelectsCharactersOrWholeWordsWithCtrl) {
+  Load({"alpha beta gamma"});
+  view.OnLeftButtonDown(Cell(1, 0), {});
+  view.OnMouseMove(Cell(8, 0));
+  view.OnLeftButtonUp(Cell(8, 0));
+  EXPECT_EQ(SelStart(view), TextPos(1, 0));
+  EXPECT_EQ(SelEnd(view), TextPos(8, 0));
+  view.OnLeftButtonDown(Cell(12, 0), {false, true});
+  view.OnMouseMove(Cell(7, 0));
+  view.OnLeftButtonUp(Cell(7, 0));
+  EXPECT_EQ(SelStart(view), TextPos(6, 0));
+  EXPECT_EQ(SelEnd(view), TextPos(16, 0));
+  view.OnLeftButtonDoubleClick(Cell(2, 0));
+  EXPECT_EQ(SelStart(view), TextPos(0, 0));
+  EXPECT_EQ(SelEnd(view), TextPos(5, 0));
+  EXPECT_EQ(view.Caret(), TextPos(5, 0));
+  view.OnLeftButtonUp(Cell(2, 0));
+  // A click inside the selection that does not move clears it at the click.
+  view.OnLeftButtonDown(Cell(3, 0), {});
+  EXPECT_FALSE(view.IsSelectionEmpty());
+  view.OnLeftButtonUp(Cell(3, 0));
+  EXPECT_TRUE(view.IsSelectionEmpty());
+  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+}
+
+TEST_F(ViewTest, TheSelectionTimerScrollsOneLineOrThreeWhenFarBelow) {
+  std::vector<std::string> lines(50, "text");
+  Load(lines);
+  view.OnLeftButtonDown(Cell(1, 2), {});
+  view.OnTimer(kSelectionTimerId, {100, 160 + 5});
+  EXPECT_EQ(view.TopLine(), 1);
+  view.OnTimer(kSelectionTimerId, {100, 160 + 17});
+  EXPECT_EQ(view.TopLine(), 4);
+  EXPECT_EQ(view.Caret().y, 4 + 177 / 16);  // the row under the pointer
+  EXPECT_EQ(SelStart(view), TextPos(1, 2));
+  view.OnTimer(kSelectionTimerId, {100, -20});
+  EXPECT_EQ(view.TopLine(), 1);
+  view.OnTimer(kSelectionTimerId, {100, 50});  // inside: nothing moves
+  EXPECT_EQ(view.TopLine(), 1);
+  view.OnKillFocus();  // ends the mouse selection
+  EXPECT_FALSE(host.timerRunning);
+  EXPECT_FALSE(view.IsMouseSelecting());
+}
+
+TEST_F(ViewTest, RightClickOutsideTheSelectionMovesTheCaret) {
+  Load({"abcdef"});
+  view.SetSelection(TextPos(1, 0), TextPos(3, 0));
+  view.OnRightButtonDown(Cell(2, 0));
+  EXPECT_FALSE(view.IsSelectionEmpty());
+  view.OnRightButtonDown(Cell(5, 0));
+  EXPECT_TRUE(view.IsSelectionEmpty());
+  EXPECT_EQ(view.Caret(), TextPos(5, 0));
+}
+
+TEST_F(ViewTest, CursorShapes) {
+  Load({"abcdef"});
+  view.SetSelection(TextPos(1, 0), TextPos(3, 0));
+  CursorShape shape;
+  ASSERT_TRUE(view.CursorAt({3, 3}, shape));
+  EXPECT_EQ(shape, CursorShape::Margin);
+  ASSERT_TRUE(view.CursorAt(Cell(2, 0), shape));
+  EXPECT_EQ(shape, CursorShape::Arrow);
+  ASSERT_TRUE(view.CursorAt(Cell(5, 0), shape));
+  EXPECT_EQ(shape, CursorShape::IBeam);
+  view.DisableDragDrop(true);
+  EXPECT_FALSE(view.CursorAt(Cell(2, 0), shape));
+}
+
+}  // namespace
+}  // namespace qm

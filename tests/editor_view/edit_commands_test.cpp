@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "view_fixture.h"
+
+namespace qm {
+namespace {
+
+TEST_F(ViewTest, EnterCopiesTheIndentAndUndoTakesItAwayFirst) {
+  Load({"  \tint x;"});
+  view.MoveLineEnd(false);
+  Type("\r");
+  EXPECT_EQ(Lines(), (LineList{"  \tint x;", "  \t"}));
+  EXPECT_EQ(view.Caret(), TextPos(3, 1));
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"  \tint x;", ""}));
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"  \tint x;"}));
+  EXPECT_FALSE(buffer.HasUndo());
+}
+
+TEST_F(ViewTest, EnterInOvertypeMovesToTheNextLineAndBreaksOnlyTheLast) {
+  Load({"abc", "def"});
+  view.ToggleOvertype();
+  view.SetCaret(TextPos(1, 0));
+  Type("\r");
+  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+  EXPECT_EQ(buffer.LineCount(), 2);
+  Type("\r");
+  EXPECT_EQ(Lines(), (LineList{"abc", "", "def"}));
+}
+
+TEST_F(ViewTest, TypingALetterWordAndASpaceMakesTwoUndoSteps) {
+  Load({""});
+  Type("ab cd");
+  EXPECT_EQ(Lines(), (LineList{"ab cd"}));
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"ab"}));
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{""}));
+  view.Redo();
+  EXPECT_EQ(Lines(), (LineList{"ab"}));
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+}
+
+TEST_F(ViewTest, TypingReplacesTheSelectionAndIgnoresControlsHeldButtonsAndReadOnly) {
+  Load({"abcdef"});
+  view.SetSelection(TextPos(1, 0), TextPos(4, 0));
+  Type("X");
+  EXPECT_EQ(Lines(), (LineList{"aXef"}));
+  Type("\x01\t");
+  host.mouseDown = true;
+  Type("Y");
+  host.mouseDown = false;
+  EXPECT_EQ(Lines(), (LineList{"aXef"}));
+  buffer.SetReadOnly(true);
+  Type("Z\r");
+  view.DeleteBack();
+  view.IndentOrTab();
+  EXPECT_EQ(Lines(), (LineList{"aXef"}));
+}
+
+TEST_F(ViewTest, OvertypeReplacesWholeCharacters) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  Load({"\x82\xA0" "b\x82\xA2"});  // あ b い
+  view.ToggleOvertype();
+  Type("\x82\xA4");  // う over あ
+  EXPECT_EQ(Lines(), (LineList{"\x82\xA4" "b\x82\xA2"}));
+  Type("c");  // over b
+  Type("d");  // an ASCII letter over い takes all of it
+  EXPECT_EQ(Lines(), (LineList{"\x82\xA4" "cd"}));
+  Type("e");  // at the end: appended
+  EXPECT_EQ(Lines(), (LineList{"\x82\xA4" "cde"}));
+  view.Undo();  // the typed run is one step
+  EXPECT_EQ(Lines(), (LineList{"\x82\xA0" "b\x82\xA2"}));
+}
+
+TEST_F(ViewTest, BackspaceAndDeleteJoinLinesAndStopAtTheEnds) {
+  ScopedCodePage cp(CodePage::Utf8);
+  Load({"ab", "c\xE6\x97\xA5"});
+  view.DeleteBack();
+  EXPECT_EQ(buffer.LineCount(), 2);
+  view.SetCaret(TextPos(0, 1));
+  view.SetAnchor(TextPos(0, 1));
+  view.DeleteBack();
+  EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  view.MoveLineEnd(false);
+  view.DeleteForward();
+  EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
+  view.DeleteBack();  // the whole three-byte character
+  EXPECT_EQ(Lines(), (LineList{"abc"}));
+  view.MoveTextStart(false);
+  view.DeleteForward();
+  EXPECT_EQ(Lines(), (LineList{"bc"}));
+  view.MoveRight(true);
+  view.DeleteBack();
+  EXPECT_EQ(Lines(), (LineList{"c"}));
+}
+
+TEST_F(ViewTest, TabIndentsTheLinesOfABlockAndSelectsThemWhole) {
+  Load({"l0", "l1xx", "l2", "l3", "l4", "l5"});
+  view.SetSelection(TextPos(3, 1), TextPos(0, 4));
+  view.IndentOrTab();
+  EXPECT_EQ(Lines(), (LineList{"l0", "\tl1xx", "\tl2", "\tl3", "l4", "l5"}));
+  TextPos s, e;
+  view.Selection(s, e);
+  EXPECT_EQ(s, TextPos(0, 1));
+  EXPECT_EQ(e, TextPos(0, 4));
+  EXPECT_EQ(view.Caret(), TextPos(0, 4));
+  view.Undo();  // one step for the whole block
+  EXPECT_EQ(Lines(), (LineList{"l0", "l1xx", "l2", "l3", "l4", "l5"}));
+}
+
+TEST_F(ViewTest, ShiftTabRemovesUpToATabStopOfIndent) {
+  Load({"  \tab", "      cd", "", "x"});
+  view.SetSelection(TextPos(0, 0), TextPos(1, 3));
+  view.UnindentOrBackTab();
+  EXPECT_EQ(Lines(), (LineList{"ab", "  cd", "", "x"}));
+  TextPos s, e;
+  view.Selection(s, e);
+  EXPECT_EQ(e, TextPos(1, 3));  // the last line whole
+}
+
+TEST_F(ViewTest, TabWithoutABlockInsertsOrMovesToTheNextStop) {
+  Load({"ab\tcdefgh"});
+  view.SetCaret(TextPos(1, 0));
+  view.IndentOrTab();
+  EXPECT_EQ(Lines(), (LineList{"a\tb\tcdefgh"}));
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  view.ToggleOvertype();
+  view.IndentOrTab();  // from column 4 to 8: over "b" and the tab
+  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  view.IndentOrTab();
+  EXPECT_EQ(view.Caret(), TextPos(8, 0));
+  EXPECT_EQ(Lines(), (LineList{"a\tb\tcdefgh"}));
+  view.UnindentOrBackTab();  // column 12 -> 8
+  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  view.UnindentOrBackTab();  // 8 -> 4
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+}
+
+TEST_F(ViewTest, CutRemovesOnlyWhatTheClipboardTook) {
+  Load({"ab", "cd"});
+  view.SetSelection(TextPos(1, 0), TextPos(1, 1));
+  host.clipboardFails = true;
+  view.Cut();
+  EXPECT_EQ(Lines(), (LineList{"ab", "cd"}));
+  host.clipboardFails = false;
+  view.Cut();
+  EXPECT_EQ(Lines(), (LineList{"ad"}));
+  EXPECT_EQ(host.clipboard, "b\r\nc");
+  EXPECT_EQ(view.Caret(), TextPos(1, 0));
+}
+
+TEST_F(ViewTest, PasteSplitsAtCrAndKeepsALoneLf) {
+  Load({"[]"});
+  host.hasClipboard = true;
+  host.clipboard = std::string("x\r\ny\rz\nw\0tail", 13);
+  view.SetCaret(TextPos(1, 0));
+  view.Paste();
+  EXPECT_EQ(Lines(), (LineList{"[x", "y", "z\nw]"}));
+  EXPECT_EQ(view.Caret(), TextPos(3, 2));
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"[]"}));
+}
+
+TEST_F(ViewTest, AnEmptyPasteAfterEnterAddsNoIndent) {
+  Load({"b", "    a", "c"});
+  view.MoveLineEnd(false);
+  Type("\r");  // no indent above: the last record is the typed CR LF
+  view.MoveTextEnd(false);
+  host.hasClipboard = false;
+  view.Paste();  // changes nothing, so nothing runs after it
+  EXPECT_EQ(Lines(), (LineList{"b", "", "    a", "c"}));
+}
+
+TEST_F(ViewTest, DraggingTextToAnotherPlaceInTheSameViewMovesIt) {
+  Load({"one two three"});
+  view.SetSelection(TextPos(4, 0), TextPos(8, 0));  // "two "
+  host.dragAnswer = DropEffect::Move;
+  host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(13, 0))); };
+  view.OnLeftButtonDown(Cell(5, 0), {});
+  view.OnMouseMove(Cell(6, 0));
+  EXPECT_EQ(host.dragged, "two ");
+  EXPECT_EQ(Lines(), (LineList{"one threetwo "}));
+  view.Undo();  // drop and removal are one step
+  EXPECT_EQ(Lines(), (LineList{"one two three"}));
+}
+
+TEST_F(ViewTest, ADropIntoTheDraggedSelectionIsRefused) {
+  Load({"one two three"});
+  view.SetSelection(TextPos(4, 0), TextPos(8, 0));
+  host.dragAnswer = DropEffect::None;
+  host.duringDrag = [&] { EXPECT_FALSE(view.OnDrop(host.dragged, Cell(5, 0))); };
+  view.OnLeftButtonDown(Cell(5, 0), {});
+  view.OnMouseMove(Cell(6, 0));
+  EXPECT_EQ(Lines(), (LineList{"one two three"}));
+  EXPECT_FALSE(view.IsDraggingOut());
+}
+
+TEST_F(ViewTest, TheDropIndicatorHidesTheCaretAndAReadOnlyViewRefusesDrops) {
+  Load({"abc"});
+  EXPECT_EQ(view.OnDragEnter(Cell(1, 0), false), DropEffect::Move);
+  EXPECT_TRUE(host.dropCaretVisible);
+  EXPECT_FALSE(host.caretVisible);
+  EXPECT_EQ(view.OnDragOver(Cell(2, 0), true), DropEffect::Copy);
+  view.OnDragLeave();
+  EXPECT_FALSE(host.dropCaretVisible);
+  EXPECT_TRUE(host.caretVisible);
+  buffer.SetReadOnly(true);
+  EXPECT_EQ(view.OnDragOver(Cell(2, 0), false), DropEffect::None);
+  EXPECT_FALSE(view.OnDrop("x", Cell(1, 0)));
+  EXPECT_EQ(Lines(), (LineList{"abc"}));
+}
+
+}  // namespace
+}  // namespace qm

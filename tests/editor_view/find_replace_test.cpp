@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "editor/view_model/find_dialogs.h"
+#include "platform/codepage.h"
+#include "view_fixture.h"
+
+namespace qm {
+namespace {
+
+struct Range {
+  TextPos s, e;
+  bool operator==(const Range&) const = default;
+};
+Range Sel(const CTextViewLogic& v) {
+  Range r;
+  v.Selection(r.s, r.e);
+  return r;
+}
+
+class FindTest : public ViewTest {
+ protected:
+  // A find dialog closed with OK on text, as Ctrl+F then Enter does it.
+  void FindWithDialog(std::string_view text, bool up = false) {
+    CFindDialogLogic dialog(view);
+    dialog.Open(settings);
+    dialog.text = text;
+    dialog.directionUp = up;
+    bool ok = dialog.FindNext();
+    dialog.Close(ok, settings);
+  }
+  EditorFindSettings settings;
+};
+
+TEST_F(FindTest, F3RepeatsDownAndWrapsAround) {
+  Load({"ab ab"});
+  FindWithDialog("ab");
+  EXPECT_EQ(Sel(view), (Range{{0, 0}, {2, 0}}));
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(settings.findWhat, "ab");
+  view.RepeatFind();
+  EXPECT_EQ(Sel(view), (Range{{3, 0}, {5, 0}}));
+  view.RepeatFind();
+  EXPECT_EQ(Sel(view), (Range{{0, 0}, {2, 0}}));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(FindTest, NotFoundShowsTheTextAndChangesNothing) {
+  Load({"abc"});
+  view.SetSelection(TextPos(0, 0), TextPos(1, 0));
+  CFindDialogLogic dialog(view);
+  dialog.Open(settings);
+  EXPECT_EQ(dialog.text, "a");  // the selection within one line
+  dialog.text = "zz";
+  EXPECT_FALSE(dialog.FindNext());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "検索文字列は見つかりません\"zz\"");
+  EXPECT_EQ(Sel(view), (Range{{0, 0}, {1, 0}}));
+  dialog.Close(false, settings);  // cancel: no last search, settings untouched
+  EXPECT_FALSE(view.GetLastSearch().valid);
+  EXPECT_EQ(settings.findWhat, "");
+  EXPECT_FALSE(view.RepeatFind());
+}
+
+TEST_F(FindTest, WholeWordAndCase) {
+  Load({"xab ab", "aaa", "ABC"});
+  TextPos found;
+  ASSERT_TRUE(view.FindText("ab", TextPos(0, 0), FIND_WHOLE_WORD, false, found));
+  EXPECT_EQ(found, TextPos(4, 0));
+  EXPECT_FALSE(view.FindTextInBlock("aa", TextPos(0, 1), TextPos(0, 1), TextPos(3, 1), FIND_WHOLE_WORD, true, found));
+  ASSERT_TRUE(view.FindText("abc", TextPos(0, 1), 0, false, found));
+  EXPECT_EQ(found, TextPos(0, 2));
+  EXPECT_FALSE(view.FindText("abc", TextPos(0, 0), FIND_MATCH_CASE, true, found));
+  EXPECT_FALSE(view.FindText("", TextPos(0, 0), 0, true, found));
+}
+
+TEST_F(FindTest, UpwardSearchTakesTheNearestEarlierLineAndTheRightOfTheCaretLine) {
+  Load({"key", "none", "key key", "x key"});
+  TextPos found;
+  ASSERT_TRUE(view.FindText("key", TextPos(5, 3), FIND_DIRECTION_UP, true, found));
+  EXPECT_EQ(found, TextPos(0, 2));
+  ASSERT_TRUE(view.FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
+  EXPECT_EQ(found, TextPos(2, 3));
+  view.SetCaret(TextPos(5, 3));
+  FindWithDialog("key", true);
+  EXPECT_EQ(Sel(view), (Range{{0, 2}, {3, 2}}));
+  view.RepeatFindOpposite();  // down from the match's end
+  EXPECT_EQ(Sel(view).s, TextPos(4, 2));
+  view.RepeatFind();  // up again: the caret line only right of the caret, then above
+  EXPECT_EQ(Sel(view).s, TextPos(0, 0));
+}
+
+TEST_F(FindTest, ABlockSearchFindsOnlyMatchesWhollyInsideTheBlock) {
+  Load({"ab ab ab"});
+  TextPos found;
+  EXPECT_FALSE(view.FindTextInBlock("ab", TextPos(4, 0), TextPos(0, 0), TextPos(4, 0), 0, false, found));
+  ASSERT_TRUE(view.FindTextInBlock("ab", TextPos(0, 0), TextPos(1, 0), TextPos(7, 0), 0, false, found));
+  EXPECT_EQ(found, TextPos(3, 0));
+  EXPECT_FALSE(view.FindTextInBlock("ab", TextPos(0, 0), TextPos(2, 0), TextPos(2, 0), 0, true, found));
+}
+
+class ReplaceTest : public FindTest {
+ protected:
+  CReplaceDialogLogic dialog{view};
+  void Start(std::string_view find, std::string_view with) {
+    settings.replaceWith = with;
+    ASSERT_TRUE(dialog.Open(settings));
+    dialog.findText = find;
+  }
+};
+
+TEST_F(ReplaceTest, ReplaceAllOfAWithAaReplacesEachOriginalMatchOnce) {
+  Load({"a b a"});
+  Start("a", "aa");
+  EXPECT_EQ(dialog.ReplaceAllClicked(), 2);
+  EXPECT_EQ(Lines(), (LineList{"aa b aa"}));
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"2 個を置換しました"}));
+}
+
+TEST_F(ReplaceTest, ReplaceAllFromTheMiddleWrapsAndNeverReplacesItsOwnText) {
+  const struct {
+    LineList text;
+    TextPos caret;
+    const char* find;
+    const char* with;
+    LineList expected;
+    int count;
+  } cases[] = {
+      {{"xa a", "a"}, {3, 0}, "a", "ba", {"xba ba", "ba"}, 3},
+      {{"aaaa"}, {1, 0}, "aa", "a", {"aaa"}, 1},  // the wrapped match overlaps the first one
+      {{"a-a-a"}, {2, 0}, "a", "x\r\na", {"x", "a-x", "a-x", "a"}, 3},
+      {{"cat", "cat cat"}, {0, 0}, "cat", "cat cat", {"cat cat", "cat cat cat cat"}, 3},
+      {{"ab"}, {0, 0}, "ab", "", {""}, 1},
+  };
+  for (const auto& c : cases) {
+    host.messages.clear();
+    Load(c.text);
+    view.SetCaret(c.caret);
+    view.SetAnchor(c.caret);
+    CReplaceDialogLogic replace(view);
+    settings.replaceWith = c.with;
+    ASSERT_TRUE(replace.Open(settings));
+    replace.findText = c.find;
+    EXPECT_EQ(replace.ReplaceAllClicked(), c.count) << c.find;
+    EXPECT_EQ(Lines(), c.expected) << c.find;
+    replace.Close(settings);
+  }
+}
+
+TEST_F(ReplaceTest, ReplaceAllInTheSelectionStaysInsideIt) {
+  Load({"a a", "a a", "a a"});
+  view.SetSelection(TextPos(2, 0), TextPos(1, 2));
+  settings.replaceSelect = 0;
+  Start("a", "bb");
+  EXPECT_EQ(dialog.scope, CReplaceDialogLogic::kScopeSelection);
+  EXPECT_EQ(dialog.ReplaceAllClicked(), 4);
+  EXPECT_EQ(Lines(), (LineList{"a bb", "bb bb", "bb a"}));
+  EXPECT_EQ(dialog.BlockEnd(), TextPos(2, 2));  // the block still ends after the last one
+  dialog.Close(settings);
+  EXPECT_EQ(Sel(view), (Range{{2, 0}, {2, 2}}));
+  EXPECT_EQ(settings.replaceSelect, 0);
+}
+
+TEST_F(ReplaceTest, FindNextAndReplaceStepThroughTheMatches) {
+  Load({"one two one", "one"});
+  Start("one", "1");
+  dialog.FindNextClicked();
+  EXPECT_TRUE(dialog.found);
+  EXPECT_EQ(Sel(view), (Range{{0, 0}, {3, 0}}));
+  dialog.ReplaceClicked();  // replaces and selects the next
+  EXPECT_EQ(Lines(), (LineList{"1 two one", "one"}));
+  EXPECT_EQ(Sel(view), (Range{{6, 0}, {9, 0}}));
+  dialog.FindNextClicked();
+  EXPECT_EQ(Sel(view), (Range{{0, 1}, {3, 1}}));
+  dialog.ReplaceClicked();
+  dialog.ReplaceClicked();
+  EXPECT_EQ(Lines(), (LineList{"1 two 1", "1"}));
+  EXPECT_FALSE(dialog.found);
+  EXPECT_EQ(host.messages.back(), "検索文字列は見つかりません\"one\"");
+  view.Undo();  // a replacement is two steps: the insertion, then the removal
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"1 two one", "1"}));
+}
+
+TEST_F(ReplaceTest, AnEmptySearchTextEndsAtOnce) {
+  Load({"abc"});
+  Start("", "x");
+  EXPECT_FALSE(dialog.FindNextEnabled());
+  EXPECT_EQ(dialog.ReplaceAllClicked(), 0);
+  dialog.ReplaceClicked();
+  EXPECT_EQ(Lines(), (LineList{"abc"}));
+}
+
+TEST_F(ReplaceTest, AReadOnlyBufferOpensNoReplaceDialog) {
+  Load({"abc"});
+  buffer.SetReadOnly(true);
+  EXPECT_FALSE(dialog.Open(settings));
+}
+
+TEST_F(ReplaceTest, ReplaceSelectionSelectsTheNewText) {
+  Load({"hello world"});
+  EXPECT_FALSE(view.ReplaceSelection("x"));
+  view.SetSelection(TextPos(6, 0), TextPos(11, 0));
+  ASSERT_TRUE(view.ReplaceSelection("there"));
+  EXPECT_EQ(Lines(), (LineList{"hello there"}));
+  EXPECT_EQ(Sel(view), (Range{{6, 0}, {11, 0}}));
+  EXPECT_EQ(view.Caret(), TextPos(11, 0));
+}
+
+}  // namespace
+}  // namespace qm

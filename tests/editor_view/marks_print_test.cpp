@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "view_fixture.h"
+
+namespace qm {
+namespace {
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+TEST_F(ViewTest, ANumberedBookmarkMovesToTheLineWhereItIsSetAgain) {
+  Load(Numbered(12));
+  view.SetCaret(TextPos(2, 5));
+  view.ToggleNumberedBookmark(3);
+  view.SetCaret(TextPos(2, 9));
+  view.ToggleNumberedBookmark(3);
+  EXPECT_EQ(buffer.LineFlags(5), 0u);
+  EXPECT_EQ(buffer.LineFlags(9), NumberedBookmarkFlag(3));
+  view.MoveTextStart(false);
+  view.GoToNumberedBookmark(3);
+  EXPECT_EQ(view.Caret(), TextPos(0, 9));
+  EXPECT_EQ(view.Anchor(), TextPos(0, 9));
+  view.ToggleNumberedBookmark(3);
+  view.MoveTextStart(false);
+  view.GoToNumberedBookmark(3);
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+}
+
+TEST_F(ViewTest, NextAndPreviousBookmarkWrapAndClearAllEndsThem) {
+  Load(Numbered(12));
+  EXPECT_FALSE(view.BookmarksExist());
+  for (int line : {2, 7}) {
+    view.SetCaret(TextPos(0, line));
+    view.ToggleBookmark();
+  }
+  EXPECT_TRUE(view.BookmarksExist());
+  view.GoToNextBookmark();  // from line 7, the last one
+  EXPECT_EQ(view.Caret(), TextPos(0, 2));
+  view.GoToPreviousBookmark();
+  EXPECT_EQ(view.Caret(), TextPos(0, 7));
+  view.ClearAllBookmarks();
+  EXPECT_FALSE(view.BookmarksExist());
+  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagBookmark), -1);
+  view.GoToNextBookmark();
+  EXPECT_EQ(view.Caret(), TextPos(0, 7));
+  // A second view of the buffer sees bookmarks that were set before it came.
+  view.SetCaret(TextPos(0, 4));
+  view.ToggleBookmark();
+  CTextViewLogic other;
+  other.AttachBuffer(&buffer);
+  EXPECT_TRUE(other.BookmarksExist());
+}
+
+TEST_F(ViewTest, GoToLineMovesTheHitLineAndCentresOffScreenLines) {
+  Load(Numbered(100));
+  view.SetSelection(TextPos(1, 0), TextPos(3, 0));
+  view.GoToLine(0);
+  view.GoToLine(101);
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  view.GoToLine(50);
+  EXPECT_EQ(view.Caret(), TextPos(0, 49));
+  EXPECT_EQ(view.TopLine(), 49 - 5 + 1);
+  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagHitLine), 49);
+  view.GoToLine(100);
+  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagHitLine), 99);
+  EXPECT_EQ(buffer.LineFlags(49), 0u);
+  TextPos s, e;
+  view.Selection(s, e);
+  EXPECT_EQ(s, TextPos(1, 0));  // the selection stays
+}
+
+// Printer metrics: lines 10 units high, a text wraps every 20 characters.
+class FakePrinter final : public PrintMeasure {
+ public:
+  int32_t LineHeight() override { return 10; }
+  int32_t WrappedHeight(std::string_view text, int32_t) override {
+    last = std::string(text);
+    return 10 * static_cast<int32_t>((text.size() + 19) / 20);
+  }
+  std::string last;
+};
+
+TEST_F(ViewTest, APageThatHoldsTheTextGivesPageOneOfOne) {
+  Load({"a", "", "b"});
+  FakePrinter printer;
+  PrintLayout layout = view.PaginateForPrint({0, 0, 500, 300}, {20, 30, 20, 30}, printer);
+  EXPECT_EQ(layout.printRect, (ViewRect{20, 30, 480, 300 - 30 - 15}));
+  EXPECT_EQ(layout.pages, (std::vector<int32_t>{0}));
+  std::string footer;
+  view.PageFooterText(1, footer);
+  EXPECT_EQ(footer, "Page 1/1");
+  EXPECT_EQ(CTextViewLogic::FooterBand(layout), (ViewRect{20, 255, 480, 270}));
+}
+
+TEST_F(ViewTest, WrappedLinesTakeAllTheirRowsWhenPagesAreCounted) {
+  // 100 units of print height hold 10 plain lines; the wrapped line takes 3 rows.
+  std::vector<std::string> lines(12, "x");
+  lines[8] = std::string(45, 'w');
+  lines[9] = "\ty";
+  Load(lines);
+  FakePrinter printer;
+  PrintLayout layout = view.PaginateForPrint({0, 0, 300, 115}, {}, printer);
+  EXPECT_EQ(layout.pages, (std::vector<int32_t>{0, 8}));
+  EXPECT_EQ(printer.last, "x");
+  int32_t first, end;
+  CTextViewLogic::PageLines(layout, 2, 12, first, end);
+  EXPECT_EQ(first, 8);
+  EXPECT_EQ(end, 12);
+  std::string footer;
+  view.PageFooterText(2, footer);
+  EXPECT_EQ(footer, "Page 2/2");
+}
+
+}  // namespace
+}  // namespace qm
