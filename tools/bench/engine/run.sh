@@ -13,6 +13,9 @@
 #   --only LIST  run only these queries (names as in the table: literal,nocase,word,regex,...)
 #   --no-ours    time only rg and grep (checks that those two agree)
 #   --keep       keep every tool's sorted output in the results folder, not only the differences
+#   --probe      instead of the kernel, a small tree of edge cases (CR LF, NUL bytes, lines longer
+#                than a read block, no final LF, links, a link loop, bytes >= 0x80) with queries on
+#                them: checks agreement only (default one run)
 #
 # It is slow (minutes) and not part of the test command. It installs what it lacks with apt-get
 # (linux-source-6.1, ripgrep, time), unpacks the sources once into
@@ -26,21 +29,22 @@
 #
 # How the tools are made to read and match alike:
 #   ours  quillmarsh-find --format grep [-c] [-w] [-e] TEXT .    (case-insensitive unless -c)
-#   rg    rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n --no-messages
+#   rg    rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n
 #         (-uuu: no ignore files, hidden files, binary files; -a prints lines of binary files;
 #         -L follows links as we do; -E none: no BOM sniffing/transcoding; --no-unicode: byte
 #         matching, ASCII case folding and ASCII word characters as ours)
-#   grep  LC_ALL=C grep -R -n -a -s   (-R follows links as we do; C locale: bytes, ASCII case)
+#   grep  LC_ALL=C grep -R -n -a   (-R follows links as we do; C locale: bytes, ASCII case)
 set -euo pipefail
 set -f   # query arguments below are split at spaces on purpose, and never globbed
 
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-runs=5
+runs=""
 bin=""
 rev=""
 only=""
 with_ours=1
 keep=0
+probe=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$(realpath "$2")"; shift 2 ;;
@@ -49,10 +53,12 @@ while [ $# -gt 0 ]; do
     --only) only=",$2,"; shift 2 ;;
     --no-ours) with_ours=0; shift ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --probe) probe=1; shift ;;
+    -h|--help) sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
+[ -z "$runs" ] && runs=$(( probe ? 1 : 5 ))
 case "$runs" in ''|*[!0-9]*|0) echo "--runs needs a positive number" >&2; exit 2 ;; esac
 
 # --- packages ------------------------------------------------------------------------------
@@ -73,7 +79,7 @@ fi
 # --- sources -------------------------------------------------------------------------------
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quillmarsh-bench"
 src="$cache/linux-source-6.1"
-if [ ! -d "$src" ]; then
+if [ "$probe" -eq 0 ] && [ ! -d "$src" ]; then
   mkdir -p "$cache"
   tmp="$(mktemp -d "$cache/.unpack.XXXXXX")"
   echo "unpacking /usr/src/linux-source-6.1.tar.xz into $cache" >&2
@@ -108,7 +114,35 @@ if [ "$with_ours" -eq 1 ] && [ -z "$bin" ]; then
   bin="$build/tools/quillmarsh-find"
 fi
 
+# make_fixture DIR: the edge cases of --probe.
+make_fixture() {
+  local d="$1"
+  mkdir -p "$d/sub" "$d/.hidden"
+  printf 'abc\r\nabc\n\r\n\nNEEDLE\r\n' >"$d/crlf.txt"
+  { head -c 1000000 /dev/zero | tr '\0' x; printf 'NEEDLE\n'; head -c 300000 /dev/zero | tr '\0' y
+    printf '\nNEEDLE'; } >"$d/long.txt"
+  awk 'BEGIN { for (i = 1; i <= 200000; ++i) print (i % 7919 ? "line " i : "NEEDLE " i) }' >"$d/lines.txt"
+  printf 'a\0b NEEDLE\0\n\0\0\n' >"$d/nul.bin"
+  printf '\303\211T\303\251 NEEDLE needle\nneedles\n' >"$d/bytes.txt"
+  printf 'a\rNEEDLE\rb\n' >"$d/cr-only.txt"
+  printf 'NEEDLE' >"$d/no-lf.txt"
+  printf 'NEEDLE in a hidden folder\n' >"$d/.hidden/h"
+  printf 'NEEDLE in sub\n' >"$d/sub/f"
+  printf 'NEEDLE\n' >"$d/with space.txt"
+  : >"$d/empty"
+  ln -s ../sub "$d/sub/loop"
+  ln -s ../no-lf.txt "$d/sub/file-link"
+  ln -s ../sub "$d/.hidden/folder-link"
+}
+
+if [ "$probe" -eq 1 ]; then
+  src="$cache/probe"
+  rm -rf "$src"
+  make_fixture "$src"
+fi
+
 results="$cache/results"
+[ "$probe" -eq 1 ] && results="$cache/probe-results"
 rm -rf "$results"
 mkdir -p "$results"
 out="$results/.out"          # every timed run writes here: grep stops early on /dev/null
@@ -124,9 +158,21 @@ queries=(
   "many|-c EINVAL|-s -F EINVAL|-F EINVAL"
   "huge|-c #include|-s -F #include|-F #include"
 )
+[ "$probe" -eq 1 ] && queries=(
+  "needle|-c NEEDLE|-s -F NEEDLE|-F NEEDLE"
+  "nocase|needle|-i -F needle|-i -F needle"
+  "word|-w needle|-i -w needle|-i -w needle"
+  "eol|-c -e abc$|-s abc$|abc$"
+  "empty|-c -e ^$|-s ^$|^$"
+  "start|-c -e ^NEEDLE|-s ^NEEDLE|^NEEDLE"
+  "anyline|-c -e z*|-s z*|z*"
+  "bytes|-c -e \\xC3\\xA9|-s \\xC3\\xA9|-P \\xC3\\xA9"
+  "bytecase|-e \\xC3\\x89|-i \\xC3\\x89|-i -P \\xC3\\x89"
+  "wildcard|-c N??DLE|-s N..DLE|N..DLE"
+)
 
-rg_base=(rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n --no-messages)
-grep_base=(grep -R -n -a -s)
+rg_base=(rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n)
+grep_base=(grep -R -n -a)
 
 # run_tool TOOL ARGS... : one run in $src, output to $out; sets wall_ms, cpu_ms, rss_kb.
 run_tool() {
@@ -141,7 +187,10 @@ run_tool() {
   t0=$(date +%s%N)
   (cd "$src" && /usr/bin/time -f '%M %U %S' -o "$results/.time" "${cmd[@]}" >"$out" 2>"$results/.err") || rc=$?
   t1=$(date +%s%N)
-  if [ "$rc" -gt 1 ]; then
+  # rg and grep answer 2 also when they met a link loop or an unreadable file and went on.
+  if [ "$rc" -eq 2 ] && [ "$tool" != ours ] && [ -s "$out" ]; then
+    echo "$tool: $(head -n 1 "$results/.err")" >>"$results/notes.txt"
+  elif [ "$rc" -gt 1 ]; then
     echo "$tool failed (exit $rc): ${cmd[*]}" >&2
     tail -n 3 "$results/.err" >&2
     return 1
@@ -161,9 +210,9 @@ mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 normalise() { sed -e 's/\r$//' -e "s|^$src/|./|" "$out" | LC_ALL=C sort >"$1"; }
 
 echo "warming the page cache ($src)" >&2
-(cd "$src" && find . -type f -print0 | xargs -0 cat >/dev/null)
-files=$(cd "$src" && find -L . -type f | wc -l)
-size_mb=$(du -sm --apparent-size -L "$src" | cut -f1)
+(cd "$src" && find -L . -type f -print0 2>/dev/null | xargs -0 cat >/dev/null) || true  # a link loop is reported
+files=$(cd "$src" && find -L . -type f 2>/dev/null | wc -l) || true
+size_mb=$(du -sm --apparent-size -L "$src" 2>/dev/null | cut -f1) || true
 
 tools=(rg grep)
 [ "$with_ours" -eq 1 ] && tools=(ours rg grep)
@@ -171,7 +220,7 @@ tools=(rg grep)
 declare -A med_ms cpu_med peak_kb
 table="$results/table.txt"
 {
-  echo "Linux 6.1 sources: $files files, $size_mb MB; median of $runs runs, single-threaded, warm cache"
+  echo "$([ "$probe" -eq 1 ] && echo "edge-case tree" || echo "Linux 6.1 sources"): $files files, $size_mb MB; median of $runs runs, single-threaded, warm cache"
   [ "$with_ours" -eq 1 ] && echo "ours: $bin${built_from:+ ($built_from)}"
   echo "cpu:  $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
   echo "rg:   $(rg --version | head -n 1); grep: $(grep --version | head -n 1)"
@@ -245,6 +294,10 @@ echo
 echo "CPU time (user+sys, median) / wall time: one thread is about 1.0" | tee -a "$table"
 awk '{ split($3, c, "="); split($4, w, "="); printf "  %-9s %-5s %.2f\n", $1, $2, (w[2] > 0 ? c[2] / w[2] : 0) }' \
   "$results/cpu.txt" | paste $(printf -- '- %.0s' "${tools[@]}") | tee -a "$table"
+if [ -s "$results/notes.txt" ]; then
+  echo "messages of rg and grep (they went on after them):" | tee -a "$table"
+  sort -u "$results/notes.txt" | sed 's/^/    /' | tee -a "$table"
+fi
 set +f
 for f in "$results"/*.only-* "$results"/*.not-*; do
   [ -s "$f" ] || continue
