@@ -97,16 +97,23 @@ struct HookSpans {
 
 }  // namespace
 
+// Shorter literals are common enough that running the pattern over the block does better.
+constexpr size_t kMinimumLiteral = 3;
+
 FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& hooks)
     : condition_(condition), hooks_(hooks), matcher_(condition) {
-  if (!hooks_.matcherOff && condition_.searchPattern && IsSafeAcrossLines(condition_.patternText)) {
+  if (hooks_.matcherOff || !condition_.searchPattern) return;
+  if (auto literal = RequiredLiteral(condition_.patternText); literal && literal->size() >= kMinimumLiteral) {
+    literal_.emplace(std::move(*literal), !condition_.MachCase);
+  } else if (IsSafeAcrossLines(condition_.patternText)) {
     blockPattern_ = CompiledPattern::Compile(
         condition_.patternText, condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive, nullptr,
         PCRE2_MULTILINE);
+    blockRunner_.SetMatchLimit(kBlockMatchLimit);
   }
 }
 
-bool FileScanner::CanSkipLines() const { return blockPattern_ != nullptr && !blockSearchFailed_; }
+bool FileScanner::CanSkipLines() const { return literal_ || (blockPattern_ != nullptr && !blockSearchFailed_); }
 
 bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<LineHit>& hits) {
   if (line.empty()) return false;
@@ -151,59 +158,91 @@ int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine
   return index;
 }
 
-int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
-  if (!CanSkipLines()) return ScanLinesOneByOne(block, firstLine, hits);
-  PatternRunner& runner = matcher_.runner();
+template <class FindCandidate>
+int32_t FileScanner::ScanCandidateLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+                                        FindCandidate&& findCandidate, size_t* uncountedFrom) {
   const char* data = block.data();
   size_t pos = 0;  // always the start of a line
   int32_t index = firstLine;
-  runner.SetMatchLimit(kBlockMatchLimit);
   while (pos < block.size()) {
-    const auto outcome = runner.Find(*blockPattern_, block, pos);
-    if (outcome == PatternRunner::Outcome::NoMatch) break;
-    if (outcome == PatternRunner::Outcome::Error) {
-      // Too much backtracking across lines: this search goes line by line from here.
-      blockSearchFailed_ = true;
-      runner.SetMatchLimit(0);
+    const std::optional<size_t> found = findCandidate(pos);
+    if (!found) {  // the shortcut failed
+      if (uncountedFrom != nullptr) *uncountedFrom = block.size();
       return ScanLinesOneByOne(block.substr(pos), index, hits);
     }
-    const size_t matchStart = runner.ovector()[0];
-    if (matchStart >= block.size()) break;
-    const void* prevLf = matchStart > pos ? memrchr(data + pos, '\n', matchStart - pos) : nullptr;
+    const size_t candidate = *found;
+    if (candidate >= block.size()) break;
+    const void* prevLf = candidate > pos ? memrchr(data + pos, '\n', candidate - pos) : nullptr;
     const size_t lineStart = prevLf ? static_cast<size_t>(static_cast<const char*>(prevLf) - data) + 1 : pos;
     index += static_cast<int32_t>(CountLineFeeds(data + pos, data + lineStart));
-    const void* lf = std::memchr(data + matchStart, '\n', block.size() - matchStart);
+    const void* lf = std::memchr(data + candidate, '\n', block.size() - candidate);
     const size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : block.size();
     if (control_ != nullptr && control_->stopRequested()) break;
-    runner.SetMatchLimit(0);
     TestLine(block.substr(lineStart, lineEnd - lineStart), index, hits);
-    runner.SetMatchLimit(kBlockMatchLimit);
     ++index;
     pos = lineEnd;
   }
-  runner.SetMatchLimit(0);
+  if (uncountedFrom != nullptr) {
+    *uncountedFrom = pos;
+    return index;
+  }
   if (pos < block.size()) index += static_cast<int32_t>(CountLineFeeds(data + pos, data + block.size()));
   // A last line without LF counts as a line too.
   if (!block.empty() && block.back() != '\n' && pos < block.size()) ++index;
   return index;
 }
 
+int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
+  size_t uncounted = block.size();
+  const int32_t index = ScanLinesLazily(block, firstLine, hits, &uncounted);
+  if (uncounted >= block.size()) return index;
+  int32_t rest = static_cast<int32_t>(CountLineFeeds(block.data() + uncounted, block.data() + block.size()));
+  if (block.back() != '\n') ++rest;  // a last line without LF counts too
+  return index + rest;
+}
+
+int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+                                     size_t* uncountedFrom) {
+  *uncountedFrom = block.size();
+  if (!CanSkipLines()) return ScanLinesOneByOne(block, firstLine, hits);
+  if (literal_) {
+    return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
+      const size_t at = literal_->Find(block, pos);
+      return at == std::string_view::npos ? block.size() : at;
+    }, uncountedFrom);
+  }
+  return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
+    switch (blockRunner_.Find(*blockPattern_, block, pos)) {
+      case PatternRunner::Outcome::Match: return blockRunner_.ovector()[0];
+      case PatternRunner::Outcome::NoMatch: return block.size();
+      case PatternRunner::Outcome::Error: break;
+    }
+    // Too much backtracking across lines: this search goes line by line from here.
+    blockSearchFailed_ = true;
+    return std::nullopt;
+  }, uncountedFrom);
+}
+
 FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control) {
-  size_t have = 0;  // bytes of an unfinished line at the start of the buffer
-  int32_t index = 0;
   control_ = control;
   struct Reset {
     SearchControl*& control;
     ~Reset() { control = nullptr; }
   } reset{control_};
-  for (;;) {
-    if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
-    if (buffer_.size() < have + kBlockSize) buffer_.resize(have + kBlockSize);
+  auto readInto = [&](size_t at) -> ssize_t {
+    if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
     ssize_t got;
     do {
-      got = read(fd, buffer_.data() + have, buffer_.size() - have);
+      got = read(fd, buffer_.data() + at, kBlockSize);
     } while (got < 0 && errno == EINTR);
+    return got;
+  };
+  size_t have = 0;  // bytes of an unfinished line at the start of the buffer
+  int32_t index = 0;
+  ssize_t got = readInto(0);
+  for (;;) {
     if (got < 0) return ReadResult::ReadError;  // the hits so far stand
+    if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
     if (got == 0) {
       if (have > 0) ScanLines(std::string_view(buffer_.data(), have), index, hits);
       return ReadResult::Done;
@@ -212,12 +251,20 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits
     const void* lastLf = memrchr(buffer_.data() + have, '\n', static_cast<size_t>(got));
     if (lastLf == nullptr) {
       have = total;
+      got = readInto(have);
       continue;
     }
     const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - buffer_.data()) + 1;
-    index = ScanLines(std::string_view(buffer_.data(), complete), index, hits);
+    size_t uncounted = complete;
+    index = ScanLinesLazily(std::string_view(buffer_.data(), complete), index, hits, &uncounted);
+    // Read on before the lines are moved away: at the end of the file they need no counting.
+    const ssize_t next = readInto(total);
+    if (next == 0 && total == complete) return ReadResult::Done;
+    index += static_cast<int32_t>(CountLineFeeds(buffer_.data() + uncounted, buffer_.data() + complete));
+    const size_t keep = total - complete + static_cast<size_t>(std::max<ssize_t>(next, 0));
+    if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + complete, keep);
     have = total - complete;
-    if (have > 0) std::memmove(buffer_.data(), buffer_.data() + complete, have);
+    got = next;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/matcher.h"
+#include "engine/required_literal.h"
 #include "engine/result_store.h"
 #include "engine/search_job.h"
 
@@ -36,14 +37,26 @@ class FileScanner {
  private:
   bool CanSkipLines() const;
   int32_t ScanLinesOneByOne(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits);
+  // Tests the lines that hold a candidate, from the first candidate at or after pos on; finds
+  // the next candidate at or after a line start, npos when there is none, or an error.
+  template <class FindCandidate>
+  int32_t ScanCandidateLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+                             FindCandidate&& findCandidate, size_t* uncountedFrom);
+  // ScanLines that may leave the line feeds after the last tested line uncounted: it returns
+  // the index of the line that starts at *uncountedFrom.
+  int32_t ScanLinesLazily(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+                          size_t* uncountedFrom);
 
   const SearchCondition& condition_;
   SearchHooks hooks_;
   LineMatcher matcher_;
   SpanList spans_;
   std::string hookLine_;
-  // The search pattern again, with ^ and $ at every line, to find candidate lines in a block.
+  // A literal every match holds: only the lines that hold it are tested.
+  std::optional<LiteralFinder> literal_;
+  // Otherwise the search pattern again, with ^ at every line, to find candidate lines in a block.
   std::shared_ptr<const CompiledPattern> blockPattern_;
+  PatternRunner blockRunner_;
   bool blockSearchFailed_ = false;
   std::string buffer_;
   SearchControl* control_ = nullptr;  // during ScanFile

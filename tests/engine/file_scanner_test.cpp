@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"\\s$", true}, std::pair{"(?<!a)b", true}, std::pair{"b(?!\\s*c)", true},
                       std::pair{"\\n", true}, std::pair{"[^x]*y", true}, std::pair{"a\\Kb", true},
                       std::pair{"^\\s*#", true}, std::pair{"o\\s+b", true}, std::pair{"\\Bo", true},
-                      std::pair{"\\r", true}, std::pair{"(a|b)+c", true}, std::pair{"\\x00", true}));
+                      std::pair{"\\r", true}, std::pair{"(a|b)+c", true}, std::pair{"\\x00", true},
+                      std::pair{"foo$", true}, std::pair{"(?<!x)foo", true}, std::pair{"a+bc", true},
+                      std::pair{"x?ab c", true}, std::pair{"bar baz", false}, std::pair{"\\x00foo", true}));
 
 // A file read in blocks, with lines across block boundaries and one of several megabytes.
 TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {

@@ -1,0 +1,241 @@
+#include "engine/required_literal.h"
+
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace qm {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// Skips a character class starting at '[' and returns the position after its ']', or npos.
+size_t SkipClass(std::string_view p, size_t i) {
+  ++i;
+  if (i < p.size() && p[i] == '^') ++i;
+  if (i < p.size() && p[i] == ']') ++i;  // a leading ] is a member
+  while (i < p.size()) {
+    if (p[i] == '\\') {
+      i += 2;
+      continue;
+    }
+    if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
+      const size_t end = p.find(":]", i + 2);
+      if (end == std::string_view::npos) return std::string_view::npos;
+      i = end + 2;
+      continue;
+    }
+    if (p[i] == ']') return i + 1;
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+// Skips a group starting at '(' and returns the position after its ')', or npos.
+size_t SkipGroup(std::string_view p, size_t i) {
+  int depth = 0;
+  while (i < p.size()) {
+    const char c = p[i];
+    if (c == '\\') {
+      i += 2;
+      continue;
+    }
+    if (c == '[') {
+      i = SkipClass(p, i);
+      if (i == std::string_view::npos) return i;
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) return i + 1;
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+// Byte frequencies of ordinary text and source code, roughly: lower is rarer.
+int Commonness(unsigned char c) {
+  if (c == ' ' || c == 'e' || c == 't' || c == '\t') return 100;
+  if (std::strchr("aoinsrhl", c) != nullptr && c != 0) return 80;
+  if (std::strchr("dcumfpgwybv_,.;()=\n", c) != nullptr && c != 0) return 60;
+  if (c >= 'a' && c <= 'z') return 40;
+  if (c >= 'A' && c <= 'Z') return 30;
+  if (c >= '0' && c <= '9') return 35;
+  if (c >= 0x80) return 10;
+  return 20;
+}
+
+}  // namespace
+
+std::optional<std::string> RequiredLiteral(std::string_view p) {
+  std::string best, run;
+  auto endRun = [&] {
+    if (run.size() > best.size()) best = run;
+    run.clear();
+  };
+  for (size_t i = 0; i < p.size();) {
+    const char c = p[i];
+    // One atom: a literal byte (lit set) or something else.
+    std::optional<char> lit;
+    size_t next = i + 1;
+    switch (c) {
+      case '|': return std::nullopt;  // alternatives at the top: nothing is required for sure
+      case ')': return std::nullopt;
+      case '(':
+        if (i + 1 < p.size() && (p[i + 1] == '*' || p[i + 1] == '?')) {
+          // Option settings could change the case; anything but plain groups ends the analysis.
+          if (p[i + 1] == '*') return std::nullopt;
+          if (i + 2 < p.size() && p[i + 2] != ':' && p[i + 2] != '=' && p[i + 2] != '!' && p[i + 2] != '<' &&
+              p[i + 2] != '>')
+            return std::nullopt;
+          if (p.substr(i + 2, 2) == "<=" || p.substr(i + 2, 2) == "<!") {
+            // a look-behind consumes nothing: skip it like an assertion
+          } else if (p[i + 2] == '<') {
+            return std::nullopt;  // named groups: keep it simple
+          }
+        }
+        next = SkipGroup(p, i);
+        if (next == std::string_view::npos) return std::nullopt;
+        break;
+      case '[':
+        next = SkipClass(p, i);
+        if (next == std::string_view::npos) return std::nullopt;
+        break;
+      case '.': case '^': case '$': break;
+      case '*': case '+': case '?': case '{': return std::nullopt;  // a quantifier with nothing before it
+      case '\\': {
+        if (i + 1 >= p.size()) return std::nullopt;
+        const char e = p[i + 1];
+        next = i + 2;
+        if (e == 'x') {
+          if (i + 3 < p.size() && HexValue(p[i + 2]) >= 0 && HexValue(p[i + 3]) >= 0) {
+            lit = static_cast<char>(HexValue(p[i + 2]) * 16 + HexValue(p[i + 3]));
+            next = i + 4;
+          } else {
+            return std::nullopt;
+          }
+        } else if (e == 'Q' || e == 'E' || e == 'c' || e == 'o' || e == 'N' || e == 'g' || e == 'k' ||
+                   e == 'p' || e == 'P' || (e >= '0' && e <= '9')) {
+          return std::nullopt;
+        } else if (e == 't') {
+          lit = '\t';
+        } else if (e == 'n') {
+          lit = '\n';
+        } else if (e == 'r') {
+          lit = '\r';
+        } else if (e == 'f') {
+          lit = '\f';
+        } else if (e == 'e') {
+          lit = '\x1B';
+        } else if (e == 'a') {
+          lit = '\a';
+        } else if (IsAsciiAlnum(e)) {
+          // \d \w \s \b \A \K and the like: a class or an assertion
+        } else {
+          lit = e;  // an escaped punctuation character stands for itself
+        }
+        break;
+      }
+      default: lit = c; break;
+    }
+    // A quantifier after the atom.
+    bool optional = false, repeated = false;
+    if (next < p.size()) {
+      const char q = p[next];
+      if (q == '*' || q == '?') {
+        optional = true;
+        ++next;
+      } else if (q == '+') {
+        repeated = true;
+        ++next;
+      } else if (q == '{') {
+        const size_t close = p.find('}', next);
+        const std::string_view body = close == std::string_view::npos ? "" : p.substr(next + 1, close - next - 1);
+        if (!body.empty() && body.find_first_not_of("0123456789,") == std::string_view::npos && body[0] != ',') {
+          optional = body[0] == '0' && (body.size() == 1 || body[1] == ',');
+          repeated = true;
+          next = close + 1;
+        }  // otherwise the brace is a literal of its own, left for the next atom
+      }
+      if (next < p.size() && (p[next] == '?' || p[next] == '+') && (optional || repeated)) ++next;
+    }
+    if (lit && !optional) {
+      run += *lit;
+      if (repeated) endRun();
+    } else if (!lit && (c == '^' || c == '$' || (c == '\\' && std::strchr("bBAzZGK", p[i + 1]) != nullptr))) {
+      endRun();  // zero-width: the bytes on either side need not be adjacent in what we keep
+    } else {
+      endRun();
+    }
+    i = next;
+  }
+  endRun();
+  if (best.empty()) return std::nullopt;
+  return best;
+}
+
+LiteralFinder::LiteralFinder(std::string literal, bool ignoreCase)
+    : literal_(std::move(literal)), folded_(literal_), ignoreCase_(ignoreCase) {
+  if (ignoreCase_)
+    for (char& c : folded_) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
+  // The rarest byte, then the rarest other position.
+  for (size_t i = 0; i < folded_.size(); ++i)
+    if (Commonness(static_cast<unsigned char>(folded_[i])) < Commonness(static_cast<unsigned char>(folded_[first_])))
+      first_ = i;
+  second_ = first_ == 0 && folded_.size() > 1 ? 1 : 0;
+  for (size_t i = 0; i < folded_.size(); ++i)
+    if (i != first_ && folded_[i] != folded_[first_] &&
+        Commonness(static_cast<unsigned char>(folded_[i])) < Commonness(static_cast<unsigned char>(folded_[second_])))
+      second_ = i;
+}
+
+bool LiteralFinder::MatchesAt(const char* at) const {
+  if (!ignoreCase_) return std::memcmp(at, literal_.data(), literal_.size()) == 0;
+  for (size_t i = 0; i < folded_.size(); ++i)
+    if (Lower(static_cast<unsigned char>(at[i])) != static_cast<unsigned char>(folded_[i])) return false;
+  return true;
+}
+
+size_t LiteralFinder::Find(std::string_view text, size_t from) const {
+  const size_t n = literal_.size();
+  if (n == 0) return from <= text.size() ? from : std::string_view::npos;
+  if (text.size() < n || from > text.size() - n) return std::string_view::npos;
+  const char* base = text.data();
+  size_t pos = from;  // candidate start of the literal
+  const size_t last = text.size() - n;
+#ifdef __SSE2__
+  const auto a = static_cast<unsigned char>(folded_[first_]);
+  const auto b = static_cast<unsigned char>(folded_[second_]);
+  const auto aUpper = static_cast<unsigned char>(ignoreCase_ && a >= 'a' && a <= 'z' ? a - 32 : a);
+  const auto bUpper = static_cast<unsigned char>(ignoreCase_ && b >= 'a' && b <= 'z' ? b - 32 : b);
+  const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vA = _mm_set1_epi8(static_cast<char>(aUpper));
+  const __m128i vb = _mm_set1_epi8(static_cast<char>(b)), vB = _mm_set1_epi8(static_cast<char>(bUpper));
+  while (pos + 16 <= last + 1) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + first_));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + second_));
+    const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vA));
+    const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(y, vb), _mm_cmpeq_epi8(y, vB));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+    while (mask != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (MatchesAt(base + pos + bit)) return pos + bit;
+      mask &= mask - 1;
+    }
+    pos += 16;
+  }
+#endif
+  for (; pos <= last; ++pos)
+    if (MatchesAt(base + pos)) return pos;
+  return std::string_view::npos;
+}
+
+}  // namespace qm

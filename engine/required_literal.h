@@ -1,0 +1,34 @@
+// A run of bytes that every match of a pattern must contain, and a fast search for it. Lines
+// without it cannot match, so a scan tests only the lines where it occurs.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// The longest literal run that the top level of the expression requires, or none when the
+// expression is not simple enough to tell (alternatives, inline options, \Q...\E, ...).
+std::optional<std::string> RequiredLiteral(std::string_view pattern);
+
+class LiteralFinder {
+ public:
+  LiteralFinder(std::string literal, bool ignoreCase);
+
+  // Offset of the first occurrence at or after from, or npos.
+  size_t Find(std::string_view text, size_t from) const;
+  const std::string& literal() const { return literal_; }
+
+ private:
+  bool MatchesAt(const char* at) const;
+
+  std::string literal_;
+  std::string folded_;  // lower-cased when ignoring case
+  bool ignoreCase_;
+  // Two bytes of the literal, chosen for rarity, looked for side by side.
+  size_t first_ = 0, second_ = 0;
+};
+
+}  // namespace qm

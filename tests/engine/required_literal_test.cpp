@@ -1,0 +1,60 @@
+#include "engine/required_literal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace qm {
+namespace {
+
+TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
+  struct Case {
+    const char* pattern;
+    std::optional<std::string> literal;
+  } cases[] = {
+      {"PM_RESUME", "PM_RESUME"},
+      {"[A-Z]+_SUSPEND", "_SUSPEND"},
+      {"\\bcat\\b", "cat"},
+      {"ab*cdef", "cdef"},        // b may be absent
+      {"abc+de", "abc"},           // c may repeat
+      {"x{0,2}yz", "yz"},
+      {"a.*\\.txt$", ".txt"},
+      {"c:\\\\dir", "c:\\dir"},
+      {"\\x95\\x5Cab", "\x95\x5C" "ab"},
+      {"(foo|bar)baz", "baz"},
+      {"[abc]def(?=x)", "def"},
+      {"foo|bar", std::nullopt},
+      {"(?i)abc", std::nullopt},
+      {"\\Qa.b\\E", std::nullopt},
+      {"\\d+", std::nullopt},
+      {"a\\1b", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RequiredLiteral(c.pattern), c.literal) << c.pattern;
+}
+
+TEST(LiteralFinder, FindsWhatASimpleSearchFinds) {
+  std::mt19937 random(11);
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "abAB_\n"[random() % 6];
+  for (const char* literal : {"ab_", "AbA", "b", "_\nA", "aaaa"}) {
+    for (const bool ignoreCase : {false, true}) {
+      LiteralFinder finder(literal, ignoreCase);
+      std::string needle = literal, haystack = text;
+      if (ignoreCase) {
+        std::transform(needle.begin(), needle.end(), needle.begin(), ::tolower);
+        std::transform(haystack.begin(), haystack.end(), haystack.begin(), ::tolower);
+      }
+      for (size_t from : {size_t{0}, size_t{7}, size_t{19990}, text.size()}) {
+        EXPECT_EQ(finder.Find(text, from), haystack.find(needle, from)) << literal << " " << ignoreCase << " " << from;
+      }
+      size_t count = 0, expected = 0;
+      for (size_t at = finder.Find(text, 0); at != std::string::npos; at = finder.Find(text, at + 1)) ++count;
+      for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++expected;
+      EXPECT_EQ(count, expected) << literal;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm
