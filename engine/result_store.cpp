@@ -111,6 +111,15 @@ std::optional<SpanList> SearchResultStore::spansForLine(ViewKey view, int32_t li
   return std::nullopt;
 }
 
+void SearchResultStore::releaseHits(int32_t index) {
+  std::vector<LineHit> released;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
+    released.swap(entries_[static_cast<size_t>(index)].hits);
+  }
+}
+
 void SearchResultStore::clear() {
   std::lock_guard<std::mutex> guard(mutex_);
   entries_.clear();

@@ -56,6 +56,10 @@ class SearchResultStore {
   // whose text differs is dropped (the file changed since the search).
   std::optional<SpanList> spansForLine(ViewKey view, int32_t line, std::string_view text);
 
+  // Frees the hit lines of an entry once a caller has no more use for them (the command-line
+  // tool, after printing them); the entry stays.
+  void releaseHits(int32_t index);
+
   void clear();
   // Drops the entries without hits and counts the rest and their hit lines.
   HitCounts pruneAndCount();

@@ -7,7 +7,7 @@
 
 namespace qm {
 
-FindOutput::FindOutput(const SearchResultStore& store, OutputFormat format, std::FILE* out,
+FindOutput::FindOutput(SearchResultStore& store, OutputFormat format, std::FILE* out,
                        std::function<void()> onEnd)
     : store_(store), format_(format), out_(out), onEnd_(std::move(onEnd)) {}
 
@@ -32,15 +32,21 @@ std::string JsonString(std::string_view bytes) {
 }
 
 void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
-  store_.read([&](const std::vector<FileResult>& entries) {
-    if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return;
+  const bool hadHits = store_.read([&](const std::vector<FileResult>& entries) {
+    if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
     const FileResult& file = entries[static_cast<size_t>(storeIndex)];
     if (file.hits.empty()) {
       PrintFile(file);
-      return;
+      return false;
     }
-    for (size_t i = firstNewHit; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], i == 0);
+    // Earlier hits of the entry were printed and freed already: all it holds is new.
+    const bool firstOfFile = firstNewHit == 0 && filesWithHits_.insert(storeIndex).second;
+    path_ = JoinPath(file.folder, file.name);
+    for (size_t i = 0; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], firstOfFile && i == 0);
+    lines_ += static_cast<int32_t>(file.hits.size());
+    return true;
   });
+  if (hadHits) store_.releaseHits(storeIndex);
 }
 
 void FindOutput::PrintFile(const FileResult& file) {
@@ -58,7 +64,7 @@ void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool first
   const std::string number = std::to_string(hit.line + 1);
   switch (format_) {
     case OutputFormat::Grep:
-      line_ = JoinPath(file.folder, file.name);
+      line_ = path_;
       line_ += ':';
       line_ += number;
       line_ += ':';

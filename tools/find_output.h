@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "engine/search_job.h"
 #include "tools/find_options.h"
@@ -16,7 +17,9 @@ namespace qm {
 class FindOutput final : public SearchSink {
  public:
   // onEnd runs on the worker thread after the end was recorded.
-  FindOutput(const SearchResultStore& store, OutputFormat format, std::FILE* out,
+  // Prints each file's hit lines as they come and then frees them, so memory does not grow with
+  // the hits; the counts of the summary are kept here instead.
+  FindOutput(SearchResultStore& store, OutputFormat format, std::FILE* out,
              std::function<void()> onEnd = {});
 
   void OnPatternText(std::string_view) override {}
@@ -27,15 +30,20 @@ class FindOutput final : public SearchSink {
   // Waits up to the given milliseconds for the end; true once it came.
   bool WaitForEnd(int milliseconds);
   int32_t endFlags() const { return endFlags_.load(); }
+  // Files with hit lines and hit lines, as pruning the store would have counted them.
+  HitCounts found() const { return {static_cast<int32_t>(filesWithHits_.size()), lines_}; }
 
  private:
   void PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile);
   void PrintFile(const FileResult& file);
 
-  const SearchResultStore& store_;
+  SearchResultStore& store_;
+  std::unordered_set<int32_t> filesWithHits_;
+  int32_t lines_ = 0;
   OutputFormat format_;
   std::FILE* out_;
   std::string line_;
+  std::string path_;  // of the file being printed
   std::mutex mutex_;
   std::condition_variable ended_;
   std::atomic<int32_t> endFlags_{0};

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
   const int32_t flags = output.endFlags();
   const int32_t examined = store.count();
-  const HitCounts found = store.pruneAndCount();
+  const HitCounts found = output.found();
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n%s (%.3f s)\n",
                SearchSummaryText(flags, condition.FileList != 0, examined, found).c_str(),
