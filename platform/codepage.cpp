@@ -205,18 +205,29 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   const CodePage codePage = SystemCodePage();
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    const size_t la = CharLength(a, i, codePage);
-    const size_t lb = CharLength(b, j, codePage);
-    if (la == 1 && lb == 1) {
-      const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-      const int cb = std::tolower(static_cast<unsigned char>(b[j]));
-      if (ca != cb) return ca < cb ? -1 : 1;
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[j]);
+    if (ca < 0x80 && cb < 0x80) {
+      // ASCII is a character of its own in every code page we know.
+      const int la = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca;
+      const int lb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+      if (la != lb) return la < lb ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
+    const size_t na = CharLength(a, i, codePage);
+    const size_t nb = CharLength(b, j, codePage);
+    if (na == 1 && nb == 1) {
+      const int la = std::tolower(ca);
+      const int lb = std::tolower(cb);
+      if (la != lb) return la < lb ? -1 : 1;
     } else {
-      const int c = a.substr(i, la).compare(b.substr(j, lb));
+      const int c = a.substr(i, na).compare(b.substr(j, nb));
       if (c != 0) return c < 0 ? -1 : 1;
     }
-    i += la;
-    j += lb;
+    i += na;
+    j += nb;
   }
   if (i < a.size()) return 1;
   if (j < b.size()) return -1;
