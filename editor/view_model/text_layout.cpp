@@ -60,15 +60,6 @@ int32_t CellColumns(std::string_view line, size_t pos, int32_t column) {
   return CharColumns(line, pos);
 }
 
-int32_t DisplayColumnOf(std::string_view line, int32_t x) {
-  size_t end = ClampOffset(line, x);
-  int32_t column = 0;
-  for (size_t pos = 0; pos < end; pos += CharBytes(line, pos)) column += CellColumns(line, pos, column);
-  return column;
-}
-
-int32_t DisplayWidthOf(std::string_view line) { return DisplayColumnOf(line, static_cast<int32_t>(line.size())); }
-
 int32_t OffsetAtColumn(std::string_view line, int32_t column) {
   int32_t start = 0;
   for (size_t pos = 0; pos < line.size();) {

@@ -1,4 +1,5 @@
-// Line arithmetic of the editor view: display columns, caret snapping, word boundaries and the
+// Line arithmetic of the editor view (display columns themselves are editor/model/text_columns.h):
+// hit testing, caret snapping, word boundaries and the
 // plain-text search within one line. Lines are bytes of the system code page without their line
 // break; offsets are byte offsets. Every function steps by whole characters, so no result ever
 // lies inside a multi-byte character.
@@ -16,12 +17,6 @@ inline constexpr int32_t kTabSize = 4;
 // Display columns taken by the character at pos when it starts at column `column`: a tab runs to
 // the next tab stop, a multi-byte character takes the width of the code page.
 int32_t CellColumns(std::string_view line, size_t pos, int32_t column);
-
-// Display column at which byte offset x starts (x beyond the line counts as its end).
-int32_t DisplayColumnOf(std::string_view line, int32_t x);
-
-// Display width of the whole line in columns.
-int32_t DisplayWidthOf(std::string_view line);
 
 // The offset of the first character whose cell ends beyond `column`, snapped as a mouse hit is:
 // a column on the later cells of a wide character lands after it. The line's length if none.

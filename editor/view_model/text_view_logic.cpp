@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/model/text_columns.h"
 #include "editor/view_model/text_layout.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
@@ -97,8 +98,8 @@ void CTextViewLogic::ResetState() {
   anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
   parseStates_.Reset();
   widths_.clear();
-  widest_ = -1;
-  widestCount_ = 0;
+  widthCounts_.Clear();
+  widthsCounted_ = false;
   mouseSelecting_ = false;
   showInactiveSelection_ = false;
   verticalBarLocked_ = horizontalBarLocked_ = false;
@@ -150,7 +151,7 @@ int32_t CTextViewLogic::LineDisplayWidth(int32_t line) {
   EnsureWidthCache();
   if (line < 0 || static_cast<size_t>(line) >= widths_.size()) return 0;
   int32_t& width = widths_[static_cast<size_t>(line)];
-  if (width < 0) width = DisplayWidthOf(LineText(line));
+  if (width < 0) width = DisplayWidth(LineText(line), kTabSize);
   return width;
 }
 
@@ -261,73 +262,42 @@ void CTextViewLogic::EnsureWidthCache() {
   size_t count = static_cast<size_t>(LineCount());
   if (widths_.size() != count) {
     widths_.assign(count, -1);
-    widest_ = -1;
+    widthsCounted_ = false;
   }
 }
 
-void CTextViewLogic::AddWidth(int32_t width) {
-  if (widest_ < 0) return;
-  if (width > widest_) {
-    widest_ = width;
-    widestCount_ = 1;
-  } else if (width == widest_) {
-    ++widestCount_;
-  }
-}
-
-void CTextViewLogic::RemoveWidth(int32_t width) {
-  if (widest_ >= 0 && width == widest_ && --widestCount_ == 0) widest_ = -1;
-}
-
-// The text from `line` on changed and the text now has newCount lines. Only the lines that the
-// change touched are measured again; the cache keeps the rest.
+// The text from `line` on changed and the text now has newCount lines: the lines the change
+// touched are measured again, the rest of the cache moves with them.
 void CTextViewLogic::UpdateWidths(int32_t line, int32_t newCount) {
   if (widths_.empty()) return;  // nothing measured yet
   const int32_t oldCount = static_cast<int32_t>(widths_.size());
   const int32_t delta = newCount - oldCount;
-  if (line >= oldCount || line + std::max(0, -delta) >= oldCount) {
+  if (line + std::max(0, -delta) >= oldCount) {
     widths_.clear();
-    widest_ = -1;
+    widthsCounted_ = false;
     return;
   }
-  for (int32_t i = line; i <= line + std::max(0, -delta); ++i) {
-    int32_t old = widths_[static_cast<size_t>(i)];
-    if (old >= 0) {
-      RemoveWidth(old);
-    } else {
-      widest_ = -1;
-    }
+  if (widthsCounted_) {
+    for (int32_t i = line; i <= line + std::max(0, -delta); ++i) widthCounts_.Remove(widths_[static_cast<size_t>(i)]);
   }
   auto at = widths_.begin() + line + 1;
   if (delta > 0) widths_.insert(at, static_cast<size_t>(delta), -1);
   if (delta < 0) widths_.erase(at, at - delta);
   for (int32_t i = line; i <= line + std::max(0, delta); ++i) {
     widths_[static_cast<size_t>(i)] = -1;
-    if (widest_ >= 0) AddWidth(LineDisplayWidth(i));
+    if (widthsCounted_) widthCounts_.Add(LineDisplayWidth(i));
   }
 }
 
 int32_t CTextViewLogic::WidestLine() {
-  if (widest_ < 0) {
+  if (!widthsCounted_) {
     EnsureWidthCache();
-    widest_ = 0;
-    widestCount_ = 0;
-    const int32_t count = LineCount();
-    int32_t widest = 0;
-    int32_t widestCount = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t width = LineDisplayWidth(i);
-      if (width > widest) {
-        widest = width;
-        widestCount = 1;
-      } else if (width == widest) {
-        ++widestCount;
-      }
-    }
-    widest_ = widest;
-    widestCount_ = widestCount;
+    widthCounts_.Clear();
+    const int32_t count = static_cast<int32_t>(widths_.size());
+    for (int32_t i = 0; i < count; ++i) widthCounts_.Add(LineDisplayWidth(i));
+    widthsCounted_ = true;
   }
-  return widest_;
+  return widthCounts_.Max();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,7 +366,9 @@ ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
   return {CharWidth() * (DisplayColumn(pos.y, pos.x) - offsetChar_) + marginWidth_, LineHeight() * (pos.y - topLine_)};
 }
 
-int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const { return DisplayColumnOf(LineText(line), x); }
+int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
+  return qm::DisplayColumn(LineText(line), x, kTabSize);
+}
 
 int32_t CTextViewLogic::NearestOffset(int32_t line, int32_t column) const {
   return NearestOffsetOf(LineText(line), column);

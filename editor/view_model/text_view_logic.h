@@ -13,6 +13,7 @@
 #include "editor/model/text_buffer.h"
 #include "editor/model/text_pos.h"
 #include "editor/view_model/view_host.h"
+#include "editor/view_model/width_histogram.h"
 
 namespace qm {
 
@@ -315,8 +316,6 @@ class CTextViewLogic : public TextBufferView {
                   const LineColours& override, LinePaint& out);
   void EnsureWidthCache();
   void UpdateWidths(int32_t line, int32_t newCount);
-  void AddWidth(int32_t width);
-  void RemoveWidth(int32_t width);
 
  protected:
   ViewHost* host_;
@@ -336,11 +335,11 @@ class CTextViewLogic : public TextBufferView {
   bool focused_ = false;
   TextPos anchor_;
 
-  // Display widths per line (-1 not measured); widest_ is the largest, widestCount_ the lines
-  // that have it, so a change costs no pass over all lines unless the only widest line shrinks.
+  // Display widths per line (-1 not measured). Once every line is measured, the histogram
+  // counts them and each change updates only the lines it touched.
   std::vector<int32_t> widths_;
-  int32_t widest_ = -1;
-  int32_t widestCount_ = 0;
+  WidthHistogram widthCounts_;
+  bool widthsCounted_ = false;
 
   bool preDrag_ = false;
   bool draggingOut_ = false;

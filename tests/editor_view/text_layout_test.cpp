@@ -12,33 +12,6 @@ namespace {
 constexpr std::string_view kNichi = "\xE6\x97\xA5";
 constexpr std::string_view kSjisA = "\x82\xA0";
 
-TEST(DisplayColumns, TabsAdvanceToTheNextStop) {
-  ScopedCodePage cp(CodePage::Utf8);
-  EXPECT_EQ(DisplayWidthOf("\tabcdefghi"), 13);
-  EXPECT_EQ(DisplayColumnOf("ab\tc", 3), 4);
-  EXPECT_EQ(DisplayColumnOf("abcd\t", 5), 8);
-  EXPECT_EQ(DisplayColumnOf("ab", 99), 2);
-}
-
-TEST(DisplayColumns, FollowTheCodePage) {
-  {
-    ScopedCodePage cp(CodePage::Utf8);
-    std::string line = "a" + std::string(kNichi) + "b\xC3\xA9";
-    EXPECT_EQ(DisplayColumnOf(line, 4), 3);
-    EXPECT_EQ(DisplayWidthOf(line), 5);
-  }
-  {
-    ScopedCodePage cp(CodePage::ShiftJis);
-    std::string line = "a" + std::string(kSjisA) + "\t";
-    EXPECT_EQ(DisplayColumnOf(line, 3), 3);
-    EXPECT_EQ(DisplayWidthOf(line), 4);
-  }
-  {
-    ScopedCodePage cp(CodePage::Western);
-    EXPECT_EQ(DisplayWidthOf("\xE6\x97\xA5"), 3);
-  }
-}
-
 TEST(DisplayColumns, OffsetAtColumnLandsAfterAWideCharacterFromItsSecondCell) {
   ScopedCodePage cp(CodePage::Utf8);
   std::string line = "a" + std::string(kNichi) + "b";  // columns: a 0, 日 1-2, b 3

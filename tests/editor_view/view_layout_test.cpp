@@ -25,6 +25,15 @@ TEST_F(ViewTest, MarginGrowsWithTheDigitsOfTheLineCountAndRepaintsEverything) {
   EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
 }
 
+TEST_F(ViewTest, LineDisplayWidthCountsTabStopsAndWideCharacters) {
+  ScopedCodePage cp(CodePage::Utf8);
+  Load({"\tabcdefghi", "a\xE6\x97\xA5" "b\xC3\xA9", ""});
+  EXPECT_EQ(view.LineDisplayWidth(0), 13);
+  EXPECT_EQ(view.LineDisplayWidth(1), 5);
+  EXPECT_EQ(view.DisplayColumn(1, 4), 3);
+  EXPECT_EQ(view.WidestLine(), 13);
+}
+
 TEST_F(ViewTest, ClientToTextAndBackFollowTheDisplayColumns) {
   Load({"\tab", "x"});
   const int margin = view.MarginWidth();
