@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,7 +115,7 @@ class EditHistory {
   int32_t GroupStartBefore(int32_t at) const;
 
  private:
-  std::vector<EditRecord> records_;
+  std::deque<EditRecord> records_;  // the oldest group leaves at the front
   int32_t position_ = 0;
   int32_t savedPosition_ = 0;
   bool groupOpen_ = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/model/edit_history.h"
+#include "editor/model/page_block.h"
 #include "editor/model/text_pos.h"
 
 namespace qm {
@@ -105,6 +106,16 @@ class TextBufferView {
  protected:
   ~TextBufferView() = default;
 };
+
+namespace detail {
+struct TextLine {
+  char* text = nullptr;
+  int32_t length = 0;
+  int32_t capacity = 0;  // > length: the byte after the text is always free
+  uint32_t flags = 0;
+  bool owned = false;  // own allocation; otherwise the bytes lie in a load block
+};
+}  // namespace detail
 
 class CTextBuffer {
  public:
@@ -209,13 +220,7 @@ class CTextBuffer {
                  TextBufferView* source = nullptr);
 
  private:
-  struct TextLine {
-    char* text = nullptr;
-    int32_t length = 0;
-    int32_t capacity = 0;  // > length: the byte after the text is always free
-    uint32_t flags = 0;
-    bool owned = false;  // own allocation; otherwise the bytes lie in the load block
-  };
+  using TextLine = detail::TextLine;
 
   bool IsValidPos(int32_t line, int32_t x) const;
   void ResetHistory();
@@ -224,6 +229,7 @@ class CTextBuffer {
   void Reserve(TextLine& line, int32_t newLength);  // room for newLength bytes and the zero
   void Append(TextLine& line, const char* bytes, int32_t count);
   TextLine MakeLine(const char* bytes, int32_t count);
+  bool AddLoadedLine(char* start, const char* stop, const char* roomEnd);
   // Inserts pieces exactly as given (the first joins the line at x): the undo of a removal, which
   // must restore lines that hold CR bytes as they were.
   void RawInsertPieces(int32_t line, int32_t x, std::string_view text, const std::vector<int32_t>& breaks,
@@ -236,8 +242,8 @@ class CTextBuffer {
   bool readOnly_ = false;
   bool modified_ = false;
   int32_t lineEndStyle_ = kLineEndCrLf;
-  std::vector<TextLine> lines_;
-  std::unique_ptr<char[]> loadBlock_;  // the bytes of every line not changed since the load
+  GapVector<TextLine> lines_;
+  std::vector<PageBlock> loadBlocks_;  // the bytes of the lines that kept their place since the load
   EditHistory history_;
   std::vector<TextBufferView*> views_;
 };

@@ -7,22 +7,20 @@
 
 namespace qm::bench {
 
+// Every line has the same shape (a number, then the same words), so that line 1 and line
+// 1 000 000 cost the same to colour.
 inline bool MakeBenchFile(const std::string& path, int64_t lines) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  static const char* const kWords[] = {"int", "value", "=", "count;", "//", "note", "return", "buffer",
-                                       "line", "(x)", "{", "}", "for", "while", "\"text\"", "0x1F"};
+  static const char kWords[] =
+      " int value = buffer.count(x) + 0x1F; if (value) { return \"text\"; } while (line) next(line);"
+      " more words to the end";
   std::string line;
-  uint32_t seed = 12345;
   bool ok = true;
   for (int64_t i = 0; i < lines && ok; ++i) {
-    line.clear();
-    while (line.size() < 98) {
-      seed = seed * 1664525u + 1013904223u;
-      line += kWords[(seed >> 24) % 16];
-      line += ' ';
-    }
-    line.resize(98);
+    line = std::to_string(1000000 + i);
+    line += kWords;
+    line.resize(98, '.');
     line += "\r\n";
     ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
   }
