@@ -12,6 +12,7 @@
 #include <clocale>
 
 #include "engine/text_util.h"
+#include "app/options/option_sheet.h"
 #include "app/settings/profile_formats.h"
 #include "app/settings/settings_location.h"
 #include "platform/codepage.h"
@@ -138,19 +139,32 @@ void CQuillmarshApp::SetViewFont(const QFont& font) {
 }
 
 bool CQuillmarshApp::OnCommand(int id) {
-  if (id == ID_APP_ABOUT) {
-    ShowAbout();
-    return true;
+  switch (id) {
+    case ID_APP_ABOUT:
+      ShowAbout();
+      return true;
+    case ID_TOOLS_OPTIONS:
+      // The sheet changes the settings this object owns; the frame passes them on.
+      if (COptionSheet::Run(frame_.get(), settings_)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        frame_->ApplySettings();
+        QApplication::restoreOverrideCursor();
+      }
+      return true;
+    default:
+      return false;
   }
-  return false;
 }
 
 bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
-  if (id == ID_APP_ABOUT) {
-    state.enabled = true;
-    return true;
+  switch (id) {
+    case ID_APP_ABOUT:
+    case ID_TOOLS_OPTIONS:
+      state.enabled = true;
+      return true;
+    default:
+      return false;
   }
-  return false;
 }
 
 void CQuillmarshApp::ShowAbout() {

@@ -3,9 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QTabWidget>
 #include <QDialog>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -20,12 +25,17 @@
 #include <QToolBar>
 #include <functional>
 #include <memory>
+#include <thread>
 
+#include "app/options/option_pages.h"
+#include "app/options/option_sheet.h"
+#include "app/settings/font_record.h"
 #include "app/shell/quillmarsh_app.h"
 #include "engine/text_util.h"
 #include "platform/profile.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/main_frame/frame_search_sink.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/main_frame/main_frame.h"
 #include "ui/result_pane/page_search_result.h"
@@ -442,6 +452,132 @@ class FrameTest : public QObject {
     QVERIFY(profile.Open(ini().toStdString(), nullptr));
     QCOMPARE(profile.ReadText("setting", "WindowPos", ""), std::string("0,1,-1,-1,-1,-1,40,50,740,570"));
     QCOMPARE(profile.ReadInt("BarSetting\\BarResult-SCBar-130", "sizeHorzCY", 0), height);
+  }
+
+  void optionsChangeTheCopiedColumns() {
+    MakeTree(4);
+    Start();
+    OnNextModal([&](QWidget* modal) {
+      auto* sheet = qobject_cast<COptionSheet*>(modal);
+      QVERIFY(sheet);
+      sheet->tabs()->setCurrentIndex(1);
+      for (QCheckBox* box : sheet->copyPage()->findChildren<QCheckBox*>()) {
+        // A click on the box itself: the row is wider than its text.
+        const QPoint indicator(6, box->height() / 2);
+        if (box->text() == U("フォルダ") || box->text() == U("行番号")) QTest::mouseClick(box, Qt::LeftButton, {}, indicator);
+      }
+      QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    });
+    QMenu* tools = frame()->popup(U("ツール(&T)"));
+    emit tools->aboutToShow();
+    QVERIFY(Action(ID_TOOLS_OPTIONS)->isEnabled());
+    Action(ID_TOOLS_OPTIONS)->trigger();
+    Activate();
+    QCOMPARE(app_->settings().CopyFolder, 0);
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    frame()->resultPage()->list()->setFocus();
+    frame()->RunCommand(ID_RESULT_COPY_ALL);
+    QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\r\nf3.txt\tan alpha line\r\n"));
+  }
+
+  void fontChangeReachesTheListAndTheFile() {
+    Start();
+    QFont chosen = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    chosen.setPointSize(14);
+    const int pixels = QFontInfo(chosen).pixelSize();
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->setCurrentFont(chosen);
+      dialog->accept();
+    });
+    QTest::mouseClick(frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
+    Activate();
+    QCOMPARE(QFontInfo(frame()->resultPage()->list()->font()).pixelSize(), pixels);
+    QCOMPARE(frame()->resultPage()->list()->font().family().toLower(), chosen.family().toLower());
+    Exit();
+    Profile profile;
+    QVERIFY(profile.Open(ini().toStdString(), nullptr));
+    auto bytes = profile.ReadBinary("setting", "ViewFont");
+    QVERIFY(bytes);
+    LogFontRecord record;
+    QVERIFY(DecodeLogFont(*bytes, record));
+    QCOMPARE(record.height, -pixels);
+    QCOMPARE(QString::fromStdString(record.face()).toLower(), chosen.family().toLower());
+    // The next start builds the same font from the file.
+    Start();
+    QCOMPARE(frame()->resultPage()->list()->font().pixelSize(), pixels);
+    QCOMPARE(frame()->resultPage()->list()->font().family().toLower(), chosen.family().toLower());
+  }
+
+  void sinkKeepsTheNewestPathAndTheOrderOfFiles() {
+    // The worker's side from a thread of its own: it never waits for this thread.
+    QObject receiver;
+    int wakes = 0;
+    FrameSearchSink sink(&receiver, [&] { ++wakes; });
+    std::thread worker([&] {
+      sink.OnPatternText("pat");
+      for (int i = 0; i < 1000; ++i) {
+        sink.OnProgressPath("/tree/f" + std::to_string(i));
+        sink.OnFileResult(i, static_cast<size_t>(i % 2));
+      }
+      sink.OnSearchEnd(kEndCompleted);
+    });
+    worker.join();
+    QCOMPARE(wakes, 0);  // posted, not yet delivered
+    QCoreApplication::processEvents();
+    QCOMPARE(wakes, 1);  // one wake-up for everything that piled up
+    SinkBatch batch = sink.Take();
+    QVERIFY(batch.hasPattern);
+    QCOMPARE(batch.pattern, std::string("pat"));
+    QCOMPARE(batch.path, std::string("/tree/f999"));
+    QCOMPARE(batch.files.size(), size_t(1000));
+    for (int i = 0; i < 1000; ++i) {
+      QCOMPARE(batch.files[size_t(i)].storeIndex, i);
+      QCOMPARE(batch.files[size_t(i)].firstNewHit, size_t(i % 2));
+    }
+    QVERIFY(batch.hasEnd);
+    QCOMPARE(batch.endFlags, int32_t(kEndCompleted));
+    // Taken: the next delivery wakes the receiver again.
+    sink.OnProgressPath("/next");
+    QCoreApplication::processEvents();
+    QCOMPARE(wakes, 2);
+    batch = sink.Take();
+    QVERIFY(!batch.hasPattern && !batch.hasEnd && batch.files.empty());
+    QCOMPARE(batch.path, std::string("/next"));
+  }
+
+  void progressCodes() {
+    Start();
+    frame()->SetStatusPane(1, U("before"));
+    frame()->SetStatusPane(2, U("keep"));
+    frame()->SetStatusPane(3, U("time"));
+    frame()->SearchProgress(kProgressPattern, 0);  // null pattern: only pane 3 empties
+    QCOMPARE(frame()->statusPaneText(2), U("keep"));
+    QCOMPARE(frame()->statusPaneText(3), QString());
+    frame()->SearchProgress(kProgressPattern, reinterpret_cast<intptr_t>("abc"));
+    QCOMPARE(frame()->statusPaneText(2), U("検索文字：abc"));
+    frame()->SearchProgress(kProgressPath, reinterpret_cast<intptr_t>("/some/path"));
+    QCOMPARE(frame()->statusPaneText(1), U("/some/path"));
+    frame()->SearchProgress(kProgressEnd, 2);  // neither completed nor cancelled: ignored
+    frame()->SearchProgress(7, 1);              // no such code
+    QCOMPARE(frame()->statusPaneText(1), U("/some/path"));
+    frame()->SearchProgress(kProgressPath, 0);
+    QCOMPARE(frame()->statusPaneText(1), QString());
+  }
+
+  void minimisedAtCloseKeepsThePlacement() {
+    Start();
+    frame()->setGeometry(30, 40, 640, 480);
+    QTest::qWait(20);
+    Restart();
+    frame()->showMinimized();
+    QTRY_VERIFY(frame()->isMinimized());
+    Exit();
+    Profile profile;
+    QVERIFY(profile.Open(ini().toStdString(), nullptr));
+    QCOMPARE(profile.ReadText("setting", "WindowPos", ""), std::string("0,1,-1,-1,-1,-1,30,40,670,520"));
   }
 
   void storedBarHeightBelowMinimum() {

@@ -25,6 +25,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
+#include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/main_frame/grip_bar.h"
@@ -503,15 +504,19 @@ void CMainFrame::CreateDockingBars() {
   columnWidths_ = std::make_unique<ProfileColumnWidths>(*context_.profile);
   resultPage_ = new CPageSearchResult(store_, columnWidths_.get(), resultBar_);
   resultPage_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
-  if (const AppSettings* settings = context_.settings) {
-    resultPage_->SetCopyColumns({settings->CopyFolder != 0, settings->CopyFilename != 0, settings->CopyLineNum != 0,
-                                 settings->CopyLineText != 0});
-  }
+  ApplySettings();
   connect(resultPage_, &CPageSearchResult::fontChangeRequested, this, [this] { RunCommand(ID_VIEW_FONT); });
   resultBar_->setWidget(resultPage_);
 
   addDockWidget(Qt::TopDockWidgetArea, fileListBar_);
   addDockWidget(Qt::BottomDockWidgetArea, resultBar_);
+}
+
+void CMainFrame::ApplySettings() {
+  if (const AppSettings* settings = context_.settings) {
+    resultPage_->SetCopyColumns({settings->CopyFolder != 0, settings->CopyFilename != 0, settings->CopyLineNum != 0,
+                                 settings->CopyLineText != 0});
+  }
 }
 
 void CMainFrame::RestoreBarLayout() {
@@ -727,6 +732,7 @@ void CMainFrame::StopAndWait() {
 void CMainFrame::FindInFiles() {
   CFindInFilesDlg dialog(*context_.condition, this, QString());
   if (context_.viewFont) dialog.SetTextFont(context_.viewFont());
+  dialog.SetWizardHook([&dialog](const QString& text) { return CBuildWizardDlg::Run(&dialog, text); });
   connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this] { StartSearch(); });
   dialog.exec();
   UpdateCommands();

@@ -78,6 +78,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Shows the window with the stored placement; showCommand 1 (normal) takes the stored command.
   void RestorePlacement(uint32_t showCommand);
 
+  // The settings changed in place (the options sheet): the result list takes its copy columns.
+  void ApplySettings();
+
   // Runs a command as a menu, a key or a button would, and evaluates its enable rule.
   void RunCommand(int id);
   CommandState UpdateCommand(int id);

@@ -4,7 +4,6 @@
 #include <QFontInfo>
 #include <algorithm>
 #include <QLocale>
-#include <cmath>
 
 #include "platform/codepage.h"
 
@@ -43,8 +42,8 @@ QFont FontFromRecord(const LogFontRecord& record) {
 
 LogFontRecord RecordFromFont(const QFont& font) {
   LogFontRecord record;
-  int pixels = font.pixelSize();
-  if (pixels <= 0) pixels = static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
+  // A font chosen in points gets the pixel height it is drawn with.
+  const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
   record.height = -pixels;
   record.weight = font.weight();
   record.italic = font.italic() ? 1 : 0;
