@@ -47,6 +47,7 @@ std::string TrickyBytes(size_t size, uint32_t seed) {
   auto run = [&](size_t at, char c, size_t length) {
     for (size_t i = at; i < at + length && i < size; ++i) bytes[i] = c;
   };
+  auto set = [&](size_t at, char c) { run(at, c, 1); };
   for (size_t readers = 2; readers <= 4; ++readers) {
     const size_t part = ((size - 32768) / readers + 32767) / 32768 * 32768;
     for (size_t i = 1; i < readers; ++i) {
@@ -54,15 +55,15 @@ std::string TrickyBytes(size_t size, uint32_t seed) {
       // A run of CR longer than a block, ending in LF: with an odd run its last CR is compared
       // and the LF completes a break; with an even one the LF does not.
       const size_t length = 140000 + (border / 32768 + i) % 2;
-      bytes[border - 70001] = 'a';
+      set(border - 70001, 'a');
       run(border - 70000, '\r', length);
-      bytes[border - 70000 + length] = '\n';
+      set(border - 70000 + length, '\n');
       run(border + 300000 - 3, '\n', 5);
       run(border + 600000 - 1, '\r', 2);
     }
   }
   run(5 * 32768 - 2, '\r', 1);
-  bytes[5 * 32768 - 1] = '\n';
+  set(5 * 32768 - 1, '\n');
   return bytes;
 }
 
