@@ -209,6 +209,22 @@ class FrameTest : public QObject {
     QCOMPARE(Rows(), 3);
     QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
 
+    // A click on the file-name header sorts by it; a second click reverses the order.
+    auto names = [&] {
+      QStringList list;
+      for (int row = 0; row < Rows(); ++row) {
+        list << frame()->resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
+      }
+      return list;
+    };
+    QCOMPARE(names(), (QStringList{U("f0.txt"), U("f6.txt"), U("f3.txt")}));  // the order of the walk
+    QHeaderView* header = frame()->resultPage()->list()->horizontalHeader();
+    const QPoint nameHeader(header->sectionViewportPosition(ResultRowModel::kFileName) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+    QCOMPARE(names(), (QStringList{U("f0.txt"), U("f3.txt"), U("f6.txt")}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+    QCOMPARE(names(), (QStringList{U("f6.txt"), U("f3.txt"), U("f0.txt")}));
+
     // The rows can be copied with Ctrl+C from the list.
     QTableView* list = frame()->resultPage()->list();
     list->setFocus();

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <chrono>
+#include <new>
 
 #include "app/settings/app_settings.h"
 #include "app/settings/profile_formats.h"
@@ -590,7 +591,14 @@ void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
   stopping_ = false;
   startTick_ = TickCount();
 
-  auto worker = std::make_unique<SearchThread>(job_);
+  std::unique_ptr<SearchThread> worker;
+  try {
+    worker = std::make_unique<SearchThread>(job_);
+  } catch (const std::bad_alloc&) {
+    ShowMessage(U("スレッド生成失敗"));
+    UpdateCommands();
+    return;
+  }
   if (!worker->Start()) {
     ShowMessage(U("スレッド開始できません"));
     UpdateCommands();
