@@ -345,12 +345,15 @@ bool CTextBuffer::LoadText(const std::string& path, int32_t style) {
   if (style != kLineEndDetect && LineBreakBytes(style).empty()) return false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only regular files: a FIFO would block the window for ever and a device never ends. Opened
+  // without blocking, then checked, so that a file swapped for a FIFO cannot block either.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
 
   // The file's bytes go into one block; the lines point into it, so a line costs its bytes and
   // one record. The block keeps a free byte after the last line. A file that grows while it is

@@ -94,9 +94,9 @@ class RemoveAdjuster final : public PositionAdjuster {
 // What a view of a buffer implements. The buffer does not own its views.
 class TextBufferView {
  public:
-  // Called for every change in attachment order. source is the view that caused it (none for
-  // undo, redo, load and new); adjuster is none for flag changes and resets; line is -1 for a
-  // reset.
+  // Called for every change in attachment order. source is the view passed to InsertAt or
+  // RemoveRange (none for undo, redo, load, new and flag changes); adjuster is none for flag
+  // changes and resets; line is -1 for a reset.
   virtual void OnBufferChanged(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint,
                                int32_t line) = 0;
   // Called on the source view when an edit group it closed holds at least one applied record:
@@ -132,18 +132,21 @@ class CTextBuffer {
   // --- content ---
   // One empty line in the given style, history reset, not modified; notifies HINT_RESET.
   bool StartEmpty(int32_t style);
-  // Reads a file; style kLineEndDetect (-1) detects it. False when the file is missing or cannot
-  // be opened or read (nothing is changed when it cannot be opened).
+  // Reads a regular file; style kLineEndDetect (-1) detects it from the first 32 KB. False when
+  // the file is missing, not a regular file, or cannot be opened (the content stays as it was) or
+  // read (the lines read before the error stay). Large files are read by a few threads at once.
   bool LoadText(const std::string& path, int32_t style);
-  // Writes through a temporary file "CREXXXXXX" in the target's folder and renames it over the
-  // target; style -1 is the buffer's own. On failure the target is as it was and the temporary
-  // file is gone. markSaved: not modified, saved position = undo position.
+  // Writes through a temporary file "CREXXXXXX" in the target's folder (flushed to disk, with the
+  // target's permission bits and, where allowed, owner) and renames it over the target; saving
+  // through a link writes the file it points to. style -1 is the buffer's own. On failure the
+  // target is as it was and the temporary file is gone. markSaved: not modified, saved position
+  // = undo position.
   bool WriteText(const std::string& path, int32_t style, bool markSaved);
   // Frees every line and record; not initialised.
   void Clear();
 
   bool IsInitialised() const { return initialised_; }
-  bool IsReadOnly() const { return readOnly_; }
+  bool IsReadOnly() const { return readOnly_; }  // from LoadText: the user may not write the file
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   bool IsModified() const { return modified_; }
   int32_t LineEndStyle() const { return lineEndStyle_; }
@@ -203,6 +206,8 @@ class CTextBuffer {
   void RecordEdit(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action);
   bool HasUndo() const { return history_.HasUndo(); }
   bool HasRedo() const { return history_.HasRedo(); }
+  // One group back / forward; caret is where the caret goes. False when there is nothing to undo
+  // or redo, or the buffer is read-only.
   bool UndoGroup(TextPos& caret);
   bool RedoGroup(TextPos& caret);
   // Name of the group ending just before at / starting at at (0: the current position); "" if

@@ -101,6 +101,7 @@ TEST(TextBufferLoad, MissingOrUnreadableFileFailsAndKeepsContent) {
   buffer.AttachView(&view);
   EXPECT_FALSE(buffer.LoadText(folder.File("missing.txt"), kLineEndDetect));
   EXPECT_FALSE(buffer.LoadText(folder.path(), kLineEndDetect));  // a folder cannot be read
+  EXPECT_FALSE(buffer.LoadText("/dev/null", kLineEndDetect));    // nor a device
   EXPECT_THAT(Lines(buffer), ElementsAre("keep"));
   EXPECT_TRUE(view.notifications.empty());
 }
