@@ -283,6 +283,7 @@ for q in "${queries[@]}"; do
     "$(mb "${peak_kb[rg]}")" "$(mb "${peak_kb[grep]}")" "$(mb "$hits_kb")" "$agree" | tee -a "$table"
   for tool in "${tools[@]}"; do
     echo "$name $tool cpu_ms=${cpu_med[$tool]} wall_ms=${med_ms[$tool]} peak_kb=${peak_kb[$tool]}" >>"$results/cpu.txt"
+    echo "$name $tool wall ms of each run: ${walls[$tool]}" >>"$results/runs.txt"
   done
   if [ "$keep" -eq 0 ]; then
     for tool in "${tools[@]}"; do rm -f "$results/$name.$tool"; done
