@@ -104,7 +104,7 @@ void CTextEditViewLogic::TypeChar(unsigned char c) {
     if (overtype_) {
       // Overtype replaces whole characters: the first byte of a typed character removes the
       // character under the caret, its further bytes join it.
-      if (overtypeTrailBytes_ > 0) {
+      if (overtypeTrailBytes_ > 0 && caret_ == overtypeNext_) {
         --overtypeTrailBytes_;
       } else {
         overtypeTrailBytes_ = TypedCharBytes(c) - 1;
@@ -121,6 +121,7 @@ void CTextEditViewLogic::TypeChar(unsigned char c) {
   const char byte = static_cast<char>(c);
   TextPos end;
   if (Insert(pos, std::string_view(&byte, 1), kActionTyping, end)) PlaceCaret(end);
+  overtypeNext_ = caret_;
   CloseGroup();
 }
 

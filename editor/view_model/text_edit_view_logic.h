@@ -70,9 +70,10 @@ class CTextEditViewLogic : public CTextViewLogic {
 
   bool overtype_ = false;
   bool autoIndent_ = true;
-  // Bytes still to come of a multi-byte character typed in overtype mode: they join the new
-  // character instead of replacing more of the text.
+  // Bytes still to come of a multi-byte character typed in overtype mode, and where they come:
+  // they join the new character instead of replacing more of the text.
   int32_t overtypeTrailBytes_ = 0;
+  TextPos overtypeNext_;
   bool dropIndicatorShown_ = false;
   bool replaceSelectionSaved_ = false;
   TextPos savedBegin_;

@@ -1,6 +1,7 @@
 #include "editor/view_model/text_view_logic.h"
 
 #include <algorithm>
+#include <array>
 
 #include "editor/model/text_columns.h"
 #include "editor/view_model/text_layout.h"
@@ -258,10 +259,26 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
 // ---------------------------------------------------------------------------------------------
 // Display widths and the widest line
 
+void CTextViewLogic::InsertUnmeasured(size_t pos, size_t count) {
+  static const std::array<int32_t, 256> kUnmeasured = [] {
+    std::array<int32_t, 256> items;
+    items.fill(-1);
+    return items;
+  }();
+  widths_.reserve(widths_.size() + count);
+  while (count > 0) {
+    size_t n = std::min(count, kUnmeasured.size());
+    widths_.insert(pos, kUnmeasured.data(), n);
+    pos += n;
+    count -= n;
+  }
+}
+
 void CTextViewLogic::EnsureWidthCache() {
   size_t count = static_cast<size_t>(LineCount());
   if (widths_.size() != count) {
-    widths_.assign(count, -1);
+    widths_.clear();
+    InsertUnmeasured(0, count);
     widthsCounted_ = false;
   }
 }
@@ -280,9 +297,8 @@ void CTextViewLogic::UpdateWidths(int32_t line, int32_t newCount) {
   if (widthsCounted_) {
     for (int32_t i = line; i <= line + std::max(0, -delta); ++i) widthCounts_.Remove(widths_[static_cast<size_t>(i)]);
   }
-  auto at = widths_.begin() + line + 1;
-  if (delta > 0) widths_.insert(at, static_cast<size_t>(delta), -1);
-  if (delta < 0) widths_.erase(at, at - delta);
+  if (delta > 0) InsertUnmeasured(static_cast<size_t>(line) + 1, static_cast<size_t>(delta));
+  if (delta < 0) widths_.erase(static_cast<size_t>(line) + 1, static_cast<size_t>(-delta));
   for (int32_t i = line; i <= line + std::max(0, delta); ++i) {
     widths_[static_cast<size_t>(i)] = -1;
     if (widthsCounted_) widthCounts_.Add(LineDisplayWidth(i));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model/page_block.h"
 #include "editor/model/syntax.h"
 #include "editor/model/text_buffer.h"
 #include "editor/model/text_pos.h"
@@ -316,6 +317,7 @@ class CTextViewLogic : public TextBufferView {
                   const LineColours& override, LinePaint& out);
   void EnsureWidthCache();
   void UpdateWidths(int32_t line, int32_t newCount);
+  void InsertUnmeasured(size_t pos, size_t count);
 
  protected:
   ViewHost* host_;
@@ -337,7 +339,7 @@ class CTextViewLogic : public TextBufferView {
 
   // Display widths per line (-1 not measured). Once every line is measured, the histogram
   // counts them and each change updates only the lines it touched.
-  std::vector<int32_t> widths_;
+  GapVector<int32_t> widths_;
   WidthHistogram widthCounts_;
   bool widthsCounted_ = false;
 

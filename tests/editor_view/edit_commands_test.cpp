@@ -73,6 +73,12 @@ TEST_F(ViewTest, OvertypeReplacesWholeCharacters) {
   EXPECT_EQ(Lines(), (LineList{"\x82\xA4" "cde"}));
   view.Undo();  // the typed run is one step
   EXPECT_EQ(Lines(), (LineList{"\x82\xA0" "b\x82\xA2"}));
+  // A lead byte whose trail byte never came does not spare the character at another place.
+  view.MoveTextStart(false);
+  Type("\x82");
+  view.MoveRight(false);
+  Type("x");
+  EXPECT_EQ(Lines(), (LineList{"\x82" "bx"}));
 }
 
 TEST_F(ViewTest, BackspaceAndDeleteJoinLinesAndStopAtTheEnds) {
