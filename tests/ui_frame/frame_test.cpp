@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,9 +203,12 @@ class FrameTest : public QObject {
     QVERIFY(!frame()->resultBar()->isHidden());
     QCOMPARE(frame()->store().count(), 3);  // pruned to the files with hits
 
-    // F5 runs the same search again and gives the same rows.
+    // F5 runs the same search again and gives the same rows; it shows the hidden result bar.
+    Action(ID_VIEW_SEARCH_RESULT)->trigger();
+    QVERIFY(frame()->resultBar()->isHidden());
     QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
     QTest::keyClick(frame(), Qt::Key_F5);
+    QVERIFY(!frame()->resultBar()->isHidden());
     WaitIdle();
     QCOMPARE(Rows(), 3);
     QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
@@ -374,6 +378,22 @@ class FrameTest : public QObject {
     QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
     QVERIFY(!frame()->resultBar()->isHidden());
+
+    // The tool-bar and status-bar toggles of the View menu.
+    QMenu* view = frame()->popup(U("表示(&V)"));
+    emit view->aboutToShow();
+    QVERIFY(Action(ID_VIEW_TOOLBAR)->isChecked());
+    Action(ID_VIEW_TOOLBAR)->trigger();
+    Action(ID_VIEW_STATUS_BAR)->trigger();
+    emit view->aboutToShow();
+    QVERIFY(frame()->mainToolBar()->isHidden());
+    QVERIFY(!Action(ID_VIEW_TOOLBAR)->isChecked());
+    QVERIFY(!Action(ID_VIEW_STATUS_BAR)->isChecked());
+    QVERIFY(!frame()->searchToolBar()->isHidden());  // only the main bar goes
+    Action(ID_VIEW_TOOLBAR)->trigger();
+    Action(ID_VIEW_STATUS_BAR)->trigger();
+    QVERIFY(!frame()->mainToolBar()->isHidden());
+    QVERIFY(!frame()->statusBar()->isHidden());
 
     // Replace in files answers with its message box.
     QString message;

@@ -231,6 +231,8 @@ bool CMainFrame::Create() {
   // The role of the class library's idle-time update of tool-bar buttons.
   connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
   idleTimer_.start(kIdleUpdateMs);
+  // Commands follow the focus (the list's copy, later the editor's), so keys find them enabled.
+  connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateCommands);
   UpdateCommands();
   return true;
 }
