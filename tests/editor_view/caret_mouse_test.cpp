@@ -240,3 +240,46 @@ TEST_F(ViewTest, CursorShapes) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(ViewTest, DraggingUpInTheMarginSelectsFromTheHitLineToTheAnchorLinesEnd) {
+  Load({"l0", "l1", "l2", "l3"});
+  view.OnLeftButtonDown({2, 32 + 3}, {});  // line 2
+  view.OnMouseMove({2, 3});                // up to line 0
+  view.OnLeftButtonUp({2, 3});
+  TextPos s, e;
+  view.Selection(s, e);
+  EXPECT_EQ(s, TextPos(0, 0));
+  EXPECT_EQ(e, TextPos(0, 3));
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  // Leaving the margin turns the line selection into a character selection.
+  view.OnLeftButtonDown({2, 16 + 3}, {});
+  view.OnMouseMove(Cell(1, 3));
+  view.OnLeftButtonUp(Cell(1, 3));
+  view.Selection(s, e);
+  EXPECT_EQ(s, TextPos(0, 1));
+  EXPECT_EQ(e, TextPos(1, 3));
+}
+
+TEST_F(ViewTest, HorizontalScrollRequestsAndSiblingsFollowing) {
+  Load({std::string(300, 'x'), "y"});
+  EXPECT_EQ(host.horizontal, (ScrollBarState{299, 101, 0, true}));
+  view.OnHorizontalScroll(ScrollRequest::PageDown);
+  EXPECT_EQ(view.HorizontalOffset(), 100);
+  view.OnHorizontalScroll(ScrollRequest::Bottom);
+  EXPECT_EQ(view.HorizontalOffset(), 300 - 101 + 1);
+  EXPECT_EQ(host.horizontal.pos, 200);
+  view.OnHorizontalScroll(ScrollRequest::LineUp);
+  EXPECT_EQ(view.HorizontalOffset(), 199);
+  FakeHost paneHost;
+  CTextViewLogic pane(&paneHost);
+  pane.AttachBuffer(&buffer);
+  pane.FollowSiblingScroll(view, false);
+  EXPECT_EQ(pane.HorizontalOffset(), 199);
+  EXPECT_EQ(paneHost.horizontal.pos, 0);  // the thumb is not moved
+}
+
+}  // namespace
+}  // namespace qm

@@ -222,3 +222,54 @@ TEST_F(ViewTest, TheDropIndicatorHidesTheCaretAndAReadOnlyViewRefusesDrops) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(ViewTest, MovingTextBeforeItselfRemovesTheBytesThatWereDragged) {
+  Load({"one two three"});
+  view.SetSelection(TextPos(8, 0), TextPos(13, 0));  // "three"
+  host.dragAnswer = DropEffect::Move;
+  host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(0, 0))); };
+  view.OnLeftButtonDown(Cell(9, 0), {});
+  view.OnMouseMove(Cell(10, 0));
+  EXPECT_EQ(Lines(), (LineList{"threeone two "}));
+  TextPos s, e;
+  view.Selection(s, e);
+  EXPECT_EQ(s, TextPos(0, 0));
+  EXPECT_EQ(e, TextPos(5, 0));
+}
+
+TEST_F(ViewTest, DraggingNearTheEdgesScrolls) {
+  std::vector<std::string> lines(40, std::string(200, 'x'));
+  Load(lines);
+  view.OnDragEnter(Cell(3, 3), false);
+  EXPECT_EQ(view.OnDragScroll({400, 157}, false), DropEffect::Move);
+  EXPECT_EQ(view.TopLine(), 1);
+  view.OnDragScroll({400, 2}, true);
+  EXPECT_EQ(view.TopLine(), 0);
+  view.OnDragScroll({826, 80}, false);
+  EXPECT_EQ(view.HorizontalOffset(), 1);
+  view.OnDragScroll({view.MarginWidth() + 2, 80}, false);
+  EXPECT_EQ(view.HorizontalOffset(), 0);
+  EXPECT_TRUE(host.dropCaretVisible);
+}
+
+TEST_F(ViewTest, LoadingAgainResetsTheView) {
+  Load({"abc abc", "def"});
+  view.SetLastSearch("abc", 0);
+  view.RepeatFind();
+  view.ToggleOvertype();
+  view.ScrollToColumn(2, true);
+  EXPECT_FALSE(view.IsSelectionEmpty());
+  Load({"new"});
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  EXPECT_TRUE(view.IsSelectionEmpty());
+  EXPECT_FALSE(view.GetLastSearch().valid);
+  EXPECT_FALSE(view.IsOvertype());
+  EXPECT_EQ(view.HorizontalOffset(), 0);
+  EXPECT_EQ(view.WidestLine(), 3);
+}
+
+}  // namespace
+}  // namespace qm
