@@ -109,8 +109,13 @@ if [ "$with_ours" -eq 1 ] && [ -z "$bin" ]; then
     [ -n "$(git -C "$root" status --porcelain -- engine platform tools)" ] && built_from+=" + uncommitted changes"
   fi
   echo "building quillmarsh-find (Release) in $build" >&2
-  cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_CORE_ONLY=ON >/dev/null
-  cmake --build "$build" --target quillmarsh-find >/dev/null
+  mkdir -p "$cache"
+  if ! { cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_CORE_ONLY=ON &&
+         cmake --build "$build" --target quillmarsh-find; } >"$cache/build.log" 2>&1; then
+    tail -n 30 "$cache/build.log" >&2
+    echo "building quillmarsh-find failed (whole log: $cache/build.log)" >&2
+    exit 2
+  fi
   bin="$build/tools/quillmarsh-find"
 fi
 
