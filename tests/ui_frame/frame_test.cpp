@@ -637,6 +637,7 @@ class FrameTest : public QObject {
   }
 
   void closeButtonThenToggleKeepsTheSize() {
+    WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=150\n");
     Start();
     frame()->resizeDocks({frame()->resultBar()}, {210}, Qt::Vertical);
     QTest::qWait(20);

@@ -23,7 +23,9 @@ CGripBar::CGripBar(const QString& title, QWidget* parent, QSize defaultSize, int
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 }
 
-void CGripBar::LoadState(const Profile& profile, const std::string& prefix) {
+void CGripBar::LoadState(Profile& profile, const std::string& prefix) {
+  profile_ = &profile;
+  prefix_ = prefix;
   sizes_ = LoadBarState(profile, prefix, controlId_, sizes_);
 }
 
@@ -45,7 +47,12 @@ void CGripBar::CaptureSize() {
 }
 
 void CGripBar::closeEvent(QCloseEvent* event) {
-  CaptureSize();
+  // The menu toggle reloads the sizes when it shows the bar again: they must be the last ones.
+  if (profile_) {
+    SaveState(*profile_, prefix_);
+  } else {
+    CaptureSize();
+  }
   QDockWidget::closeEvent(event);
 }
 

@@ -20,8 +20,9 @@ class CGripBar : public QDockWidget {
   int controlId() const { return controlId_; }
   const BarSizes& sizes() const { return sizes_; }
   // Reads the six sizes with the current ones as defaults; a size below its minimum becomes the
-  // minimum. The caller applies them with ApplySize once the bar is docked.
-  void LoadState(const Profile& profile, const std::string& prefix);
+  // minimum. The caller applies them with ApplySize once the bar is docked. The close button
+  // saves them under the same prefix.
+  void LoadState(Profile& profile, const std::string& prefix);
   // Takes the bar's current size into the size of its present docking, then writes all six.
   void SaveState(Profile& profile, const std::string& prefix);
   // Takes the bar's current size into the size of its present docking (a hidden bar keeps them).
@@ -36,6 +37,8 @@ class CGripBar : public QDockWidget {
  private:
   int controlId_;
   BarSizes sizes_;
+  Profile* profile_ = nullptr;
+  std::string prefix_;
 };
 
 }  // namespace qm
