@@ -381,7 +381,7 @@ void CTextViewLogic::StartDragOut() {
   if (text.empty()) return;
   OpenGroup(false);
   draggingOut_ = true;
-  DropEffect effect = host_->RunDragLoop(text, AllowedDropMove());
+  DropEffect effect = host_->RunDragLoop(text, AllowedDropEffects());
   DragSourceFinished(effect);
   draggingOut_ = false;
   CloseGroup();

@@ -169,7 +169,7 @@ PrintLayout CTextViewLogic::PaginateForPrint(ViewRect pageRect, const PrintMargi
   print.bottom -= margins.bottom;
   if (pageFooter_) print.bottom -= band;
   if (pageHeader_) print.top += band;
-  const int32_t width = print.right - print.left;
+  const int32_t width = std::max(1, print.right - print.left);
 
   std::string expanded;
   auto heightOf = [&](int32_t line) {

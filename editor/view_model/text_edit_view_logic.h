@@ -16,7 +16,7 @@ class CTextEditViewLogic : public CTextViewLogic {
   explicit CTextEditViewLogic(ViewHost* host = nullptr);
 
   void ResetState() override;
-  bool AllowedDropMove() const override { return true; }
+  DropEffects AllowedDropEffects() const override { return kDropCopy | kDropMove; }
   void DragSourceFinished(DropEffect effect) override;
   void OnBufferChanged(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint,
                        int32_t line) override;

@@ -33,7 +33,7 @@ class NullViewHost final : public ViewHost {
   bool ClipboardHasText() override { return false; }
   bool GetClipboardText(std::string&) override { return false; }
   bool SetClipboardText(std::string_view) override { return false; }
-  DropEffect RunDragLoop(std::string_view, bool) override { return DropEffect::None; }
+  DropEffect RunDragLoop(std::string_view, DropEffects) override { return DropEffect::None; }
   void ShowMessage(std::string_view) override {}
 };
 
@@ -324,7 +324,7 @@ void CTextViewLogic::ForgetMetrics() {
   screenLines_ = screenChars_ = -1;
 }
 
-void CTextViewLogic::FontChanged() {
+void CTextViewLogic::SetViewFont() {
   ForgetMetrics();
   RecalcMarginWidth();  // the digits are as wide as the new font's characters
   if (!hasWindow_) return;

@@ -137,7 +137,7 @@ class CTextViewLogic : public TextBufferView {
   virtual bool PutTextToClipboard(std::string_view text);
   virtual bool GetTextFromClipboard(std::string& out);
   virtual void PrepareDragText(std::string& out);
-  virtual bool AllowedDropMove() const { return false; }  // copy only
+  virtual DropEffects AllowedDropEffects() const { return kDropCopy; }
   virtual void DragSourceFinished(DropEffect) {}
   virtual uint32_t ColorOf(int32_t index) const;
   virtual LineColours LineColorOverride(int32_t line) const;
@@ -155,8 +155,8 @@ class CTextViewLogic : public TextBufferView {
   bool IsBufferReadOnly() const { return buffer_ != nullptr && buffer_->IsReadOnly(); }
 
   // --- metrics and layout ---
-  // The font changed: metrics, screen sizes and the margin are measured again.
-  void FontChanged();
+  // The window took a new font: metrics, screen sizes and the margin are measured again.
+  void SetViewFont();
   void ClientResized();
   int32_t LineHeight();
   int32_t CharWidth();

@@ -47,6 +47,11 @@ enum class CursorShape { Margin, Arrow, IBeam };
 
 enum class DropEffect { None, Copy, Move };
 
+// The effects a drag source allows, as bits.
+using DropEffects = uint32_t;
+inline constexpr DropEffects kDropCopy = 0x1;
+inline constexpr DropEffects kDropMove = 0x2;
+
 struct KeyModifiers {
   bool shift = false;
   bool ctrl = false;
@@ -84,7 +89,7 @@ class ViewHost {
   virtual bool GetClipboardText(std::string& text) = 0;
   virtual bool SetClipboardText(std::string_view text) = 0;
   // Runs the drag loop with text offered as plain text; the effect the target chose.
-  virtual DropEffect RunDragLoop(std::string_view text, bool allowMove) = 0;
+  virtual DropEffect RunDragLoop(std::string_view text, DropEffects allowed) = 0;
 
   // A message box with an OK button and the title "Quillmarsh"; the text is UTF-8.
   virtual void ShowMessage(std::string_view text) = 0;

@@ -189,6 +189,7 @@ TEST_F(ViewTest, DraggingTextToAnotherPlaceInTheSameViewMovesIt) {
   view.OnLeftButtonDown(Cell(5, 0), {});
   view.OnMouseMove(Cell(6, 0));
   EXPECT_EQ(host.dragged, "two ");
+  EXPECT_EQ(host.allowedEffects, kDropCopy | kDropMove);
   EXPECT_EQ(Lines(), (LineList{"one threetwo "}));
   view.Undo();  // drop and removal are one step
   EXPECT_EQ(Lines(), (LineList{"one two three"}));

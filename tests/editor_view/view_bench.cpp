@@ -35,7 +35,7 @@ class QuietHost final : public ViewHost {
   bool ClipboardHasText() override { return false; }
   bool GetClipboardText(std::string&) override { return false; }
   bool SetClipboardText(std::string_view) override { return false; }
-  DropEffect RunDragLoop(std::string_view, bool) override { return DropEffect::None; }
+  DropEffect RunDragLoop(std::string_view, DropEffects) override { return DropEffect::None; }
   void ShowMessage(std::string_view) override {}
 };
 

@@ -38,6 +38,7 @@ class FakeHost final : public ViewHost {
   std::vector<std::string> messages;
   DropEffect dragAnswer = DropEffect::None;
   std::string dragged;
+  DropEffects allowedEffects = 0;
   std::function<void()> duringDrag;
 
   FontMetrics MeasureFont() override { return metrics; }
@@ -74,7 +75,8 @@ class FakeHost final : public ViewHost {
     hasClipboard = true;
     return true;
   }
-  DropEffect RunDragLoop(std::string_view text, bool) override {
+  DropEffect RunDragLoop(std::string_view text, DropEffects allowed) override {
+    allowedEffects = allowed;
     dragged.assign(text);
     if (duringDrag) duringDrag();
     return dragAnswer;
