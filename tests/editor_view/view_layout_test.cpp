@@ -23,6 +23,12 @@ TEST_F(ViewTest, MarginGrowsWithTheDigitsOfTheLineCountAndRepaintsEverything) {
   EXPECT_EQ(host.erasedAll, 1);
   view.DeleteBack();
   EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
+  // A wider font widens the margin at once.
+  host.metrics = {20, 10};
+  view.SetViewFont();
+  EXPECT_EQ(view.MarginWidth(), 10 * 1 + 14);
+  EXPECT_EQ(view.ScreenLines(), 160 / 20);
+  EXPECT_EQ(view.ScreenColumns(), (830 - 24) / 10);
 }
 
 TEST_F(ViewTest, LineDisplayWidthCountsTabStopsAndWideCharacters) {
