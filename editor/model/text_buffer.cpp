@@ -10,6 +10,7 @@
 #include <bit>
 #include <cerrno>
 #include <climits>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -291,7 +292,16 @@ struct LoadPart {
   const char* resume = nullptr;      // where the next scan continues
   std::vector<detail::TextLine> lines;
 
-  void Run(int fd, char* data, const BreakMatcher& matcher) {
+  // Never throws: a part that cannot keep its lines (too long, no memory) says so in tooLong.
+  void Run(int fd, char* data, const BreakMatcher& matcher) noexcept {
+    try {
+      Scan(fd, data, matcher);
+    } catch (const std::bad_alloc&) {
+      tooLong = true;
+    }
+  }
+
+  void Scan(int fd, char* data, const BreakMatcher& matcher) {
     reached = readFrom;
     char* lineStart = lineStartKnown ? data + scanFrom : nullptr;
     const char* search = nullptr;
@@ -342,6 +352,15 @@ constexpr unsigned kMaxReaders = 4;
 }  // namespace
 
 bool CTextBuffer::LoadText(const std::string& path, int32_t style) {
+  try {
+    return LoadFile(path, style);
+  } catch (const std::bad_alloc&) {  // a file too large for the memory left
+    Clear();
+    return false;
+  }
+}
+
+bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
   if (style != kLineEndDetect && LineBreakBytes(style).empty()) return false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -413,6 +432,7 @@ bool CTextBuffer::LoadText(const std::string& path, int32_t style) {
       p.lines.reserve(static_cast<size_t>(static_cast<double>(p.to - p.scanFrom) * perByte * 1.1) + 64);
     }
     std::vector<std::thread> threads;
+    threads.reserve(readers);
     for (unsigned i = 0; i < readers; ++i) {
       try {
         threads.emplace_back([&parts, i, fd, data, &matcher] { parts[i].Run(fd, data, matcher); });

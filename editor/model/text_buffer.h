@@ -234,6 +234,7 @@ class CTextBuffer {
   void Reserve(TextLine& line, int32_t newLength);  // room for newLength bytes and the zero
   void Append(TextLine& line, const char* bytes, int32_t count);
   TextLine MakeLine(const char* bytes, int32_t count);
+  bool LoadFile(const std::string& path, int32_t style);
   bool AddLoadedLine(char* start, const char* stop, const char* roomEnd);
   // Inserts pieces exactly as given (the first joins the line at x): the undo of a removal, which
   // must restore lines that hold CR bytes as they were.
