@@ -577,6 +577,9 @@ bool CTextViewLogic::IsInsideSelection(TextPos pos) const {
 }
 
 void CTextViewLogic::SetCaret(TextPos pos) {
+  // Positions from outside (a search hit, a stored place) may be stale: keep the caret on the
+  // text. It is not snapped: between the bytes of a character being typed it must stay put.
+  pos = ClampToText(pos);
   caret_ = pos;
   idealColumn_ = DisplayColumn(pos.y, pos.x);
   UpdateCaret();

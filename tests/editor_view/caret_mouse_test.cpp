@@ -38,6 +38,14 @@ TEST_F(ViewTest, LeftAndRightStopAtTheEndsAndStepOverWholeCharacters) {
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
 }
 
+TEST_F(ViewTest, SetCaretKeepsTheCaretOnTheText) {
+  Load({"a\x82\xA0", "b"});
+  view.SetCaret(TextPos(9, 7));
+  EXPECT_EQ(view.Caret(), TextPos(1, 1));
+  view.SetCaret(TextPos(-3, -1));
+  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+}
+
 TEST_F(ViewTest, ShiftExtendsAndAPlainMoveCollapsesToTheSideItGoes) {
   Load({"abcdef"});
   view.MoveRight(false);

@@ -60,6 +60,14 @@ TEST_F(ViewTest, TypingReplacesTheSelectionAndIgnoresControlsHeldButtonsAndReadO
   EXPECT_EQ(Lines(), (LineList{"aXef"}));
 }
 
+TEST_F(ViewTest, ADoubleByteCharacterTypedBeforeALetterKeepsItsBytesTogether) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  Load({"b"});
+  Type("\x82\xA0");  // the lead byte alone pairs with "b" for a moment
+  EXPECT_EQ(Lines(), (LineList{"\x82\xA0" "b"}));
+  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+}
+
 TEST_F(ViewTest, OvertypeReplacesWholeCharacters) {
   ScopedCodePage cp(CodePage::ShiftJis);
   Load({"\x82\xA0" "b\x82\xA2"});  // あ b い
