@@ -678,10 +678,10 @@ void CTextBuffer::CopyRange(int32_t startLine, int32_t startX, int32_t endLine, 
 
 // --- raw changes ---
 
-void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::vector<std::string_view>& pieces,
+void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::string_view* pieces, size_t count,
                                int32_t& endLine, int32_t& endX) {
   TextLine& first = lines_[static_cast<size_t>(line)];
-  if (pieces.size() == 1) {
+  if (count == 1) {
     const int32_t n = static_cast<int32_t>(pieces[0].size());
     Reserve(first, first.length + n);
     std::memmove(first.text + x + n, first.text + x, static_cast<size_t>(first.length - x) + 1);
@@ -694,10 +694,10 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::vector<std::s
   // The last new line takes the last piece and the first line's tail; build it before the first
   // line is cut.
   const std::string_view tail(first.text + x, static_cast<size_t>(first.length - x));
-  const std::string_view lastPiece = pieces.back();
+  const std::string_view lastPiece = pieces[count - 1];
   std::vector<TextLine> added;
-  added.reserve(pieces.size() - 1);
-  for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+  added.reserve(count - 1);
+  for (size_t i = 1; i + 1 < count; ++i) {
     added.push_back(MakeLine(pieces[i].data(), static_cast<int32_t>(pieces[i].size())));
   }
   TextLine last = MakeLine(lastPiece.data(), static_cast<int32_t>(lastPiece.size()));
@@ -707,7 +707,7 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::vector<std::s
   first.text[x] = '\0';
   Append(first, pieces[0].data(), static_cast<int32_t>(pieces[0].size()));
   lines_.insert(static_cast<size_t>(line) + 1, added.data(), added.size());
-  endLine = line + static_cast<int32_t>(pieces.size()) - 1;
+  endLine = line + static_cast<int32_t>(count) - 1;
   endX = static_cast<int32_t>(lastPiece.size());
 }
 
@@ -715,16 +715,19 @@ bool CTextBuffer::RawInsert(int32_t line, int32_t x, std::string_view text, int3
                             TextBufferView* source) {
   if (readOnly_ || !IsValidPos(line, x)) return false;
   text = UpToZero(text);
-  std::vector<std::string_view> pieces;
-  SplitAtCr(text, pieces);
-  const int64_t firstLength = static_cast<int64_t>(x) + static_cast<int64_t>(pieces.front().size()) +
-                              (pieces.size() == 1 ? LineLength(line) - x : 0);
-  const int64_t lastLength = static_cast<int64_t>(pieces.back().size()) + LineLength(line) - x;
+  // Typing inserts no CR: one piece, and no list to allocate.
+  std::vector<std::string_view> split;
+  if (text.find('\r') != std::string_view::npos) SplitAtCr(text, split);
+  const std::string_view* pieces = split.empty() ? &text : split.data();
+  const size_t count = split.empty() ? 1 : split.size();
+  const int64_t firstLength = static_cast<int64_t>(x) + static_cast<int64_t>(pieces[0].size()) +
+                              (count == 1 ? LineLength(line) - x : 0);
+  const int64_t lastLength = static_cast<int64_t>(pieces[count - 1].size()) + LineLength(line) - x;
   if (firstLength > kMaxLineLength || lastLength > kMaxLineLength ||
-      static_cast<int64_t>(LineCount()) + static_cast<int64_t>(pieces.size()) > INT32_MAX) {
+      static_cast<int64_t>(LineCount()) + static_cast<int64_t>(count) > INT32_MAX) {
     return false;
   }
-  InsertPieces(line, x, pieces, endLine, endX);
+  InsertPieces(line, x, pieces, count, endLine, endX);
   const InsertAdjuster adjuster(TextPos(x, line), TextPos(endX, endLine));
   NotifyViews(source, &adjuster, endLine > line ? kHintLinesChanged : kHintLineChanged, line);
   if (!modified_) MarkModified(true);
@@ -740,7 +743,7 @@ void CTextBuffer::RawInsertPieces(int32_t line, int32_t x, std::string_view text
     from = static_cast<size_t>(at) + 2;  // the joining CR LF
   }
   pieces.push_back(text.substr(std::min(from, text.size())));
-  InsertPieces(line, x, pieces, endLine, endX);
+  InsertPieces(line, x, pieces.data(), pieces.size(), endLine, endX);
   const InsertAdjuster adjuster(TextPos(x, line), TextPos(endX, endLine));
   NotifyViews(nullptr, &adjuster, endLine > line ? kHintLinesChanged : kHintLineChanged, line);
   if (!modified_) MarkModified(true);

@@ -240,7 +240,7 @@ class CTextBuffer {
   // must restore lines that hold CR bytes as they were.
   void RawInsertPieces(int32_t line, int32_t x, std::string_view text, const std::vector<int32_t>& breaks,
                        int32_t& endLine, int32_t& endX);
-  void InsertPieces(int32_t line, int32_t x, const std::vector<std::string_view>& pieces, int32_t& endLine,
+  void InsertPieces(int32_t line, int32_t x, const std::string_view* pieces, size_t count, int32_t& endLine,
                     int32_t& endX);
   void MarkModifiedByPosition();
 
