@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <chrono>
 #include <new>
+#include <system_error>
 
 #include "app/settings/app_settings.h"
 #include "app/settings/profile_formats.h"
@@ -567,19 +568,18 @@ QString CMainFrame::statusPaneText(int pane) const {
 // ---- The search ----
 
 SearchPhase CMainFrame::searchPhase() const {
-  if (!worker_) return SearchPhase::Idle;
+  if (!IsSearchActive()) return SearchPhase::Idle;
   if (stopping_) return SearchPhase::Stopping;
   return paused_ ? SearchPhase::Paused : SearchPhase::Running;
 }
 
 void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
-  if (worker_) return;  // never a second search while one runs
+  if (IsSearchActive()) return;  // never a second search while one runs
   if (!usePluginCondition) lastPluginCommand_ = 0;
   sink_->Discard();
   deliveries_.clear();
   endPending_ = false;
   resultPage_->Clear();
-  store_.clear();
   if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
 
   job_.condition = usePluginCondition ? &pluginCondition_ : context_.condition;
@@ -593,15 +593,41 @@ void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
   stopping_ = false;
   startTick_ = TickCount();
 
+  // The rows are gone already; the results they showed are freed away from this thread.
+  starting_ = true;
+  try {
+    clearer_ = std::thread([this] {
+      store_.clear();
+      QMetaObject::invokeMethod(this, &CMainFrame::LaunchWorker, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    store_.clear();
+    LaunchWorker();
+    return;
+  }
+  UpdateCommands();
+}
+
+void CMainFrame::LaunchWorker() {
+  if (clearer_.joinable()) clearer_.join();
+  if (!starting_) return;  // the window closed meanwhile
+  starting_ = false;
+  if (stopping_) {  // stopped before the worker could start
+    SearchProgress(kProgressEnd, kEndCancelled);
+    return;
+  }
   std::unique_ptr<SearchThread> worker;
   try {
     worker = std::make_unique<SearchThread>(job_);
   } catch (const std::bad_alloc&) {
+    paused_ = false;
     ShowMessage(U("スレッド生成失敗"));
     UpdateCommands();
     return;
   }
+  if (paused_) worker->Pause();  // paused before it started: held at its first pause point
   if (!worker->Start()) {
+    paused_ = false;
     ShowMessage(U("スレッド開始できません"));
     UpdateCommands();
     return;
@@ -695,7 +721,7 @@ void CMainFrame::OnTimer() {
 
 void CMainFrame::SearchAgain() {
   if (paused_) {
-    worker_->Resume();
+    if (worker_) worker_->Resume();
     paused_ = false;
     UpdateCommands();
     return;
@@ -709,29 +735,32 @@ void CMainFrame::SearchAgain() {
 }
 
 void CMainFrame::PauseSearch() {
-  if (!worker_) return;
-  worker_->Pause();
+  if (!IsSearchActive()) return;
+  if (worker_) worker_->Pause();
   paused_ = true;
   UpdateCommands();
 }
 
 void CMainFrame::StopSearch() {
-  if (!worker_) return;
+  if (!IsSearchActive()) return;
   if (paused_) {
-    worker_->Resume();
+    if (worker_) worker_->Resume();
     paused_ = false;
   }
-  worker_->RequestStop();
+  if (worker_) worker_->RequestStop();
   stopping_ = true;
   UpdateCommands();
 }
 
 void CMainFrame::StopAndWait() {
-  if (!worker_) return;
-  // The worker never waits for this thread, so joining it here cannot deadlock.
-  worker_->RequestStop();
-  worker_->Join();
-  worker_.reset();
+  if (clearer_.joinable()) clearer_.join();
+  starting_ = false;
+  if (worker_) {
+    // The worker never waits for this thread, so joining it here cannot deadlock.
+    worker_->RequestStop();
+    worker_->Join();
+    worker_.reset();
+  }
   sink_->Discard();
   deliveries_.clear();
   endPending_ = false;
@@ -827,7 +856,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   idleTimer_.stop();
   SavePlacement();
   SaveBarLayout();
-  closing_ = true;
   event->accept();
 }
 

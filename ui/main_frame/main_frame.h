@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/result_store.h"
@@ -66,7 +67,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   // Hooks are handed to the worker unchanged; a user's search has none.
   void StartSearch(SearchHooks hooks = {}, bool usePluginCondition = false);
-  bool IsSearchActive() const { return worker_ != nullptr; }
+  // From StartSearch until its end has been shown; the worker starts once the old results are
+  // freed, which another thread does so that a million of them never hold up the window.
+  bool IsSearchActive() const { return worker_ != nullptr || starting_; }
   SearchPhase searchPhase() const;
 
   void SetStatusPane(int pane, const QString& text);
@@ -127,6 +130,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void OnSinkWake();
   void DeliverFiles();
   void EndOfSearch(int32_t endFlags);
+  void LaunchWorker();
 
   void FindInFiles();
   void SearchAgain();
@@ -162,6 +166,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   std::unique_ptr<ColumnWidthStore> columnWidths_;
   std::unique_ptr<FrameSearchSink> sink_;
   std::unique_ptr<SearchThread> worker_;
+  std::thread clearer_;    // frees the last search's results, then the worker starts
+  bool starting_ = false;  // the clearer runs; pause and stop are remembered for the worker
   bool paused_ = false;
   bool stopping_ = false;
   int lastPluginCommand_ = 0;
@@ -172,7 +178,6 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool endPending_ = false;
   int32_t pendingEndFlags_ = 0;
   bool deliverPosted_ = false;
-  bool closing_ = false;
 };
 
 // The process-wide spinner position: 0, 2, 4, 6 (bytes into the four two-byte characters).
