@@ -91,10 +91,8 @@ int32_t NearestOffsetOf(std::string_view line, int32_t column) {
 
 int32_t SnapToCharOf(std::string_view line, int32_t x) {
   if (x <= 0 || static_cast<size_t>(x) > line.size()) return x;
-  size_t target = static_cast<size_t>(x);
-  size_t pos = 0;
-  while (pos < target) pos += CharBytes(line, pos);
-  return static_cast<int32_t>(pos);
+  size_t start = SnapToCharStart(line, static_cast<size_t>(x) - 1);
+  return static_cast<int32_t>(start + CharBytes(line, start));
 }
 
 int32_t CharStartBefore(std::string_view line, int32_t x) {
@@ -152,9 +150,9 @@ int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern
   if (pattern.empty() || from < 0) return -1;
   size_t start = static_cast<size_t>(from);
   if (start > line.size() || line.size() - start < pattern.size()) return -1;
-  // Candidates are only tried on character starts; the walk from the line's start finds them.
-  size_t pos = 0;
-  while (pos < start) pos += CharBytes(line, pos);
+  // Candidates are only tried on character starts: a start inside a character moves past it.
+  size_t pos = start < line.size() ? SnapToCharStart(line, start) : start;
+  if (pos < start) pos += CharBytes(line, pos);
   const size_t last = line.size() - pattern.size();
   const unsigned char first = static_cast<unsigned char>(pattern[0]);
   const bool firstFolds = !matchCase && ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));

@@ -78,6 +78,8 @@ TEST(FindInLineTest, CaseWholeWordAndStart) {
   }
   // Multi-byte characters never fold: "É" is not "é".
   EXPECT_EQ(FindInLine("\xC3\x89", 0, "\xC3\xA9", false, false), -1);
+  // From inside a character: the next character on.
+  EXPECT_EQ(FindInLine("\xE6\x97\xA5\xE6\x97\xA5", 1, "\xE6\x97\xA5", true, false), 3);
 }
 
 TEST(FindInLineTest, NeverMatchesFromInsideADoubleByteCharacter) {
@@ -85,6 +87,9 @@ TEST(FindInLineTest, NeverMatchesFromInsideADoubleByteCharacter) {
   std::string line = "\x83\x5C" "a\\";  // "ソ" (trail byte 0x5C), then a, then "\"
   EXPECT_EQ(FindInLine(line, 0, "\\", true, false), 3);
   EXPECT_EQ(FindInLine(line, 0, "\x5C" "a", true, false), -1);
+  // A search that starts on a trail byte starts after that character.
+  EXPECT_EQ(FindInLine(line, 1, "\\", true, false), 3);
+  EXPECT_EQ(FindInLine("\x83\x5C\x83\x5C", 1, "\x83\x5C", true, false), 2);
   // A lower-case-looking trail byte does not fold either: "ア" is 83 41, "a" is 61.
   EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", false, false), -1);
 }

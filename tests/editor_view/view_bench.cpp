@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/model/text_buffer.h"
+#include "editor/view_model/find_dialogs.h"
 #include "editor/view_model/text_edit_view_logic.h"
 
 namespace qm {
@@ -120,6 +121,32 @@ void BM_ChangeAndDrawLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChangeAndDrawLine)->Arg(0)->Arg(1);
+
+// Replace all in a text of 100 000 lines with one match on every line.
+void BM_ReplaceAll(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string path = "/tmp/quillmarsh_view_bench_replace.txt";
+    {
+      std::ofstream file(path, std::ios::binary);
+      for (int i = 0; i < 100000; ++i) file << "    int value" << i << " = compute(" << i << ");\r\n";
+    }
+    QuietHost host;
+    CTextBuffer buffer;
+    buffer.LoadText(path, -1);
+    std::remove(path.c_str());
+    CTextEditViewLogic view(&host);
+    view.AttachBuffer(&buffer);
+    CReplaceDialogLogic dialog(view);
+    EditorFindSettings settings;
+    settings.replaceWith = "evaluate";
+    dialog.Open(settings);
+    dialog.findText = "compute";
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(dialog.ReplaceAllClicked());
+  }
+}
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace qm
