@@ -3,6 +3,7 @@
 //   editor_load load FILE           loads it
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,7 +45,14 @@ int main(int argc, char** argv) {
   const double ms = std::chrono::duration<double, std::milli>(end - start).count();
   const double fileMb = static_cast<double>(st.st_size) / 1e6;
   const double peakMb = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
-  std::printf("load_ms=%.1f lines=%d file_mb=%.1f peak_rss_mb=%.1f rss_per_file_byte=%.2f\n", ms, buffer.LineCount(),
-              fileMb, peakMb, peakMb / fileMb);
+  long pages = 0;
+  long resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  const double rssMb = static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
+  std::printf("load_ms=%.1f lines=%d file_mb=%.1f rss_after_load_mb=%.1f peak_rss_mb=%.1f peak_per_file_byte=%.2f\n", ms,
+              buffer.LineCount(), fileMb, rssMb, peakMb, peakMb / fileMb);
   return 0;
 }
