@@ -316,6 +316,23 @@ class FrameTest : public QObject {
     QCOMPARE(Rows(), 1000);
   }
 
+  void stopRightAfterTheStart() {
+    MakeTree(30);
+    Start();
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    QCOMPARE(Rows(), 10);
+    // Esc at once: the search ends cancelled and the old rows are gone.
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QTest::keyClick(frame(), Qt::Key_Escape);
+    WaitIdle();
+    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
+    QVERIFY(Rows() < 10);
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(Rows(), 10);
+  }
+
   void secondStartWhileRunningDoesNothing() {
     MakeTree(3000);
     Start();
