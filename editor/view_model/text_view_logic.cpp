@@ -83,6 +83,12 @@ void CTextViewLogic::SetHost(ViewHost* host) {
   UpdateCaret();
 }
 
+void CTextViewLogic::ChooseSyntax(std::string_view fileName) {
+  syntax_.ChooseSyntax(fileName);
+  parseStates_.Reset();
+  if (hasWindow_) host_->InvalidateAll(false);
+}
+
 void CTextViewLogic::SetColours(const EditorColours* colours) {
   colours_ = colours != nullptr ? colours : &DefaultColours();
   if (hasWindow_) host_->InvalidateAll(false);

@@ -92,8 +92,8 @@ class PrintMeasure {
   ~PrintMeasure() = default;
 };
 
-// Margins in hundredths of a millimetre ("Edit\PageSetup"), already converted to device units
-// by the caller.
+// The page margins in device units (the settings "Edit\PageSetup" keep them in hundredths of a
+// millimetre; the printing window converts them).
 struct PrintMargins {
   int32_t left = 0;
   int32_t top = 0;
@@ -119,7 +119,9 @@ class CTextViewLogic : public TextBufferView {
   // The window came or went; metrics are measured again from the new host.
   void SetHost(ViewHost* host);
   void SetColours(const EditorColours* colours);
-  SyntaxHolder& Syntax() { return syntax_; }
+  // Colours lines by the parser for the file name's extension; every line is parsed anew.
+  void ChooseSyntax(std::string_view fileName);
+  const SyntaxHolder& Syntax() const { return syntax_; }
 
   // --- virtual operations ---
   virtual void ResetState();

@@ -232,6 +232,19 @@ TEST_F(ViewTest, DrawLineSplitsRunsAtTheSelectionAndMarksTheSelectedLineBreak) {
   EXPECT_EQ(row.rest, colours.ColourOf(COLORINDEX_WHITESPACE));
 }
 
+TEST_F(ViewTest, ChoosingTheSyntaxColoursLinesAnew) {
+  Load({"/* a", "b */ word"});
+  EditorColours colours;
+  LinePaint row;
+  view.DrawLine(1, row);
+  EXPECT_EQ(row.runs.front().text, colours.ColourOf(COLORINDEX_COMMENT));
+  EXPECT_EQ(row.runs.back().text, colours.ColourOf(COLORINDEX_NORMALTEXT));
+  view.ChooseSyntax("x.cpp");  // every word is a keyword there
+  view.DrawLine(1, row);
+  EXPECT_EQ(row.runs.front().text, colours.ColourOf(COLORINDEX_COMMENT));
+  EXPECT_EQ(row.runs.back().text, colours.ColourOf(COLORINDEX_KEYWORD));
+}
+
 TEST_F(ViewTest, MarginShowsTheFirstIconOfTheTableAndTheLineNumber) {
   Load({"a", "b"});
   buffer.ChangeLineFlag(1, kFlagBookmark, true, false);
