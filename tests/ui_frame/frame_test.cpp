@@ -640,6 +640,24 @@ class FrameTest : public QObject {
     QVERIFY(frame()->resultBar()->height() >= 32);
   }
 
+  void unusableWindowPosIsCentred_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("nine numbers") << QByteArray("0,1,-1,-1,-1,-1,40,50,740");
+    QTest::newRow("eleven numbers") << QByteArray("0,1,-1,-1,-1,-1,40,50,740,570,3");
+    QTest::newRow("not a number") << QByteArray("0,1,-1,-1,-1,-1,40,x,740,570");
+  }
+
+  void unusableWindowPosIsCentred() {
+    QFETCH(QByteArray, value);
+    WriteFile(ini(), "[setting]\nWindowPos=" + value + "\n");
+    Start();
+    const QRect screen = frame()->screen()->availableGeometry();
+    QVERIFY(std::abs(frame()->geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(std::abs(frame()->geometry().center().y() - screen.center().y()) <= 1);
+    QVERIFY(!frame()->isMaximized());
+  }
+
   void maximisedPlacementAndCentredDefault() {
     Start();
     // No stored placement: centred on the screen.

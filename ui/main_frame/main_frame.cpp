@@ -211,9 +211,12 @@ CMainFrame::CMainFrame(FrameContext context, QWidget* parent) : QMainWindow(pare
 CMainFrame::~CMainFrame() {
   // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
   StopAndWait();
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  idleTimer_.stop();
   // The page writes its column widths when it goes and reads the store until then: both are
   // members, which die before the child windows would.
-  delete resultBar_;
+  resultPage_ = nullptr;
+  delete std::exchange(resultBar_, nullptr);
 }
 
 bool CMainFrame::Create() {
