@@ -396,6 +396,23 @@ class FrameTest : public QObject {
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
     QVERIFY(!frame()->resultBar()->isHidden());
 
+    // A tool-bar button's prompt shows in pane 0 while the mouse is on it.
+    QCOMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
+    QWidget* fontButton = frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT));
+    QTest::mouseMove(fontButton);
+    QTRY_COMPARE(frame()->statusPaneText(0), U("フォントの変更"));
+    QTest::mouseMove(frame()->mdiArea());
+    QTRY_COMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
+
+    // In an open menu the prompt of the item under the mouse covers the whole bar.
+    QMenu* fileMenu = frame()->popup(U("ﾌｧｲﾙ(&F)"));
+    fileMenu->popup(frame()->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(fileMenu));
+    QTest::mouseMove(fileMenu, fileMenu->actionGeometry(Action(ID_APP_EXIT)).center());
+    QTRY_COMPARE(frame()->statusBar()->currentMessage(), U("ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示"));
+    fileMenu->close();
+    Activate();
+
     // The tool-bar and status-bar toggles of the View menu.
     QMenu* view = frame()->popup(U("表示(&V)"));
     emit view->aboutToShow();

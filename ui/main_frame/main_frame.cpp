@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <chrono>
 #include <new>
@@ -846,6 +847,16 @@ void CMainFrame::SavePlacement() {
   placement.right = normal.left() + normal.width();
   placement.bottom = normal.top() + normal.height();
   WriteWindowPos(*context_.profile, placement);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip && !QApplication::activePopupWidget()) {
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    statusBar()->clearMessage();
+    SetStatusPane(0, tip.isEmpty() ? U("ﾚﾃﾞｨ") : tip);
+    return true;
+  }
+  return QMainWindow::event(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -114,6 +114,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Prompts of tool-bar buttons go to pane 0; those of an open menu cover the whole bar.
+  bool event(QEvent* event) override;
 
  private:
   void CreateActions();
