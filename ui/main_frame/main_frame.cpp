@@ -487,9 +487,13 @@ void CMainFrame::CreateStatusBar() {
   for (int pane = 0; pane < kPaneCount; ++pane) {
     auto* label = new QLabel(this);
     label->setObjectName(U("pane%1").arg(pane));
-    label->setMinimumWidth(kWidths[pane]);
-    // A long path must not widen the window.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (pane < 3) {
+      // Stretching panes; a long path must not widen the window.
+      label->setMinimumWidth(kWidths[pane]);
+      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    } else {
+      label->setFixedWidth(kWidths[pane]);
+    }
     label->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(label, pane < 3 ? 1 : 0);
     panes_[pane] = label;
