@@ -650,6 +650,40 @@ class FrameTest : public QObject {
     QCOMPARE(profile.ReadText("setting", "WindowPos", ""), std::string("0,1,-1,-1,-1,-1,30,40,670,520"));
   }
 
+  void commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<int>("codePage");  // 0: none given
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("nothing") << QStringList{} << true << QString() << 0 << QStringList{};
+    QTest::newRow("all") << QStringList{"--ini", "/x/q.ini", "--code-page", "932", "a.txt", "b"} << true
+                         << QStringLiteral("/x/q.ini") << 932 << QStringList{"a.txt", "b"};
+    QTest::newRow("after --") << QStringList{"--", "--ini"} << true << QString() << 0 << QStringList{"--ini"};
+    QTest::newRow("unknown code page") << QStringList{"--code-page", "437"} << false << QString() << 0 << QStringList{};
+    QTest::newRow("missing value") << QStringList{"--ini"} << false << QString() << 0 << QStringList{};
+    QTest::newRow("unknown option") << QStringList{"-x"} << false << QString() << 0 << QStringList{};
+  }
+
+  void commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, ok);
+    QFETCH(QString, ini);
+    QFETCH(int, codePage);
+    QFETCH(QStringList, files);
+    CommandLine parsed;
+    std::string error;
+    arguments.prepend(QStringLiteral("quillmarsh"));
+    QCOMPARE(ParseCommandLine(arguments, parsed, error), ok);
+    QCOMPARE(error.empty(), ok);
+    if (!ok) return;
+    QCOMPARE(QString::fromStdString(parsed.iniPath), ini);
+    QCOMPARE(parsed.codePage.value_or(0), codePage);
+    QStringList parsedFiles;
+    for (const auto& file : parsed.files) parsedFiles << QString::fromStdString(file);
+    QCOMPARE(parsedFiles, files);
+  }
+
   void storedBarHeightBelowMinimum() {
     WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=10\n");
     Start();
