@@ -1,8 +1,9 @@
 #include "engine/required_literal.h"
 
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QM_HAVE_X86 1
 #endif
 
 namespace qm {
@@ -191,6 +192,9 @@ LiteralFinder::LiteralFinder(std::string literal, bool ignoreCase)
   for (size_t i = 0; i < folded_.size(); ++i)
     if (Commonness(static_cast<unsigned char>(folded_[i])) < Commonness(static_cast<unsigned char>(folded_[first_])))
       first_ = i;
+#ifdef QM_HAVE_X86
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
   second_ = first_ == 0 && folded_.size() > 1 ? 1 : 0;
   for (size_t i = 0; i < folded_.size(); ++i)
     if (i != first_ && folded_[i] != folded_[first_] &&
@@ -205,21 +209,17 @@ bool LiteralFinder::MatchesAt(const char* at) const {
   return true;
 }
 
-size_t LiteralFinder::Find(std::string_view text, size_t from) const {
-  const size_t n = literal_.size();
-  if (n == 0) return from <= text.size() ? from : std::string_view::npos;
-  if (text.size() < n || from > text.size() - n) return std::string_view::npos;
-  const char* base = text.data();
-  size_t pos = from;  // candidate start of the literal
-  const size_t last = text.size() - n;
-#ifdef __SSE2__
+// Candidate positions have the two chosen bytes (in either case) at their offsets; each is
+// then compared whole.
+#ifdef QM_HAVE_X86
+size_t LiteralFinder::FindSse2(const char* base, size_t pos, size_t last) const {
   const auto a = static_cast<unsigned char>(folded_[first_]);
   const auto b = static_cast<unsigned char>(folded_[second_]);
-  const auto aUpper = static_cast<unsigned char>(ignoreCase_ && a >= 'a' && a <= 'z' ? a - 32 : a);
-  const auto bUpper = static_cast<unsigned char>(ignoreCase_ && b >= 'a' && b <= 'z' ? b - 32 : b);
-  const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vA = _mm_set1_epi8(static_cast<char>(aUpper));
-  const __m128i vb = _mm_set1_epi8(static_cast<char>(b)), vB = _mm_set1_epi8(static_cast<char>(bUpper));
-  while (pos + 16 <= last + 1) {
+  const auto aUpper = static_cast<char>(ignoreCase_ && a >= 'a' && a <= 'z' ? a - 32 : a);
+  const auto bUpper = static_cast<char>(ignoreCase_ && b >= 'a' && b <= 'z' ? b - 32 : b);
+  const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vA = _mm_set1_epi8(aUpper);
+  const __m128i vb = _mm_set1_epi8(static_cast<char>(b)), vB = _mm_set1_epi8(bUpper);
+  for (; pos + 16 <= last + 1; pos += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + first_));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + second_));
     const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vA));
@@ -230,12 +230,52 @@ size_t LiteralFinder::Find(std::string_view text, size_t from) const {
       if (MatchesAt(base + pos + bit)) return pos + bit;
       mask &= mask - 1;
     }
-    pos += 16;
   }
-#endif
   for (; pos <= last; ++pos)
     if (MatchesAt(base + pos)) return pos;
   return std::string_view::npos;
+}
+
+__attribute__((target("avx2"))) size_t LiteralFinder::FindAvx2(const char* base, size_t pos, size_t last) const {
+  const auto a = static_cast<unsigned char>(folded_[first_]);
+  const auto b = static_cast<unsigned char>(folded_[second_]);
+  const auto aUpper = static_cast<char>(ignoreCase_ && a >= 'a' && a <= 'z' ? a - 32 : a);
+  const auto bUpper = static_cast<char>(ignoreCase_ && b >= 'a' && b <= 'z' ? b - 32 : b);
+  const __m256i va = _mm256_set1_epi8(static_cast<char>(a)), vA = _mm256_set1_epi8(aUpper);
+  const __m256i vb = _mm256_set1_epi8(static_cast<char>(b)), vB = _mm256_set1_epi8(bUpper);
+  const bool caseless = aUpper != static_cast<char>(a) || bUpper != static_cast<char>(b);
+  for (; pos + 32 <= last + 1; pos += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos + first_));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos + second_));
+    __m256i hitA = _mm256_cmpeq_epi8(x, va);
+    __m256i hitB = _mm256_cmpeq_epi8(y, vb);
+    if (caseless) {
+      hitA = _mm256_or_si256(hitA, _mm256_cmpeq_epi8(x, vA));
+      hitB = _mm256_or_si256(hitB, _mm256_cmpeq_epi8(y, vB));
+    }
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+    while (mask != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (MatchesAt(base + pos + bit)) return pos + bit;
+      mask &= mask - 1;
+    }
+  }
+  return FindSse2(base, pos, last);
+}
+#endif
+
+size_t LiteralFinder::Find(std::string_view text, size_t from) const {
+  const size_t n = literal_.size();
+  if (n == 0) return from <= text.size() ? from : std::string_view::npos;
+  if (text.size() < n || from > text.size() - n) return std::string_view::npos;
+  const size_t last = text.size() - n;  // the last possible start
+#ifdef QM_HAVE_X86
+  return avx2_ ? FindAvx2(text.data(), from, last) : FindSse2(text.data(), from, last);
+#else
+  for (size_t pos = from; pos <= last; ++pos)
+    if (MatchesAt(text.data() + pos)) return pos;
+  return std::string_view::npos;
+#endif
 }
 
 }  // namespace qm

@@ -23,12 +23,15 @@ class LiteralFinder {
 
  private:
   bool MatchesAt(const char* at) const;
+  size_t FindSse2(const char* base, size_t pos, size_t last) const;
+  size_t FindAvx2(const char* base, size_t pos, size_t last) const;
 
   std::string literal_;
   std::string folded_;  // lower-cased when ignoring case
   bool ignoreCase_;
   // Two bytes of the literal, chosen for rarity, looked for side by side.
   size_t first_ = 0, second_ = 0;
+  bool avx2_ = false;
 };
 
 }  // namespace qm
