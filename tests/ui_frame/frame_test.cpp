@@ -73,6 +73,7 @@ struct DialogInput {
   QString masks;
   bool fileList;
   bool pauseAtStart = false;
+  bool pressEnter = false;  // the dialog's default action instead of a click on its button
 };
 
 DialogInput Paused(QString text) {
@@ -155,7 +156,11 @@ class FrameTest : public QObject {
       fill(CFindInFilesDlg::IdMasks, input.masks);
       fill(CFindInFilesDlg::IdFolders, tree());
       const int button = input.fileList ? CFindInFilesDlg::IdFileList : CFindInFilesDlg::IdSearch;
-      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(button)), Qt::LeftButton);
+      if (input.pressEnter) {
+        QTest::keyClick(dialog->control(CFindInFilesDlg::IdFolders), Qt::Key_Return);
+      } else {
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(button)), Qt::LeftButton);
+      }
       // The Pause button of the search bar, pressed at once so that the worker is held early.
       if (input.pauseAtStart) PressButton(ID_SEARCH_PAUSE);
     });
@@ -472,8 +477,11 @@ class FrameTest : public QObject {
     Start();
     SearchThroughDialog({U("alpha")});
     WaitIdle();
-    SearchThroughDialog({U("plain"), U("*.txt;*.c")});
+    DialogInput second(U("plain"), U("*.txt;*.c"));
+    second.pressEnter = true;
+    SearchThroughDialog(second);
     WaitIdle();
+    QCOMPARE(frame()->statusPaneText(2), U("検索文字：plain"));
     Restart();
     QStringList strings, masks, folders;
     OnNextModal([&](QWidget* modal) {
