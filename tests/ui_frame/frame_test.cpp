@@ -234,9 +234,14 @@ class FrameTest : public QObject {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
     QCOMPARE(names(), (QStringList{U("f6.txt"), U("f3.txt"), U("f0.txt")}));
 
-    // The rows can be copied with Ctrl+C from the list.
+    // A click selects one row; Ctrl+C copies it alone.
     QTableView* list = frame()->resultPage()->list();
     list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), tree() + U("/sub\tf3.txt\t2\tan alpha line\r\n"));
+
+    // The rows can be copied with Ctrl+C from the list.
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
