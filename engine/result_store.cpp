@@ -85,11 +85,8 @@ size_t SearchResultStore::appendHits(int32_t index, std::vector<LineHit>&& hits)
   if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return 0;
   auto& target = entries_[static_cast<size_t>(index)].hits;
   const size_t before = target.size();
-  if (target.empty()) {
-    target = std::move(hits);
-  } else {
-    target.insert(target.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
-  }
+  // Moving the elements (not the vector) leaves the caller its capacity for the next file.
+  target.insert(target.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
   hits.clear();
   return before;
 }

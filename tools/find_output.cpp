@@ -40,9 +40,16 @@ void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
       return false;
     }
     // Earlier hits of the entry were printed and freed already: all it holds is new.
-    const bool firstOfFile = firstNewHit == 0 && filesWithHits_.insert(storeIndex).second;
+    if (hadHits_.size() <= static_cast<size_t>(storeIndex)) hadHits_.resize(static_cast<size_t>(storeIndex) + 1);
+    const bool firstOfFile = firstNewHit == 0 && !hadHits_[static_cast<size_t>(storeIndex)];
+    if (firstOfFile) {
+      hadHits_[static_cast<size_t>(storeIndex)] = true;
+      ++files_;
+    }
     path_ = JoinPath(file.folder, file.name);
+    line_.clear();
     for (size_t i = 0; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], firstOfFile && i == 0);
+    std::fwrite(line_.data(), 1, line_.size(), out_);  // one write per file
     lines_ += static_cast<int32_t>(file.hits.size());
     return true;
   });
@@ -64,7 +71,7 @@ void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool first
   const std::string number = std::to_string(hit.line + 1);
   switch (format_) {
     case OutputFormat::Grep:
-      line_ = path_;
+      line_ += path_;
       line_ += ':';
       line_ += number;
       line_ += ':';
@@ -72,14 +79,21 @@ void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool first
       line_ += '\n';
       break;
     case OutputFormat::Rows:
-      line_ = firstOfFile ? file.folder + "\t" + file.name + "\t" : std::string("\t\t");
+      if (firstOfFile) {
+        line_ += file.folder;
+        line_ += '\t';
+        line_ += file.name;
+      } else {
+        line_ += '\t';
+      }
+      line_ += '\t';
       line_ += number;
       line_ += '\t';
       line_ += hit.text;
       line_ += '\n';
       break;
     case OutputFormat::Json: {
-      line_ = "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) +
+      line_ += "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) +
               ",\"line\":" + number + ",\"text\":" + JsonString(hit.text) + ",\"spans\":[";
       for (size_t i = 0; i < hit.spans.size(); ++i) {
         if (i > 0) line_ += ',';
@@ -89,7 +103,6 @@ void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool first
       break;
     }
   }
-  std::fwrite(line_.data(), 1, line_.size(), out_);
 }
 
 void FindOutput::OnSearchEnd(int32_t endFlags) {

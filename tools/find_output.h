@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/search_job.h"
 #include "tools/find_options.h"
@@ -31,14 +31,15 @@ class FindOutput final : public SearchSink {
   bool WaitForEnd(int milliseconds);
   int32_t endFlags() const { return endFlags_.load(); }
   // Files with hit lines and hit lines, as pruning the store would have counted them.
-  HitCounts found() const { return {static_cast<int32_t>(filesWithHits_.size()), lines_}; }
+  HitCounts found() const { return {files_, lines_}; }
 
  private:
   void PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile);
   void PrintFile(const FileResult& file);
 
   SearchResultStore& store_;
-  std::unordered_set<int32_t> filesWithHits_;
+  std::vector<bool> hadHits_;  // by store index
+  int32_t files_ = 0;
   int32_t lines_ = 0;
   OutputFormat format_;
   std::FILE* out_;
