@@ -2,6 +2,8 @@
 // from lines, for the view logic tests.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,7 +91,8 @@ class ViewTest : public ::testing::Test {
   // Loads the lines (joined by CR LF) as a file, so the history starts empty, and attaches a
   // focused view to them.
   void Load(const std::vector<std::string>& lines) {
-    std::string path = ::testing::TempDir() + "quillmarsh_view_test.txt";
+    // Tests run as parallel processes: each needs a file of its own.
+    std::string path = ::testing::TempDir() + "quillmarsh_view_test_" + std::to_string(getpid()) + ".txt";
     {
       std::ofstream file(path, std::ios::binary);
       for (size_t i = 0; i < lines.size(); ++i) file << (i ? "\r\n" : "") << lines[i];

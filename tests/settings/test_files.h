@@ -1,6 +1,8 @@
 // A scratch folder per test, removed afterwards.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,8 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("qm_settings_") + info->test_suite_name() + "_" + info->name();
+    std::string name = std::string("qm_settings_") + info->test_suite_name() + "_" + info->name() + "_" +
+                       std::to_string(getpid());
     for (char& c : name) {
       if (c == '/') c = '_';
     }
