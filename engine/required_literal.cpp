@@ -1,5 +1,6 @@
 #include "engine/required_literal.h"
 
+#include <array>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -63,16 +64,22 @@ size_t SkipGroup(std::string_view p, size_t i) {
   return std::string_view::npos;
 }
 
-// Byte frequencies of ordinary text and source code, roughly: lower is rarer.
+// How common a byte is in source code and prose, roughly: higher is more common. The literal
+// search looks for its rarest bytes, so that few places need a closer look.
 int Commonness(unsigned char c) {
-  if (c == ' ' || c == 'e' || c == 't' || c == '\t') return 100;
-  if (std::strchr("aoinsrhl", c) != nullptr && c != 0) return 80;
-  if (std::strchr("dcumfpgwybv_,.;()=\n", c) != nullptr && c != 0) return 60;
-  if (c >= 'a' && c <= 'z') return 40;
-  if (c >= 'A' && c <= 'Z') return 30;
-  if (c >= '0' && c <= '9') return 35;
-  if (c >= 0x80) return 10;
-  return 20;
+  static const auto ranks = [] {
+    // Most common first.
+    static constexpr const char kOrder[] =
+        " et\nairnsolcdu_\tp(m),;fh=.gb*/>xv-\"ESTRAINCLDOPU0M1F2yG\r&Bk#w[]{}:'HX+!3<4w5zVW68Yj97qK|%QJZ\\@?~^$`";
+    std::array<int, 256> table{};
+    const size_t count = sizeof kOrder - 1;
+    for (size_t i = 0; i < count; ++i) {
+      int& rank = table[static_cast<unsigned char>(kOrder[i])];
+      if (rank == 0) rank = static_cast<int>(count - i) + 1;
+    }
+    return table;
+  }();
+  return ranks[c];  // bytes not listed (controls, bytes of multibyte characters) count as rare
 }
 
 }  // namespace
