@@ -34,6 +34,7 @@
 #include "app/shell/quillmarsh_app.h"
 #include "engine/text_util.h"
 #include "platform/profile.h"
+#include "tests/ui_frame/frame_fixture.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/main_frame/frame_search_sink.h"
@@ -42,157 +43,16 @@
 #include "ui/result_pane/page_search_result.h"
 
 using namespace qm;
+using namespace frame_fixture;
 
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void WriteFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-// Runs body against the next modal dialog as soon as it is open.
-void OnNextModal(std::function<void(QWidget*)> body) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [body, poll] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      body(modal);
-    } else {
-      QTimer::singleShot(10, *poll);
-    }
-  };
-  QTimer::singleShot(0, *poll);
-}
-
-struct DialogInput {
-  DialogInput(QString text, QString masks = QStringLiteral("*.txt"), bool fileList = false)
-      : text(std::move(text)), masks(std::move(masks)), fileList(fileList) {}
-  QString text;
-  QString masks;
-  bool fileList;
-  bool pauseAtStart = false;
-  bool pressEnter = false;  // the dialog's default action instead of a click on its button
-};
-
-DialogInput Paused(QString text) {
-  DialogInput input(std::move(text));
-  input.pauseAtStart = true;
-  return input;
-}
-
-}  // namespace
-
-class FrameTest : public QObject {
+class FrameTest : public QObject, public FrameFixture {
   Q_OBJECT
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<CQuillmarshApp> app_;
-
-  QString ini() const { return dir_->filePath(QStringLiteral("Quillmarsh.ini")); }
-  QString tree() const { return dir_->filePath(QStringLiteral("tree")); }
-  CMainFrame* frame() const { return app_->mainFrame(); }
-
-  void Start() {
-    app_ = std::make_unique<CQuillmarshApp>();
-    CommandLine commandLine;
-    commandLine.iniPath = ini().toStdString();
-    QVERIFY(app_->InitInstance(commandLine));
-    Activate();
-  }
-
-  // The offscreen platform has no window manager to give the focus back after a dialog.
-  void Activate() {
-    frame()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame()));
-  }
-
-  void Exit() {
-    app_->ExitInstance();
-    app_.reset();
-  }
-
-  void Restart() {
-    Exit();
-    Start();
-  }
-
-  // The files of a tree: count files, one "alpha" hit line in every third one.
-  void MakeTree(int count, int linesPerFile = 3) {
-    QDir().mkpath(tree() + QStringLiteral("/sub"));
-    for (int i = 0; i < count; ++i) {
-      QByteArray content;
-      for (int line = 0; line < linesPerFile; ++line) {
-        content += (i % 3 == 0 && line == 1) ? "an alpha line\n" : "plain text\n";
-      }
-      WriteFile(QStringLiteral("%1/%2/f%3.txt").arg(tree(), i % 2 ? QStringLiteral("sub") : QString()).arg(i), content);
-    }
-  }
-
-  QAction* Action(int id) const { return frame()->commandAction(id); }
-
-  void PressButton(int id) {
-    QToolBar* bar = frame()->searchToolBar();
-    QWidget* button = bar->widgetForAction(Action(id));
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-
-  // Ctrl+D, the dialog filled in and its search or file-list button clicked.
-  void SearchThroughDialog(const DialogInput& input) {
-    bool seen = false;
-    OnNextModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
-      QVERIFY(dialog);
-      seen = true;
-      auto fill = [&](int id, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(dialog->control(id));
-        combo->setEditText(QString());
-        QTest::keyClicks(combo, text);
-      };
-      fill(CFindInFilesDlg::IdSearchText, input.text);
-      fill(CFindInFilesDlg::IdMasks, input.masks);
-      fill(CFindInFilesDlg::IdFolders, tree());
-      const int button = input.fileList ? CFindInFilesDlg::IdFileList : CFindInFilesDlg::IdSearch;
-      if (input.pressEnter) {
-        QTest::keyClick(dialog->control(CFindInFilesDlg::IdFolders), Qt::Key_Return);
-      } else {
-        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(button)), Qt::LeftButton);
-      }
-      // The Pause button of the search bar, pressed at once so that the worker is held early.
-      if (input.pauseAtStart) PressButton(ID_SEARCH_PAUSE);
-    });
-    QTest::keyClick(frame(), Qt::Key_D, Qt::ControlModifier);
-    QVERIFY(seen);
-    Activate();
-  }
-
-  void WaitIdle() { QTRY_VERIFY_WITH_TIMEOUT(frame()->searchPhase() == SearchPhase::Idle, 20000); }
-
-  int Rows() const { return frame()->resultPage()->model()->rowCount(); }
-
-  // The enabled state of a command as its menu shows it when opened.
-  bool EnabledInMenu(const QString& popupTitle, int id) {
-    QMenu* menu = frame()->popup(popupTitle);
-    if (!menu) return false;
-    emit menu->aboutToShow();
-    return Action(id)->isEnabled();
-  }
 
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
-
-  void cleanup() {
-    if (app_) Exit();
-    dir_.reset();
-  }
+  void init() { NewDir(); }
+  void cleanup() { EndAll(); }
 
   void oneSearchFromEndToEnd() {
     MakeTree(9);
