@@ -495,7 +495,9 @@ void CMainFrame::CreateStatusBar() {
       label->setFixedWidth(kWidths[pane]);
     }
     label->setTextFormat(Qt::PlainText);
-    statusBar()->addWidget(label, pane < 3 ? 1 : 0);
+    // The summary in pane 1 is the longest text: it gets the most of the room to spare.
+    static constexpr int kStretch[kPaneCount] = {1, 3, 2, 0};
+    statusBar()->addWidget(label, kStretch[pane]);
     panes_[pane] = label;
   }
   SetStatusPane(0, U("ﾚﾃﾞｨ"));
