@@ -41,6 +41,21 @@ RunResult RunFind(const std::string& dir, const std::string& arguments) {
   return result;
 }
 
+// Whether the program has taken SIGINT over: its worker thread, started after that, holds it
+// back (the main thread's own mask does not show it while it waits in sigtimedwait).
+bool BlocksInterrupt(pid_t pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigBlk:", 0) == 0 && ((std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1)) return true;
+    }
+  }
+  return false;
+}
+
 class FindCli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,7 +140,9 @@ TEST_F(FindCli, InterruptStopsLikeTheStopCommand) {
     execv(QM_FIND_BINARY, argv.data());
     _exit(127);
   }
-  usleep(300 * 1000);
+  // Interrupt once the program has taken Ctrl+C over (before that it would simply die of it).
+  for (int tries = 0; tries < 1000 && !BlocksInterrupt(child); ++tries) usleep(5 * 1000);
+  usleep(50 * 1000);
   kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);
