@@ -12,31 +12,6 @@ namespace qm {
 
 namespace {
 
-// Stands in for the window while there is none: nothing is drawn, metrics are one pixel.
-class NullViewHost final : public ViewHost {
- public:
-  FontMetrics MeasureFont() override { return {}; }
-  ViewPoint ClientSize() override { return {}; }
-  void Invalidate(const ViewRect&) override {}
-  void InvalidateAll(bool) override {}
-  void ScrollClient(int32_t, int32_t, const ViewRect&) override {}
-  void SetScrollBar(ScrollBar, const ScrollBarState&) override {}
-  void SetScrollPosition(ScrollBar, int32_t) override {}
-  void SyncSiblingScroll(bool) override {}
-  void PlaceCaret(bool, ViewPoint) override {}
-  void PlaceDropCaret(bool, ViewPoint) override {}
-  void SetCursorShape(CursorShape) override {}
-  void SetMouseCapture(bool) override {}
-  void StartTimer(int32_t, int32_t) override {}
-  void StopTimer(int32_t) override {}
-  bool IsMouseButtonDown() override { return false; }
-  bool ClipboardHasText() override { return false; }
-  bool GetClipboardText(std::string&) override { return false; }
-  bool SetClipboardText(std::string_view) override { return false; }
-  DropEffect RunDragLoop(std::string_view, DropEffects) override { return DropEffect::None; }
-  void ShowMessage(std::string_view) override {}
-};
-
 NullViewHost& NoWindow() {
   static NullViewHost host;
   return host;

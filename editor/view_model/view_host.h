@@ -95,4 +95,30 @@ class ViewHost {
   virtual void ShowMessage(std::string_view text) = 0;
 };
 
+// Stands in for the window while there is none: nothing is drawn, metrics are empty. A host
+// that needs only a few of the calls derives from it.
+class NullViewHost : public ViewHost {
+ public:
+  FontMetrics MeasureFont() override { return {}; }
+  ViewPoint ClientSize() override { return {}; }
+  void Invalidate(const ViewRect&) override {}
+  void InvalidateAll(bool) override {}
+  void ScrollClient(int32_t, int32_t, const ViewRect&) override {}
+  void SetScrollBar(ScrollBar, const ScrollBarState&) override {}
+  void SetScrollPosition(ScrollBar, int32_t) override {}
+  void SyncSiblingScroll(bool) override {}
+  void PlaceCaret(bool, ViewPoint) override {}
+  void PlaceDropCaret(bool, ViewPoint) override {}
+  void SetCursorShape(CursorShape) override {}
+  void SetMouseCapture(bool) override {}
+  void StartTimer(int32_t, int32_t) override {}
+  void StopTimer(int32_t) override {}
+  bool IsMouseButtonDown() override { return false; }
+  bool ClipboardHasText() override { return false; }
+  bool GetClipboardText(std::string&) override { return false; }
+  bool SetClipboardText(std::string_view) override { return false; }
+  DropEffect RunDragLoop(std::string_view, DropEffects) override { return DropEffect::None; }
+  void ShowMessage(std::string_view) override {}
+};
+
 }  // namespace qm

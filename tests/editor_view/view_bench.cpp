@@ -16,9 +16,11 @@ namespace {
 
 constexpr int kLines = 1000000;
 
-class QuietHost final : public ViewHost {
+class QuietHost final : public NullViewHost {
  public:
   FontMetrics MeasureFont() override { return {16, 8}; }
+  ViewPoint ClientSize() override { return {1200, 800}; }
+}; }
   ViewPoint ClientSize() override { return {1200, 800}; }
   void Invalidate(const ViewRect&) override {}
   void InvalidateAll(bool) override {}
