@@ -20,26 +20,6 @@ class QuietHost final : public NullViewHost {
  public:
   FontMetrics MeasureFont() override { return {16, 8}; }
   ViewPoint ClientSize() override { return {1200, 800}; }
-}; }
-  ViewPoint ClientSize() override { return {1200, 800}; }
-  void Invalidate(const ViewRect&) override {}
-  void InvalidateAll(bool) override {}
-  void ScrollClient(int32_t, int32_t, const ViewRect&) override {}
-  void SetScrollBar(ScrollBar, const ScrollBarState&) override {}
-  void SetScrollPosition(ScrollBar, int32_t) override {}
-  void SyncSiblingScroll(bool) override {}
-  void PlaceCaret(bool, ViewPoint) override {}
-  void PlaceDropCaret(bool, ViewPoint) override {}
-  void SetCursorShape(CursorShape) override {}
-  void SetMouseCapture(bool) override {}
-  void StartTimer(int32_t, int32_t) override {}
-  void StopTimer(int32_t) override {}
-  bool IsMouseButtonDown() override { return false; }
-  bool ClipboardHasText() override { return false; }
-  bool GetClipboardText(std::string&) override { return false; }
-  bool SetClipboardText(std::string_view) override { return false; }
-  DropEffect RunDragLoop(std::string_view, DropEffects) override { return DropEffect::None; }
-  void ShowMessage(std::string_view) override {}
 };
 
 struct Document {
