@@ -42,7 +42,10 @@ inline void OnNextModal(std::function<void(QWidget*)> body) {
   *poll = [body, poll, current] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != current) {
+      QPointer<QWidget> guard = modal;
       body(modal);
+      // A failed check returns early; the dialog is closed so that the test ends instead of waiting.
+      if (QTest::currentTestFailed() && guard && guard->isVisible()) guard->close();
     } else {
       QTimer::singleShot(10, *poll);
     }
