@@ -75,8 +75,11 @@ void DoubleClickRow(CPageRegEX* page, const QString& element) {
   QVERIFY(found);
   list->scrollToItem(found);
   const QPoint centre = list->visualItemRect(found).center();
+  // What the platform delivers: a click, then press, double-click and release.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centre);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
 }
 
 int32_t StoredInt(const QString& ini, const char* section, const char* key) {
