@@ -17,6 +17,10 @@ int HexValue(char c) {
   return -1;
 }
 
+// \t \n \r \f \e \a and the bytes they stand for.
+constexpr char kControlEscapes[] = "tnrfea";
+constexpr char kControlBytes[] = "\t\n\r\f\x1B\a";
+
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
@@ -134,18 +138,8 @@ std::optional<std::string> RequiredLiteral(std::string_view p) {
         } else if (e == 'Q' || e == 'E' || e == 'c' || e == 'o' || e == 'N' || e == 'g' || e == 'k' ||
                    e == 'p' || e == 'P' || (e >= '0' && e <= '9')) {
           return std::nullopt;
-        } else if (e == 't') {
-          lit = '\t';
-        } else if (e == 'n') {
-          lit = '\n';
-        } else if (e == 'r') {
-          lit = '\r';
-        } else if (e == 'f') {
-          lit = '\f';
-        } else if (e == 'e') {
-          lit = '\x1B';
-        } else if (e == 'a') {
-          lit = '\a';
+        } else if (const char* control = std::strchr(kControlEscapes, e); control != nullptr && e != '\0') {
+          lit = kControlBytes[control - kControlEscapes];
         } else if (IsAsciiAlnum(e)) {
           // \d \w \s \b \A \K and the like: a class or an assertion
         } else {

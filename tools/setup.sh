@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quillmarsh needs.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package that building, running and testing Quillmarsh needs, and any
+# further packages named as arguments (the benchmarks name theirs).
+# Safe to run again: only what is missing is installed.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libpcre2-dev libsimpleini-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
+  "$@"
 )
 
 missing=()

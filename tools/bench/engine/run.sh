@@ -62,19 +62,7 @@ done
 case "$runs" in ''|*[!0-9]*|0) echo "--runs needs a positive number" >&2; exit 2 ;; esac
 
 # --- packages ------------------------------------------------------------------------------
-packages=(linux-source-6.1 ripgrep time)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  echo "installing ${missing[*]}" >&2
-  $sudo_cmd apt-get update -qq
-  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$root/tools/setup.sh" linux-source-6.1 ripgrep time
 
 # --- sources -------------------------------------------------------------------------------
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quillmarsh-bench"
@@ -91,7 +79,6 @@ fi
 # --- our program ---------------------------------------------------------------------------
 built_from=""
 if [ "$with_ours" -eq 1 ] && [ -z "$bin" ]; then
-  bash "$root/tools/setup.sh"
   tree="$root"
   build="$root/build-bench"
   if [ -n "$rev" ]; then
