@@ -142,13 +142,15 @@ void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std
       run.folderFd_ = -1;
     }
   } reset{*this};
+  // Reused for every file, so that a file costs no allocation for its paths.
+  std::string path, fsPath;
   for (const std::string& name : names) {
     if (!control_.Checkpoint()) return;
-    const std::string fsPath = fsFolderWithSeparator + name;
+    fsPath.assign(fsFolderWithSeparator).append(name);
     if (!PassesFileFilters(condition_, fsPath)) continue;
     if (job_.hooks.fileHook != nullptr && job_.hooks.fileHook(folderWithSeparator.c_str(), name.c_str(), 0) == 0)
       continue;
-    const std::string path = folderWithSeparator + name;
+    path.assign(folderWithSeparator).append(name);
     if (!condition_.FileList) job_.sink->OnProgressPath(path);
     ScanFile(folder, name, path, fsPath);
   }
