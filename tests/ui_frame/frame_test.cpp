@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -317,6 +319,41 @@ class FrameTest : public QObject, public FrameFixture {
     });
     Action(ID_APP_ABOUT)->trigger();
     QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version 1.2.0"));
+  }
+
+  void closeAllNeedsTwoWindowsAndClosesBoth() {
+    Start();
+    auto open = [&] {
+      QMdiSubWindow* window = frame()->mdiArea()->addSubWindow(new QWidget);
+      window->show();
+      return window;
+    };
+    open();
+    frame()->UpdateCommands();
+    QVERIFY(frame()->documentMenuShown());
+    QVERIFY(!EnabledInMenu(U("ｳｨﾝﾄﾞｳ(&W)"), ID_WINDOW_CLOSE_ALL));
+    open();
+    QVERIFY(EnabledInMenu(U("ｳｨﾝﾄﾞｳ(&W)"), ID_WINDOW_CLOSE_ALL));
+    Action(ID_WINDOW_CLOSE_ALL)->trigger();
+    QTRY_VERIFY(frame()->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
+    // The last window gone, the menu without a document is back.
+    QTRY_VERIFY(!frame()->documentMenuShown());
+    QVERIFY(!frame()->popup(U("ｳｨﾝﾄﾞｳ(&W)")));
+
+    // A window that refuses to close ends the round; the ones closed before it stay closed.
+    struct Refusing : QWidget {
+      void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    QMdiSubWindow* refusing = frame()->mdiArea()->addSubWindow(new Refusing);
+    refusing->show();
+    open();
+    Action(ID_WINDOW_CLOSE_ALL)->trigger();
+    QTRY_COMPARE(frame()->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{refusing});
+    QCOMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
+
+    // The program ends with that window still open: the frame goes without touching itself.
+    Exit();
   }
 
   void searchTextErrorOnF5() {

@@ -213,6 +213,9 @@ CMainFrame::~CMainFrame() {
   // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
   StopAndWait();
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  // The base class hides the editor windows still open, which activates none of them: the menu
+  // switch must not run on a frame that is gone.
+  if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
   idleTimer_.stop();
   // The page writes its column widths when it goes and reads the store until then: both are
   // members, which die before the child windows would.
