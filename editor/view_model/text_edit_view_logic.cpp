@@ -77,6 +77,11 @@ bool CTextEditViewLogic::DeleteSelection() {
   return true;
 }
 
+void CTextEditViewLogic::KeepCaretOnCharacter() {
+  const int32_t x = SnapToChar(caret_.y, caret_.x);
+  if (x != caret_.x) PlaceCaret(TextPos(x, caret_.y));
+}
+
 void CTextEditViewLogic::TypeChar(unsigned char c) {
   if (host_->IsMouseButtonDown()) return;
   if (c == '\r') {
@@ -140,6 +145,7 @@ void CTextEditViewLogic::DeleteForward() {
   }
   PlaceCaret(s);
   Remove(s, e, kActionDelete);
+  KeepCaretOnCharacter();
 }
 
 void CTextEditViewLogic::DeleteBack() {
@@ -158,6 +164,7 @@ void CTextEditViewLogic::DeleteBack() {
   }
   PlaceCaret(pos);
   if (pos != old) Remove(pos, old, kActionBackspace);
+  KeepCaretOnCharacter();
 }
 
 void CTextEditViewLogic::SetBlockRange(int32_t& firstLine, int32_t& lastLine) {
@@ -265,6 +272,7 @@ void CTextEditViewLogic::Cut() {
   if (!PutTextToClipboard(text)) return;
   PlaceCaret(s);
   Remove(s, e, kActionCut);
+  KeepCaretOnCharacter();
 }
 
 void CTextEditViewLogic::Paste() {
@@ -274,6 +282,7 @@ void CTextEditViewLogic::Paste() {
   std::string text;
   TextPos end;
   if (GetTextFromClipboard(text) && !text.empty() && Insert(caret_, text, kActionPaste, end)) PlaceCaret(end);
+  KeepCaretOnCharacter();
   CloseGroup();
 }
 
@@ -282,6 +291,7 @@ bool CTextEditViewLogic::Undo() {
   TextPos caret;
   if (!buffer_->UndoGroup(caret)) return false;
   PlaceCaret(ClampToText(caret));
+  KeepCaretOnCharacter();
   return true;
 }
 
@@ -290,6 +300,7 @@ bool CTextEditViewLogic::Redo() {
   TextPos caret;
   if (!buffer_->RedoGroup(caret)) return false;
   PlaceCaret(ClampToText(caret));
+  KeepCaretOnCharacter();
   return true;
 }
 
@@ -321,6 +332,7 @@ bool CTextEditViewLogic::DropText(std::string_view text, ViewPoint point) {
   }
   TextPos end;
   if (!Insert(pos, text, kActionDragDrop, end)) return false;
+  end.x = SnapToChar(end.y, end.x);
   anchor_ = pos;
   SetSelection(pos, end);
   SetCaret(end);

@@ -65,6 +65,9 @@ class CTextEditViewLogic : public CTextViewLogic {
 
  private:
   void SetBlockRange(int32_t& firstLine, int32_t& lastLine);
+  // A change can join stray bytes on either side of the caret into one character (an invalid
+  // UTF-8 run, a lone lead byte); the caret then goes after that character.
+  void KeepCaretOnCharacter();
   void ShowDropIndicator(ViewPoint point);
   void HideDropIndicator();
 

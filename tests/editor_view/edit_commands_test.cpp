@@ -112,6 +112,65 @@ TEST_F(ViewTest, BackspaceAndDeleteJoinLinesAndStopAtTheEnds) {
   EXPECT_EQ(Lines(), (LineList{"c"}));
 }
 
+// Removing or pasting bytes can join stray bytes on either side into one character (a UTF-8 run
+// cut short, a Shift-JIS lead byte at a line's end): the caret goes after that character.
+TEST_F(ViewTest, ACommandThatJoinsStrayBytesLeavesTheCaretAfterTheCharacter) {
+  enum Command { kBack, kDelete, kCut, kPaste, kPasteUndoRedo };
+  struct Case {
+    CodePage codePage;
+    LineList lines;
+    TextPos anchor, caret;
+    Command command;
+    LineList after;
+    TextPos caretAfter;
+  };
+  const Case cases[] = {
+      {CodePage::Utf8, {"\xE3\x81" "a\x82"}, {3, 0}, {3, 0}, kBack, {"\xE3\x81\x82"}, {3, 0}},
+      {CodePage::Utf8, {"\xE3\x81" "a\x82"}, {2, 0}, {2, 0}, kDelete, {"\xE3\x81\x82"}, {3, 0}},
+      {CodePage::ShiftJis, {"x\x82", "a"}, {2, 0}, {2, 0}, kDelete, {"x\x82" "a"}, {3, 0}},
+      {CodePage::ShiftJis, {"x\x82", "a"}, {2, 0}, {0, 1}, kCut, {"x\x82" "a"}, {3, 0}},
+      {CodePage::Utf8, {"\xE3" "bc\x81\x82"}, {1, 0}, {3, 0}, kPaste, {"\xE3\xE3\x81\x82"}, {4, 0}},
+      {CodePage::Utf8, {"\x81\x82"}, {0, 0}, {0, 0}, kPaste, {"\xE3\x81\x82"}, {3, 0}},
+      {CodePage::Utf8, {"\x81\x82"}, {0, 0}, {0, 0}, kPasteUndoRedo, {"\xE3\x81\x82"}, {3, 0}},
+  };
+  for (const Case& c : cases) {
+    ScopedCodePage codePage(c.codePage);
+    Load(c.lines);
+    view.SetAnchor(c.anchor);
+    view.SetCaret(c.caret);
+    view.SetSelection(c.anchor, c.caret);
+    host.hasClipboard = true;
+    host.clipboard = "\xE3";
+    switch (c.command) {
+      case kBack: view.DeleteBack(); break;
+      case kDelete: view.DeleteForward(); break;
+      case kCut: view.Cut(); break;
+      case kPaste: view.Paste(); break;
+      case kPasteUndoRedo:
+        view.Paste();
+        view.Undo();
+        view.Redo();
+        break;
+    }
+    EXPECT_EQ(Lines(), c.after) << c.command;
+    EXPECT_EQ(view.Caret(), c.caretAfter) << c.command;
+    TextPos s, e;
+    view.Selection(s, e);
+    EXPECT_EQ(s, c.caretAfter) << c.command;
+    EXPECT_EQ(e, c.caretAfter) << c.command;
+    EXPECT_EQ(view.Anchor(), c.caretAfter) << c.command;
+  }
+  // A drop selects what it inserted, up to the end of the character it completed.
+  ScopedCodePage codePage(CodePage::Utf8);
+  Load({"\x81\x82"});
+  ASSERT_TRUE(view.DropText("\xE3", Cell(0, 0)));
+  TextPos s, e;
+  view.Selection(s, e);
+  EXPECT_EQ(s, TextPos(0, 0));
+  EXPECT_EQ(e, TextPos(3, 0));
+  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+}
+
 TEST_F(ViewTest, TabIndentsTheLinesOfABlockAndSelectsThemWhole) {
   Load({"l0", "l1xx", "l2", "l3", "l4", "l5"});
   view.SetSelection(TextPos(3, 1), TextPos(0, 4));
