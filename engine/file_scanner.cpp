@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 
 #include "engine/search_thread.h"
@@ -56,10 +56,27 @@ bool IsSafeAcrossLines(std::string_view pattern) {
   return true;
 }
 
-size_t CountLineFeeds(const char* begin, const char* end) {
+#ifdef __x86_64__
+// Byte counters in a vector, summed every 255 steps before they can overflow.
+__attribute__((target("avx2"))) size_t CountLineFeedsAvx2(const char*& begin, const char* end) {
   size_t count = 0;
-#ifdef __SSE2__
-  // Byte counters in a vector, summed every 255 steps before they can overflow.
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  while (end - begin >= 32) {
+    __m256i counters = zero;
+    for (int step = 0; step < 255 && end - begin >= 32; ++step, begin += 32) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin));
+      counters = _mm256_sub_epi8(counters, _mm256_cmpeq_epi8(bytes, lf));
+    }
+    const __m256i sums = _mm256_sad_epu8(counters, zero);
+    count += static_cast<size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                 _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+  }
+  return count;
+}
+
+size_t CountLineFeedsSse2(const char*& begin, const char* end) {
+  size_t count = 0;
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i zero = _mm_setzero_si128();
   while (end - begin >= 16) {
@@ -71,6 +88,15 @@ size_t CountLineFeeds(const char* begin, const char* end) {
     const __m128i sums = _mm_sad_epu8(counters, zero);
     count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
+  return count;
+}
+#endif
+
+size_t CountLineFeeds(const char* begin, const char* end) {
+  size_t count = 0;
+#ifdef __x86_64__
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  count += avx2 ? CountLineFeedsAvx2(begin, end) : CountLineFeedsSse2(begin, end);
 #endif
   for (; begin < end; ++begin) count += *begin == '\n';
   return count;
