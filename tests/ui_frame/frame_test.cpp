@@ -30,9 +30,9 @@
 #include <memory>
 #include <thread>
 
-#include "app/options/option_pages.h"
-#include "app/options/option_sheet.h"
-#include "app/settings/font_record.h"
+#include "ui/options/option_pages.h"
+#include "ui/options/option_sheet.h"
+#include "settings/font_record.h"
 #include "app/shell/quillmarsh_app.h"
 #include "engine/text_util.h"
 #include "platform/profile.h"

@@ -20,8 +20,8 @@
 #include <new>
 #include <system_error>
 
-#include "app/settings/app_settings.h"
-#include "app/settings/profile_formats.h"
+#include "settings/app_settings.h"
+#include "settings/profile_formats.h"
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "engine/text_util.h"

@@ -1,4 +1,4 @@
-#include "ui/main_frame/view_font.h"
+#include "ui/common/view_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
