@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "settings/app_settings.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
+#include "settings/app_settings.h"
 
 namespace qm {
 
