@@ -9,6 +9,7 @@
 // search worker gets copies taken on the user-interface thread (CopyLines, MakeSnapshot).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,6 +109,9 @@ class TextBufferView {
 };
 
 namespace detail {
+// Longest line we keep: its length and capacity must fit an int32 with room for the growth step.
+inline constexpr int64_t kMaxLineLength = INT32_MAX - 64;
+
 struct TextLine {
   char* text = nullptr;
   int32_t length = 0;
