@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "editor/model/edit_texts.h"
 #include "engine/search_job.h"
 
 namespace qm {
