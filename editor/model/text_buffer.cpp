@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "editor/model/edit_texts.h"
-#include "engine/search_job.h"
 
 namespace qm {
 
@@ -156,11 +155,6 @@ std::vector<std::string> CTextBuffer::CopyLines() const {
   copy.reserve(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) copy.emplace_back(lines_[i].text, static_cast<size_t>(lines_[i].length));
   return copy;
-}
-
-std::shared_ptr<const DocumentSnapshot> CTextBuffer::MakeSnapshot(ViewKey view, std::string path,
-                                                                  std::string windowTitle) const {
-  return std::make_shared<const DocumentSnapshot>(view, std::move(path), std::move(windowTitle), CopyLines());
 }
 
 // --- flags ---

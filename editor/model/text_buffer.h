@@ -6,7 +6,7 @@
 // LineView(); text_columns.h gives display columns.
 //
 // Threads: the buffer has no lock. Only the user-interface thread edits it or reads it live; the
-// search worker gets copies taken on the user-interface thread (CopyLines, MakeSnapshot).
+// search worker gets copies taken on the user-interface thread (CopyLines).
 #pragma once
 
 #include <climits>
@@ -21,9 +21,6 @@
 #include "editor/model/text_pos.h"
 
 namespace qm {
-
-class DocumentSnapshot;
-using ViewKey = const void*;
 
 // Line-end styles: the bytes written between lines.
 enum LineEndStyleCode : int32_t {
@@ -171,8 +168,6 @@ class CTextBuffer {
 
   // Copies of every line for the search worker, taken on the user-interface thread.
   std::vector<std::string> CopyLines() const;
-  std::shared_ptr<const DocumentSnapshot> MakeSnapshot(ViewKey view, std::string path,
-                                                       std::string windowTitle) const;
 
   // --- line flags ---
   int32_t FirstLineWithFlag(uint32_t mask) const;   // -1 if none
