@@ -318,7 +318,7 @@ class FrameTest : public QObject, public FrameFixture {
       qobject_cast<QDialog*>(modal)->accept();
     });
     Action(ID_APP_ABOUT)->trigger();
-    QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version 1.2.0"));
+    QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version " QM_VERSION_TEXT));
   }
 
   void closeAllNeedsTwoWindowsAndClosesBoth() {
