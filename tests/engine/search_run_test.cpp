@@ -227,7 +227,7 @@ TEST_F(SearchFixture, ActiveDocumentScopeWithNoDocument) {
   job_.activeDocument = std::make_shared<FakeDocument>("/src/a.c", "a.c", std::vector<std::string>{"abc"});
   Search("abc", "");
   EXPECT_EQ(sink_.Events().back(), "end 1");
-  // Code 0 for a document comes in every mode, file-list mode included.
+  // The path of a document is reported in every mode, file-list mode included.
   EXPECT_EQ(sink_.Events()[2], "path /src/a.c");
 }
 
