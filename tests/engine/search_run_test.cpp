@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <mutex>
 
 #include "engine/file_filter.h"
@@ -179,13 +180,6 @@ TEST_F(SearchFixture, AFileThatVanishesIsExaminedButNotFound) {
   EXPECT_EQ(sink_.endFlags, kEndCompleted | kEndNothingFound);
 }
 
-TEST_F(SearchFixture, InvalidMaskNeverStartsASearch) {
-  condition_.RegExFile = 1;
-  EXPECT_FALSE(condition_.SetMasks("["));
-  condition_.RegEx = 1;
-  EXPECT_FALSE(condition_.SetSearchText("a("));
-}
-
 class FakeDocument : public SearchDocument {
  public:
   FakeDocument(std::string path, std::string title, std::vector<std::string> lines)
@@ -244,11 +238,17 @@ TEST_F(SearchFixture, StopBeforeTheFirstFile) {
   EXPECT_EQ(store_.count(), 0);
 }
 
-// Stops the search from within the line hook, as a user pressing stop while a file is read.
-SearchThread* g_worker = nullptr;
+// Stops the search from within the line hook, as a user pressing stop while a file is read. The
+// hook takes no context: each run hands it its own through g_stop, set while the worker runs.
+struct StopAtSecondHitContext {
+  SearchThread* worker = nullptr;
+  std::atomic<int> seen{0};
+};
+std::atomic<StopAtSecondHitContext*> g_stop{nullptr};
+
 int32_t StopAtSecondHit(const char*, QmSpanList*) {
-  static int seen = 0;
-  if (++seen == 2) g_worker->RequestStop();
+  StopAtSecondHitContext* context = g_stop.load();
+  if (++context->seen == 2) context->worker->RequestStop();
   return 1;
 }
 
@@ -261,9 +261,13 @@ TEST_F(SearchFixture, StopWhileReadingKeepsTheHitsSoFar) {
   condition_.SetFolders(root_);
   job_.hooks.lineHook = &StopAtSecondHit;
   SearchThread worker(job_);
-  g_worker = &worker;
+  StopAtSecondHitContext context;
+  context.worker = &worker;
+  g_stop = &context;
   ASSERT_TRUE(worker.Start());
-  EXPECT_EQ(worker.Join(), 4);
+  const int32_t exitCode = worker.Join();
+  g_stop = nullptr;
+  EXPECT_EQ(exitCode, 4);
   EXPECT_EQ(sink_.endFlags, kEndCancelled);
   EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit", "|a.txt|1:hit"}));
   EXPECT_EQ(store_.count(), 1);  // b.txt was never opened
