@@ -27,6 +27,12 @@ enum SearchState : int32_t {
   kStateStopRequested = 4,
 };
 
+// What a search run returns, and the worker thread's exit code.
+enum SearchExitCode : int32_t {
+  kSearchCompleted = 0,
+  kSearchStopped = kStateStopRequested,
+};
+
 // The four values a plug-in search carries; all zero for the user's searches.
 struct SearchHooks {
   QmLineHook lineHook = nullptr;

@@ -232,7 +232,7 @@ TEST_F(SearchFixture, StopBeforeTheFirstFile) {
   SearchThread worker(job_);
   worker.RequestStop();
   ASSERT_TRUE(worker.Start());
-  EXPECT_EQ(worker.Join(), 4);
+  EXPECT_EQ(worker.Join(), kSearchStopped);
   EXPECT_EQ(sink_.endFlags, kEndCancelled);
   EXPECT_EQ(worker.state(), kStateStopped);
   EXPECT_EQ(store_.count(), 0);
@@ -267,7 +267,7 @@ TEST_F(SearchFixture, StopWhileReadingKeepsTheHitsSoFar) {
   ASSERT_TRUE(worker.Start());
   const int32_t exitCode = worker.Join();
   g_stop = nullptr;
-  EXPECT_EQ(exitCode, 4);
+  EXPECT_EQ(exitCode, kSearchStopped);
   EXPECT_EQ(sink_.endFlags, kEndCancelled);
   EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit", "|a.txt|1:hit"}));
   EXPECT_EQ(store_.count(), 1);  // b.txt was never opened
@@ -284,7 +284,7 @@ TEST_F(SearchFixture, PauseHoldsTheWorkerAndResumeGivesTheSameResults) {
   EXPECT_TRUE(worker.active());
   EXPECT_EQ(store_.count(), 0);  // held at the first pause point
   worker.Resume();
-  EXPECT_EQ(worker.Join(), 0);
+  EXPECT_EQ(worker.Join(), kSearchCompleted);
   EXPECT_EQ(Hits().size(), 20u);
   EXPECT_EQ(sink_.endFlags, kEndCompleted);
 
@@ -296,7 +296,7 @@ TEST_F(SearchFixture, PauseHoldsTheWorkerAndResumeGivesTheSameResults) {
   second.Pause();
   ASSERT_TRUE(second.Start());
   second.RequestStop();  // a stop releases a paused worker
-  EXPECT_EQ(second.Join(), 4);
+  EXPECT_EQ(second.Join(), kSearchStopped);
   EXPECT_EQ(pausedSink.endFlags, kEndCancelled);
 }
 
