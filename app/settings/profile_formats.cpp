@@ -226,4 +226,11 @@ PageMargins ReadPageMargins(const Profile& profile) {
   return margins;
 }
 
+void WritePageMargins(Profile& profile, const PageMargins& margins) {
+  profile.WriteInt(kPageSetupSection, "LeftMargin", margins.left);
+  profile.WriteInt(kPageSetupSection, "RightMargin", margins.right);
+  profile.WriteInt(kPageSetupSection, "TopMargin", margins.top);
+  profile.WriteInt(kPageSetupSection, "BottomMargin", margins.bottom);
+}
+
 }  // namespace qm

@@ -144,5 +144,6 @@ struct PageMargins {
   bool operator==(const PageMargins&) const = default;
 };
 PageMargins ReadPageMargins(const Profile& profile);
+void WritePageMargins(Profile& profile, const PageMargins& margins);
 
 }  // namespace qm

@@ -148,6 +148,9 @@ TEST(EditorKeys, DefaultsAndSharedFindWhat) {
 
   profile.LoadFromText("[Edit\\PageSetup]\nLeftMargin=1500\nTopMargin=x\n");
   EXPECT_EQ(ReadPageMargins(profile), (PageMargins{1500, 1000, 1000, 1000}));
+  WritePageMargins(profile, PageMargins{2500, 500, 1200, 0});
+  EXPECT_EQ(ReadPageMargins(profile), (PageMargins{2500, 500, 1200, 0}));
+  EXPECT_EQ(profile.ReadInt("Edit\\PageSetup", "RightMargin", 9), 500);
 }
 
 }  // namespace
