@@ -13,8 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/settings/profile_formats.h"
-#include "editor/widget/qt_text.h"
+#include "settings/profile_formats.h"
+#include "ui/common/qt_text.h"
 #include "editor/widget/text_edit_view.h"
 #include "platform/profile.h"
 
@@ -61,7 +61,7 @@ QComboBox* TextField(QWidget* parent, const char* name, bool replacement, const 
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMinimumContentsLength(28);
   for (const QString& text : History(replacement)) combo->addItem(text);
-  combo->setEditText(QtText(value));
+  combo->setEditText(FromCodePage(value));
   combo->lineEdit()->selectAll();
   return combo;
 }
@@ -127,7 +127,7 @@ CFindDlg::CFindDlg(CTextView& view) : QDialog(&view), view_(view), logic_(view.l
 }
 
 void CFindDlg::FindNext() {
-  logic_.text = BytesOf(findWhat_->currentText());
+  logic_.text = ToCodePage(findWhat_->currentText());
   logic_.matchCase = matchCase_->isChecked();
   logic_.wholeWord = wholeWord_->isChecked();
   logic_.directionUp = up_->isChecked();
@@ -221,8 +221,8 @@ CReplaceDlg::CReplaceDlg(CTextEditView& view) : QDialog(&view), view_(view), log
 }
 
 void CReplaceDlg::TakeFields() {
-  logic_.findText = BytesOf(findWhat_->currentText());
-  logic_.replaceText = BytesOf(replaceWith_->currentText());
+  logic_.findText = ToCodePage(findWhat_->currentText());
+  logic_.replaceText = ToCodePage(replaceWith_->currentText());
   logic_.matchCase = matchCase_->isChecked();
   logic_.wholeWord = wholeWord_->isChecked();
   logic_.scope = selection_->isChecked() ? CReplaceDialogLogic::kScopeSelection : CReplaceDialogLogic::kScopeWholeFile;

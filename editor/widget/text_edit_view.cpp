@@ -11,7 +11,7 @@
 #include <QTextCharFormat>
 
 #include "editor/widget/editor_dialogs.h"
-#include "editor/widget/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
 
@@ -51,7 +51,7 @@ Qt::DropAction ActionOf(DropEffect effect) {
 
 // Display columns of a composed text, as its bytes will take them.
 int32_t ColumnsOf(const QString& text) {
-  const std::string bytes = BytesOf(text);
+  const std::string bytes = ToCodePage(text);
   int32_t columns = 0;
   for (size_t pos = 0; pos < bytes.size(); pos += CharLength(bytes, pos)) columns += CharColumns(bytes, pos);
   return columns;
@@ -135,7 +135,7 @@ void CTextEditView::keyPressEvent(QKeyEvent* event) {
   }
   const QString text = event->text();
   if (!command && !text.isEmpty() && text[0] >= QChar(0x20) && text[0] != QChar(0x7F)) {
-    TypeText(BytesOf(text));
+    TypeText(ToCodePage(text));
     event->accept();
     return;
   }
@@ -148,7 +148,7 @@ void CTextEditView::TypeText(const std::string& bytes) {
 }
 
 void CTextEditView::inputMethodEvent(QInputMethodEvent* event) {
-  if (!event->commitString().isEmpty()) editLogic().InsertComposedText(BytesOf(event->commitString()));
+  if (!event->commitString().isEmpty()) editLogic().InsertComposedText(ToCodePage(event->commitString()));
   const QString preedit = event->preeditString();
   int cursor = preedit.size();
   for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
@@ -186,18 +186,18 @@ QVariant CTextEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
       // The caret's line; a very long one is left out rather than converted on every query.
       const std::string_view line = view.LineText(caret.y);
       if (line.size() > 65536) return query == Qt::ImSurroundingText || query == Qt::ImCurrentSelection ? QVariant(QString()) : QVariant(0);
-      if (query == Qt::ImSurroundingText) return QtText(line);
-      const int cursor = static_cast<int>(QtText(line.substr(0, static_cast<size_t>(caret.x))).size());
+      if (query == Qt::ImSurroundingText) return FromCodePage(line);
+      const int cursor = static_cast<int>(FromCodePage(line.substr(0, static_cast<size_t>(caret.x))).size());
       TextPos s, e;
       view.Selection(s, e);
       const bool oneLine = s != e && s.y == caret.y && e.y == caret.y;
       if (query == Qt::ImCursorPosition) return cursor;
       if (query == Qt::ImCurrentSelection) {
-        return oneLine ? QtText(line.substr(static_cast<size_t>(s.x), static_cast<size_t>(e.x - s.x))) : QString();
+        return oneLine ? FromCodePage(line.substr(static_cast<size_t>(s.x), static_cast<size_t>(e.x - s.x))) : QString();
       }
       if (!oneLine) return cursor;
       const TextPos anchor = caret == s ? e : s;
-      return static_cast<int>(QtText(line.substr(0, static_cast<size_t>(anchor.x))).size());
+      return static_cast<int>(FromCodePage(line.substr(0, static_cast<size_t>(anchor.x))).size());
     }
     default:
       return CTextView::inputMethodQuery(query);

@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <cmath>
 
-#include "app/settings/profile_formats.h"
+#include "settings/profile_formats.h"
 #include "editor/view_model/text_layout.h"
-#include "editor/widget/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "editor/widget/text_view.h"
 #include "platform/profile.h"
 
@@ -26,7 +26,7 @@ class PrinterMeasure final : public PrintMeasure {
   PrinterMeasure(const QFont& font, QPaintDevice* device) : metrics_(font, device) {}
   int32_t LineHeight() override { return metrics_.height(); }
   int32_t WrappedHeight(std::string_view text, int32_t width) override {
-    return metrics_.boundingRect(QRect(0, 0, width, 1 << 28), kPageFlags, QtText(text)).height();
+    return metrics_.boundingRect(QRect(0, 0, width, 1 << 28), kPageFlags, FromCodePage(text)).height();
   }
 
  private:
@@ -81,7 +81,7 @@ bool CTextView::PrintTo(QPrinter& printer) {
       const ViewRect band = CTextViewLogic::HeaderBand(layout);
       if (!text.empty()) {
         painter.drawText(QRect(QPoint(band.left, band.top), QPoint(band.right - 1, band.bottom - 1)),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QtText(text));
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, FromCodePage(text));
       }
     }
     if (logic_->PageFooterOn()) {
@@ -89,7 +89,7 @@ bool CTextView::PrintTo(QPrinter& printer) {
       const ViewRect band = CTextViewLogic::FooterBand(layout);
       if (!text.empty()) {
         painter.drawText(QRect(QPoint(band.left, band.top), QPoint(band.right - 1, band.bottom - 1)),
-                         Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, QtText(text));
+                         Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, FromCodePage(text));
       }
     }
     int32_t from = 0, to = 0;
@@ -103,7 +103,7 @@ bool CTextView::PrintTo(QPrinter& printer) {
       }
       ExpandTabsInto(bytes, 0, expanded);
       QRect used;
-      painter.drawText(QRect(printRect.left(), y, printRect.width(), 1 << 28), kPageFlags, QtText(expanded), &used);
+      painter.drawText(QRect(printRect.left(), y, printRect.width(), 1 << 28), kPageFlags, FromCodePage(expanded), &used);
       y += used.height();
     }
   }

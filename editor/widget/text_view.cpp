@@ -20,7 +20,7 @@
 
 #include "editor/view_model/text_layout.h"
 #include "editor/widget/editor_dialogs.h"
-#include "editor/widget/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
 
@@ -386,13 +386,13 @@ bool CTextView::TextFromMime(const QMimeData& mime, std::string& bytes) {
     return true;
   }
   if (!mime.hasText()) return false;
-  bytes = WithLineBreaks(BytesOf(mime.text()));
+  bytes = WithLineBreaks(ToCodePage(mime.text()));
   return true;
 }
 
 QMimeData* CTextView::MimeFromText(std::string_view bytes) {
   auto* mime = new QMimeData;
-  mime->setText(QtText(WithLf(bytes)));
+  mime->setText(FromCodePage(WithLf(bytes)));
   mime->setData(kBytesMime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return mime;
 }
@@ -513,7 +513,7 @@ QString CTextView::GlyphOf(std::string_view text, size_t pos, size_t length, boo
     const std::string_view bytes = text.substr(pos, length);
     QString glyph;
     if (SystemCodePage() != CodePage::Utf8 || length > 1) {
-      glyph = QtText(bytes);
+      glyph = FromCodePage(bytes);
     }
     if (glyph.isEmpty() || glyph.contains(QChar(0xFFFD)) || (SystemCodePage() == CodePage::Utf8 && length == 1)) {
       glyph.clear();  // empty: a substitute

@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings/profile_formats.h"
+#include "settings/profile_formats.h"
 #include "editor/model/syntax.h"
 #include "editor/model/text_buffer.h"
 #include "editor/widget/editor_dialogs.h"
