@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -216,26 +217,35 @@ void CTextView::SetViewFont(const QFont& font) {
   font_.setKerning(false);
   fontsMade_ = false;
   glyphs_.clear();
+  batches_.clear();
   const QFontMetrics metrics(font_);
   ascent_ = metrics.ascent();
-  const QFontMetricsF exact(font_);
-  const qreal advance = exact.horizontalAdvance(QLatin1Char('X'));
-  cellAligned_ = std::abs(advance - std::round(advance)) < 0.01 &&
-                 std::abs(exact.horizontalAdvance(QStringLiteral("XXXXXXXXXX")) - 10 * advance) < 0.05;
   if (logic_ && logic_->HasWindow()) {
     logic_->SetViewFont();
   }
 }
 
-const QFont& CTextView::RunFont(bool bold, bool italic) {
-  if (!fontsMade_) {
-    for (int i = 0; i < 4; ++i) {
-      fonts_[i] = font_;
-      fonts_[i].setWeight((i & 1) != 0 ? QFont::Bold : QFont::Normal);
-      fonts_[i].setItalic((i & 2) != 0);
+void CTextView::MakeFonts() {
+  for (int i = 0; i < 4; ++i) {
+    fonts_[i] = font_;
+    fonts_[i].setWeight((i & 1) != 0 ? QFont::Bold : QFont::Normal);
+    fonts_[i].setItalic((i & 2) != 0);
+    Face& face = faces_[i];
+    face.raw = QRawFont::fromFont(fonts_[i]);
+    std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
+    if (!face.raw.isValid()) continue;
+    QChar chars[95];
+    for (int c = 0; c < 95; ++c) chars[c] = QChar(0x20 + c);
+    int count = 95;
+    if (!face.raw.glyphIndexesForChars(chars, 95, face.glyphs, &count) || count != 95) {
+      std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
     }
-    fontsMade_ = true;
   }
+  fontsMade_ = true;
+}
+
+const QFont& CTextView::RunFont(bool bold, bool italic) {
+  if (!fontsMade_) MakeFonts();
   return fonts_[(bold ? 1 : 0) | (italic ? 2 : 0)];
 }
 
@@ -477,15 +487,18 @@ const QPixmap& CTextView::MarginIcon(int32_t index) {
 
 void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect) {
   LinePaint& paint = linePaint_;
-  logic_->DrawLine(line, paint);
+  const int cw = logic_->CharWidth();
+  const int32_t first = logic_->HorizontalOffset();
+  logic_->DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
   painter.save();
   painter.setClipRect(rect);
-  const int cw = logic_->CharWidth();
+  painter.fillRect(rect, ColourOf(paint.lineBackground));
   const std::string_view text = logic_->LineText(line);
   for (size_t i = 0; i < paint.runs.size(); ++i) {
     const int32_t end = i + 1 < paint.runs.size() ? paint.runs[i + 1].column : paint.endColumn;
     DrawText(painter, text, paint.runs[i], end, rect);
   }
+  FlushGlyphs(painter);
   int x = std::max(rect.left(), ColumnX(paint.endColumn));
   if (paint.lineBreakSelected) {
     painter.fillRect(QRect(x, rect.top(), cw, rect.height()), ColourOf(paint.selectedBackground));
@@ -493,6 +506,20 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
   }
   if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), ColourOf(paint.rest));
   painter.restore();
+}
+
+void CTextView::FlushGlyphs(QPainter& painter) {
+  for (GlyphBatch& batch : batches_) {
+    if (batch.glyphs.isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(faces_[batch.face].raw);
+    run.setGlyphIndexes(batch.glyphs);
+    run.setPositions(batch.positions);
+    painter.setPen(QColor::fromRgb(batch.colour));
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    batch.glyphs.clear();
+    batch.positions.clear();
+  }
 }
 
 // The character as drawn, from the bytes of one character of the code page; a byte or sequence
@@ -536,49 +563,51 @@ void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRu
   const int runLeft = ColumnX(run.column);
   const int runRight = ColumnX(endColumn);
   if (runRight <= rect.left() || runLeft > rect.right()) return;
-  painter.fillRect(QRect(QPoint(std::max(runLeft, rect.left()), top), QPoint(std::min(runRight, rect.right() + 1) - 1, top + height - 1)),
-                   ColourOf(run.background));
+  if (run.background != linePaint_.lineBackground) {
+    painter.fillRect(QRect(QPoint(std::max(runLeft, rect.left()), top),
+                           QPoint(std::min(runRight, rect.right() + 1) - 1, top + height - 1)),
+                     ColourOf(run.background));
+  }
   const QColor textColour = ColourOf(run.text);
-  painter.setFont(RunFont(run.bold, run.italic));
-  painter.setPen(textColour);
+  const QFont& font = RunFont(run.bold, run.italic);
+  const int faceIndex = (run.bold ? 1 : 0) | (run.italic ? 2 : 0);
+  const Face& face = faces_[faceIndex];
+  GlyphBatch* batch = nullptr;
+  for (GlyphBatch& candidate : batches_) {
+    if (candidate.colour == textColour.rgb() && candidate.face == faceIndex) batch = &candidate;
+  }
+  if (batch == nullptr) {
+    batches_.push_back({textColour.rgb(), faceIndex, {}, {}});
+    batch = &batches_.back();
+  }
 
   const int32_t firstVisible = logic_->HorizontalOffset();
   const int32_t lastVisible = firstVisible + (rect.right() + 1 - logic_->MarginWidth()) / cw + 1;
-  QString batch;
-  int batchX = 0;
-  auto flush = [&] {
-    if (batch.isEmpty()) return;
-    painter.drawText(QPoint(batchX, top + ascent_), batch);
-    batch.clear();
-  };
+  const qreal baseline = top + ascent_;
   int32_t column = run.column;
   const size_t end = static_cast<size_t>(run.offset + run.length);
   for (size_t pos = static_cast<size_t>(run.offset); pos < end;) {
-    const size_t length = static_cast<unsigned char>(text[pos]) < 0x80 ? 1 : CharLength(text, pos);
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const size_t length = byte < 0x80 ? 1 : CharLength(text, pos);
     const int32_t cells = CellColumns(text, pos, column);
     if (column >= lastVisible) break;
-    if (column + cells > firstVisible) {
+    if (column + cells > firstVisible && byte != '\t' && byte != ' ') {
       const int x = ColumnX(column);
-      const auto byte = static_cast<unsigned char>(text[pos]);
-      if (byte == '\t' || byte == ' ') {
-        flush();
-      } else if (length == 1 && byte >= 0x20 && byte < 0x7F && cellAligned_) {
-        if (batch.isEmpty()) batchX = x;
-        batch += QChar(byte);
+      if (length == 1 && byte > 0x20 && byte < 0x7F && face.glyphs[byte - 0x20] != 0) {
+        batch->glyphs.append(face.glyphs[byte - 0x20]);
+        batch->positions.append(QPointF(x, baseline));
       } else {
-        flush();
         bool substitute = false;
         const QString glyph = GlyphOf(text, pos, length, substitute);
-        if (substitute) painter.setPen(textColour.lightness() > 128 ? textColour.darker(160) : QColor(200, 0, 0));
+        painter.setFont(font);
+        painter.setPen(substitute ? (textColour.lightness() > 128 ? textColour.darker(160) : QColor(200, 0, 0)) : textColour);
         // A character takes its cells, whatever the width of the glyph the font has for it.
         painter.drawText(QRect(x, top, cw * cells, height), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, glyph);
-        if (substitute) painter.setPen(textColour);
       }
     }
     column += cells;
     pos += length;
   }
-  flush();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QRawFont>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -144,7 +145,9 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   void PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect);
   void PaintTextRow(QPainter& painter, int32_t line, const QRect& rect);
   void DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn, const QRect& rect);
+  void FlushGlyphs(QPainter& painter);
   const QFont& RunFont(bool bold, bool italic);
+  void MakeFonts();
   const QPixmap& MarginIcon(int32_t index);
   QString GlyphOf(std::string_view text, size_t pos, size_t length, bool& substitute);
   void OnScrollAction(ScrollBar bar, int action);
@@ -156,9 +159,22 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
 
   QFont font_;
   QFont fonts_[4];  // normal, bold, italic, bold italic
+  // The printable ASCII glyphs of each font, drawn as glyph runs without text layout; a glyph
+  // the font lacks goes the way of every other character.
+  struct Face {
+    QRawFont raw;
+    quint32 glyphs[95] = {};
+  };
+  Face faces_[4];
+  struct GlyphBatch {
+    QRgb colour = 0;
+    int face = 0;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  std::vector<GlyphBatch> batches_;  // one row's glyphs by colour and font
   bool fontsMade_ = false;
   int ascent_ = 0;
-  bool cellAligned_ = true;  // the font's advance is a whole number of pixels: runs draw at once
   QHash<uint32_t, QString> glyphs_;
   std::vector<QPixmap> icons_;
 
