@@ -84,6 +84,8 @@ bool CTextEditView::OnUpdateCommand(int id, CommandState& state) {
     case ID_EDIT_TAB:
     case ID_EDIT_UNTAB:
     case ID_EDIT_SWITCH_OVRMODE:
+      state = {true, true, view.IsOvertype()};
+      return true;
     case ID_EDIT_REPLACE:
       state.enabled = true;
       return true;

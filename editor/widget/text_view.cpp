@@ -736,6 +736,8 @@ void CTextView::focusInEvent(QFocusEvent* event) {
 
 void CTextView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  // A menu that opens over the view keeps the view's caret and selection as they are.
+  if (event->reason() == Qt::PopupFocusReason && !logic_->IsMouseSelecting()) return;
   logic_->OnKillFocus();
 }
 

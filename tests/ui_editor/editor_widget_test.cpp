@@ -3,6 +3,9 @@
 // what the view draws.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDrag>
@@ -197,9 +200,13 @@ class EditorWidgetTest : public QObject {
   void goToLineDialog();
   void printToPdf();
   void drawsCaretAndSelection();
+  void drawsDoubleWidthCharacter_data();
   void drawsDoubleWidthCharacter();
   void drawsMarginIcon();
+  void drawsSubstituteForStrayByte_data();
   void drawsSubstituteForStrayByte();
+  void pageSetupKeepsMargins();
+  void printPreviewShowsThePages();
 };
 
 // Keys pressed in a view: the text, the caret and the selection they leave.
@@ -707,21 +714,34 @@ void EditorWidgetTest::drawsCaretAndSelection() {
 
 // A double-width character takes two cells: its ink reaches into the second cell, the next
 // character starts after both, and a click on its right half puts the caret after it.
+void EditorWidgetTest::drawsDoubleWidthCharacter_data() {
+  QTest::addColumn<int>("codePage");
+  QTest::addColumn<QByteArray>("wide");
+  QTest::newRow("UTF-8") << 65001 << QByteArray("\xE6\xBC\xA2");
+  QTest::newRow("Shift-JIS") << 932 << QByteArray("\x8A\xBF");
+}
+
 void EditorWidgetTest::drawsDoubleWidthCharacter() {
-  Editor editor({"\xE6\xBC\xA2" "x\nxxx"});
+  QFETCH(int, codePage);
+  QFETCH(QByteArray, wide);
+  ScopedCodePage scoped(static_cast<CodePage>(codePage));
+  Editor editor({wide + "x\nxxx"});
   CTextEditViewLogic& logic = editor.logic();
   const int cw = logic.CharWidth();
   const int height = logic.LineHeight();
-  QCOMPARE(logic.TextToClient(TextPos(3, 0)).x - logic.TextToClient(TextPos(0, 0)).x, 2 * cw);
+  const int32_t after = static_cast<int32_t>(wide.size());
+  QCOMPARE(logic.TextToClient(TextPos(after, 0)).x - logic.TextToClient(TextPos(0, 0)).x, 2 * cw);
   logic.SetCaret(TextPos(0, 1));
   const QImage image = editor.Grab();
   const int left = logic.TextToClient(TextPos(0, 0)).x;
   QVERIFY(Ink(image, QRect(left + 2, 0, cw - 2, height), Q(kBackground)) > 0);
   QVERIFY(Ink(image, QRect(left + cw, 0, cw, height), Q(kBackground)) > 0);
   QTest::mouseClick(editor.port(), Qt::LeftButton, {}, QPoint(left + cw + cw / 2 + 1, height / 2));
-  QCOMPARE(logic.Caret(), TextPos(3, 0));
+  QCOMPARE(logic.Caret(), TextPos(after, 0));
   QTest::keyClick(&editor.view(), Qt::Key_Left);
   QCOMPARE(logic.Caret(), TextPos(0, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_Right);
+  QCOMPARE(logic.Caret(), TextPos(after, 0));
 }
 
 void EditorWidgetTest::drawsMarginIcon() {
@@ -741,9 +761,20 @@ void EditorWidgetTest::drawsMarginIcon() {
 }
 
 // A byte that is no character of the code page shows as a substitute, and the caret passes it
-// as one character.
+// as one character; the byte itself is never changed.
+void EditorWidgetTest::drawsSubstituteForStrayByte_data() {
+  QTest::addColumn<int>("codePage");
+  QTest::addColumn<QByteArray>("stray");
+  QTest::newRow("UTF-8, a byte that starts nothing") << 65001 << QByteArray("\xFF");
+  QTest::newRow("Shift-JIS, a lead byte with no trail byte") << 932 << QByteArray("\x81\x20");
+  QTest::newRow("Shift-JIS, a byte of no character") << 932 << QByteArray("\xA0");
+}
+
 void EditorWidgetTest::drawsSubstituteForStrayByte() {
-  Editor editor({"a\xFF" "b"});
+  QFETCH(int, codePage);
+  QFETCH(QByteArray, stray);
+  ScopedCodePage scoped(static_cast<CodePage>(codePage));
+  Editor editor({"a" + stray + "b"});
   CTextEditViewLogic& logic = editor.logic();
   const int cw = logic.CharWidth();
   const QImage image = editor.Grab();
@@ -751,9 +782,45 @@ void EditorWidgetTest::drawsSubstituteForStrayByte() {
   QVERIFY(Ink(image, QRect(x + 1, 0, cw - 2, logic.LineHeight()), Q(kBackground)) > 0);
   logic.SetCaret(TextPos(1, 0));
   QTest::keyClick(&editor.view(), Qt::Key_Right);
-  QCOMPARE(logic.Caret(), TextPos(2, 0));
+  QCOMPARE(logic.Caret(), TextPos(1 + static_cast<int32_t>(stray.size()), 0));
   QTest::keyClick(&editor.view(), Qt::Key_Delete);
-  QCOMPARE(editor.text(), QByteArray("a\xFF"));  // the stray byte itself is never changed
+  QCOMPARE(editor.text(), "a" + stray);
+}
+
+// Page setup shows the stored margins and keeps what the user sets in "Edit\\PageSetup".
+void EditorWidgetTest::pageSetupKeepsMargins() {
+  Editor editor({"text"});
+  WritePageMargins(editor.profile, {1500, 1000, 1000, 1000});
+  bool shown = false;
+  WhenModal<QDialog>([&](QDialog* dialog) {
+    auto* left = dialog->findChild<QDoubleSpinBox*>(U("leftMargin"));
+    auto* top = dialog->findChild<QDoubleSpinBox*>(U("topMargin"));
+    QVERIFY(left && top);
+    shown = true;
+    // The box shows the unit the dialog chose; the stored 15 mm in it, then a new top margin.
+    const double perMm = left->value() / 15.0;
+    top->setValue(25.0 * perMm);
+    dialog->accept();
+  });
+  editor.view().OnCommand(ID_FILE_PRINT_SETUP);
+  QVERIFY(shown);
+  const PageMargins margins = ReadPageMargins(editor.profile);
+  QCOMPARE(margins.left, 1500);
+  QVERIFY(std::abs(margins.top - 2500) <= 5);
+}
+
+// The preview lays the pages out as printing does.
+void EditorWidgetTest::printPreviewShowsThePages() {
+  QByteArray text;
+  for (int i = 0; i < 400; ++i) text += "preview line\n";
+  Editor editor({text});
+  int pages = 0;
+  WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+    if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) pages = preview->pageCount();
+    dialog->reject();
+  });
+  editor.view().OnCommand(ID_FILE_PRINT_PREVIEW);
+  QVERIFY(pages >= 2);
 }
 
 QTEST_MAIN(EditorWidgetTest)
