@@ -39,28 +39,16 @@ EditorFindSettings ReadSettings(const Profile* profile) {
   return settings;
 }
 
-// The texts searched for and put in this session, newest first: the drop-down lists of the
-// dialogs' text fields.
-std::vector<QString>& History(bool replacement) {
-  static std::vector<QString> find, replace;
-  return replacement ? replace : find;
-}
-
-void Remember(bool replacement, const QString& text) {
-  if (text.isEmpty()) return;
-  std::vector<QString>& list = History(replacement);
-  list.erase(std::remove(list.begin(), list.end(), text), list.end());
-  list.insert(list.begin(), text);
-  if (list.size() > 16) list.resize(16);
-}
-
-QComboBox* TextField(QWidget* parent, const char* name, bool replacement, const std::string& value) {
+QComboBox* TextField(QWidget* parent, const char* name, const Profile* profile, EditorHistory history,
+                     const std::string& value) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(U(name));
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMinimumContentsLength(28);
-  for (const QString& text : History(replacement)) combo->addItem(text);
+  if (profile != nullptr) {
+    for (const std::string& text : ReadEditorHistory(*profile, history)) combo->addItem(FromCodePage(text));
+  }
   combo->setEditText(FromCodePage(value));
   combo->lineEdit()->selectAll();
   return combo;
@@ -90,7 +78,7 @@ CFindDlg::CFindDlg(CTextView& view) : QDialog(&view), view_(view), logic_(view.l
   setAttribute(Qt::WA_DeleteOnClose);
   logic_.Open(ReadSettings(view.profile()));
 
-  findWhat_ = TextField(this, "findWhat", false, logic_.text);
+  findWhat_ = TextField(this, "findWhat", view.profile(), EditorHistory::Find, logic_.text);
   wholeWord_ = Check(this, "wholeWord", "単語の検索", logic_.wholeWord);
   matchCase_ = Check(this, "matchCase", "大文字/小文字の区別", logic_.matchCase);
   auto* direction = new QGroupBox(U("検索する方向"), this);
@@ -141,9 +129,9 @@ void CFindDlg::done(int result) {
     EditorFindSettings settings = ReadSettings(view_.profile());
     logic_.Close(result == Accepted, settings);
     if (result == Accepted) {
-      Remember(false, findWhat_->currentText());
       if (Profile* profile = view_.profile()) {
         WriteFindDialogKeys(*profile, {settings.findMatchCase, settings.findWholeWord, settings.findWhat});
+        AddToEditorHistory(*profile, EditorHistory::Find, settings.findWhat);
       }
     }
   }
@@ -159,8 +147,8 @@ CReplaceDlg::CReplaceDlg(CTextEditView& view) : QDialog(&view), view_(view), log
   setAttribute(Qt::WA_DeleteOnClose);
   logic_.Open(ReadSettings(view.profile()));
 
-  findWhat_ = TextField(this, "findWhat", false, logic_.findText);
-  replaceWith_ = TextField(this, "replaceWith", true, logic_.replaceText);
+  findWhat_ = TextField(this, "findWhat", view.profile(), EditorHistory::Find, logic_.findText);
+  replaceWith_ = TextField(this, "replaceWith", view.profile(), EditorHistory::Replace, logic_.replaceText);
   wholeWord_ = Check(this, "wholeWord", "単語の検索", logic_.wholeWord);
   matchCase_ = Check(this, "matchCase", "大文字/小文字の区別", logic_.matchCase);
   auto* scope = new QGroupBox(U("置換"), this);
@@ -234,11 +222,11 @@ void CReplaceDlg::done(int result) {
     TakeFields();
     EditorFindSettings settings = ReadSettings(view_.profile());
     logic_.Close(settings);
-    Remember(false, findWhat_->currentText());
-    Remember(true, replaceWith_->currentText());
     if (Profile* profile = view_.profile()) {
       WriteReplaceDialogKeys(*profile, {settings.replaceMatchCase, settings.replaceWholeWord, settings.findWhat,
                                         settings.replaceWith, settings.replaceSelect});
+      AddToEditorHistory(*profile, EditorHistory::Find, settings.findWhat);
+      AddToEditorHistory(*profile, EditorHistory::Replace, settings.replaceWith);
     }
   }
   QDialog::done(result);

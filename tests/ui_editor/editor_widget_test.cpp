@@ -542,6 +542,8 @@ void EditorWidgetTest::findDialog() {
   QTest::keyClick(&editor.view(), Qt::Key_F, Qt::ControlModifier);
   dialog = editor.view().findDialog();
   QCOMPARE(dialog->findWhat()->currentText(), U("beta"));  // the selection within one line
+  QCOMPARE(dialog->findWhat()->count(), 1);                  // the history's drop-down list
+  QCOMPARE(dialog->findWhat()->itemText(0), U("beta"));
   dialog->findChild<QCheckBox*>(U("matchCase"))->setChecked(false);
   QTest::mouseClick(dialog->findChild<QPushButton*>(U("cancel")), Qt::LeftButton);
   QTRY_VERIFY(!editor.view().findDialog());
@@ -586,6 +588,8 @@ void EditorWidgetTest::replaceDialog() {
   QCOMPARE(keys.wholeWord, 1);
   QCOMPARE(QByteArray::fromStdString(keys.findWhat), QByteArray("b"));
   QCOMPARE(QByteArray::fromStdString(keys.replaceWith), QByteArray("B"));
+  QCOMPARE(ReadEditorHistory(editor.profile, EditorHistory::Replace), (std::vector<std::string>{"B"}));
+  QCOMPARE(ReadEditorHistory(editor.profile, EditorHistory::Find), (std::vector<std::string>{"b"}));
 
   // A selection over lines allows the selection scope, and it replaces inside it only.
   editor.logic().SetAnchor(TextPos(0, 1));
