@@ -166,7 +166,7 @@ void CTextEditView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant CTextEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
-  auto& self = const_cast<CTextEditView&>(*this);
+  auto& self = const_cast<CTextEditView&>(*this);  // the logic measures its font when first asked
   CTextEditViewLogic& view = self.editLogic();
   const TextPos caret = view.Caret();
   switch (query) {
@@ -207,8 +207,8 @@ QVariant CTextEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 // The text being composed stands at the caret, over the text, underlined.
-void CTextEditView::PaintOverlay(QPainter& painter) {
-  if (preedit_.isEmpty()) return;
+bool CTextEditView::PaintOverlay(QPainter& painter) {
+  if (preedit_.isEmpty()) return false;
   CTextEditViewLogic& view = editLogic();
   const int cw = view.CharWidth();
   const int height = view.LineHeight();
@@ -232,6 +232,7 @@ void CTextEditView::PaintOverlay(QPainter& painter) {
   const int cursorX = area.left() + cw * ColumnsOf(preedit_.left(preeditCursor_));
   painter.fillRect(QRect(cursorX, area.top(), 2, height), Qt::black);
   painter.restore();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

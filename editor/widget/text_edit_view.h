@@ -35,7 +35,7 @@ class CTextEditView : public CTextView {
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void TypeText(const std::string& bytes) override;
-  void PaintOverlay(QPainter& painter) override;
+  bool PaintOverlay(QPainter& painter) override;
 
  private:
   void OpenReplaceDialog();

@@ -276,7 +276,6 @@ void CTextView::ScrollClient(int32_t dx, int32_t dy, const ViewRect& clip) {
 
 void CTextView::SetScrollBar(ScrollBar bar, const ScrollBarState& state) {
   QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
-  updatingBars_ = true;
   // The bar's positions run to the last page; a position beyond it (the text ends above the
   // bottom) stays reachable.
   const int last = std::max({0, state.max - std::max(0, state.page) + 1, state.pos});
@@ -285,15 +284,12 @@ void CTextView::SetScrollBar(ScrollBar bar, const ScrollBarState& state) {
   scrollBar->setSingleStep(1);
   scrollBar->setValue(state.pos);
   scrollBar->setEnabled(state.enabled);
-  updatingBars_ = false;
 }
 
 void CTextView::SetScrollPosition(ScrollBar bar, int32_t pos) {
   QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
-  updatingBars_ = true;
   if (pos > scrollBar->maximum()) scrollBar->setMaximum(pos);
   scrollBar->setValue(pos);
-  updatingBars_ = false;
 }
 
 void CTextView::OnScrollAction(ScrollBar bar, int action) {
@@ -319,14 +315,13 @@ void CTextView::OnScrollAction(ScrollBar bar, int action) {
   }
 }
 
-QRect CTextView::caretRect() const {
-  return QRect(caretAt_, QSize(2, std::max(1, logic_->HasWindow() ? const_cast<CTextViewLogic&>(*logic_).LineHeight() : 1)));
-}
+QRect CTextView::caretRect() const { return QRect(caretAt_, QSize(2, caretHeight_)); }
 
 void CTextView::UpdateCaretArea() { viewport()->update(caretRect().adjusted(-1, 0, 1, 0)); }
 
 void CTextView::PlaceCaret(bool visible, ViewPoint at) {
   UpdateCaretArea();
+  caretHeight_ = logic_->LineHeight();
   caretVisible_ = visible;
   caretAt_ = QPoint(at.x, at.y);
   caretOn_ = true;
@@ -452,8 +447,8 @@ void CTextView::paintEvent(QPaintEvent* event) {
     if (line >= logic_->LineCount()) line = -1;
     PaintRow(painter, line, QRect(0, row * height, width, height));
   }
-  PaintOverlay(painter);
-  if (caretVisible_ && caretOn_) painter.fillRect(caretRect(), ColourOf(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
+  const bool ownCaret = PaintOverlay(painter);
+  if (caretVisible_ && caretOn_ && !ownCaret) painter.fillRect(caretRect(), ColourOf(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
   if (dropCaretVisible_) painter.fillRect(QRect(dropCaretAt_, QSize(2, height)), Qt::gray);
 }
 
@@ -629,6 +624,11 @@ bool CTextView::event(QEvent* event) {
     }
   }
   return QAbstractScrollArea::event(event);
+}
+
+void CTextView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) viewport()->update();  // the system's colours
 }
 
 bool CTextView::viewportEvent(QEvent* event) {

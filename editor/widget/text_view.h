@@ -129,7 +129,9 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
 
   // Text typed or committed, in code-page bytes; a plain view ignores it.
   virtual void TypeText(const std::string&) {}
-  virtual void PaintOverlay(QPainter&) {}
+  // Draws over the text (the text being composed); true when it shows the caret itself.
+  virtual bool PaintOverlay(QPainter&) { return false; }
+  void changeEvent(QEvent* event) override;
   void OpenFindDialog();
   void OpenGoToLineDialog();
   void PrintWithDialog();
@@ -180,6 +182,7 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
 
   bool caretVisible_ = false;
   QPoint caretAt_;
+  int caretHeight_ = 1;
   bool caretOn_ = true;  // the blink phase
   QTimer blink_;
   bool dropCaretVisible_ = false;
@@ -189,7 +192,6 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   QPoint pointer_;  // the last mouse position, for the selection timer
   int wheelRemainder_ = 0;
   int wheelRemainderX_ = 0;
-  bool updatingBars_ = false;
 
   QPointer<CFindDlg> findDlg_;
   LinePaint linePaint_;  // reused for every row

@@ -193,6 +193,7 @@ class EditorWidgetTest : public QObject {
   void clipboardLineBreaks();
   void inputMethodComposesAndCommits();
   void mouseSelectionScrollsWithTimer();
+  void mouseClicksSelectWordsAndLines();
   void dragBetweenViews();
   void dropFromOtherProgram();
   void findDialog();
@@ -425,6 +426,36 @@ void EditorWidgetTest::mouseSelectionScrollsWithTimer() {
   QCOMPARE(editor.view().verticalScrollBar()->value(), stopped);
 }
 
+void EditorWidgetTest::mouseClicksSelectWordsAndLines() {
+  Editor editor({"one two.three\nsecond line\nlast"});
+  CTextEditViewLogic& logic = editor.logic();
+  TextPos s, e;
+  QTest::mouseDClick(editor.port(), Qt::LeftButton, {}, editor.PointOf(TextPos(5, 0)));
+  logic.Selection(s, e);
+  QCOMPARE(s, TextPos(4, 0));
+  QCOMPARE(e, TextPos(7, 0));  // "two": the dot is a delimiter
+  // A click in the margin selects the line with its line break; on the last line to its end.
+  const int row = logic.LineHeight();
+  QTest::mouseClick(editor.port(), Qt::LeftButton, {}, QPoint(3, row + row / 2));
+  logic.Selection(s, e);
+  QCOMPARE(s, TextPos(0, 1));
+  QCOMPARE(e, TextPos(0, 2));
+  QTest::mouseClick(editor.port(), Qt::LeftButton, {}, QPoint(3, 2 * row + row / 2));
+  logic.Selection(s, e);
+  QCOMPARE(s, TextPos(0, 2));
+  QCOMPARE(e, TextPos(4, 2));
+  // Shift+click extends from the anchor; Ctrl+click in the margin selects everything.
+  QTest::mouseClick(editor.port(), Qt::LeftButton, {}, editor.PointOf(TextPos(0, 0)));
+  QTest::mouseClick(editor.port(), Qt::LeftButton, Qt::ShiftModifier, editor.PointOf(TextPos(3, 1)));
+  logic.Selection(s, e);
+  QCOMPARE(s, TextPos(0, 0));
+  QCOMPARE(e, TextPos(3, 1));
+  QTest::mouseClick(editor.port(), Qt::LeftButton, Qt::ControlModifier, QPoint(3, 4));
+  logic.Selection(s, e);
+  QCOMPARE(e, TextPos(4, 2));
+  QCOMPARE(s, TextPos(0, 0));
+}
+
 // A drag loop that stands in for the platform's: the drag enters the target at `at`, moves, and
 // drops there with the modifiers given.
 struct DropAt {
@@ -464,6 +495,17 @@ void EditorWidgetTest::dragBetweenViews() {
   editor.logic(1).Selection(s, e);
   QCOMPARE(s, TextPos(1, 0));
   QCOMPARE(e, TextPos(7, 0));  // the dropped text is selected
+  QTest::keyClick(&editor.view(0), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(editor.text(0), QByteArray("hello world"));
+
+  // Within one view a move takes the text to the drop point.
+  CTextView::SetDragRunner(DropAt{editor.port(0), editor.PointOf(TextPos(11, 0)), Qt::NoModifier});
+  source.SetAnchor(TextPos(0, 0));
+  source.SetSelection(TextPos(0, 0), TextPos(6, 0));
+  QTest::mousePress(editor.port(0), Qt::LeftButton, {}, inside);
+  QTest::mouseMove(editor.port(0), inside + QPoint(12, 0));
+  QTest::mouseRelease(editor.port(0), Qt::LeftButton, {}, inside + QPoint(12, 0));
+  QCOMPARE(editor.text(0), QByteArray("worldhello "));
   QTest::keyClick(&editor.view(0), Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(editor.text(0), QByteArray("hello world"));
 
