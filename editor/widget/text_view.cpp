@@ -736,8 +736,10 @@ void CTextView::focusInEvent(QFocusEvent* event) {
 
 void CTextView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  // A menu that opens over the view keeps the view's caret and selection as they are.
-  if (event->reason() == Qt::PopupFocusReason && !logic_->IsMouseSelecting()) return;
+  // A menu that opens over the view, by the mouse or by its keys, keeps the view's caret and
+  // selection as they are.
+  const bool menu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+  if (menu && !logic_->IsMouseSelecting()) return;
   logic_->OnKillFocus();
 }
 

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -61,6 +63,22 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("hello\nworld\n"));
   frame->UpdateCommands();
   QVERIFY(frame->commandAction(ID_EDIT_PASTE)->isEnabled());
+
+  // The menus, opened over the view, offer the view's commands.
+  QMenu* fileMenu = frame->popup(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+  QVERIFY(fileMenu);
+  fileMenu->popup(frame->mapToGlobal(QPoint(10, 10)));
+  QTRY_VERIFY(fileMenu->isVisible());
+  QVERIFY(frame->commandAction(ID_FILE_PRINT)->isEnabled());
+  QVERIFY(frame->commandAction(ID_FILE_PRINT_PREVIEW)->isEnabled());
+  fileMenu->hide();
+  // The menu bar opened by its keys takes the focus; the editor window's commands still count.
+  frame->menuBar()->setFocus();
+  QTRY_VERIFY(frame->menuBar()->hasFocus());
+  QVERIFY(frame->UpdateCommand(ID_EDIT_COPY).enabled);
+  QVERIFY(frame->UpdateCommand(ID_FILE_PRINT).enabled);
+  view->setFocus();
+  QTRY_VERIFY(view->hasFocus());
 
   // Typing, and the window's Ctrl+Z reaching the view's undo.
   QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
