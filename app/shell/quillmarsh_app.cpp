@@ -3,15 +3,20 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <clocale>
 
 #include "engine/text_util.h"
+#include "editor/model/text_buffer.h"
+#include "editor/widget/text_edit_view.h"
 #include "platform/codepage.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
@@ -38,6 +43,33 @@ class DesktopDefaults final : public SystemDefaults {
   ColorRef WindowTextColor() const override { return ToColorRef(QApplication::palette().color(QPalette::Text)); }
   ColorRef ScrollBarColor() const override { return ToColorRef(QApplication::palette().color(QPalette::Button)); }
   LogFontRecord DefaultFont() const override { return DefaultTextFontRecord(); }
+};
+
+// A file shown and edited in a window of its own, until documents own their buffers.
+class BareEditorWindow final : public QWidget {
+ public:
+  BareEditorWindow(const QString& path, const QFont& font, Profile* profile) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QFileInfo(path).fileName());
+    view_ = new CTextEditView(this);
+    view_->SetViewFont(font);
+    view_->SetProfile(profile);
+    view_->logic().ChooseSyntax(path.toStdString());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+  }
+  ~BareEditorWindow() override { view_->AttachBuffer(nullptr); }
+  bool Load(const QString& path) {
+    if (!buffer_.LoadText(path.toStdString(), kLineEndDetect)) return false;
+    view_->AttachBuffer(&buffer_);
+    return true;
+  }
+
+ private:
+  CTextBuffer buffer_;
+  CTextEditView* view_;
 };
 
 void ShowError(const QString& text) {
@@ -117,9 +149,9 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.application = this;
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
-  // Files on the command line open as documents once the editor windows exist; until then the
-  // program starts with its main window alone.
   frame_->RestorePlacement(kShowNormal);
+  // Files on the command line open in editor windows of their own.
+  for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
   return true;
 }
 
@@ -131,6 +163,20 @@ int CQuillmarshApp::ExitInstance() {
   const FlushResult saved = SaveSettings(profile_, settings_, condition_);
   if (!saved.ok && !saved.report.empty()) ShowError(QString::fromStdString(saved.report));
   return kAppExitOk;
+}
+
+QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) {
+  auto* window = new BareEditorWindow(path, viewFont_, &profile_);
+  if (!window->Load(path)) {
+    delete window;
+    ShowError(U("%1 を開けません").arg(path));
+    return nullptr;
+  }
+  QMdiSubWindow* sub = frame_->mdiArea()->addSubWindow(window);
+  sub->resize(640, 480);
+  sub->show();
+  window->setFocus();
+  return window;
 }
 
 void CQuillmarshApp::SetViewFont(const QFont& font) {

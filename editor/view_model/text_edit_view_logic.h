@@ -44,6 +44,9 @@ class CTextEditViewLogic : public CTextViewLogic {
   bool Redo();
   // Replaces a non-empty selection with text and selects the new text.
   bool ReplaceSelection(std::string_view text);
+  // Text an input method committed: one insertion that one undo takes back, over the selection
+  // or, in overtype mode, over as many characters of the line.
+  void InsertComposedText(std::string_view text);
 
   // --- dropping text in (the window checks that plain text is offered) ---
   DropEffect OnDragEnter(ViewPoint point, bool ctrl);

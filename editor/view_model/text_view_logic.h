@@ -264,6 +264,10 @@ class CTextViewLogic : public TextBufferView {
   MarginPaint PaintMargin(int32_t line) const;
   // line -1 (past the text) gives a row that is all colour 0.
   void DrawLine(int32_t line, LinePaint& out);
+  // DrawLine for the display columns [firstColumn, lastColumn) that the window shows: a very
+  // long line is coloured and measured once and then laid out only where it is seen (its runs
+  // start at or before firstColumn; endColumn lies beyond lastColumn unless the line ends there).
+  void DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
 
   // --- printing ---
   bool PageFooterOn() const { return pageFooter_; }
@@ -370,6 +374,14 @@ class CTextViewLogic : public TextBufferView {
   bool groupEdited_ = false;
   bool scrollSuppressed_ = false;
   std::vector<ColourBlock> blocks_;  // reused by DrawLine
+  // The colour blocks and column checkpoints of the last very long line drawn; any change of
+  // the text, the syntax or the state forgets them.
+  struct LongLineLayout {
+    int32_t line = -1;
+    std::vector<ColourBlock> blocks;
+    std::vector<std::pair<int32_t, int32_t>> checkpoints;  // (byte offset, display column)
+  };
+  LongLineLayout longLine_;
 };
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -303,13 +304,35 @@ QMenu* CMainFrame::popup(const QString& title) const {
   return nullptr;
 }
 
+// The widgets that are offered a command before the frame: the focus widget and its parents,
+// then, when the focus is outside the editor windows (the menu bar opened by keys, a bar), the
+// active editor window's focus widget and its parents, as the active view comes first.
+std::vector<CommandTarget*> CMainFrame::CommandTargets() const {
+  std::vector<CommandTarget*> targets;
+  auto chain = [&](QWidget* from, QWidget* stop) {
+    for (QWidget* widget = from; widget && widget != stop; widget = widget->parentWidget()) {
+      auto* target = dynamic_cast<CommandTarget*>(widget);
+      if (target && target != this && std::find(targets.begin(), targets.end(), target) == targets.end()) {
+        targets.push_back(target);
+      }
+      if (widget == this) break;
+    }
+  };
+  QWidget* focus = QApplication::focusWidget();
+  chain(focus, nullptr);
+  QMdiSubWindow* active = mdi_ ? mdi_->activeSubWindow() : nullptr;
+  if (active && active->widget() && !(focus && active->isAncestorOf(focus))) {
+    QWidget* inner = active->widget()->focusWidget();
+    chain(inner && active->isAncestorOf(inner) ? inner : active->widget(), active);
+  }
+  return targets;
+}
+
 void CMainFrame::RunCommand(int id) {
   // The enable rule guards keys and buttons alike; a command is never run while disabled.
   if (!UpdateCommand(id).enabled) return;
-  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-    auto* target = dynamic_cast<CommandTarget*>(widget);
-    if (target && target != this && target->OnCommand(id)) return;
-    if (widget == this) break;
+  for (CommandTarget* target : CommandTargets()) {
+    if (target->OnCommand(id)) return;
   }
   if (OnCommand(id)) return;
   if (context_.application) context_.application->OnCommand(id);
@@ -317,10 +340,8 @@ void CMainFrame::RunCommand(int id) {
 
 CommandState CMainFrame::UpdateCommand(int id) {
   CommandState state;
-  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-    auto* target = dynamic_cast<CommandTarget*>(widget);
-    if (target && target != this && target->OnUpdateCommand(id, state)) return state;
-    if (widget == this) break;
+  for (CommandTarget* target : CommandTargets()) {
+    if (target->OnUpdateCommand(id, state)) return state;
   }
   if (OnUpdateCommand(id, state)) return state;
   if (context_.application && context_.application->OnUpdateCommand(id, state)) return state;

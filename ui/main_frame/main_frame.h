@@ -108,6 +108,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool event(QEvent* event) override;
 
  private:
+  std::vector<CommandTarget*> CommandTargets() const;
   void CreateActions();
   void BuildMenus();
   void ShowMenu(bool documentMenu);

@@ -1,0 +1,147 @@
+// Repaint costs of the edit view, offscreen: page down and a typed character with their repaints
+// at the first and at the last of a million lines, and sideways scrolling of one 10 MB line.
+// Prints the median and the longest time of each.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "bench_text.h"
+#include "editor/model/text_buffer.h"
+#include "editor/widget/text_edit_view.h"
+#include "platform/codepage.h"
+#include "ui/commands/command_ids.h"
+
+using namespace qm;
+
+namespace {
+
+struct Figures {
+  double median = 0;
+  double longest = 0;
+};
+
+Figures Summarise(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms.back()};
+}
+
+void Print(const char* what, const Figures& f) {
+  std::printf("%-44s median %7.3f ms   longest %7.3f ms\n", what, f.median, f.longest);
+}
+
+// Runs step (timed) with a synchronous repaint of the view, then undo (not timed), rounds times.
+template <class Step, class Undo>
+Figures Time(CTextEditView& view, int rounds, Step step, Undo undo) {
+  std::vector<double> ms;
+  QElapsedTimer timer;
+  for (int i = 0; i < rounds; ++i) {
+    timer.start();
+    step();
+    view.viewport()->repaint();
+    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    undo();
+    view.viewport()->repaint();
+  }
+  return Summarise(ms);
+}
+
+bool FileOfSize(const std::string& path, long long size) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && st.st_size == size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  SetSystemCodePage(CodePage::Utf8);
+  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
+
+  const std::string bigFile = "/tmp/qm_editor_window_bench_1m.txt";
+  if (!FileOfSize(bigFile, 100000000) && !bench::MakeBenchFile(bigFile, 1000000)) return 1;
+  CTextBuffer buffer;
+  if (!buffer.LoadText(bigFile, kLineEndDetect)) return 1;
+  CTextEditView view;
+  view.resize(1200, 900);
+  view.logic().ChooseSyntax("bench.cpp");
+  view.AttachBuffer(&buffer);
+  view.show();
+  view.setFocus();
+  app.processEvents();
+  view.viewport()->repaint();
+  CTextEditViewLogic& logic = view.editLogic();
+  std::printf("%d lines, %d x %d cells shown, %d rounds\n", logic.LineCount(), logic.ScreenColumns(),
+              logic.ScreenLines(), rounds);
+
+  auto at = [&](int32_t line) {
+    logic.ScrollToLine(std::max(0, line), true);
+    logic.SetCaret(TextPos(0, line));
+    logic.SetAnchor(TextPos(0, line));
+    logic.SetSelection(TextPos(0, line), TextPos(0, line));
+    view.viewport()->repaint();
+  };
+  const int32_t last = logic.LineCount() - 1;
+  const int32_t nearEnd = last - 3 * logic.ScreenLines();
+  Figures pageFirst, pageLast, typeFirst, typeLast;
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass warms the caches up
+    at(0);
+    pageFirst = Time(view, rounds, [&] { view.OnCommand(ID_EDIT_PAGE_DOWN); }, [&] { at(0); });
+    at(nearEnd);
+    pageLast = Time(view, rounds, [&] { view.OnCommand(ID_EDIT_PAGE_DOWN); }, [&] { at(nearEnd); });
+    at(0);
+    logic.SetCaret(TextPos(10, 0));
+    // The typed line's row decides how much is repainted (from it to the bottom): both edits
+    // repaint the whole view, so that they do the same work.
+    typeFirst = Time(view, rounds, [&] { logic.TypeChar('x'); view.viewport()->update(); }, [&] { logic.Undo(); });
+    at(last - logic.ScreenLines());  // a whole page of text, as at the top
+    logic.SetCaret(TextPos(10, last - 1));
+    typeLast = Time(view, rounds, [&] { logic.TypeChar('x'); view.viewport()->update(); }, [&] { logic.Undo(); });
+  }
+  Print("page down + repaint, line 1", pageFirst);
+  Print("page down + repaint, line 1 000 000", pageLast);
+  Print("typed character + whole repaint, line 1", typeFirst);
+  Print("typed character + whole repaint, line 1 000 000", typeLast);
+  std::printf("ratio last/first: page down %.2f, typed character %.2f (goal: within 0.80 ... 1.20)\n",
+              pageLast.median / pageFirst.median, typeLast.median / typeFirst.median);
+
+  // One line of 10 MB, scrolled sideways a column, a page and by the thumb to far places.
+  view.AttachBuffer(nullptr);
+  const std::string longFile = "/tmp/qm_editor_window_bench_long.txt";
+  if (!FileOfSize(longFile, 10000000)) {
+    std::ofstream out(longFile, std::ios::binary);
+    std::string chunk;
+    while (chunk.size() < 10000) chunk += "words of one long line, ";
+    chunk.resize(10000);
+    for (int i = 0; i < 1000; ++i) out << chunk;
+  }
+  CTextBuffer longBuffer;
+  if (!longBuffer.LoadText(longFile, kLineEndDetect)) return 1;
+  QElapsedTimer first;
+  first.start();
+  view.AttachBuffer(&longBuffer);
+  view.viewport()->repaint();
+  std::printf("10 MB line: attached and first painted in %.1f ms (measured and coloured once)\n",
+              static_cast<double>(first.nsecsElapsed()) / 1e6);
+  std::vector<double> ms;
+  QElapsedTimer timer;
+  const int32_t widest = logic.WidestLine();
+  auto scrollTo = [&](int32_t column) {
+    timer.start();
+    logic.ScrollToColumn(std::clamp(column, 0, widest - 1), true);
+    view.viewport()->repaint();
+    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  };
+  for (int i = 0; i < rounds; ++i) scrollTo(logic.HorizontalOffset() + 1);
+  for (int i = 0; i < rounds; ++i) scrollTo(logic.HorizontalOffset() + logic.ScreenColumns() - 1);
+  for (int i = 0; i < rounds; ++i) scrollTo(static_cast<int32_t>(static_cast<int64_t>(widest) * (i + 1) / (rounds + 1)));
+  scrollTo(widest - 1);
+  Print("10 MB line: sideways scroll + repaint", Summarise(ms));
+  view.AttachBuffer(nullptr);
+  return 0;
+}
