@@ -15,8 +15,8 @@
 #include <clocale>
 
 #include "engine/text_util.h"
-#include "editor/model/text_buffer.h"
-#include "editor/widget/text_edit_view.h"
+#include "app/docview/doc_manager.h"
+#include "app/docview/quillmarsh_view.h"
 #include "platform/codepage.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
@@ -45,33 +45,6 @@ class DesktopDefaults final : public SystemDefaults {
   LogFontRecord DefaultFont() const override { return DefaultTextFontRecord(); }
 };
 
-// A file shown and edited in a window of its own, until documents own their buffers.
-class BareEditorWindow final : public QWidget {
- public:
-  BareEditorWindow(const QString& path, const QFont& font, Profile* profile) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QFileInfo(path).fileName());
-    view_ = new CTextEditView(this);
-    view_->SetViewFont(font);
-    view_->SetProfile(profile);
-    view_->logic().ChooseSyntax(path.toStdString());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    setFocusProxy(view_);
-  }
-  ~BareEditorWindow() override { view_->AttachBuffer(nullptr); }
-  bool Load(const QString& path) {
-    if (!buffer_.LoadText(path.toStdString(), kLineEndDetect)) return false;
-    view_->AttachBuffer(&buffer_);
-    return true;
-  }
-
- private:
-  CTextBuffer buffer_;
-  CTextEditView* view_;
-};
-
 void ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), text, QMessageBox::Ok);
   box.exec();
@@ -81,6 +54,7 @@ void ShowError(const QString& text) {
 
 bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error) {
   out = {};
+  out.newDocumentWhenNoFile = true;
   bool optionsEnd = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
@@ -147,11 +121,14 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.viewFont = [this] { return viewFont_; };
   context.setViewFont = [this](const QFont& font) { SetViewFont(font); };
   context.application = this;
+  documents_ = std::make_unique<CDocManager>(profile_, settings_, [this] { return viewFont_; });
+  context.documents = documents_.get();
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
+  documents_->SetFrame(frame_.get());
   frame_->RestorePlacement(kShowNormal);
-  // Files on the command line open in editor windows of their own.
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
+  if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile) documents_->NewDocument();
   return true;
 }
 
@@ -160,24 +137,13 @@ int CQuillmarshApp::ExitInstance() {
     if (frame_->isVisible()) frame_->close();
     frame_.reset();  // the result list writes its column widths as it goes
   }
+  if (documents_) documents_->SaveRecentFiles();
   const FlushResult saved = SaveSettings(profile_, settings_, condition_);
   if (!saved.ok && !saved.report.empty()) ShowError(QString::fromStdString(saved.report));
   return kAppExitOk;
 }
 
-QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) {
-  auto* window = new BareEditorWindow(path, viewFont_, &profile_);
-  if (!window->Load(path)) {
-    delete window;
-    ShowError(U("%1 を開けません").arg(path));
-    return nullptr;
-  }
-  QMdiSubWindow* sub = frame_->mdiArea()->addSubWindow(window);
-  sub->resize(640, 480);
-  sub->show();
-  window->setFocus();
-  return window;
-}
+QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) { return documents_->OpenDocument(path); }
 
 void CQuillmarshApp::SetViewFont(const QFont& font) {
   viewFont_ = font;
@@ -185,6 +151,7 @@ void CQuillmarshApp::SetViewFont(const QFont& font) {
 }
 
 bool CQuillmarshApp::OnCommand(int id) {
+  if (documents_ && documents_->OnCommand(id)) return true;
   switch (id) {
     case ID_APP_ABOUT:
       ShowAbout();
@@ -194,6 +161,7 @@ bool CQuillmarshApp::OnCommand(int id) {
       if (COptionSheet::Run(frame_.get(), settings_)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         frame_->ApplySettings();
+        documents_->ApplySettings();
         QApplication::restoreOverrideCursor();
       }
       return true;
@@ -203,6 +171,7 @@ bool CQuillmarshApp::OnCommand(int id) {
 }
 
 bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
+  if (documents_ && documents_->OnUpdateCommand(id, state)) return true;
   switch (id) {
     case ID_APP_ABOUT:
     case ID_TOOLS_OPTIONS:
