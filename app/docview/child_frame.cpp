@@ -58,6 +58,7 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted() && fileList_) fileList_->OnWindowActivated(this, false);
 }
 
 bool CChildFrame::OnCommand(int id) {

@@ -116,6 +116,7 @@ CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey
   UpdateTitles(document);
   window->showMaximized();
   window->setFocus();
+  frame_->UpdateCommands();
   return window;
 }
 
@@ -205,6 +206,7 @@ void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
   }
   child->OnActivated();
   frame_->setWindowTitle(U("Quillmarsh - %1").arg(child->windowTitle()));
+  frame_->UpdateCommands();  // the keys of the document's commands work at once
   // After the activation has settled: a question must not open in the middle of it.
   QTimer::singleShot(0, child, [this, child] {
     if (activeWindow() == child) CheckDisk(child);
@@ -225,7 +227,8 @@ void CDocManager::OnWindowDestroyed() {
 // A file another program changed is offered for reloading; a vanished one is told. Either is
 // told once per change; the document stays as it is unless the user reloads.
 void CDocManager::CheckDisk(CChildFrame* window) {
-  if (!window || checkingDisk_) return;
+  // Not in the middle of a dialog: its closing activates the window again, and the check then.
+  if (!window || checkingDisk_ || QApplication::activeModalWidget()) return;
   const QScopedValueRollback<bool> guard(checkingDisk_, true);
   CQuillmarshDoc& document = window->document();
   switch (document.TakeDiskChange()) {
@@ -356,6 +359,12 @@ bool CDocManager::OnCommand(int id) {
     case ID_WINDOW_NEW:
       NewWindow();
       return true;
+    case ID_FILE_CLOSE:
+    case ID_FILE_COPY_NAME:
+    case ID_FILE_COPY_FULL_PATH:
+      // The active window's, also while the focus is outside it.
+      if (CChildFrame* window = activeWindow()) window->OnCommand(id);
+      return true;
     case ID_FILE_PRINT_SETUP: {
       if (!printer_) printer_ = std::make_unique<QPrinter>();
       QPageSetupDialog dialog(printer_.get(), frame_);
@@ -381,6 +390,9 @@ bool CDocManager::OnUpdateCommand(int id, CommandState& state) {
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_WINDOW_NEW:
+    case ID_FILE_CLOSE:
+    case ID_FILE_COPY_NAME:
+    case ID_FILE_COPY_FULL_PATH:
       state.enabled = activeWindow() != nullptr;
       return true;
     default:

@@ -101,6 +101,9 @@ void CQuillmarshView::InsertCopyData(std::string_view text) {
 // Every match of the last search on this line, drawn with XOR so that the background turns into
 // the match colour and the text stays readable.
 void CQuillmarshView::DrawLineOverlay(QPainter& painter, const QRect& textRect, int32_t line) {
+  // Since a search started the store holds another search's results, or is being emptied: they
+  // show once a hit has linked the view to them.
+  if (reattach_) return;
   const std::string_view text = logic().LineText(line);
   const std::optional<SpanList> spans = store_.spansForLine(key(), line, text);
   if (!spans || spans->empty()) return;
