@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDrag>
+#include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -196,6 +197,8 @@ class EditorWidgetTest : public QObject {
   void mouseClicksSelectWordsAndLines();
   void dragBetweenViews();
   void dropFromOtherProgram();
+  void dragRestingAtTheEdgeScrolls();
+  void plainViewOnlyReads();
   void findDialog();
   void replaceDialog();
   void goToLineDialog();
@@ -547,6 +550,67 @@ void EditorWidgetTest::dropFromOtherProgram() {
   QDragEnterEvent enter(at, Qt::CopyAction, &image, Qt::LeftButton, {});
   QApplication::sendEvent(editor.port(), &enter);
   QVERIFY(!enter.isAccepted());
+}
+
+void EditorWidgetTest::dragRestingAtTheEdgeScrolls() {
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) text += "row\n";
+  Editor editor({text}, QSize(400, 200));
+  QMimeData mime;
+  mime.setText(U("x"));
+  const QPoint bottom(60, editor.port()->height() - 2);
+  QDragEnterEvent enter(bottom, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(editor.port(), &enter);
+  QVERIFY(enter.isAccepted());
+  QTRY_VERIFY_WITH_TIMEOUT(editor.logic().TopLine() >= 3, 3000);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(editor.port(), &leave);
+  const int top = editor.logic().TopLine();
+  QTest::qWait(300);
+  QCOMPARE(editor.logic().TopLine(), top);
+  QVERIFY(!editor.logic().IsDropIndicatorShown());
+}
+
+// The plain view shows, selects and copies; it neither edits nor takes drops, and offers its text
+// for copying only.
+void EditorWidgetTest::plainViewOnlyReads() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p.txt"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("read only\r\n");
+  file.close();
+  CTextBuffer buffer;
+  QVERIFY(buffer.LoadText(path.toStdString(), kLineEndDetect));
+  CTextView view;
+  view.AttachBuffer(&buffer);
+  view.resize(300, 120);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(!view.acceptDrops() && !view.viewport()->acceptDrops());
+  QTest::keyClicks(&view, U("xy"));
+  QTest::keyClick(&view, Qt::Key_Delete);
+  QTest::keyClick(&view, Qt::Key_Return);
+  QCOMPARE(QByteArray(buffer.LineText(0)), QByteArray("read only"));
+  CommandState state;
+  QVERIFY(!view.OnUpdateCommand(ID_EDIT_PASTE, state));
+  QVERIFY(!view.OnUpdateCommand(ID_EDIT_UNDO, state));
+  QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), U("read only"));
+  Qt::DropActions offered;
+  CTextView::SetDragRunner([&](QDrag&, Qt::DropActions allowed) {
+    offered = allowed;
+    return Qt::CopyAction;
+  });
+  const QPoint inside(view.logic().TextToClient(TextPos(2, 0)).x + 1, 4);
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, inside);
+  QTest::mouseMove(view.viewport(), inside + QPoint(10, 0));
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, inside + QPoint(10, 0));
+  CTextView::SetDragRunner({});
+  QCOMPARE(offered, Qt::DropActions(Qt::CopyAction));
+  QCOMPARE(QByteArray(buffer.LineText(0)), QByteArray("read only"));
+  view.AttachBuffer(nullptr);
 }
 
 // Ctrl+F opens the find dialog without holding up the view; find next selects the match and
