@@ -357,6 +357,7 @@ void CTextViewLogic::RecalcMarginWidth() {
 TextPos CTextViewLogic::ClientToText(ViewPoint point) {
   int32_t line = std::clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
   int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
+  if (line == longLine_.line) return TextPos(LongLineOffsetAtColumn(column), line);
   return TextPos(OffsetAtColumn(LineText(line), column), line);
 }
 
@@ -365,6 +366,7 @@ ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
 }
 
 int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
+  if (line == longLine_.line) return LongLineColumn(x);
   return qm::DisplayColumn(LineText(line), x, kTabSize);
 }
 

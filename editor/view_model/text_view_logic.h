@@ -322,6 +322,9 @@ class CTextViewLogic : public TextBufferView {
   void ScrollForEnsure(int32_t top, int32_t offset);
   void AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
                   const LineColours& override, LinePaint& out);
+  // Columns and hit tests on the long line laid out last, from its checkpoints.
+  int32_t LongLineColumn(int32_t x) const;
+  int32_t LongLineOffsetAtColumn(int32_t column) const;
   void EnsureWidthCache();
   void UpdateWidths(int32_t line, int32_t newCount);
   void InsertUnmeasured(size_t pos, size_t count);

@@ -142,6 +142,14 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rounds; ++i) scrollTo(static_cast<int32_t>(static_cast<int64_t>(widest) * (i + 1) / (rounds + 1)));
   scrollTo(widest - 1);
   Print("10 MB line: sideways scroll + repaint", Summarise(ms));
+  ms.clear();
+  for (int i = 0; i < 5; ++i) {
+    timer.start();
+    view.OnCommand(i % 2 == 0 ? ID_EDIT_LINE_END : ID_EDIT_HOME);
+    view.viewport()->repaint();
+    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  Print("10 MB line: End / Home + repaint", Summarise(ms));
   view.AttachBuffer(nullptr);
   return 0;
 }
