@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 
@@ -195,6 +196,7 @@ class EditorWidgetTest : public QObject {
   void inputMethodComposesAndCommits();
   void mouseSelectionScrollsWithTimer();
   void mouseClicksSelectWordsAndLines();
+  void scrollBarsAndWheel();
   void dragBetweenViews();
   void dropFromOtherProgram();
   void dragRestingAtTheEdgeScrolls();
@@ -457,6 +459,35 @@ void EditorWidgetTest::mouseClicksSelectWordsAndLines() {
   logic.Selection(s, e);
   QCOMPARE(e, TextPos(4, 2));
   QCOMPARE(s, TextPos(0, 0));
+}
+
+void EditorWidgetTest::scrollBarsAndWheel() {
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) text += "row\n";
+  Editor editor({text, "short"}, QSize(400, 300));
+  CTextEditViewLogic& logic = editor.logic();
+  QScrollBar* bar = editor.view().verticalScrollBar();
+  QVERIFY(bar->isEnabled());
+  QVERIFY(!editor.view().horizontalScrollBar()->isEnabled());  // disabled, still shown
+  QVERIFY(editor.view().horizontalScrollBar()->isVisible());
+  QVERIFY(!editor.view(1).verticalScrollBar()->isEnabled());
+  const int lines = logic.ScreenLines();
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  QCOMPARE(logic.TopLine(), logic.LineCount() - lines + 1);
+  QCOMPARE(bar->value(), logic.TopLine());
+  const int top = logic.TopLine();
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  QCOMPARE(logic.TopLine(), top - lines + 1);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  QCOMPARE(logic.TopLine(), top - lines);
+  // A wheel notch scrolls three lines; the caret stays where it is.
+  const TextPos caret = logic.Caret();
+  const QPoint at(40, 40);
+  QWheelEvent wheel(at, editor.port()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(editor.port(), &wheel);
+  QCOMPARE(logic.TopLine(), top - lines + 3);
+  QCOMPARE(logic.Caret(), caret);
+  QCOMPARE(bar->value(), logic.TopLine());
 }
 
 // A drag loop that stands in for the platform's: the drag enters the target at `at`, moves, and
