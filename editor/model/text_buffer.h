@@ -198,8 +198,11 @@ class CTextBuffer {
   void NotifyViews(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint, int32_t line);
 
   // --- undo and redo ---
-  // merge: keep adding to the previous group (typed characters other than a space).
+  // merge: keep adding to the previous group (typed characters other than a space) while it
+  // takes typing: it ends with typing and no caret move, save, undo or redo came since.
   void OpenUndoGroup(bool merge);
+  // The caret moved or a command other than typing ran: the next typed character starts a group.
+  void EndTypingGroup() { history_.EndTyping(); }
   // With a view and something applied: the next change starts a new group, and the view's
   // AfterEditGroup gets the last applied record. The group is closed in any case.
   void CloseUndoGroup(TextBufferView* view);

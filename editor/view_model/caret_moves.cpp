@@ -25,6 +25,7 @@ void CTextViewLogic::FinishMove(bool select) {
 }
 
 void CTextViewLogic::FinishVerticalMove(bool select) {
+  EndTypingGroup();
   EnsureVisible(caret_);
   UpdateCaret();
   if (!select) anchor_ = caret_;
@@ -182,6 +183,7 @@ void CTextViewLogic::SelectAll() {
   caret_ = TextEnd();
   SetSelection(TextPos(0, 0), caret_);
   UpdateCaret();
+  EndTypingGroup();
 }
 
 void CTextViewLogic::Copy() {

@@ -146,6 +146,7 @@ void CTextViewLogic::GoToLine(int32_t number) {
   const TextPos pos(0, number - 1);
   caret_ = pos;
   idealColumn_ = 0;
+  EndTypingGroup();
   if (buffer_ != nullptr && buffer_->LineCount() > 0) buffer_->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
   UpdateCaret();
   EnsureVisibleCentred(pos);
