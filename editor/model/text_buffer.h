@@ -19,6 +19,7 @@
 #include "editor/model/edit_history.h"
 #include "editor/model/page_block.h"
 #include "editor/model/text_pos.h"
+#include "platform/file_save.h"
 
 namespace qm {
 
@@ -137,12 +138,12 @@ class CTextBuffer {
   // the file is missing, not a regular file, or cannot be opened (the content stays as it was) or
   // read (the lines read before the error stay). Large files are read by a few threads at once.
   bool LoadText(const std::string& path, int32_t style);
-  // Writes through a temporary file "CREXXXXXX" in the target's folder (flushed to disk, with the
-  // target's permission bits and, where allowed, owner) and renames it over the target; saving
-  // through a link writes the file it points to. style -1 is the buffer's own. On failure the
-  // target is as it was and the temporary file is gone. markSaved: not modified, saved position
-  // = undo position.
-  bool WriteText(const std::string& path, int32_t style, bool markSaved);
+  // Saves with ReplaceFileContent (platform/file_save.h): through a temporary file "CREXXXXXX"
+  // renamed over the target, or into a hard-linked target itself; a file the user may not write
+  // is refused. style -1 is the buffer's own. On failure the target is as it was, the buffer
+  // stays modified, and failure (if given) says which file and why. markSaved: not modified,
+  // saved position = undo position.
+  bool WriteText(const std::string& path, int32_t style, bool markSaved, SaveFailure* failure = nullptr);
   // Frees every line and record; not initialised.
   void Clear();
 
