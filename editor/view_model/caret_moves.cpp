@@ -187,6 +187,7 @@ void CTextViewLogic::SelectAll() {
 }
 
 void CTextViewLogic::Copy() {
+  EndTypingGroup();
   if (IsSelectionEmpty()) return;
   TextPos s, e;
   Selection(s, e);

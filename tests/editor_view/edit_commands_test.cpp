@@ -47,7 +47,7 @@ TEST_F(ViewTest, TypingALetterWordAndASpaceMakesTwoUndoSteps) {
 }
 
 // Each of these ends the typing group: what is typed after it is an undo step of its own.
-TEST_F(ViewTest, ACaretMoveAClickASaveOrAFocusChangeEndsTheTypingGroup) {
+TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
   const std::string path = ::testing::TempDir() + "quillmarsh_typing_" + std::to_string(getpid()) + ".txt";
   const struct {
     const char* name;
@@ -63,6 +63,8 @@ TEST_F(ViewTest, ACaretMoveAClickASaveOrAFocusChangeEndsTheTypingGroup) {
       {"a save", [&] { ASSERT_TRUE(buffer.WriteText(path, kLineEndOwnStyle, true)); }, {"ab"}, true},
       {"another view took the focus", [this] { view.OnKillFocus(); view.OnSetFocus(); }, {"ab"}, false},
       {"overtype on and off", [this] { view.ToggleOvertype(); view.ToggleOvertype(); }, {"ab"}, false},
+      {"a bookmark set", [this] { view.ToggleBookmark(); }, {"ab"}, false},
+      {"a copy", [this] { view.Copy(); }, {"ab"}, false},
   };
   for (const auto& c : cases) {
     Load({""});
