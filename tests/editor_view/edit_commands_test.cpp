@@ -79,6 +79,28 @@ TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
   std::remove(path.c_str());
 }
 
+// Another view of the buffer follows the typed text without ending the typing group; a click in
+// it does end it.
+TEST_F(ViewTest, ASecondViewEndsTheTypingGroupOnlyWhenItIsUsed) {
+  Load({"x"});
+  FakeHost otherHost;
+  CTextEditViewLogic other(&otherHost);
+  other.AttachBuffer(&buffer);
+  other.SetCaret(TextPos(1, 0));
+  Type("ab");
+  EXPECT_EQ(other.Caret(), TextPos(3, 0));
+  Type("cd");
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"x"}));
+  Type("ab");
+  other.OnLeftButtonDown(Cell(0, 0), {});
+  other.OnLeftButtonUp(Cell(0, 0));
+  Type("cd");
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"abx"}));
+  other.DetachBuffer();
+}
+
 TEST_F(ViewTest, TypingReplacesTheSelectionAndIgnoresControlsHeldButtonsAndReadOnly) {
   Load({"abcdef"});
   view.SetSelection(TextPos(1, 0), TextPos(4, 0));
