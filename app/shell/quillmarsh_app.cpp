@@ -1,6 +1,7 @@
 #include "app/shell/quillmarsh_app.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "editor/model/text_buffer.h"
 #include "editor/widget/text_edit_view.h"
 #include "platform/codepage.h"
+#include "platform/file_save.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
@@ -45,29 +47,65 @@ class DesktopDefaults final : public SystemDefaults {
   LogFontRecord DefaultFont() const override { return DefaultTextFontRecord(); }
 };
 
-// A file shown and edited in a window of its own, until documents own their buffers.
-class BareEditorWindow final : public QWidget {
+void ShowError(const QString& text);
+
+// A file shown and edited in a window of its own, until documents own their buffers: it saves
+// (Ctrl+S) and asks before it closes with changes.
+class BareEditorWindow final : public QWidget, public CommandTarget {
  public:
-  BareEditorWindow(const QString& path, const QFont& font, Profile* profile) {
+  BareEditorWindow(const QString& path, const QFont& font, Profile* profile) : path_(path.toStdString()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QFileInfo(path).fileName());
     view_ = new CTextEditView(this);
     view_->SetViewFont(font);
     view_->SetProfile(profile);
-    view_->logic().ChooseSyntax(path.toStdString());
+    view_->logic().ChooseSyntax(path_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     setFocusProxy(view_);
   }
   ~BareEditorWindow() override { view_->AttachBuffer(nullptr); }
-  bool Load(const QString& path) {
-    if (!buffer_.LoadText(path.toStdString(), kLineEndDetect)) return false;
+  bool Load() {
+    if (!buffer_.LoadText(path_, kLineEndDetect)) return false;
     view_->AttachBuffer(&buffer_);
     return true;
   }
 
+  bool OnCommand(int id) override {
+    if (id != ID_FILE_SAVE) return false;
+    Save();
+    return true;
+  }
+  bool OnUpdateCommand(int id, CommandState& state) override {
+    if (id != ID_FILE_SAVE) return false;
+    state.enabled = buffer_.IsModified();
+    return true;
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (buffer_.IsModified()) {
+      QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), U("%1 への変更を保存しますか?").arg(windowTitle()),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+      const int answer = box.exec();
+      if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save())) {
+        event->ignore();
+        return;
+      }
+    }
+    event->accept();
+  }
+
  private:
+  bool Save() {
+    SaveFailure failure;
+    if (buffer_.WriteText(path_, kLineEndOwnStyle, true, &failure)) return true;
+    ShowError(QString::fromStdString(failure.Message()));
+    return false;
+  }
+
+  std::string path_;
   CTextBuffer buffer_;
   CTextEditView* view_;
 };
@@ -167,7 +205,7 @@ int CQuillmarshApp::ExitInstance() {
 
 QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) {
   auto* window = new BareEditorWindow(path, viewFont_, &profile_);
-  if (!window->Load(path)) {
+  if (!window->Load()) {
     delete window;
     ShowError(U("%1 を開けません").arg(path));
     return nullptr;
