@@ -488,6 +488,24 @@ void EditorWidgetTest::scrollBarsAndWheel() {
   QCOMPARE(logic.TopLine(), top - lines + 3);
   QCOMPARE(logic.Caret(), caret);
   QCOMPARE(bar->value(), logic.TopLine());
+
+  // Ctrl+Up and Ctrl+Down scroll a line and leave the caret; Page Down moves both a page less one.
+  const int before = logic.TopLine();
+  QTest::keyClick(&editor.view(), Qt::Key_Down, Qt::ControlModifier);
+  QCOMPARE(logic.TopLine(), before + 1);
+  QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
+  QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
+  QCOMPARE(logic.TopLine(), before - 1);
+  QCOMPARE(logic.Caret(), caret);
+  QTest::keyClick(&editor.view(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(&editor.view(), Qt::Key_PageDown);
+  QCOMPARE(logic.Caret(), TextPos(0, lines - 1));
+  QCOMPARE(logic.TopLine(), lines - 1);
+  QTest::keyClick(&editor.view(), Qt::Key_PageUp, Qt::ShiftModifier);
+  QCOMPARE(logic.Caret(), TextPos(0, 0));
+  TextPos s, e;
+  logic.Selection(s, e);
+  QCOMPARE(e, TextPos(0, lines - 1));
 }
 
 // A drag loop that stands in for the platform's: the drag enters the target at `at`, moves, and
