@@ -268,6 +268,22 @@ void EditorWidgetTest::keys_data() {
                                       << QPoint(3, 0) << none;
   QTest::newRow("alt+backspace undoes") << QByteArray("x") << QPoint(1, 0) << QStringList{U("ab"), U("Key:Alt+Backspace")}
                                         << QByteArray("x") << QPoint(1, 0) << none;
+  QTest::newRow("ctrl+insert copies, shift+insert pastes") << QByteArray("abc") << QPoint(0, 0)
+                                                          << QStringList{U("Key:Shift+Right"), U("Key:Ctrl+Insert"),
+                                                                         U("Key:End"), U("Key:Shift+Insert")}
+                                                          << QByteArray("abca") << QPoint(4, 0) << none;
+  QTest::newRow("shift+delete cuts") << QByteArray("abc") << QPoint(0, 0)
+                                     << QStringList{U("Key:Shift+Right"), U("Key:Shift+Delete"), U("Key:Ctrl+V")}
+                                     << QByteArray("abc") << QPoint(1, 0) << none;
+  QTest::newRow("ctrl+shift+left selects a word back") << QByteArray("one two") << QPoint(7, 0)
+                                                       << QStringList{U("Key:Ctrl+Shift+Left")} << QByteArray("one two")
+                                                       << QPoint(4, 0) << sel(4, 0, 7, 0);
+  QTest::newRow("left at the start, right at the end: nothing") << QByteArray("ab\ncd") << QPoint(0, 0)
+                                                                << QStringList{U("Key:Left"), U("Key:Ctrl+End"),
+                                                                               U("Key:Right")}
+                                                                << QByteArray("ab\ncd") << QPoint(2, 1) << none;
+  QTest::newRow("ctrl+home from the end") << QByteArray("ab\ncd") << QPoint(2, 1) << QStringList{U("Key:Ctrl+Home")}
+                                          << QByteArray("ab\ncd") << QPoint(0, 0) << none;
   QTest::newRow("ctrl+x, then ctrl+v twice") << QByteArray("abc") << QPoint(0, 0)
                                              << QStringList{U("Key:Shift+Right"), U("Key:Ctrl+X"), U("Key:End"),
                                                             U("Key:Ctrl+V"), U("Key:Shift+Insert")}
