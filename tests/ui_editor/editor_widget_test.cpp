@@ -853,6 +853,7 @@ void EditorWidgetTest::printToPdf() {
 // selection colours with the focus, and without it only while a find dialog is up.
 void EditorWidgetTest::drawsCaretAndSelection() {
   Editor editor({"abcdef\nghijkl"});
+  int32_t sinkLine = 0, sinkX = 0;
   CTextEditViewLogic& logic = editor.logic();
   logic.SetCaret(TextPos(3, 0));
   QTRY_VERIFY(editor.view().caretShown());
@@ -870,6 +871,18 @@ void EditorWidgetTest::drawsCaretAndSelection() {
   image = editor.Grab();
   QVERIFY(HasColour(image, selected, Q(kSelection)));
   QVERIFY(!HasColour(image, after, Q(kSelection)));
+
+  // Scrolled to the right past the caret's column, the caret is not shown.
+  logic.SetSelection(TextPos(3, 0), TextPos(3, 0));
+  editor.buffers[0]->InsertAt(nullptr, 1, 6, QByteArray(300, 'w').toStdString(), sinkLine, sinkX, kActionTyping);
+  QVERIFY(editor.view().horizontalScrollBar()->isEnabled());
+  editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QVERIFY(logic.HorizontalOffset() > 3);
+  QVERIFY(!editor.view().caretShown());
+  editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  QVERIFY(editor.view().caretShown());
+  logic.SetAnchor(TextPos(1, 0));
+  logic.SetSelection(TextPos(1, 0), TextPos(2, 1));
 
   // Without focus the selection is drawn as text ...
   auto* other = new QLineEdit(&editor.window);
