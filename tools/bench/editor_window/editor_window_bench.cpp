@@ -161,6 +161,15 @@ int main(int argc, char** argv) {
     ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   Print("10 MB line: End / Home + repaint", Summarise(ms));
+  ms.clear();
+  logic.SetCaret(TextPos(5000, 0));
+  for (int i = 0; i < 5; ++i) {
+    timer.start();
+    logic.TypeChar('x');
+    view.viewport()->repaint();
+    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  Print("10 MB line: typed character + repaint", Summarise(ms));
   view.AttachBuffer(nullptr);
   return 0;
 }
