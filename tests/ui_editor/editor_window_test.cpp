@@ -111,8 +111,7 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   QVERIFY(!frame->UpdateCommand(ID_FILE_SAVE).enabled);
   QTest::keyClicks(view, QStringLiteral("Y"));
   QVERIFY(frame->UpdateCommand(ID_FILE_SAVE).enabled);
-  QTRY_VERIFY(frame->commandAction(ID_FILE_SAVE)->isEnabled());  // the window's idle update
-  QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);  // at once, before any idle update
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), QByteArray("Yhello\r\nworld\r\n"));
   file.close();
