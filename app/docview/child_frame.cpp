@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "app/docview/quillmarsh_doc.h"
 #include "app/docview/quillmarsh_view.h"
@@ -36,16 +35,13 @@ bool CChildFrame::AskToSave() {
   if (!doc.IsModified() || doc.views().size() > 1) return true;
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmarsh"),
                   QString::fromUtf8("%1 への変更を保存しますか?").arg(doc.path().isEmpty() ? doc.title() : doc.path()),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
   box.setObjectName(QStringLiteral("saveQuestion"));
-  box.button(QMessageBox::Save)->setText(QString::fromUtf8("保存(&S)"));
-  box.button(QMessageBox::Discard)->setText(QString::fromUtf8("保存しない(&N)"));
-  box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
-  box.setDefaultButton(QMessageBox::Save);
+  box.setDefaultButton(QMessageBox::Yes);
   switch (box.exec()) {
-    case QMessageBox::Save:
+    case QMessageBox::Yes:
       return save_ && save_(doc);  // a failed or cancelled save keeps the window
-    case QMessageBox::Discard:
+    case QMessageBox::No:
       return true;
     default:
       return false;

@@ -388,6 +388,10 @@ bool CDocManager::OnUpdateCommand(int id, CommandState& state) {
       state.enabled = true;
       return true;
     case ID_FILE_SAVE:
+      // Something to save: changes, or a document never saved.
+      state.enabled = activeWindow() != nullptr &&
+                      (activeWindow()->document().IsModified() || activeWindow()->document().path().isEmpty());
+      return true;
     case ID_FILE_SAVE_AS:
     case ID_WINDOW_NEW:
     case ID_FILE_CLOSE:

@@ -1,6 +1,7 @@
 #include "app/shell/quillmarsh_app.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "app/docview/doc_manager.h"
 #include "app/docview/quillmarsh_view.h"
 #include "platform/codepage.h"
+#include "platform/file_save.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"

@@ -93,4 +93,38 @@ void CTextViewLogic::DrawLineColumns(int32_t line, int32_t firstColumn, int32_t 
   if (to >= length) out.lineBreakSelected = IsSelectionShown() && IsInsideSelection(TextPos(length, line));
 }
 
+int32_t CTextViewLogic::LongLineColumn(int32_t x) const {
+  const std::string_view text = LineText(longLine_.line);
+  x = std::clamp(x, 0, static_cast<int32_t>(text.size()));
+  const auto& points = longLine_.checkpoints;
+  auto point = std::upper_bound(points.begin(), points.end(), x,
+                                [](int32_t offset, const auto& p) { return offset < p.first; });
+  if (point != points.begin()) --point;
+  int32_t pos = point->first, column = point->second;
+  while (pos < x) {
+    column += CellColumns(text, static_cast<size_t>(pos), column);
+    pos = CharEndAt(text, pos);
+  }
+  return column;
+}
+
+// As OffsetAtColumn, from the checkpoint before the column.
+int32_t CTextViewLogic::LongLineOffsetAtColumn(int32_t column) const {
+  const std::string_view text = LineText(longLine_.line);
+  const auto& points = longLine_.checkpoints;
+  auto point = std::upper_bound(points.begin(), points.end(), column,
+                                [](int32_t c, const auto& p) { return c < p.second; });
+  if (point != points.begin()) --point;
+  int32_t pos = point->first, start = point->second;
+  const int32_t length = static_cast<int32_t>(text.size());
+  while (pos < length) {
+    const int32_t width = CellColumns(text, static_cast<size_t>(pos), start);
+    const int32_t next = CharEndAt(text, pos);
+    if (start + width > column) return text[static_cast<size_t>(pos)] != '\t' && column > start ? next : pos;
+    start += width;
+    pos = next;
+  }
+  return length;
+}
+
 }  // namespace qm

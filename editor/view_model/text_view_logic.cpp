@@ -357,6 +357,7 @@ void CTextViewLogic::RecalcMarginWidth() {
 TextPos CTextViewLogic::ClientToText(ViewPoint point) {
   int32_t line = std::clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
   int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
+  if (line == longLine_.line) return TextPos(LongLineOffsetAtColumn(column), line);
   return TextPos(OffsetAtColumn(LineText(line), column), line);
 }
 
@@ -365,6 +366,7 @@ ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
 }
 
 int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
+  if (line == longLine_.line) return LongLineColumn(x);
   return qm::DisplayColumn(LineText(line), x, kTabSize);
 }
 
@@ -565,6 +567,11 @@ void CTextViewLogic::SetCaret(TextPos pos) {
   caret_ = pos;
   idealColumn_ = DisplayColumn(pos.y, pos.x);
   UpdateCaret();
+  if (!placingTypedCaret_) EndTypingGroup();
+}
+
+void CTextViewLogic::EndTypingGroup() {
+  if (buffer_ != nullptr) buffer_->EndTypingGroup();
 }
 
 void CTextViewLogic::UpdateCaret() {
@@ -597,6 +604,7 @@ void CTextViewLogic::OnSetFocus() {
 
 void CTextViewLogic::OnKillFocus() {
   focused_ = false;
+  EndTypingGroup();  // what comes next may be typed in another view
   UpdateCaret();
   if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
   if (mouseSelecting_) EndMouseSelection();

@@ -190,6 +190,7 @@ class CTextViewLogic : public TextBufferView {
   void Selection(TextPos& start, TextPos& end) const;  // ends in order
   bool IsSelectionEmpty() const { return selStart_ == selEnd_; }
   bool IsInsideSelection(TextPos pos) const;
+  // Also ends the typing group: a caret that moves starts a new undo step for what is typed next.
   void SetCaret(TextPos pos);
   TextPos Caret() const { return caret_; }
   TextPos Anchor() const { return anchor_; }
@@ -295,6 +296,9 @@ class CTextViewLogic : public TextBufferView {
  protected:
   // The place-caret step that ends a command: anchor, empty selection, caret, scrolled into view.
   void PlaceCaret(TextPos pos);
+  // The caret moved, by a command or the mouse, or something other than typing ran: the next
+  // typed character starts an undo group of its own.
+  void EndTypingGroup();
   // Moves a position by a buffer change (used by derived views for their own positions).
   static void Adjust(const PositionAdjuster* adjuster, TextPos& pos) {
     if (adjuster != nullptr) adjuster->AdjustPoint(pos);
@@ -322,6 +326,9 @@ class CTextViewLogic : public TextBufferView {
   void ScrollForEnsure(int32_t top, int32_t offset);
   void AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
                   const LineColours& override, LinePaint& out);
+  // Columns and hit tests on the long line laid out last, from its checkpoints.
+  int32_t LongLineColumn(int32_t x) const;
+  int32_t LongLineOffsetAtColumn(int32_t column) const;
   void EnsureWidthCache();
   void UpdateWidths(int32_t line, int32_t newCount);
   void InsertUnmeasured(size_t pos, size_t count);
@@ -372,6 +379,7 @@ class CTextViewLogic : public TextBufferView {
   int32_t offsetChar_ = 0;
   int32_t pageCount_ = 0;
   bool groupEdited_ = false;
+  bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
   bool scrollSuppressed_ = false;
   std::vector<ColourBlock> blocks_;  // reused by DrawLine
   // The colour blocks and column checkpoints of the last very long line drawn; any change of

@@ -39,6 +39,8 @@ const std::vector<EditorKey>& EditKeys() {
   return keys;
 }
 
+constexpr int kDragScrollMs = 100;
+
 bool CtrlHeld(const QDropEvent& event) { return (event.modifiers() & Qt::ControlModifier) != 0; }
 
 Qt::DropAction ActionOf(DropEffect effect) {
@@ -245,6 +247,8 @@ void CTextEditView::dragEnterEvent(QDragEnterEvent* event) {
     return;
   }
   const QPoint at = event->position().toPoint();  // the viewport's, as it passes them on
+  dragAt_ = at;
+  dragCopy_ = CtrlHeld(*event);
   editLogic().OnDragEnter({at.x(), at.y()}, CtrlHeld(*event));
   const DropEffect effect = editLogic().OnDragOver({at.x(), at.y()}, CtrlHeld(*event));
   if (effect == DropEffect::None) {
@@ -253,10 +257,13 @@ void CTextEditView::dragEnterEvent(QDragEnterEvent* event) {
   }
   event->setDropAction(ActionOf(effect));
   event->accept();
+  dragScroll_.start(kDragScrollMs, this);
 }
 
 void CTextEditView::dragMoveEvent(QDragMoveEvent* event) {
   const QPoint at = event->position().toPoint();  // the viewport's, as it passes them on
+  dragAt_ = at;
+  dragCopy_ = CtrlHeld(*event);
   editLogic().OnDragScroll({at.x(), at.y()}, CtrlHeld(*event));
   const DropEffect effect = editLogic().OnDragOver({at.x(), at.y()}, CtrlHeld(*event));
   if (effect == DropEffect::None) {
@@ -267,12 +274,22 @@ void CTextEditView::dragMoveEvent(QDragMoveEvent* event) {
   event->accept();
 }
 
+void CTextEditView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == dragScroll_.timerId()) {
+    editLogic().OnDragScroll({dragAt_.x(), dragAt_.y()}, dragCopy_);
+    return;
+  }
+  CTextView::timerEvent(event);
+}
+
 void CTextEditView::dragLeaveEvent(QDragLeaveEvent* event) {
+  dragScroll_.stop();
   editLogic().OnDragLeave();
   event->accept();
 }
 
 void CTextEditView::dropEvent(QDropEvent* event) {
+  dragScroll_.stop();
   std::string bytes;
   const QPoint at = event->position().toPoint();  // the viewport's, as it passes them on
   if (!TextFromMime(*event->mimeData(), bytes) || !editLogic().OnDrop(bytes, {at.x(), at.y()})) {

@@ -35,6 +35,7 @@ class CTextEditView : public CTextView {
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void TypeText(const std::string& bytes) override;
+  void timerEvent(QTimerEvent* event) override;
   bool PaintOverlay(QPainter& painter) override;
 
  private:
@@ -43,6 +44,10 @@ class CTextEditView : public CTextView {
   QString preedit_;
   int preeditCursor_ = 0;
   QPointer<CReplaceDlg> replaceDlg_;
+  // While a drag is over the view, it scrolls near the edges even when the pointer rests.
+  QBasicTimer dragScroll_;
+  QPoint dragAt_;
+  bool dragCopy_ = false;
 };
 
 }  // namespace qm

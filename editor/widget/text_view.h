@@ -36,9 +36,6 @@ struct EditorKey {
   int command;
 };
 
-// Go to line: the one command of the views that the key table has no number for.
-inline constexpr int ID_EDIT_GO_TO_LINE = 37227;  // Ctrl+G
-
 // Runs a drag with the data and the allowed actions and answers the action the target took. The
 // platform's drag loop by default; offscreen there is none, and the tests put theirs in.
 using DragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions allowed)>;

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "editor/model/text_columns.h"
+#include "editor/view_model/text_layout.h"
 #include "platform/codepage.h"
 #include "view_fixture.h"
 
@@ -58,6 +60,15 @@ TEST_F(ViewTest, LongLineColumnsMatchTheWholeLineLayout) {
     EXPECT_EQ(window.lineBreakSelected, false);
     EXPECT_EQ(window.endColumn >= std::min(first + 100, width), true);
   }
+  // Columns and hits on the long line, from its checkpoints, are those of the whole line.
+  for (int32_t x : {0, 1, 4095, 4096, 4100, 33333, 70001, static_cast<int32_t>(line.size())}) {
+    EXPECT_EQ(view.DisplayColumn(1, x), DisplayColumn(line, x, 4)) << "offset " << x;
+  }
+  for (int32_t column : {0, 3, 4097, 20000, width - 1, width + 5}) {
+    const TextPos hit = view.ClientToText({view.MarginWidth() + 8 * column, 16 + 1});
+    EXPECT_EQ(hit, TextPos(OffsetAtColumn(line, column), 1)) << "column " << column;
+  }
+
   // An edit of the line is seen at once.
   TextPos end;
   ASSERT_TRUE(buffer.InsertAt(nullptr, 1, 0, "\"", end.y, end.x, 4));

@@ -247,18 +247,18 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(frame()->fileListPage()->tabs()->count(), 1);
     Activate();
 
-    // Save writes the file and closes.
-    Answer(QMessageBox::Save);
+    // Yes saves the file and closes.
+    Answer(QMessageBox::Yes);
     Action(ID_FILE_CLOSE)->trigger();
     QTRY_COMPARE(area()->subWindowList().size(), 0);
     QCOMPARE(ReadAll(path), QByteArray("new nothing here\n"));
     QCOMPARE(frame()->fileListPage()->tabs()->count(), 0);
     QVERIFY(!frame()->documentMenuShown());
 
-    // Discard closes and leaves the file as it was.
+    // No closes and leaves the file as it was.
     QVERIFY(app_->OpenEditorWindow(path));
     QTest::keyClicks(activeView(), QStringLiteral("more "));
-    Answer(QMessageBox::Discard);
+    Answer(QMessageBox::No);
     Action(ID_FILE_CLOSE)->trigger();
     QTRY_COMPARE(area()->subWindowList().size(), 0);
     QCOMPARE(ReadAll(path), QByteArray("new nothing here\n"));

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDrag>
+#include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 
@@ -194,8 +196,11 @@ class EditorWidgetTest : public QObject {
   void inputMethodComposesAndCommits();
   void mouseSelectionScrollsWithTimer();
   void mouseClicksSelectWordsAndLines();
+  void scrollBarsAndWheel();
   void dragBetweenViews();
   void dropFromOtherProgram();
+  void dragRestingAtTheEdgeScrolls();
+  void plainViewOnlyReads();
   void findDialog();
   void replaceDialog();
   void goToLineDialog();
@@ -263,6 +268,22 @@ void EditorWidgetTest::keys_data() {
                                       << QPoint(3, 0) << none;
   QTest::newRow("alt+backspace undoes") << QByteArray("x") << QPoint(1, 0) << QStringList{U("ab"), U("Key:Alt+Backspace")}
                                         << QByteArray("x") << QPoint(1, 0) << none;
+  QTest::newRow("ctrl+insert copies, shift+insert pastes") << QByteArray("abc") << QPoint(0, 0)
+                                                          << QStringList{U("Key:Shift+Right"), U("Key:Ctrl+Insert"),
+                                                                         U("Key:End"), U("Key:Shift+Insert")}
+                                                          << QByteArray("abca") << QPoint(4, 0) << none;
+  QTest::newRow("shift+delete cuts") << QByteArray("abc") << QPoint(0, 0)
+                                     << QStringList{U("Key:Shift+Right"), U("Key:Shift+Delete"), U("Key:Ctrl+V")}
+                                     << QByteArray("abc") << QPoint(1, 0) << none;
+  QTest::newRow("ctrl+shift+left selects a word back") << QByteArray("one two") << QPoint(7, 0)
+                                                       << QStringList{U("Key:Ctrl+Shift+Left")} << QByteArray("one two")
+                                                       << QPoint(4, 0) << sel(4, 0, 7, 0);
+  QTest::newRow("left at the start, right at the end: nothing") << QByteArray("ab\ncd") << QPoint(0, 0)
+                                                                << QStringList{U("Key:Left"), U("Key:Ctrl+End"),
+                                                                               U("Key:Right")}
+                                                                << QByteArray("ab\ncd") << QPoint(2, 1) << none;
+  QTest::newRow("ctrl+home from the end") << QByteArray("ab\ncd") << QPoint(2, 1) << QStringList{U("Key:Ctrl+Home")}
+                                          << QByteArray("ab\ncd") << QPoint(0, 0) << none;
   QTest::newRow("ctrl+x, then ctrl+v twice") << QByteArray("abc") << QPoint(0, 0)
                                              << QStringList{U("Key:Shift+Right"), U("Key:Ctrl+X"), U("Key:End"),
                                                             U("Key:Ctrl+V"), U("Key:Shift+Insert")}
@@ -456,6 +477,53 @@ void EditorWidgetTest::mouseClicksSelectWordsAndLines() {
   QCOMPARE(s, TextPos(0, 0));
 }
 
+void EditorWidgetTest::scrollBarsAndWheel() {
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) text += "row\n";
+  Editor editor({text, "short"}, QSize(400, 300));
+  CTextEditViewLogic& logic = editor.logic();
+  QScrollBar* bar = editor.view().verticalScrollBar();
+  QVERIFY(bar->isEnabled());
+  QVERIFY(!editor.view().horizontalScrollBar()->isEnabled());  // disabled, still shown
+  QVERIFY(editor.view().horizontalScrollBar()->isVisible());
+  QVERIFY(!editor.view(1).verticalScrollBar()->isEnabled());
+  const int lines = logic.ScreenLines();
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  QCOMPARE(logic.TopLine(), logic.LineCount() - lines + 1);
+  QCOMPARE(bar->value(), logic.TopLine());
+  const int top = logic.TopLine();
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  QCOMPARE(logic.TopLine(), top - lines + 1);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  QCOMPARE(logic.TopLine(), top - lines);
+  // A wheel notch scrolls three lines; the caret stays where it is.
+  const TextPos caret = logic.Caret();
+  const QPoint at(40, 40);
+  QWheelEvent wheel(at, editor.port()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(editor.port(), &wheel);
+  QCOMPARE(logic.TopLine(), top - lines + 3);
+  QCOMPARE(logic.Caret(), caret);
+  QCOMPARE(bar->value(), logic.TopLine());
+
+  // Ctrl+Up and Ctrl+Down scroll a line and leave the caret; Page Down moves both a page less one.
+  const int before = logic.TopLine();
+  QTest::keyClick(&editor.view(), Qt::Key_Down, Qt::ControlModifier);
+  QCOMPARE(logic.TopLine(), before + 1);
+  QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
+  QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
+  QCOMPARE(logic.TopLine(), before - 1);
+  QCOMPARE(logic.Caret(), caret);
+  QTest::keyClick(&editor.view(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(&editor.view(), Qt::Key_PageDown);
+  QCOMPARE(logic.Caret(), TextPos(0, lines - 1));
+  QCOMPARE(logic.TopLine(), lines - 1);
+  QTest::keyClick(&editor.view(), Qt::Key_PageUp, Qt::ShiftModifier);
+  QCOMPARE(logic.Caret(), TextPos(0, 0));
+  TextPos s, e;
+  logic.Selection(s, e);
+  QCOMPARE(e, TextPos(0, lines - 1));
+}
+
 // A drag loop that stands in for the platform's: the drag enters the target at `at`, moves, and
 // drops there with the modifiers given.
 struct DropAt {
@@ -547,6 +615,67 @@ void EditorWidgetTest::dropFromOtherProgram() {
   QDragEnterEvent enter(at, Qt::CopyAction, &image, Qt::LeftButton, {});
   QApplication::sendEvent(editor.port(), &enter);
   QVERIFY(!enter.isAccepted());
+}
+
+void EditorWidgetTest::dragRestingAtTheEdgeScrolls() {
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) text += "row\n";
+  Editor editor({text}, QSize(400, 200));
+  QMimeData mime;
+  mime.setText(U("x"));
+  const QPoint bottom(60, editor.port()->height() - 2);
+  QDragEnterEvent enter(bottom, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(editor.port(), &enter);
+  QVERIFY(enter.isAccepted());
+  QTRY_VERIFY_WITH_TIMEOUT(editor.logic().TopLine() >= 3, 3000);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(editor.port(), &leave);
+  const int top = editor.logic().TopLine();
+  QTest::qWait(300);
+  QCOMPARE(editor.logic().TopLine(), top);
+  QVERIFY(!editor.logic().IsDropIndicatorShown());
+}
+
+// The plain view shows, selects and copies; it neither edits nor takes drops, and offers its text
+// for copying only.
+void EditorWidgetTest::plainViewOnlyReads() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p.txt"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("read only\r\n");
+  file.close();
+  CTextBuffer buffer;
+  QVERIFY(buffer.LoadText(path.toStdString(), kLineEndDetect));
+  CTextView view;
+  view.AttachBuffer(&buffer);
+  view.resize(300, 120);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(!view.acceptDrops() && !view.viewport()->acceptDrops());
+  QTest::keyClicks(&view, U("xy"));
+  QTest::keyClick(&view, Qt::Key_Delete);
+  QTest::keyClick(&view, Qt::Key_Return);
+  QCOMPARE(QByteArray(buffer.LineText(0)), QByteArray("read only"));
+  CommandState state;
+  QVERIFY(!view.OnUpdateCommand(ID_EDIT_PASTE, state));
+  QVERIFY(!view.OnUpdateCommand(ID_EDIT_UNDO, state));
+  QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), U("read only"));
+  Qt::DropActions offered;
+  CTextView::SetDragRunner([&](QDrag&, Qt::DropActions allowed) {
+    offered = allowed;
+    return Qt::CopyAction;
+  });
+  const QPoint inside(view.logic().TextToClient(TextPos(2, 0)).x + 1, 4);
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, inside);
+  QTest::mouseMove(view.viewport(), inside + QPoint(10, 0));
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, inside + QPoint(10, 0));
+  CTextView::SetDragRunner({});
+  QCOMPARE(offered, Qt::DropActions(Qt::CopyAction));
+  QCOMPARE(QByteArray(buffer.LineText(0)), QByteArray("read only"));
+  view.AttachBuffer(nullptr);
 }
 
 // Ctrl+F opens the find dialog without holding up the view; find next selects the match and
@@ -724,6 +853,7 @@ void EditorWidgetTest::printToPdf() {
 // selection colours with the focus, and without it only while a find dialog is up.
 void EditorWidgetTest::drawsCaretAndSelection() {
   Editor editor({"abcdef\nghijkl"});
+  int32_t sinkLine = 0, sinkX = 0;
   CTextEditViewLogic& logic = editor.logic();
   logic.SetCaret(TextPos(3, 0));
   QTRY_VERIFY(editor.view().caretShown());
@@ -741,6 +871,18 @@ void EditorWidgetTest::drawsCaretAndSelection() {
   image = editor.Grab();
   QVERIFY(HasColour(image, selected, Q(kSelection)));
   QVERIFY(!HasColour(image, after, Q(kSelection)));
+
+  // Scrolled to the right past the caret's column, the caret is not shown.
+  logic.SetSelection(TextPos(3, 0), TextPos(3, 0));
+  editor.buffers[0]->InsertAt(nullptr, 1, 6, QByteArray(300, 'w').toStdString(), sinkLine, sinkX, kActionTyping);
+  QVERIFY(editor.view().horizontalScrollBar()->isEnabled());
+  editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QVERIFY(logic.HorizontalOffset() > 3);
+  QVERIFY(!editor.view().caretShown());
+  editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  QVERIFY(editor.view().caretShown());
+  logic.SetAnchor(TextPos(1, 0));
+  logic.SetSelection(TextPos(1, 0), TextPos(2, 1));
 
   // Without focus the selection is drawn as text ...
   auto* other = new QLineEdit(&editor.window);

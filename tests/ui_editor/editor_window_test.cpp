@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,19 @@
 #include "ui/main_frame/main_frame.h"
 
 using namespace qm;
+
+// Answers the next message box with the button.
+void Answer(QMessageBox::StandardButton button) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [button, poll] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->button(button)->click();
+    } else {
+      QTimer::singleShot(10, *poll);
+    }
+  };
+  QTimer::singleShot(0, *poll);
+}
 
 class EditorWindowTest : public QObject {
   Q_OBJECT
@@ -87,6 +101,32 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(QByteArray::fromStdString(std::string(view->logic().LineText(0))), QByteArray("hello"));
   QVERIFY(!frame->UpdateCommand(ID_EDIT_UNDO).enabled);
+
+  // Ctrl+S saves the file in its own line ends; closing with changes asks first. (The offscreen
+  // platform gives the activation back to no window after a menu.)
+  frame->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(frame));
+  view->setFocus();
+  QTRY_VERIFY(QApplication::focusWidget() == view);
+  QVERIFY(!frame->UpdateCommand(ID_FILE_SAVE).enabled);
+  QTest::keyClicks(view, QStringLiteral("Y"));
+  QVERIFY(frame->UpdateCommand(ID_FILE_SAVE).enabled);
+  QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);  // at once, before any idle update
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), QByteArray("Yhello\r\nworld\r\n"));
+  file.close();
+  QVERIFY(!frame->UpdateCommand(ID_FILE_SAVE).enabled);
+
+  QTest::keyClicks(view, QStringLiteral("Z"));
+  Answer(QMessageBox::Cancel);
+  window->close();
+  QCOMPARE(frame->mdiArea()->subWindowList().size(), 1);  // cancelled: the window stays
+  Answer(QMessageBox::No);
+  window->close();
+  QTRY_VERIFY(frame->mdiArea()->subWindowList().isEmpty());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), QByteArray("Yhello\r\nworld\r\n"));  // not saved
+  file.close();
   app.ExitInstance();
 }
 

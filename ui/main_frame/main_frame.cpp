@@ -196,6 +196,7 @@ CMainFrame::~CMainFrame() {
   // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
   search_.StopAndWait();
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  qApp->removeEventFilter(this);
   // The base class hides the editor windows still open, which activates none of them: the menu
   // switch must not run on a frame that is gone.
   if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
@@ -230,6 +231,9 @@ bool CMainFrame::Create() {
   idleTimer_.start(kIdleUpdateMs);
   // Commands follow the focus (the list's copy, later the editor's), so keys find them enabled.
   connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateCommands);
+  // A key is matched against the shortcuts with the rules as they are now, not as the last idle
+  // update left them: Ctrl+S right after typing saves.
+  qApp->installEventFilter(this);
   UpdateCommands();
   return true;
 }
@@ -781,6 +785,13 @@ void CMainFrame::SavePlacement() {
   placement.right = normal.left() + normal.width();
   placement.bottom = normal.top() + normal.height();
   WriteWindowPos(*context_.profile, placement);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusWidget() && isActiveWindow()) {
+    UpdateCommands();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool CMainFrame::event(QEvent* event) {

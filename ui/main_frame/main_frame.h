@@ -114,6 +114,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void dropEvent(QDropEvent* event) override;
   // Prompts of tool-bar buttons go to pane 0; those of an open menu cover the whole bar.
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::vector<CommandTarget*> CommandTargets() const;

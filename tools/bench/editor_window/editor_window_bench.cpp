@@ -35,20 +35,16 @@ void Print(const char* what, const Figures& f) {
   std::printf("%-44s median %7.3f ms   longest %7.3f ms\n", what, f.median, f.longest);
 }
 
-// Runs step (timed) with a synchronous repaint of the view, then undo (not timed), rounds times.
-template <class Step, class Undo>
-Figures Time(CTextEditView& view, int rounds, Step step, Undo undo) {
-  std::vector<double> ms;
+// One timed step with a synchronous repaint of the view, after an untimed set-up.
+template <class Setup, class Step>
+double TimeOnce(CTextEditView& view, Setup setup, Step step) {
+  setup();
+  view.viewport()->repaint();
   QElapsedTimer timer;
-  for (int i = 0; i < rounds; ++i) {
-    timer.start();
-    step();
-    view.viewport()->repaint();
-    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    undo();
-    view.viewport()->repaint();
-  }
-  return Summarise(ms);
+  timer.start();
+  step();
+  view.viewport()->repaint();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 bool FileOfSize(const std::string& path, long long size) {
@@ -88,21 +84,36 @@ int main(int argc, char** argv) {
   };
   const int32_t last = logic.LineCount() - 1;
   const int32_t nearEnd = last - 3 * logic.ScreenLines();
-  Figures pageFirst, pageLast, typeFirst, typeLast;
-  for (int pass = 0; pass < 2; ++pass) {  // the first pass warms the caches up
-    at(0);
-    pageFirst = Time(view, rounds, [&] { view.OnCommand(ID_EDIT_PAGE_DOWN); }, [&] { at(0); });
-    at(nearEnd);
-    pageLast = Time(view, rounds, [&] { view.OnCommand(ID_EDIT_PAGE_DOWN); }, [&] { at(nearEnd); });
-    at(0);
-    logic.SetCaret(TextPos(10, 0));
-    // The typed line's row decides how much is repainted (from it to the bottom): both edits
-    // repaint the whole view, so that they do the same work.
-    typeFirst = Time(view, rounds, [&] { logic.TypeChar('x'); view.viewport()->update(); }, [&] { logic.Undo(); });
-    at(last - logic.ScreenLines());  // a whole page of text, as at the top
-    logic.SetCaret(TextPos(10, last - 1));
-    typeLast = Time(view, rounds, [&] { logic.TypeChar('x'); view.viewport()->update(); }, [&] { logic.Undo(); });
+  // The first and the last line take turns, so that the machine's load weighs on both alike.
+  std::vector<double> pageFirstMs, pageLastMs, typeFirstMs, typeLastMs;
+  auto pageDown = [&] { view.OnCommand(ID_EDIT_PAGE_DOWN); };
+  // The typed line's row decides how much is repainted (from it to the bottom): both edits
+  // repaint the whole view, with a whole page of text in it, so that they do the same work.
+  auto typeAt = [&](int32_t top, int32_t line) {
+    return [&, top, line] {
+      at(top);
+      logic.SetCaret(TextPos(10, line));
+    };
+  };
+  auto type = [&] {
+    logic.TypeChar('x');
+    view.viewport()->update();
+  };
+  for (int i = 0; i < rounds + 3; ++i) {  // the first rounds warm the caches up
+    const double a = TimeOnce(view, [&] { at(0); }, pageDown);
+    const double b = TimeOnce(view, [&] { at(nearEnd); }, pageDown);
+    const double c = TimeOnce(view, typeAt(0, 0), type);
+    logic.Undo();
+    const double d = TimeOnce(view, typeAt(last - logic.ScreenLines(), last - 1), type);
+    logic.Undo();
+    if (i < 3) continue;
+    pageFirstMs.push_back(a);
+    pageLastMs.push_back(b);
+    typeFirstMs.push_back(c);
+    typeLastMs.push_back(d);
   }
+  const Figures pageFirst = Summarise(pageFirstMs), pageLast = Summarise(pageLastMs);
+  const Figures typeFirst = Summarise(typeFirstMs), typeLast = Summarise(typeLastMs);
   Print("page down + repaint, line 1", pageFirst);
   Print("page down + repaint, line 1 000 000", pageLast);
   Print("typed character + whole repaint, line 1", typeFirst);
@@ -142,6 +153,23 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rounds; ++i) scrollTo(static_cast<int32_t>(static_cast<int64_t>(widest) * (i + 1) / (rounds + 1)));
   scrollTo(widest - 1);
   Print("10 MB line: sideways scroll + repaint", Summarise(ms));
+  ms.clear();
+  for (int i = 0; i < 5; ++i) {
+    timer.start();
+    view.OnCommand(i % 2 == 0 ? ID_EDIT_LINE_END : ID_EDIT_HOME);
+    view.viewport()->repaint();
+    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  Print("10 MB line: End / Home + repaint", Summarise(ms));
+  ms.clear();
+  logic.SetCaret(TextPos(5000, 0));
+  for (int i = 0; i < 5; ++i) {
+    timer.start();
+    logic.TypeChar('x');
+    view.viewport()->repaint();
+    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  Print("10 MB line: typed character + repaint", Summarise(ms));
   view.AttachBuffer(nullptr);
   return 0;
 }
