@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plugins/quillmarsh_plugin.h"
+
 namespace qm {
 
 // Standard file commands.
@@ -61,8 +63,8 @@ inline constexpr int ID_VIEW_FILELIST_TAB = 32793;
 inline constexpr int ID_EDIT_REPLACE_IN_FILES = 32794;
 
 // Plug-in commands: one per loaded plug-in, in loading order.
-inline constexpr int ID_PLUGIN_FIRST = 7000;
-inline constexpr int ID_PLUGIN_LAST = 7256;
+inline constexpr int ID_PLUGIN_FIRST = QM_PLUGIN_COMMAND_FIRST;
+inline constexpr int ID_PLUGIN_LAST = QM_PLUGIN_COMMAND_LAST;
 
 // The editor's key commands (its key table).
 inline constexpr int ID_EDIT_DELETE_FORWARD = 37000;  // Delete
@@ -108,16 +110,17 @@ inline constexpr int ID_EDIT_CLEAR_ALL_BOOKMARKS = 37226;  // Ctrl+Shift+F2
 
 // The main frame's two messages: one entry point with these numbers.
 inline constexpr uint32_t WM_USER_BASE = 0x400;
-inline constexpr uint32_t WM_SEARCH_PROGRESS = WM_USER_BASE + 0x100;  // 0x500
-inline constexpr uint32_t WM_PLUGIN_SEARCH = WM_USER_BASE + 0x200;    // 0x600
+inline constexpr uint32_t WM_SEARCH_PROGRESS = QM_WM_SEARCH_PROGRESS;  // WM_USER + 0x100
+inline constexpr uint32_t WM_PLUGIN_SEARCH = QM_WM_PLUGIN_SEARCH;      // WM_USER + 0x200
+inline constexpr uint32_t WM_COPYDATA = QM_WM_COPYDATA;
 
 // Codes of WM_SEARCH_PROGRESS.
-inline constexpr int32_t kProgressPath = 0;
+inline constexpr int32_t kProgressPath = QM_PROGRESS_PATH;
 inline constexpr int32_t kProgressNone = 1;
-inline constexpr int32_t kProgressFileResult = 2;
-inline constexpr int32_t kProgressEnd = 3;
-inline constexpr int32_t kProgressSpanListing = 4;
-inline constexpr int32_t kProgressPattern = 5;
+inline constexpr int32_t kProgressFileResult = QM_PROGRESS_FILE_RESULT;
+inline constexpr int32_t kProgressEnd = QM_PROGRESS_END;
+inline constexpr int32_t kProgressSpanListing = QM_PROGRESS_SPANS;
+inline constexpr int32_t kProgressPattern = QM_PROGRESS_PATTERN;
 
 // The status-bar prompt of a command, then after "\n" its tool tip; "" for a command without one.
 // Texts are UTF-8.
