@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/result_store.h"
@@ -53,6 +54,10 @@ class ResultRowModel final : public QAbstractTableModel {
   // entry (firstNewHit 0) gets folder, name and icon, the others are continuation rows. An entry
   // without hits gives one file-only row.
   void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
+  // A listing that a plug-in sends: one row with folder and name, then one row per pair with
+  // "first, second" in the line-number column. It keeps its own texts, outside the store.
+  void AppendPairListing(std::string folder, std::string name,
+                         std::span<const std::pair<int32_t, int32_t>> pairs);
   void Clear();
   // After the store's pruneAndCount(): finds each file slot's entry again.
   void Remap();
@@ -87,8 +92,9 @@ class ResultRowModel final : public QAbstractTableModel {
   struct Row {
     int32_t slot = 0;
     int32_t hit = -1;   // index in the entry's hits; -1 for a file-only row
-    int32_t line = 0;   // 0-based line of the hit
+    int32_t line = 0;   // 0-based line of the hit; for a note, its index in notes_
     bool head = false;  // shows folder, name and icon
+    bool note = false;  // a pair of a listing: its text in notes_
   };
 
   // The hit text of a row, or nothing when its entry or hit is gone. Call under the store lock.
@@ -99,6 +105,7 @@ class ResultRowModel final : public QAbstractTableModel {
   const SearchResultStore& store_;
   std::vector<FileSlot> slots_;
   std::vector<Row> rows_;
+  std::vector<std::string> notes_;
   // The slot of each store index that has one, for continuation appends.
   std::unordered_map<int32_t, int32_t> slotOfEntry_;
   std::vector<QIcon> icons_;
