@@ -20,6 +20,7 @@
 #include <new>
 #include <system_error>
 
+#include "app/plugins/plugin_host.h"
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "engine/text_util.h"
@@ -210,8 +211,10 @@ CMainFrame::CMainFrame(FrameContext context, QWidget* parent) : QMainWindow(pare
 }
 
 CMainFrame::~CMainFrame() {
+  SetPluginMessageReceiver(nullptr, nullptr);
   // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
   StopAndWait();
+  plugins_.reset();  // after the worker, which calls their hooks
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   // The base class hides the editor windows still open, which activates none of them: the menu
   // switch must not run on a frame that is gone.
@@ -241,6 +244,8 @@ bool CMainFrame::Create() {
   idleTimer_.start(kIdleUpdateMs);
   // Commands follow the focus (the list's copy, later the editor's), so keys find them enabled.
   connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateCommands);
+  CreatePluginSide();
+  LoadPlugins();
   UpdateCommands();
   return true;
 }
@@ -363,6 +368,7 @@ void CMainFrame::UpdateCommands() {
 }
 
 bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
+  if (OnUpdatePluginCommand(id, state)) return true;
   const bool idle = !IsSearchActive();
   switch (id) {
     case ID_VIEW_FONT:
@@ -409,6 +415,7 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
 }
 
 bool CMainFrame::OnCommand(int id) {
+  if (OnPluginCommand(id)) return true;
   switch (id) {
     case ID_VIEW_FONT:
       ChangeFont();
@@ -769,10 +776,13 @@ void CMainFrame::StopAndWait() {
   if (clearer_.joinable()) clearer_.join();
   starting_ = false;
   if (worker_) {
-    // The worker never waits for this thread, so joining it here cannot deadlock.
+    // The worker never waits for this thread, so joining it here cannot deadlock: a plug-in hook
+    // that sends to the window meanwhile is answered at once.
+    ClosePluginMessages();
     worker_->RequestStop();
     worker_->Join();
     worker_.reset();
+    OpenPluginMessages();
   }
   sink_->Discard();
   deliveries_.clear();

@@ -21,6 +21,7 @@
 #include "engine/search_thread.h"
 #include "ui/commands/command_target.h"
 #include "ui/main_frame/frame_search_sink.h"
+#include "ui/main_frame/plugin_messages.h"
 
 class QAction;
 class QLabel;
@@ -33,6 +34,7 @@ namespace qm {
 class CGripBar;
 class ColumnWidthStore;
 class CPageSearchResult;
+class PluginHost;
 class Profile;
 struct AppSettings;
 
@@ -40,7 +42,7 @@ struct AppSettings;
 struct FrameContext {
   SearchCondition* condition = nullptr;  // the application-wide condition
   Profile* profile = nullptr;            // the settings file
-  const AppSettings* settings = nullptr;  // the copied result columns
+  AppSettings* settings = nullptr;  // the copied result columns, the plug-in folder
   // The shared text font of the result list and the editor views, and how it is replaced.
   std::function<QFont()> viewFont;
   std::function<void(const QFont&)> setViewFont;
@@ -51,7 +53,7 @@ struct FrameContext {
 // Search states as the frame sees them.
 enum class SearchPhase { Idle, Running, Paused, Stopping };
 
-class CMainFrame : public QMainWindow, public CommandTarget {
+class CMainFrame : public QMainWindow, public CommandTarget, public PluginMessageReceiver {
   Q_OBJECT
 
  public:
@@ -104,6 +106,18 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   SearchResultStore& store() { return store_; }
   SearchCondition& pluginCondition() { return pluginCondition_; }
 
+  // The plug-ins of the plug-in folder: a tool-bar button and a menu item each.
+  PluginHost& pluginHost() { return *plugins_; }
+  // The separator and one item per plug-in at the end of a "プラグイン(&P)" popup, or taken out
+  // again; the frame does it for both of its menu bars.
+  void AddPluginMenuItems(QMenu* popup);
+  void RemovePluginMenuItems(QMenu* popup);
+  // What plug-ins send through the program's exported function.
+  intptr_t OnPluginMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  // The plug-in command chosen last (0: none): its plug-in hears of the end of the search it asked for.
+  int lastPluginCommand() const { return lastPluginCommand_; }
+  void setLastPluginCommand(int id) { lastPluginCommand_ = id; }
+
   // CommandTarget: the frame's own commands.
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandState& state) override;
@@ -144,6 +158,16 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void CloseAllWindows();
   void ShowMessage(const QString& text);
 
+  void CreatePluginSide();
+  void LoadPlugins();
+  void UnloadPlugins();
+  bool OnPluginCommand(int id);
+  bool OnUpdatePluginCommand(int id, CommandState& state);
+  void ChoosePluginFolder();
+  intptr_t AcceptPluginSearch(uintptr_t commandId, const PluginSearchRequest* request);
+  void ShowPluginProgress(int32_t code, intptr_t payload);
+  void NotifyPluginSearchEnd();
+
   FrameContext context_;
 
   QMdiArea* mdi_ = nullptr;
@@ -180,6 +204,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool endPending_ = false;
   int32_t pendingEndFlags_ = 0;
   bool deliverPosted_ = false;
+
+  std::unique_ptr<PluginHost> plugins_;
+  std::vector<QAction*> pluginActions_;  // in plug-in order
 };
 
 // The process-wide spinner position: 0, 2, 4, 6 (bytes into the four two-byte characters).
