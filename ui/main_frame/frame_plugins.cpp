@@ -162,12 +162,12 @@ void CMainFrame::ChoosePluginFolder() {
 
 intptr_t CMainFrame::OnPluginMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
-    case WM_PLUGIN_SEARCH:
+    case QM_WM_PLUGIN_SEARCH:
       return AcceptPluginSearch(wParam, reinterpret_cast<const PluginSearchRequest*>(lParam));
-    case WM_SEARCH_PROGRESS:
+    case QM_WM_SEARCH_PROGRESS:
       ShowPluginProgress(static_cast<int32_t>(wParam), lParam);
       return 0;
-    case WM_COPYDATA: {
+    case QM_WM_COPYDATA: {
       const auto* data = reinterpret_cast<const QmCopyData*>(lParam);
       QMdiSubWindow* window = mdi_->activeSubWindow();
       if (data == nullptr || data->text == nullptr || window == nullptr) return 0;
@@ -198,11 +198,17 @@ intptr_t CMainFrame::AcceptPluginSearch(uintptr_t commandId, const PluginSearchR
 void CMainFrame::ShowPluginProgress(int32_t code, intptr_t payload) {
   const auto* file = reinterpret_cast<const QmFileResult*>(payload);
   switch (code) {
-    case kProgressPath:
-    case kProgressPattern:
-      SearchProgress(code, payload);
+    case QM_PROGRESS_PATH:
+      search_.progressSink().OnProgressPath(Text(reinterpret_cast<const char*>(payload)));
       break;
-    case kProgressFileResult: {
+    case QM_PROGRESS_PATTERN:
+      if (payload != 0) {
+        search_.progressSink().OnPatternText(reinterpret_cast<const char*>(payload));
+      } else {
+        SetStatusPane(3, QString());
+      }
+      break;
+    case QM_PROGRESS_FILE_RESULT: {
       if (file == nullptr) break;
       std::vector<LineHit> hits;
       for (int32_t h = 0; h < file->hitCount && file->hits != nullptr; ++h) {
@@ -217,7 +223,7 @@ void CMainFrame::ShowPluginProgress(int32_t code, intptr_t payload) {
       resultPage_->AppendFileResult(index, first);
       break;
     }
-    case kProgressSpanListing: {
+    case QM_PROGRESS_SPANS: {
       if (file == nullptr) break;
       std::vector<std::pair<int32_t, int32_t>> pairs;
       for (int32_t h = 0; h < file->hitCount && file->hits != nullptr; ++h) {
