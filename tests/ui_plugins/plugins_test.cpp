@@ -17,13 +17,17 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QThread>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/file_system.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/folder_picker.h"
+#include "ui/main_frame/plugin_messages.h"
 
 using namespace qm;
 using namespace frame_fixture;
@@ -38,6 +42,18 @@ QStringList Items(QMenu* menu) {
   for (QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
   return items;
 }
+
+// Answers 42 and notes the thread it was called on.
+class Receiver final : public QObject, public PluginMessageReceiver {
+ public:
+  intptr_t OnPluginMessage(uint32_t message, uintptr_t, intptr_t) override {
+    thread = QThread::currentThread();
+    this->message = message;
+    return 42;
+  }
+  QThread* thread = nullptr;
+  uint32_t message = 0;
+};
 
 }  // namespace
 
@@ -114,6 +130,30 @@ class PluginsTest : public QObject, public FrameFixture {
   void cleanup() {
     EndAll();
     for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_EXECUTE", "QM_PROBE_SEARCH", "QM_PROBE_FOLDER"}) qunsetenv(name);
+  }
+
+  // A sender on another thread waits until the receiver's thread has delivered its message; while
+  // the route is closed it is answered 0 at once.
+  void messagesFromAnotherThread() {
+    Receiver receiver;
+    SetPluginMessageReceiver(&receiver, &receiver);
+    std::atomic<intptr_t> answer{-1};
+    std::thread sender([&] { answer = Quillmarsh_SendMessage(QM_WM_SEARCH_PROGRESS, 0, 0); });
+    QTRY_COMPARE(answer.load(), intptr_t{42});
+    sender.join();
+    QCOMPARE(receiver.thread, QThread::currentThread());
+    QCOMPARE(receiver.message, uint32_t{QM_WM_SEARCH_PROGRESS});
+
+    receiver.message = 0;
+    ClosePluginMessages();
+    std::thread refused([&] { answer = Quillmarsh_SendMessage(QM_WM_PLUGIN_SEARCH, 0, 0); });
+    refused.join();  // without this thread delivering anything
+    QCOMPARE(answer.load(), intptr_t{0});
+    QCOMPARE(receiver.message, uint32_t{0});
+    OpenPluginMessages();
+    QCOMPARE(Quillmarsh_SendMessage(QM_WM_PLUGIN_SEARCH, 0, 0), intptr_t{42});  // this thread: at once
+    SetPluginMessageReceiver(nullptr, nullptr);
+    QCOMPARE(Quillmarsh_SendMessage(QM_WM_PLUGIN_SEARCH, 0, 0), intptr_t{0});
   }
 
   void twoPluginsInBothMenuBarsAndTheToolBar() {
