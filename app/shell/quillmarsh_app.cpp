@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <clocale>
 
+#include "app/plugins/plugin_commands.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 #include "settings/profile_formats.h"
@@ -117,6 +118,8 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.application = this;
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
+  plugins_ = new CPluginCommands(*frame_, settings_);
+  plugins_->LoadPlugins();
   // Files on the command line open as documents once the editor windows exist; until then the
   // program starts with its main window alone.
   frame_->RestorePlacement(kShowNormal);
@@ -139,6 +142,7 @@ void CQuillmarshApp::SetViewFont(const QFont& font) {
 }
 
 bool CQuillmarshApp::OnCommand(int id) {
+  if (plugins_ && plugins_->OnCommand(id)) return true;
   switch (id) {
     case ID_APP_ABOUT:
       ShowAbout();
@@ -157,6 +161,7 @@ bool CQuillmarshApp::OnCommand(int id) {
 }
 
 bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
+  if (plugins_ && plugins_->OnUpdateCommand(id, state)) return true;
   switch (id) {
     case ID_APP_ABOUT:
     case ID_TOOLS_OPTIONS:

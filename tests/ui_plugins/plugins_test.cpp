@@ -225,7 +225,7 @@ class PluginsTest : public QObject, public FrameFixture {
     ClickButton(0);  // the same condition, with the plug-in's line hook
     WaitIdle();
     QCOMPARE(Column(3), QStringList({"alpha = 1; // TODO: rename", "s = \"x\"; t = alpha;"}));
-    QCOMPARE(frame()->lastPluginCommand(), 0);  // a search of Execute's 1 ends without SearchFinished
+    QCOMPARE(frame()->searchSession().lastPluginCommand(), 0);  // a search of Execute's 1 ends without SearchFinished
   }
 
   void executeResultsAndTheSearchFinishedCall() {

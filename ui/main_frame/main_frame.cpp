@@ -16,7 +16,6 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
-#include "app/plugins/plugin_host.h"
 #include "engine/matcher.h"
 #include "platform/profile.h"
 #include "settings/app_settings.h"
@@ -188,10 +187,8 @@ CMainFrame::CMainFrame(FrameContext context, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-  SetPluginMessageReceiver(nullptr, nullptr);
   // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
   search_.StopAndWait();
-  plugins_.reset();  // after the worker, which calls their hooks
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   // The base class hides the editor windows still open, which activates none of them: the menu
   // switch must not run on a frame that is gone.
@@ -220,8 +217,6 @@ bool CMainFrame::Create() {
   idleTimer_.start(kIdleUpdateMs);
   // Commands follow the focus (the list's copy, later the editor's), so keys find them enabled.
   connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateCommands);
-  CreatePluginSide();
-  LoadPlugins();
   UpdateCommands();
   return true;
 }
@@ -301,6 +296,33 @@ QAction* CMainFrame::commandAction(int id) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+QAction* CMainFrame::AddCommandAction(int id, const QString& text, const QIcon& icon) {
+  RemoveCommandAction(id);
+  auto* action = new QAction(icon, text, this);
+  action->setData(id);
+  action->setEnabled(false);
+  connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+  actions_[id] = action;
+  return action;
+}
+
+void CMainFrame::RemoveCommandAction(int id) {
+  auto it = actions_.find(id);
+  if (it == actions_.end()) return;
+  delete it->second;  // leaves every menu and tool bar that shows it
+  actions_.erase(it);
+}
+
+std::vector<QMenu*> CMainFrame::menusTitled(const QString& title) const {
+  std::vector<QMenu*> menus;
+  for (const auto* bar : {&noDocumentMenus_, &documentMenus_}) {
+    for (QMenu* menu : *bar) {
+      if (menu->title() == title) menus.push_back(menu);
+    }
+  }
+  return menus;
+}
+
 QMenu* CMainFrame::popup(const QString& title) const {
   for (QAction* action : menuBar()->actions()) {
     if (action->menu() && action->text() == title) return action->menu();
@@ -344,7 +366,6 @@ void CMainFrame::UpdateCommands() {
 }
 
 bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
-  if (OnUpdatePluginCommand(id, state)) return true;
   const bool idle = !IsSearchActive();
   switch (id) {
     case ID_VIEW_FONT:
@@ -391,7 +412,6 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
 }
 
 bool CMainFrame::OnCommand(int id) {
-  if (OnPluginCommand(id)) return true;
   switch (id) {
     case ID_VIEW_FONT:
       ChangeFont();

@@ -17,7 +17,6 @@
 #include "engine/search_condition.h"
 #include "engine/search_job.h"
 #include "ui/commands/command_target.h"
-#include "ui/main_frame/plugin_messages.h"
 #include "ui/main_frame/search_session.h"
 
 class QAction;
@@ -31,7 +30,6 @@ namespace qm {
 class CGripBar;
 class ColumnWidthStore;
 class CPageSearchResult;
-class PluginHost;
 class Profile;
 struct AppSettings;
 
@@ -47,7 +45,7 @@ struct FrameContext {
   CommandTarget* application = nullptr;
 };
 
-class CMainFrame : public QMainWindow, public CommandTarget, public PluginMessageReceiver {
+class CMainFrame : public QMainWindow, public CommandTarget {
   Q_OBJECT
 
  public:
@@ -96,17 +94,14 @@ class CMainFrame : public QMainWindow, public CommandTarget, public PluginMessag
   SearchResultStore& store() { return search_.store(); }
   SearchCondition& pluginCondition() { return search_.pluginCondition(); }
 
-  // The plug-ins of the plug-in folder: a tool-bar button and a menu item each.
-  PluginHost& pluginHost() { return *plugins_; }
-  // The separator and one item per plug-in at the end of a "プラグイン(&P)" popup, or taken out
-  // again; the frame does it for both of its menu bars.
-  void AddPluginMenuItems(QMenu* popup);
-  void RemovePluginMenuItems(QMenu* popup);
-  // What plug-ins send through the program's exported function.
-  intptr_t OnPluginMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-  // The plug-in command chosen last (0: none): its plug-in hears of the end of the search it asked for.
-  int lastPluginCommand() const { return search_.lastPluginCommand(); }
-  void setLastPluginCommand(int id) { search_.setLastPluginCommand(id); }
+  // Commands added while the program runs (the plug-ins'): an action routed and enabled as the
+  // frame's own, parented to the frame; removing deletes it.
+  QAction* AddCommandAction(int id, const QString& text, const QIcon& icon);
+  void RemoveCommandAction(int id);
+  // The top-level menus of that title in both menu bars (without and with a document open).
+  std::vector<QMenu*> menusTitled(const QString& title) const;
+  // A message box titled "Quillmarsh".
+  void ShowMessage(const QString& text);
 
   // CommandTarget: the frame's own commands.
   bool OnCommand(int id) override;
@@ -140,17 +135,6 @@ class CMainFrame : public QMainWindow, public CommandTarget, public PluginMessag
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
   void CloseAllWindows();
-  void ShowMessage(const QString& text);
-
-  void CreatePluginSide();
-  void LoadPlugins();
-  void UnloadPlugins();
-  bool OnPluginCommand(int id);
-  bool OnUpdatePluginCommand(int id, CommandState& state);
-  void ChoosePluginFolder();
-  intptr_t AcceptPluginSearch(uintptr_t commandId, const PluginSearchRequest* request);
-  void ShowPluginProgress(int32_t code, intptr_t payload);
-  void NotifyPluginSearchEnd();
 
   FrameContext context_;
 
@@ -171,9 +155,6 @@ class CMainFrame : public QMainWindow, public CommandTarget, public PluginMessag
 
   SearchSession search_;
   std::unique_ptr<ColumnWidthStore> columnWidths_;
-
-  std::unique_ptr<PluginHost> plugins_;
-  std::vector<QAction*> pluginActions_;  // in plug-in order
 };
 
 }  // namespace qm
