@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <clocale>
 
-#include "app/plugins/plugin_commands.h"
+#include "app/plugin_host/plugin_commands.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 #include "settings/profile_formats.h"

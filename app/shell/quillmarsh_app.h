@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/plugins/plugin_commands.h"
+#include "app/plugin_host/plugin_commands.h"
 #include "engine/search_condition.h"
 #include "platform/profile.h"
 #include "settings/app_settings.h"

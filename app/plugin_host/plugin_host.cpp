@@ -1,4 +1,4 @@
-#include "app/plugins/plugin_host.h"
+#include "app/plugin_host/plugin_host.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "app/plugins/plugin_commands.h"
+#include "app/plugin_host/plugin_commands.h"
 
 #include <QAction>
 #include <QImage>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/plugins/plugin_request.h"
+#include "app/plugin_host/plugin_request.h"
 #include "platform/file_system.h"
 #include "settings/app_settings.h"
 #include "ui/commands/command_ids.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/plugins/plugin_host.h"
+#include "app/plugin_host/plugin_host.h"
 #include "ui/commands/command_target.h"
 #include "ui/main_frame/plugin_messages.h"
 

@@ -1,4 +1,4 @@
-#include "app/plugins/plugin_request.h"
+#include "app/plugin_host/plugin_request.h"
 
 namespace qm {
 
