@@ -1,6 +1,8 @@
 #include "app/plugin_host/plugin_commands.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -135,7 +137,14 @@ bool CPluginCommands::OnUpdateCommand(int id, CommandState& state) {
 }
 
 void CPluginCommands::ChooseFolder() {
-  const QString chosen = PickFolder(&frame_, FromCodePage(settings_.PluginPath), U("プラグインﾌｫﾙﾀﾞ設定"), false);
+  // The picker offers only the folders below its start: a plug-in folder that does not exist
+  // (the default one, until it is made) starts it at the nearest folder above that does, or the
+  // user could never choose one.
+  QString start = QDir::cleanPath(FromCodePage(ResolveFolder(settings_.PluginPath, HomeFolder())));
+  const bool exists = QFileInfo(start).isDir();
+  while (!QFileInfo(start).isDir() && start != QDir::rootPath()) start = QFileInfo(start).absolutePath();
+  const QString current = exists ? FromCodePage(settings_.PluginPath) : start;
+  const QString chosen = PickFolder(&frame_, current, U("プラグインﾌｫﾙﾀﾞ設定"), false);
   if (chosen.isEmpty()) return;
   UnloadPlugins();
   settings_.PluginPath = ToCodePage(chosen);

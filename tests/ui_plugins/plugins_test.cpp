@@ -213,6 +213,28 @@ class PluginsTest : public QObject, public FrameFixture {
     QCOMPARE(app_->settings().PluginPath, next.toStdString());
   }
 
+  // The default plug-in folder need not exist: the picker then starts at the nearest folder above.
+  void aMissingPluginFolderStartsThePickerAbove() {
+    const QString next = plugins() + QStringLiteral("/next");
+    Put(next, "probe", QStringLiteral("c.so"));
+    WriteFile(ini(), "[setting]\nPluginPath=" + plugins().toUtf8() + "/missing/too\n");
+    Start();
+    QVERIFY(Buttons().isEmpty());
+    QString root;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      QTreeView* tree = picker->tree();
+      root = tree->model()->index(0, 0, tree->rootIndex()).data(QFileSystemModel::FilePathRole).toString();
+      QTRY_VERIFY(picker->indexOf(next).isValid());
+      picker->SelectPath(next);
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ClickPluginItem(U("プラグイン設定..."));
+    QCOMPARE(root, plugins());
+    QCOMPARE(Buttons().size(), 1);
+  }
+
   void theLineHookChangesTheRows() {
     WriteSources();
     Put(plugins(), "outside_strings", QStringLiteral("outside_strings.so"));
