@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/search_thread.h"
 #include "engine/text_util.h"
@@ -304,6 +306,51 @@ class SampleTest : public PluginHostTest {
     std::ofstream(root_ / "tree" / relative, std::ios::binary) << content;
   }
 };
+
+// Every line a plug-in's hook sees, with the thread it saw it on.
+std::mutex g_seenMutex;
+std::vector<std::string> g_seenLines;
+std::vector<std::thread::id> g_seenThreads;
+
+int32_t RecordLine(const char* line, QmSpanList*) {
+  std::lock_guard<std::mutex> guard(g_seenMutex);
+  g_seenLines.emplace_back(line);
+  g_seenThreads.push_back(std::this_thread::get_id());
+  return 1;
+}
+
+// Plug-ins may keep state from line to line: their hooks run on one thread, in the walk's order.
+TEST_F(SampleTest, HooksSeeOneLineAtATimeInWalkOrder) {
+  std::vector<std::string> expected;
+  for (int folder = 0; folder < 8; ++folder) {
+    for (int file = 0; file < 25; ++file) {
+      const std::string name = Format("d%d/f%02d.txt", folder, file);
+      Write(name, "hit " + name + " 1\nnone\nhit " + name + " 2\n");
+      expected.push_back("hit " + name + " 1\n");
+      expected.push_back("hit " + name + " 2\n");
+    }
+  }
+  SearchCondition condition;
+  ASSERT_TRUE(condition.SetSearchText("hit"));
+  ASSERT_TRUE(condition.SetMasks("*.txt"));
+  condition.SetFolders((root_ / "tree").string());
+  SearchResultStore store;
+  NullSink sink;
+  SearchJob job;
+  job.condition = &condition;
+  job.store = &store;
+  job.sink = &sink;
+  job.hooks.lineHook = &RecordLine;
+  g_seenLines.clear();
+  g_seenThreads.clear();
+  SearchThread worker(job);
+  ASSERT_TRUE(worker.Start());
+  worker.Join();
+  EXPECT_EQ(g_seenLines, expected);
+  ASSERT_FALSE(g_seenThreads.empty());
+  EXPECT_EQ(std::count(g_seenThreads.begin(), g_seenThreads.end(), g_seenThreads[0]),
+            static_cast<ptrdiff_t>(g_seenThreads.size()));
+}
 
 TEST_F(SampleTest, OutsideStringsKeepsOnlyMatchesOutsideLiterals) {
   Put("p", "outside_strings", "a.so");
