@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/text_util.h"
 
@@ -104,12 +105,14 @@ bool PluginHost::LoadOne(const std::string& path) {
 }
 
 void PluginHost::UnloadAll() {
-  for (const Plugin& plugin : plugins_) {
+  // Off the list first: a plug-in that calls back into the program from its Release finds none
+  // of the objects that are going.
+  const std::vector<Plugin> going = std::exchange(plugins_, {});
+  icons_.clear();
+  for (const Plugin& plugin : going) {
     Guarded([&] { plugin.object->Release(); });
     if (plugin.library != nullptr) dlclose(plugin.library);
   }
-  plugins_.clear();
-  icons_.clear();
 }
 
 PluginObject* PluginHost::ObjectAt(int32_t index) const {
