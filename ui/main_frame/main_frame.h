@@ -37,7 +37,7 @@ struct AppSettings;
 struct FrameContext {
   SearchCondition* condition = nullptr;  // the application-wide condition
   Profile* profile = nullptr;            // the settings file
-  AppSettings* settings = nullptr;  // the copied result columns, the plug-in folder
+  const AppSettings* settings = nullptr;  // the copied result columns
   // The shared text font of the result list and the editor views, and how it is replaced.
   std::function<QFont()> viewFont;
   std::function<void(const QFont&)> setViewFont;
