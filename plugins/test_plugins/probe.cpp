@@ -6,7 +6,6 @@
 //                      QM_PROBE_NAME_COUNT if set, else the number written
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,13 +17,6 @@ namespace {
 const std::string& Name() {
   static const std::string name = probe::OwnName();
   return name;
-}
-
-// Not std::to_string: its table is a symbol shared by every library, which keeps this one loaded.
-std::string Number(long value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%ld", value);
-  return text;
 }
 
 int Env(const char* name, int fallback) {
@@ -42,7 +34,7 @@ class Probe final : public PluginObject {
     return g_icon;
   }
   int32_t Execute(int32_t commandId) override {
-    probe::Log("execute " + Name() + " " + Number(commandId));
+    probe::Log("execute " + Name() + " " + std::to_string(commandId));
     if (const char* text = std::getenv("QM_PROBE_SEARCH")) {
       auto send = reinterpret_cast<QmSendMessageFunction>(dlsym(RTLD_DEFAULT, QM_SEND_MESSAGE_NAME));
       PluginSearchRequest request{};
@@ -53,12 +45,12 @@ class Probe final : public PluginObject {
       const intptr_t answer =
           send ? send(QM_WM_PLUGIN_SEARCH, static_cast<uintptr_t>(commandId), reinterpret_cast<intptr_t>(&request))
                : -1;
-      probe::Log("request " + Name() + " " + Number(static_cast<long>(answer)));
+      probe::Log("request " + Name() + " " + std::to_string(answer));
     }
     return Env("QM_PROBE_EXECUTE", 0);
   }
   void SearchFinished(int32_t commandId) override {
-    probe::Log("finished " + Name() + " " + Number(commandId));
+    probe::Log("finished " + Name() + " " + std::to_string(commandId));
   }
   void Release() override {
     probe::Log("release " + Name());

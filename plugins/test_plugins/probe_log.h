@@ -9,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-// Internal linkage throughout: a static of an inline function would be one object for every
-// library of the process (and would keep the library from ever being unloaded).
+// Internal linkage throughout: each copy of a library keeps its own.
 namespace probe {
 namespace {
 
