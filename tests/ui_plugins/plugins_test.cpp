@@ -63,12 +63,18 @@ class PluginsTest : public QObject, public FrameFixture {
   QString plugins() const { return dir_->filePath(QStringLiteral("plugins")); }
   QString log() const { return dir_->filePath(QStringLiteral("probe.log")); }
 
-  // A built plug-in copied into a folder under the given name.
+  // A built plug-in copied into a folder under the given name; only the owner may write either,
+  // whatever the umask.
   void Put(const QString& folder, const char* plugin, const QString& as) {
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + QLatin1Char('/') + as;
     QFile::remove(target);
     QVERIFY(QFile::copy(QStringLiteral(QM_PLUGIN_BUILD_DIR "/%1.so").arg(QLatin1String(plugin)), target));
+    const auto ownerWrites = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                             QFileDevice::ExeOther;
+    for (QDir up(folder); up.absolutePath() != dir_->path(); up.cdUp()) QFile::setPermissions(up.absolutePath(), ownerWrites);
+    QFile::setPermissions(target, ownerWrites);
   }
 
   // The program started with the plug-in folder of the test.
