@@ -160,15 +160,19 @@ intptr_t CPluginCommands::OnPluginMessage(uint32_t message, uintptr_t wParam, in
       return 0;
     case QM_WM_COPYDATA: {
       const auto* data = reinterpret_cast<const QmCopyData*>(lParam);
-      QMdiSubWindow* window = frame_.mdiArea()->activeSubWindow();
+      QMdiArea* area = frame_.mdiArea();
+      QMdiSubWindow* window = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
       if (data == nullptr || data->text == nullptr || window == nullptr) return 0;
-      QWidget* widget = window->focusWidget() ? window->focusWidget() : window->widget();
-      for (; widget != nullptr && widget != window; widget = widget->parentWidget()) {
-        if (auto* target = dynamic_cast<CopyDataTarget*>(widget)) {
-          target->InsertCopyData(data->text);
-          break;
+      // The view with the focus in the active editor window, else the window's own widget.
+      auto targetOf = [window](QWidget* widget) -> CopyDataTarget* {
+        for (; widget != nullptr && widget != window; widget = widget->parentWidget()) {
+          if (auto* target = dynamic_cast<CopyDataTarget*>(widget)) return target;
         }
-      }
+        return nullptr;
+      };
+      CopyDataTarget* target = targetOf(window->focusWidget());
+      if (target == nullptr) target = targetOf(window->widget());
+      if (target != nullptr) target->InsertCopyData(data->text);
       return 0;
     }
     default:

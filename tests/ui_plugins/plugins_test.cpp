@@ -27,6 +27,7 @@
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/folder_picker.h"
+#include "ui/commands/copy_data_target.h"
 #include "ui/main_frame/plugin_messages.h"
 
 using namespace qm;
@@ -54,6 +55,17 @@ class Receiver final : public QObject, public PluginMessageReceiver {
   QThread* thread = nullptr;
   uint32_t message = 0;
 };
+
+// An editor window's stand-in: takes the copy-data text.
+class TextTaker final : public QWidget, public CopyDataTarget {
+ public:
+  void InsertCopyData(std::string_view text) override { taken += std::string(text); }
+  std::string taken;
+};
+
+intptr_t Send(uint32_t message, uintptr_t wParam, const void* lParam) {
+  return Quillmarsh_SendMessage(message, wParam, reinterpret_cast<intptr_t>(lParam));
+}
 
 }  // namespace
 
@@ -338,6 +350,35 @@ class PluginsTest : public QObject, public FrameFixture {
     QCOMPARE(send(QM_WM_PLUGIN_SEARCH, ID_PLUGIN_FIRST, reinterpret_cast<intptr_t>(&request)), intptr_t{1});
     WaitIdle();
     QCOMPARE(Rows(), 6 * 3 - 2);  // every "plain text" line
+  }
+
+  // The other messages a plug-in may send: status texts, rows, and text for the editor window.
+  void progressRowsAndTextFromAPlugin() {
+    Start();
+    Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_PATH, "/x/y.c");
+    Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_PATTERN, "needle");
+    QTRY_COMPARE(frame()->statusPaneText(1), QStringLiteral("/x/y.c"));
+    QTRY_COMPARE(frame()->statusPaneText(2), U("検索文字：needle"));
+
+    const QmSpan spans[] = {{0, 3}, {4, 2}};
+    const QmHitLine lines[] = {{4, 2, "abc de", spans}, {9, 0, "second", nullptr}};
+    const QmFileResult file{"/src", "a.c", lines, 2};
+    Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_FILE_RESULT, &file);
+    Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_SPANS, &file);
+    Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_FILE_RESULT, nullptr);
+    Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_END, reinterpret_cast<const void*>(intptr_t{1}));  // not a plug-in's
+    QCOMPARE(Column(1), QStringList({"a.c", "", "a.c", "", ""}));
+    QCOMPARE(Column(2), QStringList({"5", "10", "", "0, 3", "4, 2"}));
+    QCOMPARE(Column(3), QStringList({"abc de", "second", "", "", ""}));
+    QCOMPARE(frame()->statusPaneText(1), QStringLiteral("/x/y.c"));  // no end of search was shown
+    QCOMPARE(frame()->store().entry(0).hits[0].spans, (SpanList{{0, 3}, {4, 2}}));
+
+    auto* taker = new TextTaker;
+    frame()->mdiArea()->addSubWindow(taker)->show();
+    frame()->mdiArea()->setActiveSubWindow(frame()->mdiArea()->subWindowList().front());
+    const QmCopyData data{"inserted"};
+    Send(QM_WM_COPYDATA, 0, &data);
+    QCOMPARE(taker->taken, std::string("inserted"));
   }
 
   void brokenLibrariesAreSkippedOrReported() {
