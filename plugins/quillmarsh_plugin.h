@@ -33,7 +33,7 @@ extern "C" {
 /* Codes of QM_WM_SEARCH_PROGRESS. */
 #define QM_PROGRESS_PATH 0        /* lParam = const char*: shown in the status bar (null empties it) */
 #define QM_PROGRESS_FILE_RESULT 2 /* lParam = const QmFileResult*: its rows join the result list */
-#define QM_PROGRESS_END 3         /* lParam = end flags; the program's own worker sends it */
+#define QM_PROGRESS_END 3         /* the worker's end of a search; one a plug-in sends is ignored */
 #define QM_PROGRESS_SPANS 4       /* lParam = const QmFileResult*: a row with folder and name, then
                                      one row per span of its hits, "offset, length" */
 #define QM_PROGRESS_PATTERN 5     /* lParam = const char*: shown as the search text */
