@@ -35,7 +35,8 @@ class PluginHost {
   // and reads their icons. A folder or library that another user could have written is not
   // loaded and is listed in refused(); a library that fails to load is left out silently.
   bool LoadAll(const std::string& folder);
-  // Loads one library; false when it does not load or gives no object.
+  // Loads one library, as it is: the checks of who could have written it are LoadAll's. False
+  // when it does not load or gives no object.
   bool LoadOne(const std::string& path);
   // Release to every object, then the libraries are unloaded.
   void UnloadAll();
