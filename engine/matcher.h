@@ -15,6 +15,7 @@ struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;
 struct pcre2_real_jit_stack_8;
 struct pcre2_real_match_context_8;
+struct pcre2_callout_block_8;
 
 namespace qm {
 
@@ -47,6 +48,10 @@ class CompiledPattern {
 
 // Builds patternText from Strings[0] and compiles it into searchPattern. A failure leaves the old
 // searchPattern in force; its message reads "正規表現不正：\n" and the engine's text.
+// patternText finds every line that can hold a match (the scanner looks for candidate lines with
+// it); searchPattern adds what only the line matcher decides: a match must start and end on
+// character boundaries of the code page, stand as a whole word when WholeWord is on, and a
+// multi-byte character matches only itself when case is ignored.
 BuildResult BuildSearchPattern(SearchCondition& condition);
 
 std::string WildcardToRegex(std::string_view text);
@@ -75,6 +80,11 @@ class PatternRunner {
   // Caps the backtracking of the next Find calls; 0 restores the engine's default.
   void SetMatchLimit(uint32_t limit);
 
+  // Called at the callouts of the next Find calls; a non-zero result fails the match there and
+  // lets the engine backtrack.
+  using Callout = int (*)(pcre2_callout_block_8* block, void* data);
+  void SetCallout(Callout callout, void* data);
+
  private:
   void EnsureCapacity(const CompiledPattern& pattern);
   pcre2_real_match_data_8* matchData_ = nullptr;
@@ -92,9 +102,19 @@ class LineMatcher {
   PatternRunner& runner() { return runner_; }
 
  private:
+  static int EndCallout(pcre2_callout_block_8* block, void* data);
+  bool StartsWell(std::string_view line, size_t pos) const;
+  bool EndsWell(std::string_view line, size_t pos) const;
+
   const SearchCondition& condition_;
   PatternRunner runner_;
 };
+
+// Whole word: ASCII letters, digits and the underscore are word characters; a multi-byte
+// character is none, whatever its bytes.
+bool IsWordByte(unsigned char byte);
+// pos is the end of the text or the start of a character of the system code page.
+bool IsCharBoundary(std::string_view text, size_t pos);
 
 // One-off form of LineMatcher::MatchLine.
 bool MatchLine(const SearchCondition& condition, std::string_view line, SpanList& spans);
