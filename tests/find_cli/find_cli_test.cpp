@@ -98,6 +98,14 @@ TEST_F(FindCli, RowsAndJson) {
             "\"spans\":[{\"offset\":0,\"length\":9}]}\n");
 }
 
+TEST_F(FindCli, AFileReachedTwiceNamesItsLaterRows) {
+  // src/sub/b.txt is searched under "src/sub" and again inside "src", after a.c.
+  EXPECT_EQ(RunFind(root_, "--format rows pm_resume src/sub src").out,
+            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n"
+            "src\ta.c\t1\tint PM_RESUME;\n\t\t2\t// PM_RESUME\n"
+            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n");
+}
+
 TEST_F(FindCli, ErrorsAndNothingFound) {
   const RunResult bad = RunFind(root_, "-e 'a(' src");
   EXPECT_EQ(bad.status, 2);
