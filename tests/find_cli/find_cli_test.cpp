@@ -106,6 +106,16 @@ TEST_F(FindCli, AFileReachedTwiceNamesItsLaterRows) {
             "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n");
 }
 
+TEST_F(FindCli, ADateRangeIncludesItsToDay) {
+  // The files were written just now: today to today finds them, yesterday to yesterday does not.
+  const std::string today = DateText(LocalNow());
+  const RunResult r = RunFind(root_, "--modified " + today + ":" + today + " -c PM_RESUME src");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+  const std::string yesterday = DateText(LocalNow() - FileTime{24 * 3600} * kFileTimeTicksPerSecond);
+  EXPECT_EQ(RunFind(root_, "--modified " + yesterday + ":" + yesterday + " PM_RESUME src").status, 1);
+}
+
 TEST_F(FindCli, ErrorsAndNothingFound) {
   const RunResult bad = RunFind(root_, "-e 'a(' src");
   EXPECT_EQ(bad.status, 2);
