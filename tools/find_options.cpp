@@ -87,7 +87,8 @@ Options:
                              the result list shows them; json: one JSON object per hit line
   -h, --help                 show this text
 
-At the end the summary of the search and the elapsed time go to standard error.
+A folder that does not exist or cannot be read is named on standard error, and the others are
+searched. At the end the summary of the search and the elapsed time go to standard error.
 Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error.
 Ctrl+C stops the search and prints what was found so far.
 )";

@@ -1,9 +1,11 @@
 #include "tools/find_output.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "engine/text_util.h"
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 
 namespace qm {
 
@@ -105,6 +107,11 @@ void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool names
       break;
     }
   }
+}
+
+void FindOutput::OnFolderSkipped(const SkippedFolder& folder) {
+  const int error = folder.reason == SkippedFolder::Reason::NotAFolder ? ENOTDIR : folder.errorCode;
+  std::fprintf(stderr, "quillmarsh-find: %s: %s\n", folder.folder.c_str(), SystemErrorText(error).c_str());
 }
 
 void FindOutput::OnSearchEnd(int32_t endFlags) {

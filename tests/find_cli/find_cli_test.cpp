@@ -129,6 +129,12 @@ TEST_F(FindCli, ErrorsAndNothingFound) {
   EXPECT_EQ(RunFind(root_, "").status, 2);
   EXPECT_EQ(RunFind(root_, "zzz_not_there src").status, 1);
   EXPECT_EQ(RunFind(root_, "x missing-folder").status, 1);
+  // A folder that cannot be searched is named on standard error; the others are searched.
+  const RunResult some = RunFind(root_, "-c PM_RESUME missing-folder src/a.c src");
+  EXPECT_EQ(some.status, 0);
+  EXPECT_EQ(some.out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+  EXPECT_NE(some.err.find("quillmarsh-find: missing-folder: "), std::string::npos) << some.err;
+  EXPECT_NE(some.err.find("quillmarsh-find: src/a.c: "), std::string::npos) << some.err;
 }
 
 TEST_F(FindCli, HelpNamesEveryOption) {
