@@ -214,12 +214,18 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
   std::string error;
   auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error);
   if (!compiled) return {false, "正規表現不正：\n" + error};
-  std::string lineText = condition.MachCase ? condition.patternText : EscapeDoubleBytesKeepingCase(text);
-  if (NeedsMatchChecks(condition)) lineText = "(?:" + lineText + Format(")(?C%u)", kEndCallout);
-  if (lineText != condition.patternText) {
-    // A pattern that the wrapping breaks (a trailing comment in extended mode, a verb that must
-    // stand first) keeps its plain form: MatchLine still checks the ends of every match.
-    if (auto line = CompiledPattern::Compile(lineText, caseMode, nullptr)) compiled = std::move(line);
+  const std::string lineText = condition.MachCase ? condition.patternText : EscapeDoubleBytesKeepingCase(text);
+  // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
+  // first) goes without it: MatchLine checks the ends of every match all the same, it only cannot
+  // make the engine try a shorter or longer match at the same start.
+  const std::string checked =
+      NeedsMatchChecks(condition) ? "(?:" + lineText + Format(")(?C%u)", kEndCallout) : lineText;
+  for (const std::string* candidate : {&checked, &lineText}) {
+    if (*candidate == condition.patternText) break;
+    if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr)) {
+      compiled = std::move(line);
+      break;
+    }
   }
   condition.searchPattern = std::move(compiled);
   return {};

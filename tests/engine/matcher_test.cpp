@@ -137,6 +137,10 @@ TEST(BuildSearchPattern, ChecksSurviveAPatternTheyCannotWrap) {
   EXPECT_FALSE(MatchLine(condition, "\x95\x5C", spans));
   EXPECT_TRUE(MatchLine(condition, "\x95\x5C\\", spans));
   EXPECT_EQ(spans, (SpanList{{2, 1}}));
+  // A double-byte character keeps matching only itself.
+  ASSERT_TRUE(condition.SetSearchText("(?x)\x83\x41 # the kana"));
+  EXPECT_FALSE(MatchLine(condition, "\x83\x61", spans));
+  EXPECT_TRUE(MatchLine(condition, "\x83\x41", spans));
 }
 
 TEST(MatchLine, BytesAfterNulAndInvalidUtf8AreSearched) {

@@ -110,6 +110,33 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(copied.count(U("\tan alpha line\r\n")), 3);
   }
 
+  void defaultDateRangeTakesTodayWhole() {
+    // A first start: the modified range shows today to today, and the files were written today.
+    MakeTree(9);
+    Start();
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      seen = true;
+      QTest::mouseClick(dialog->control(CFindInFilesDlg::IdUpdateTime), Qt::LeftButton);
+      for (const auto& [id, text] : {std::pair{int(CFindInFilesDlg::IdSearchText), U("alpha")},
+                                     std::pair{int(CFindInFilesDlg::IdFolders), tree()}}) {
+        auto* combo = qobject_cast<QComboBox*>(dialog->control(id));
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, text);
+      }
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch)), Qt::LeftButton);
+    });
+    QTest::keyClick(frame(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(seen);
+    Activate();
+    WaitIdle();
+    QVERIFY(app_->condition().UpdateTime);
+    QCOMPARE(DateText(app_->condition().UpdateTo), DateText(LocalNow()));
+    QCOMPARE(Rows(), 3);
+  }
+
   void summaries_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("fileList");
