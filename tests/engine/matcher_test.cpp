@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/codepage.h"
 
 namespace qm {
@@ -141,6 +143,37 @@ TEST(BuildSearchPattern, ChecksSurviveAPatternTheyCannotWrap) {
   ASSERT_TRUE(condition.SetSearchText("(?x)\x83\x41 # the kana"));
   EXPECT_FALSE(MatchLine(condition, "\x83\x61", spans));
   EXPECT_TRUE(MatchLine(condition, "\x83\x41", spans));
+}
+
+// Random patterns of class brackets, quantifiers, escapes, kana and stray lead and trail bytes
+// over random Shift-JIS lines: whatever compiles, no recorded match starts or ends inside a
+// character.
+TEST(MatchLine, RandomPatternsKeepToCharacterBoundaries) {
+  ScopedCodePage page(CodePage::ShiftJis);
+  const std::vector<std::string> pieces = {"a", "A", "\\", "[", "]", "^", ".", "*", "+", "?", "\\x5C", "\\Q",
+                                           "\\E", "\x83\x41", "\x83\x61", "\x95\x5C", "\x83", "\x41", "|"};
+  const std::vector<std::string> characters = {"a", "A", "\\", "\x83\x41", "\x83\x61", "\x95\x5C", " "};
+  std::mt19937 random(10);
+  int compiled = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (size_t n = 1 + random() % 6; n > 0; --n) text += pieces[random() % pieces.size()];
+    SearchCondition condition;
+    condition.RegEx = 1;
+    condition.MachCase = random() % 2;
+    condition.WholeWord = random() % 2;
+    if (!condition.SetSearchText(text)) continue;
+    ++compiled;
+    std::string line;
+    for (size_t n = random() % 8; n > 0; --n) line += characters[random() % characters.size()];
+    SpanList spans;
+    MatchLine(condition, line, spans);
+    for (const MatchSpan& span : spans) {
+      const auto begin = static_cast<size_t>(span.offset), end = begin + static_cast<size_t>(span.length);
+      EXPECT_TRUE(IsCharBoundary(line, begin) && IsCharBoundary(line, end)) << text << " over " << line;
+    }
+  }
+  EXPECT_GT(compiled, 1000);
 }
 
 TEST(MatchLine, BytesAfterNulAndInvalidUtf8AreSearched) {
