@@ -11,7 +11,8 @@
 namespace qm {
 
 std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view pattern, PatternCase caseMode,
-                                                                std::string* error, uint32_t extraOptions) {
+                                                                std::string* error, uint32_t extraOptions,
+                                                                MatchChecks checks) {
   uint32_t options = extraOptions;
   if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
   int errorCode = 0;
@@ -29,10 +30,10 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view
   }
   // Without JIT (an unusual build or no executable memory) the interpreter runs the pattern.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  return std::shared_ptr<const CompiledPattern>(new CompiledPattern(code));
+  return std::shared_ptr<const CompiledPattern>(new CompiledPattern(code, checks));
 }
 
-CompiledPattern::CompiledPattern(pcre2_code* code) : code_(code) {
+CompiledPattern::CompiledPattern(pcre2_code* code, MatchChecks checks) : code_(code), checks_(checks) {
   pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captureCount_);
 }
 
@@ -190,8 +191,23 @@ std::string EscapeDoubleBytesKeepingCase(std::string_view text) {
   return out;
 }
 
-bool NeedsMatchChecks(const SearchCondition& condition) {
-  return condition.WholeWord || SystemCodePage() != CodePage::Western;
+MatchChecks ChecksFor(const SearchCondition& condition, std::string_view text) {
+  if (condition.WholeWord) return MatchChecks::Ends;
+  switch (SystemCodePage()) {
+    case CodePage::Western: return MatchChecks::None;
+    case CodePage::ShiftJis: return MatchChecks::Ends;
+    case CodePage::Utf8: break;
+  }
+  // UTF-8 synchronises itself: a plain text of whole characters without wildcards matches only
+  // where characters start and end, so checking would refuse nothing.
+  if (condition.RegEx) return MatchChecks::Ends;
+  for (size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const size_t length = CharLength(text, pos, CodePage::Utf8);
+    if (byte == '*' || byte == '?' || (length == 1 && byte >= 0x80)) return MatchChecks::Ends;
+    pos += length;
+  }
+  return MatchChecks::None;
 }
 
 }  // namespace
@@ -206,23 +222,24 @@ bool IsCharBoundary(std::string_view text, size_t pos) {
 
 BuildResult BuildSearchPattern(SearchCondition& condition) {
   if (condition.Strings.empty()) return {};
-  std::string text = condition.Strings.front();
-  if (!condition.RegEx) text = WildcardToRegex(text);
+  const std::string& typed = condition.Strings.front();
+  const std::string text = condition.RegEx ? typed : WildcardToRegex(typed);
   condition.patternText = EscapeDoubleBytes(text);
   const PatternCase caseMode = condition.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
+  const MatchChecks checks = ChecksFor(condition, typed);
   // The text as written is compiled first, so that an error names the user's own pattern.
   std::string error;
-  auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error);
+  auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, 0, checks);
   if (!compiled) return {false, "正規表現不正：\n" + error};
   const std::string lineText = condition.MachCase ? condition.patternText : EscapeDoubleBytesKeepingCase(text);
   // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
   // first) goes without it: MatchLine checks the ends of every match all the same, it only cannot
   // make the engine try a shorter or longer match at the same start.
-  const std::string checked =
-      NeedsMatchChecks(condition) ? "(?:" + lineText + Format(")(?C%u)", kEndCallout) : lineText;
-  for (const std::string* candidate : {&checked, &lineText}) {
+  const std::string withCallout =
+      checks == MatchChecks::Ends ? "(?:" + lineText + Format(")(?C%u)", kEndCallout) : lineText;
+  for (const std::string* candidate : {&withCallout, &lineText}) {
     if (*candidate == condition.patternText) break;
-    if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr)) {
+    if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr, 0, checks)) {
       compiled = std::move(line);
       break;
     }
@@ -264,7 +281,7 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   // A plug-in search whose text never compiled has no pattern: nothing matches.
   const CompiledPattern* pattern = condition_.searchPattern.get();
   if (pattern == nullptr) return false;
-  const bool checked = NeedsMatchChecks(condition_);
+  const bool checked = pattern->checks() == MatchChecks::Ends;
   if (checked) runner_.SetCallout(&LineMatcher::EndCallout, this);
 
   bool matched = false;

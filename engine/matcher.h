@@ -28,22 +28,29 @@ using SpanList = std::vector<MatchSpan>;
 
 enum class PatternCase { Insensitive, Sensitive };
 
+// Whether the line matcher checks where each match starts and ends (character boundaries, whole
+// word), or every match the engine finds counts.
+enum class MatchChecks { None, Ends };
+
 class CompiledPattern {
  public:
   // Compiles in byte mode; on failure returns null and sets error to the engine's message.
   static std::shared_ptr<const CompiledPattern> Compile(std::string_view pattern, PatternCase caseMode,
-                                                        std::string* error, uint32_t extraOptions = 0);
+                                                        std::string* error, uint32_t extraOptions = 0,
+                                                        MatchChecks checks = MatchChecks::None);
   ~CompiledPattern();
   CompiledPattern(const CompiledPattern&) = delete;
   CompiledPattern& operator=(const CompiledPattern&) = delete;
 
   pcre2_real_code_8* code() const { return code_; }
   uint32_t captureCount() const { return captureCount_; }
+  MatchChecks checks() const { return checks_; }
 
  private:
-  explicit CompiledPattern(pcre2_real_code_8* code);
+  CompiledPattern(pcre2_real_code_8* code, MatchChecks checks);
   pcre2_real_code_8* code_;
   uint32_t captureCount_ = 0;
+  MatchChecks checks_;
 };
 
 // Builds patternText from Strings[0] and compiles it into searchPattern. A failure leaves the old

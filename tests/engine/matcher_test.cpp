@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"TwoQuestionsTakeKanji", "a??", false, false, false, "a\x95\x5C", true, {{0, 3}}, CodePage::ShiftJis},
         MatchCase{"Utf8ByteInsideCharacter", "\\x81", true, false, false, "\xE3\x81\x82", false, {}},
         MatchCase{"Utf8EndInsideCharacter", "\\xE3\\x81", true, false, false, "\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8PlainStrayByte", "\x81", false, false, false, "\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8QuestionEndsInsideCharacter", "a?", false, false, false, "a\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8PlainCharacters", "\xE3\x81\x82" "b", false, false, false, "x\xE3\x81\x82" "B", true, {{1, 4}}},
         MatchCase{"Utf8StrayByteIsACharacter", "\\x81", true, false, false, "a\x81", true, {{1, 1}}},
         MatchCase{"SingleBytePageEveryByte", "\\", false, false, false, "\x95\x5C", true, {{1, 1}}, CodePage::Western}),
     [](const auto& info) { return std::string(info.param.name); });
