@@ -217,7 +217,20 @@ bool IsWordByte(unsigned char byte) {
 }
 
 bool IsCharBoundary(std::string_view text, size_t pos) {
-  return pos >= text.size() || SystemCodePage() == CodePage::Western || SnapToCharStart(text, pos) == pos;
+  if (pos == 0 || pos >= text.size()) return true;
+  switch (SystemCodePage()) {
+    case CodePage::Western:
+      return true;
+    case CodePage::Utf8:
+      // No valid sequence holds anything but continuation bytes after its first byte.
+      if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return true;
+      break;
+    case CodePage::ShiftJis:
+      // A byte that cannot lead ends a character.
+      if (!IsShiftJisLead(static_cast<unsigned char>(text[pos - 1]))) return true;
+      break;
+  }
+  return SnapToCharStart(text, pos) == pos;
 }
 
 BuildResult BuildSearchPattern(SearchCondition& condition) {
@@ -271,6 +284,7 @@ bool LineMatcher::EndsWell(std::string_view line, size_t pos) const {
 int LineMatcher::EndCallout(pcre2_callout_block* block, void* data) {
   if (block->callout_number != kEndCallout) return 0;
   const auto* self = static_cast<const LineMatcher*>(data);
+  if (block->current_position == block->start_match && !self->acceptEmpty_) return 1;
   const std::string_view line(reinterpret_cast<const char*>(block->subject), block->subject_length);
   return self->EndsWell(line, block->current_position) ? 0 : 1;
 }
@@ -283,6 +297,7 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   if (pattern == nullptr) return false;
   const bool checked = pattern->checks() == MatchChecks::Ends;
   if (checked) runner_.SetCallout(&LineMatcher::EndCallout, this);
+  acceptEmpty_ = !condition_.NoLineCmt;
 
   bool matched = false;
   bool commentKnown = false;
@@ -306,12 +321,16 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
     // The callout has judged the end already (unless the pattern could not carry it); a start
     // inside a character or after a word character is no match there, so the search goes on
     // from the next byte, as the engine itself moves on.
-    if (checked && matchStart <= matchEnd && (!StartsWell(line, matchStart) || !EndsWell(line, matchEnd))) {
+    // An empty match once the line is a hit decides nothing and needs no check.
+    const bool decides = matchStart < matchEnd || acceptEmpty_;
+    if (checked && decides && matchStart <= matchEnd &&
+        (!StartsWell(line, matchStart) || !EndsWell(line, matchEnd))) {
       options = 0;
       start = std::max(start, matchStart) + 1;
       continue;
     }
     matched = true;
+    acceptEmpty_ = false;
     if (condition_.NoLineCmt && !commentKnown) {
       comment = CommentPosition(condition_, line);
       commentKnown = true;

@@ -115,6 +115,9 @@ class LineMatcher {
 
   const SearchCondition& condition_;
   PatternRunner runner_;
+  // An empty match can still make the line a hit; once one has, or when only spans count, the
+  // callout refuses empty matches and the engine goes on to a non-empty one by itself.
+  bool acceptEmpty_ = true;
 };
 
 // Whole word: ASCII letters, digits and the underscore are word characters; a multi-byte
