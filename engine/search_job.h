@@ -27,6 +27,12 @@ enum SearchState : int32_t {
   kStateStopRequested = 4,
 };
 
+// What a search run returns, and the worker thread's exit code.
+enum SearchExitCode : int32_t {
+  kSearchCompleted = 0,
+  kSearchStopped = kStateStopRequested,
+};
+
 // The four values a plug-in search carries; all zero for the user's searches.
 struct SearchHooks {
   QmLineHook lineHook = nullptr;
@@ -36,7 +42,7 @@ struct SearchHooks {
 };
 
 // An open document as the search reads it. The worker calls these from its thread while the user
-// may edit: an implementation must give consistent lines (DocumentSnapshot copies them).
+// may edit: an implementation must give consistent lines (a copy taken when the search starts does).
 class SearchDocument {
  public:
   virtual ~SearchDocument() = default;
@@ -45,24 +51,6 @@ class SearchDocument {
   virtual std::string windowTitle() const = 0;
   virtual int32_t lineCount() const = 0;
   virtual std::string_view line(int32_t index) const = 0;  // no line-break bytes
-};
-
-// Lines copied on the user-interface thread when the search starts.
-class DocumentSnapshot final : public SearchDocument {
- public:
-  DocumentSnapshot(ViewKey view, std::string path, std::string windowTitle, std::vector<std::string> lines)
-      : view_(view), path_(std::move(path)), title_(std::move(windowTitle)), lines_(std::move(lines)) {}
-  ViewKey view() const override { return view_; }
-  std::string path() const override { return path_; }
-  std::string windowTitle() const override { return title_; }
-  int32_t lineCount() const override { return static_cast<int32_t>(lines_.size()); }
-  std::string_view line(int32_t index) const override { return lines_[static_cast<size_t>(index)]; }
-
- private:
-  ViewKey view_;
-  std::string path_;
-  std::string title_;
-  std::vector<std::string> lines_;
 };
 
 // A folder of the folder list that the search could not enter; the walk goes on with the next.
@@ -84,16 +72,16 @@ struct SkippedFolder {
 class SearchSink {
  public:
   virtual ~SearchSink() = default;
-  // Code 5: once at the start of a search that reads lines.
+  // The pattern text, once at the start of a search that reads lines.
   virtual void OnPatternText(std::string_view patternText) = 0;
-  // Code 0: the path being read, or a folder that is done. Only the newest needs showing.
+  // The path being read, or a folder that is done. Only the newest needs showing.
   virtual void OnProgressPath(std::string_view path) = 0;
   // A file or document is finished with hits, or listed in file-list mode: the store entry's
   // hits from firstNewHit on are new (a file searched twice adds to its entry).
   virtual void OnFileResult(int32_t storeIndex, size_t firstNewHit) = 0;
   // A folder of the folder list was skipped (before the end, in the list's order).
   virtual void OnFolderSkipped(const SkippedFolder& folder) { (void)folder; }
-  // Code 3, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
+  // The end, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
   virtual void OnSearchEnd(int32_t endFlags) = 0;
 };
 

@@ -345,7 +345,7 @@ class FrameTest : public QObject, public FrameFixture {
       qobject_cast<QDialog*>(modal)->accept();
     });
     Action(ID_APP_ABOUT)->trigger();
-    QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version 1.2.0"));
+    QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version " QM_VERSION_TEXT));
   }
 
   void closeAllNeedsTwoWindowsAndClosesBoth() {
@@ -440,12 +440,12 @@ class FrameTest : public QObject, public FrameFixture {
   void placementBarsAndColumnsPersist() {
     Start();
     frame()->setGeometry(40, 50, 700, 520);
-    QTest::qWait(20);
+    QTRY_COMPARE(frame()->geometry(), QRect(40, 50, 700, 520));
     frame()->resizeDocks({frame()->resultBar()}, {260}, Qt::Vertical);
     frame()->resultPage()->list()->horizontalHeader()->resizeSection(1, 123);
     Action(ID_VIEW_FILELIST_TAB)->trigger();  // hide the file-list bar
     QVERIFY(frame()->fileListBar()->isHidden());
-    QTest::qWait(20);
+    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 260) <= 2);  // the layout has taken the size
     const int height = frame()->resultBar()->height();
     QVERIFY(std::abs(height - 260) <= 2);
     Restart();
@@ -555,29 +555,31 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(batch.path, std::string("/next"));
   }
 
-  void progressCodes() {
+  // Reports reach the panes through the session's sink, as the worker's and the plug-ins' do.
+  void progressReports() {
     Start();
+    SearchSink& sink = frame()->searchSession().progressSink();
     frame()->SetStatusPane(1, U("before"));
     frame()->SetStatusPane(2, U("keep"));
     frame()->SetStatusPane(3, U("time"));
-    frame()->SearchProgress(kProgressPattern, 0);  // null pattern: only pane 3 empties
+    sink.OnProgressPath("/some/path");  // a path: only pane 1 changes
+    QTRY_COMPARE(frame()->statusPaneText(1), U("/some/path"));
     QCOMPARE(frame()->statusPaneText(2), U("keep"));
+    QCOMPARE(frame()->statusPaneText(3), U("time"));
+    sink.OnPatternText("abc");  // the pattern: pane 2 shows it, pane 3 empties
+    QTRY_COMPARE(frame()->statusPaneText(2), U("検索文字：abc"));
     QCOMPARE(frame()->statusPaneText(3), QString());
-    frame()->SearchProgress(kProgressPattern, reinterpret_cast<intptr_t>("abc"));
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：abc"));
-    frame()->SearchProgress(kProgressPath, reinterpret_cast<intptr_t>("/some/path"));
+    sink.OnSearchEnd(2);  // neither completed nor cancelled: no end
+    QCoreApplication::processEvents();
     QCOMPARE(frame()->statusPaneText(1), U("/some/path"));
-    frame()->SearchProgress(kProgressEnd, 2);  // neither completed nor cancelled: ignored
-    frame()->SearchProgress(7, 1);              // no such code
-    QCOMPARE(frame()->statusPaneText(1), U("/some/path"));
-    frame()->SearchProgress(kProgressPath, 0);
-    QCOMPARE(frame()->statusPaneText(1), QString());
+    sink.OnProgressPath("");
+    QTRY_COMPARE(frame()->statusPaneText(1), QString());
   }
 
   void minimisedAtCloseKeepsThePlacement() {
     Start();
     frame()->setGeometry(30, 40, 640, 480);
-    QTest::qWait(20);
+    QTRY_COMPARE(frame()->geometry(), QRect(30, 40, 640, 480));
     Restart();
     frame()->showMinimized();
     QTRY_VERIFY(frame()->isMinimized());
@@ -663,16 +665,15 @@ class FrameTest : public QObject, public FrameFixture {
     WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=150\n");
     Start();
     frame()->resizeDocks({frame()->resultBar()}, {210}, Qt::Vertical);
-    QTest::qWait(20);
+    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 210) <= 2);  // the layout has taken the size
     const int height = frame()->resultBar()->height();
     frame()->resultBar()->close();  // what the bar's close button does
     QVERIFY(frame()->resultBar()->isHidden());
     frame()->UpdateCommands();
     QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QTest::qWait(20);
     QVERIFY(!frame()->resultBar()->isHidden());
-    QCOMPARE(frame()->resultBar()->height(), height);
+    QTRY_COMPARE(frame()->resultBar()->height(), height);
   }
 };
 
