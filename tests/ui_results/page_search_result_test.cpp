@@ -207,6 +207,17 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(page_->list()->model()->rowCount(), 2);
   }
 
+  void aLateHandOverShowsNoHitTwice() {
+    // The worker added a.txt's second walk to the store before the first hand-over reached the
+    // list: the first shows both hits, the second has nothing new.
+    const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "one"}});
+    const size_t before = store_->appendHits(a, {{0, "one", {}}});
+    page_->AppendFileResult(a, 0);
+    page_->AppendFileResult(a, before);
+    QCOMPARE(Column(*page_, 1), QStringList({"a.txt", ""}));
+    QCOMPARE(Column(*page_, 2), QStringList({"1", "1"}));
+  }
+
   void copySelectedRows_data() {
     QTest::addColumn<CopyColumns>("columns");
     QTest::addColumn<QString>("expected");

@@ -140,30 +140,38 @@ int ResultRowModel::DefaultColumnWidth(int column) {
 
 void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
   FileSlot slot;
+  int32_t slotIndex = -1;
+  size_t from = firstNewHit;
   std::vector<int32_t> lines;
   const bool found = store_.read([&](const std::vector<FileResult>& entries) {
     if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
     const FileResult& entry = entries[static_cast<size_t>(storeIndex)];
+    if (firstNewHit > 0) {
+      // A file searched again adds continuation rows to the file it already has.
+      auto it = slotOfEntry_.find(storeIndex);
+      if (it != slotOfEntry_.end() && slots_[static_cast<size_t>(it->second)].name == entry.name &&
+          slots_[static_cast<size_t>(it->second)].folder == entry.folder) {
+        slotIndex = it->second;
+        // The worker may have added the hits of this hand-over already before an earlier one
+        // reached the list, which then showed them: none is shown twice.
+        from = std::max(from, slots_[static_cast<size_t>(slotIndex)].shownHits);
+      }
+    }
     slot.folder = entry.folder;
     slot.name = entry.name;
     slot.storeIndex = storeIndex;
     slot.hasHits = !entry.hits.empty();
-    for (size_t k = firstNewHit; k < entry.hits.size(); ++k) lines.push_back(entry.hits[k].line);
+    slot.shownHits = entry.hits.size();
+    for (size_t k = from; k < entry.hits.size(); ++k) lines.push_back(entry.hits[k].line);
     return true;
   });
   if (!found || (slot.hasHits && lines.empty())) return;
 
-  int32_t slotIndex = -1;
-  if (firstNewHit > 0) {
-    // A file searched again adds continuation rows to the file it already has.
-    auto it = slotOfEntry_.find(storeIndex);
-    if (it != slotOfEntry_.end() && slots_[static_cast<size_t>(it->second)].name == slot.name &&
-        slots_[static_cast<size_t>(it->second)].folder == slot.folder) {
-      slotIndex = it->second;
-      slots_[static_cast<size_t>(slotIndex)].hasHits = true;
-    }
-  }
-  if (slotIndex < 0) {
+  if (slotIndex >= 0) {
+    FileSlot& existing = slots_[static_cast<size_t>(slotIndex)];
+    existing.hasHits = true;
+    existing.shownHits = slot.shownHits;
+  } else {
     if (!slot.folder.empty()) slot.icon = IconFor(slot.folder, slot.name);
     slotIndex = static_cast<int32_t>(slots_.size());
     slots_.push_back(std::move(slot));
@@ -177,7 +185,7 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
     rows_.push_back({slotIndex, -1, 0});
   } else {
     for (size_t k = 0; k < lines.size(); ++k)
-      rows_.push_back({slotIndex, static_cast<int32_t>(firstNewHit + k), lines[k]});
+      rows_.push_back({slotIndex, static_cast<int32_t>(from + k), lines[k]});
   }
   endInsertRows();
 }

@@ -86,6 +86,7 @@ class ResultRowModel final : public QAbstractTableModel {
     int32_t storeIndex = -1;  // -1: no longer in the store
     int32_t icon = -1;        // index in icons_, -1 none
     bool hasHits = false;
+    size_t shownHits = 0;     // hits of the entry that have rows
   };
   struct Row {
     int32_t slot = 0;
