@@ -101,13 +101,13 @@ class FrameTest : public QObject, public FrameFixture {
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), tree() + U("/sub\tf3.txt\t2\tan alpha line\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), tree() + U("/sub\tf3.txt\t2\tan alpha line\n"));
 
     // The rows can be copied with Ctrl+C from the list.
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
-    QCOMPARE(copied.count(U("\tan alpha line\r\n")), 3);
+    QCOMPARE(copied.count(U("\tan alpha line\n")), 3);
   }
 
   void summaries_data() {
@@ -458,7 +458,7 @@ class FrameTest : public QObject, public FrameFixture {
     WaitIdle();
     frame()->resultPage()->list()->setFocus();
     frame()->RunCommand(ID_RESULT_COPY_ALL);
-    QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\r\nf3.txt\tan alpha line\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\nf3.txt\tan alpha line\n"));
   }
 
   void fontChangeReachesTheListAndTheFile() {

@@ -211,12 +211,12 @@ class ResultPaneTest final : public QObject {
     QTest::addColumn<CopyColumns>("columns");
     QTest::addColumn<QString>("expected");
     QTest::newRow("all four") << CopyColumns{true, true, true, true}
-                              << QString("/src\ta.txt\t1\talpha\r\n\t\t5\tbeta\r\n/src/sub\tb.cpp\t3\tdelta\r\n");
-    QTest::newRow("folder only") << CopyColumns{true, false, false, false} << QString("/src\r\n\r\n/src/sub\r\n");
+                              << QString("/src\ta.txt\t1\talpha\n\t\t5\tbeta\n/src/sub\tb.cpp\t3\tdelta\n");
+    QTest::newRow("folder only") << CopyColumns{true, false, false, false} << QString("/src\n\n/src/sub\n");
     QTest::newRow("number and text") << CopyColumns{false, false, true, true}
-                                     << QString("1\talpha\r\n5\tbeta\r\n3\tdelta\r\n");
+                                     << QString("1\talpha\n5\tbeta\n3\tdelta\n");
     QTest::newRow("name and text") << CopyColumns{false, true, false, true}
-                                   << QString("a.txt\talpha\r\n\tbeta\r\nb.cpp\tdelta\r\n");
+                                   << QString("a.txt\talpha\n\tbeta\nb.cpp\tdelta\n");
     QTest::newRow("none: clipboard kept") << CopyColumns{false, false, false, false} << QString("kept");
   }
   void copySelectedRows() {
@@ -239,10 +239,10 @@ class ResultPaneTest final : public QObject {
     page_->SetCopyColumnsSource([&settings] { return settings; });
     ClickRow(*page_, 0);
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\n"));
     settings = {false, false, true, true};
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\talpha\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\talpha\n"));
   }
 
   void copyTakesRowsTopToBottom() {
@@ -251,7 +251,7 @@ class ResultPaneTest final : public QObject {
     ClickRow(*page_, 0, Qt::ControlModifier);
     page_->SetCopyColumns({false, false, true, false});
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n3\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\n3\n"));
   }
 
   void selectAllThenCopy() {
@@ -266,7 +266,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(page_->list()->selectionModel()->selectedRows().size(), 5);
     page_->SetCopyColumns({false, true, true, false});
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\n\t5\r\n\t10\r\nb.cpp\t3\r\nc.h\t\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\n\t5\n\t10\nb.cpp\t3\nc.h\t\n"));
     QCOMPARE(windowKeys.count(), 0);
   }
 
@@ -288,12 +288,12 @@ class ResultPaneTest final : public QObject {
     QVERIFY(!entries[0].enabled);
     QVERIFY(entries[1].enabled);
     QVERIFY(entries[3].enabled);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\talpha\r\n\tbeta\r\n\tgamma\r\nb.cpp\tdelta\r\nc.h\t\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\talpha\n\tbeta\n\tgamma\nb.cpp\tdelta\nc.h\t\n"));
 
     ClickRow(*page_, 3);
     entries = UseContextMenu(*page_, 3, "コピー\tCtrl+C");
     QVERIFY(entries[0].enabled);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("b.cpp\tdelta\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("b.cpp\tdelta\n"));
 
     UseContextMenu(*page_, 3, "すべて選択\tCtrl+A");
     QCOMPARE(page_->list()->selectionModel()->selectedRows().size(), 5);
@@ -317,7 +317,7 @@ class ResultPaneTest final : public QObject {
     page_->SetCopyColumns({false, false, true, false});
     QVERIFY(page_->OnCommand(qm::ID_EDIT_SELECT_ALL));
     QVERIFY(page_->OnCommand(qm::ID_EDIT_COPY));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n5\r\n10\r\n3\r\n\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\n5\n10\n3\n\n"));
   }
 
   void sorting_data() {
@@ -455,7 +455,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Column(*page_, 3), QStringList({"", "alpha", "beta", "delta"}));
     page_->SetCopyColumns({false, true, false, true});
     page_->CopyAll();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("x.txt\t\r\na.txt\talpha\r\n\tbeta\r\nb.txt\tdelta\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("x.txt\t\na.txt\talpha\n\tbeta\nb.txt\tdelta\n"));
   }
 
   void droppedHitLeavesTheOtherRows() {
@@ -523,7 +523,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Cell(*page_, 0, 3), QString("検索"));
     page_->SetCopyColumns({false, false, false, true});
     page_->CopyAll();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("検索\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("検索\n"));
   }
 };
 

@@ -354,10 +354,7 @@ std::string ResultRowModel::CopyText(std::span<const int32_t> rows, const CopyCo
         AppendCell(entries, rows_[static_cast<size_t>(r)], column, out);
         out += '\t';
       }
-      if (out.size() > start) {
-        out.back() = '\r';
-        out += '\n';
-      }
+      if (out.size() > start) out.back() = '\n';  // the line end of this platform's terminals and editors
     }
   });
   return out;

@@ -64,7 +64,7 @@ class ResultRowModel final : public QAbstractTableModel {
 
   RowTarget Target(int row) const;
   // The copy text of the given rows (ascending row numbers) in the code page: the chosen columns,
-  // each followed by a tab, the last tab of a line replaced by CR LF; empty lines are dropped.
+  // each followed by a tab, the last tab of a line replaced by LF; empty lines are dropped.
   std::string CopyText(std::span<const int32_t> rows, const CopyColumns& columns) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
