@@ -1,6 +1,9 @@
 // The program's main window driven as a user drives it: keys, menus, buttons and the dialog, with
 // a settings file and a folder tree of each test's own.
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -39,6 +42,7 @@
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/find_dialog/folder_picker.h"
 #include "ui/main_frame/frame_search_sink.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/main_frame/main_frame.h"
@@ -630,6 +634,87 @@ class FrameTest : public QObject, public FrameFixture {
     Restart();
     QTRY_VERIFY(frame()->isMaximized());
     QCOMPARE(frame()->normalGeometry(), QRect(10, 20, 600, 400));
+  }
+
+  // The docked bars carry a gripper and a close button, no caption and no float button; a closed
+  // bar comes back through the View menu also while no document is open.
+  void barsHaveAGripAndCloseButtonAndComeBackFromTheMenu() {
+    Start();
+    QVERIFY(!frame()->documentMenuShown());
+    QMenu* view = frame()->popup(U("表示(&V)"));
+    for (CGripBar* bar : {frame()->fileListBar(), frame()->resultBar()}) {
+      GripHandle* handle = bar->handle();
+      QCOMPARE(bar->titleBarWidget(), handle);
+      QCOMPARE(handle->findChildren<QAbstractButton*>(), QList<QAbstractButton*>{handle->closeButton()});
+      QVERIFY(handle->findChildren<QLabel*>().isEmpty());
+      // Docked at the top or the bottom: a narrow strip down the left edge, the page beside it.
+      QVERIFY(handle->alongLeftEdge());
+      QCOMPARE(handle->width(), GripHandle::kThickness);
+      QVERIFY(handle->height() > handle->width());
+      QVERIFY(bar->widget()->geometry().left() > handle->geometry().right());
+      QVERIFY(bar->widget()->geometry().top() <= handle->geometry().top());
+
+      QTest::mouseClick(handle->closeButton(), Qt::LeftButton);
+      QVERIFY(bar->isHidden());
+    }
+    emit view->aboutToShow();
+    for (int id : {ID_VIEW_FILELIST_TAB, ID_VIEW_SEARCH_RESULT}) {
+      QVERIFY(view->actions().contains(Action(id)));
+      QVERIFY(Action(id)->isEnabled());
+      QVERIFY(!Action(id)->isChecked());
+      Action(id)->trigger();
+    }
+    QVERIFY(!frame()->fileListBar()->isHidden());
+    QVERIFY(!frame()->resultBar()->isHidden());
+
+    // The tool bars' context menu names the bars as the View menu does.
+    std::unique_ptr<QMenu> context(frame()->createPopupMenu());
+    QStringList names;
+    for (QAction* action : context->actions()) names << action->text();
+    QVERIFY(names.contains(U("検索結果")));
+    QVERIFY(names.contains(U("ﾌｧｲﾙﾘｽﾄ")));
+    QVERIFY(!names.contains(U("compare_result")));
+
+    // Docked at a side, the handle runs along the top with the button at its right end.
+    frame()->addDockWidget(Qt::LeftDockWidgetArea, frame()->resultBar());
+    GripHandle* handle = frame()->resultBar()->handle();
+    QTRY_VERIFY(!handle->alongLeftEdge());
+    QTRY_COMPARE(handle->height(), GripHandle::kThickness);
+    QVERIFY(handle->width() > handle->height());
+    QVERIFY(handle->closeButton()->geometry().left() > handle->width() / 2);
+    QVERIFY(frame()->resultBar()->widget()->geometry().top() > handle->geometry().bottom());
+  }
+
+  // The plug-in folder is chosen while no search runs, with the picker of its own title.
+  void pluginFolderWhileIdle() {
+    const QString plugins = dir_->filePath(U("plugins"));
+    QVERIFY(QDir().mkpath(plugins + U("/more")));
+    WriteFile(ini(), "[setting]\nPluginPath=" + plugins.toUtf8() + "\n");
+    MakeTree(3000);
+    Start();
+    QVERIFY(EnabledInMenu(U("プラグイン(&P)"), ID_PLUGIN_SETTINGS));
+    QString title;
+    bool addBox = true;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      title = picker->windowTitle();
+      addBox = picker->addBox()->isVisible();
+      QTRY_VERIFY(picker->indexOf(plugins + U("/more")).isValid());
+      picker->SelectPath(plugins + U("/more"));
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    Action(ID_PLUGIN_SETTINGS)->trigger();
+    QCOMPARE(title, U("プラグインﾌｫﾙﾀﾞ設定"));
+    QVERIFY(!addBox);
+    QCOMPARE(QString::fromStdString(app_->settings().PluginPath), plugins + U("/more"));
+    Activate();
+
+    SearchThroughDialog(Paused(U("alpha")));
+    QVERIFY(!EnabledInMenu(U("プラグイン(&P)"), ID_PLUGIN_SETTINGS));
+    QTest::keyClick(frame(), Qt::Key_Escape);
+    WaitIdle();
+    QVERIFY(EnabledInMenu(U("プラグイン(&P)"), ID_PLUGIN_SETTINGS));
   }
 
   void closeButtonThenToggleKeepsTheSize() {

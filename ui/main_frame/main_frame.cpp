@@ -31,6 +31,7 @@
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/find_dialog/folder_picker.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/result_pane/page_search_result.h"
 
@@ -125,8 +126,9 @@ const std::vector<MenuPopup>& MenuTable() {
        false,
        {{ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)", false},
         {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", false},
-        {ID_VIEW_FILELIST_TAB, "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)", true},
-        {ID_VIEW_SEARCH_RESULT, "検索結果(&R)", true},
+        // Also without a document: a closed bar must have a way back.
+        {ID_VIEW_FILELIST_TAB, "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)", false},
+        {ID_VIEW_SEARCH_RESULT, "検索結果(&R)", false},
         {0, nullptr, true},
         {ID_VIEW_FONT, "フォント(&F)", true}}},
       {"ツール(&T)", false, {{ID_TOOLS_OPTIONS, "オプション(&O)", false}}},
@@ -385,6 +387,7 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_FIND_IN_FILES:
     case ID_EDIT_REPLACE_IN_FILES:
+    case ID_PLUGIN_SETTINGS:
       state.enabled = idle;
       return true;
     case ID_SEARCH_AGAIN:
@@ -433,6 +436,9 @@ bool CMainFrame::OnCommand(int id) {
       return true;
     case ID_EDIT_REPLACE_IN_FILES:
       ShowMessage(U("please wait the after version"));
+      return true;
+    case ID_PLUGIN_SETTINGS:
+      ChoosePluginFolder();
       return true;
     case ID_SEARCH_AGAIN:
       SearchAgain();
@@ -507,14 +513,16 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::CreateDockingBars() {
-  fileListBar_ = new CGripBar(U("filelist"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
+  // The names the user reads in the tool bars' context menu; the layout is kept under the
+  // internal names.
+  fileListBar_ = new CGripBar(U("ﾌｧｲﾙﾘｽﾄ"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
                               kFileListBarId);
   fileListBar_->setObjectName(U("filelist"));
   fileListBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   fileListPage_ = new QWidget(fileListBar_);  // the open-file tabs join with the editor windows
   fileListBar_->setWidget(fileListPage_);
 
-  resultBar_ = new CGripBar(U("compare_result"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
+  resultBar_ = new CGripBar(U("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
                             kResultBarId);
   resultBar_->setObjectName(U("compare_result"));
   resultBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -546,6 +554,8 @@ void CMainFrame::RestoreBarLayout() {
   }
   resultBar_->ApplySize();
   fileListBar_->ApplySize();
+  resultBar_->PlaceHandle();
+  fileListBar_->PlaceHandle();
 }
 
 void CMainFrame::SaveBarLayout() {
@@ -788,6 +798,13 @@ void CMainFrame::FindInFiles() {
   connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this] { StartSearch(); });
   dialog.exec();
   UpdateCommands();
+}
+
+void CMainFrame::ChoosePluginFolder() {
+  if (!context_.settings) return;
+  const QString chosen = PickFolder(this, FromCodePage(context_.settings->PluginPath), U("プラグインﾌｫﾙﾀﾞ設定"), false);
+  if (chosen.isEmpty()) return;
+  context_.settings->PluginPath = FromUtf8(chosen.toStdString());
 }
 
 void CMainFrame::ChangeFont() {

@@ -40,7 +40,7 @@ struct AppSettings;
 struct FrameContext {
   SearchCondition* condition = nullptr;  // the application-wide condition
   Profile* profile = nullptr;            // the settings file
-  const AppSettings* settings = nullptr;  // the copied result columns
+  AppSettings* settings = nullptr;  // the copied result columns, the plug-in folder
   // The shared text font of the result list and the editor views, and how it is replaced.
   std::function<QFont()> viewFont;
   std::function<void(const QFont&)> setViewFont;
@@ -139,6 +139,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void PauseSearch();
   void StopSearch();
   void StopAndWait();
+  void ChoosePluginFolder();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
   void CloseAllWindows();
