@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -88,6 +90,7 @@ CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   std::setlocale(LC_ALL, "");
+  InstallQtTranslations();
   SetSystemCodePage(CodePageFromLocale());
 
   std::string error;
@@ -121,6 +124,14 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   // program starts with its main window alone.
   frame_->RestorePlacement(kShowNormal);
   return true;
+}
+
+void CQuillmarshApp::InstallQtTranslations() {
+  // Without the translations installed the dialogs stay in English; nothing else depends on them.
+  if (qtTexts_.load(QLocale(QString::fromLatin1(kInterfaceLanguage)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts_);
+  }
 }
 
 int CQuillmarshApp::ExitInstance() {

@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QTabWidget>
 #include <QDialog>
@@ -33,6 +35,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/options/color_button.h"
 #include "app/options/option_pages.h"
 #include "app/options/option_sheet.h"
 #include "app/settings/font_record.h"
@@ -463,6 +466,53 @@ class FrameTest : public QObject, public FrameFixture {
     frame()->resultPage()->list()->setFocus();
     frame()->RunCommand(ID_RESULT_COPY_ALL);
     QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\nf3.txt\tan alpha line\n"));
+  }
+
+  // Qt's own dialogs speak the language of the interface: the font dialog of the View menu, the
+  // colour dialog of the options sheet, a file dialog.
+  void standardDialogsInTheInterfaceLanguage() {
+    Start();
+    const auto texts = [](QWidget* dialog) {
+      QStringList shown;
+      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) shown << button->text();
+      for (QLabel* label : dialog->findChildren<QLabel*>()) shown << label->text();
+      return shown;
+    };
+    QStringList font;
+    OnNextModal([&](QWidget* modal) {
+      QVERIFY(qobject_cast<QFontDialog*>(modal));
+      font = texts(modal);
+      qobject_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseClick(frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
+    Activate();
+    QVERIFY2(font.contains(U("フォント(&F)")) && font.contains(U("キャンセル")), qPrintable(font.join(U("|"))));
+    QVERIFY(!font.contains(U("Cancel")));
+
+    QStringList colour;
+    OnNextModal([&](QWidget* modal) {
+      auto* sheet = qobject_cast<COptionSheet*>(modal);
+      QVERIFY(sheet);
+      OnNextModal([&](QWidget* inner) {
+        QVERIFY(qobject_cast<QColorDialog*>(inner));
+        colour = texts(inner);
+        qobject_cast<QDialog*>(inner)->reject();
+      });
+      QTest::mouseClick(sheet->colorPage()->findChildren<CColorButton*>().first(), Qt::LeftButton);
+      QTRY_VERIFY(!colour.isEmpty());
+      sheet->reject();
+    });
+    Action(ID_TOOLS_OPTIONS)->trigger();
+    Activate();
+    QVERIFY2(colour.contains(U("キャンセル")) && !colour.contains(U("Cancel")), qPrintable(colour.join(U("|"))));
+    QVERIFY(!colour.contains(U("&Basic colors")));
+
+    QFileDialog files(frame());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    const QStringList file = texts(&files);
+    QVERIFY2(file.contains(U("キャンセル")) && !file.contains(U("Cancel")), qPrintable(file.join(U("|"))));
+    QVERIFY(!file.contains(U("Look in:")));
   }
 
   void fontChangeReachesTheListAndTheFile() {
