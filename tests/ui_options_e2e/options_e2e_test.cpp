@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <optional>
 
@@ -175,6 +176,37 @@ class OptionsE2eTest : public QObject, public FrameFixture {
       QCOMPARE(button->color(), expected);
       QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     });
+  }
+
+  // The rows of a search mark their matches in the match colour of the options, also after the
+  // colour is changed there.
+  void matchColourMarksTheResultRows() {
+    MakeTree(3);
+    Start();
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    QCOMPARE(Rows(), 1);
+    const auto colouredPixels = [&](const QColor& colour) {
+      QTableView* list = frame()->resultPage()->list();
+      const QRect cell = list->visualRect(list->model()->index(0, 3));
+      const QImage image = list->viewport()->grab().toImage();
+      int count = 0;
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y) count += image.pixelColor(x, y) == colour ? 1 : 0;
+      return count;
+    };
+    const QColor yellow(255, 255, 0);  // the default match colour
+    QVERIFY(colouredPixels(yellow) > 0);
+
+    const QColor chosen(0x12, 0x34, 0x56);
+    OpenOptions([&](COptionSheet* sheet) {
+      CColorButton* button = ColorButton(sheet, U("検索文字背景色"));
+      QVERIFY(button);
+      ChooseColor(button, chosen);
+      QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(colouredPixels(yellow), 0);
+    QVERIFY(colouredPixels(chosen) > 0);
   }
 
   void backupSwitchAndPagesNeverShown() {

@@ -20,6 +20,7 @@
 #include <new>
 #include <system_error>
 
+#include "app/options/color_button.h"
 #include "app/settings/app_settings.h"
 #include "app/settings/profile_formats.h"
 #include "engine/matcher.h"
@@ -541,6 +542,7 @@ void CMainFrame::ApplySettings() {
   if (const AppSettings* settings = context_.settings) {
     resultPage_->SetCopyColumns({settings->CopyFolder != 0, settings->CopyFilename != 0, settings->CopyLineNum != 0,
                                  settings->CopyLineText != 0});
+    resultPage_->SetMatchColor(ToQColor(settings->ColorMatchBK));
   }
 }
 
