@@ -117,10 +117,16 @@ bool ResultCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     event->ignore();
     return true;
   }
-  // Rich text wraps a long line; the cell's own text is shown as it stands, never as markup.
-  QString html = text.toHtmlEscaped();
-  html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-  QToolTip::showText(event->globalPos(), QStringLiteral("<qt>%1</qt>").arg(html), view->viewport(),
+  // Rich text, so that a long line wraps; a short one (a path) stays on one line. The cell's own
+  // text is shown as it stands, never as markup.
+  constexpr qsizetype kOneLine = 100;
+  QStringList lines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const QString escaped = line.toHtmlEscaped();
+    lines << (line.size() <= kOneLine ? QStringLiteral("<p style='white-space:pre'>%1</p>") : QStringLiteral("<p>%1</p>"))
+                 .arg(escaped);
+  }
+  QToolTip::showText(event->globalPos(), QStringLiteral("<qt>%1</qt>").arg(lines.join(QString())), view->viewport(),
                      view->visualRect(index));
   return true;
 }
