@@ -195,6 +195,22 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(Rows(), 1000);
   }
 
+  // An emptied mask field searches every file of the folders, also when F5 runs it again.
+  void emptyMasksSearchEveryFile() {
+    MakeTree(3);
+    WriteFile(tree() + U("/notes.md"), "an alpha note\n");
+    Start();
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+    SearchThroughDialog({U("alpha"), QString()});
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
+  }
+
   void stopRightAfterTheStart() {
     MakeTree(30);
     Start();
