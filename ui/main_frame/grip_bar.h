@@ -8,7 +8,7 @@
 #include <QSize>
 #include <string>
 
-#include "app/settings/profile_formats.h"
+#include "settings/profile_formats.h"
 
 class QToolButton;
 

@@ -8,14 +8,12 @@
 #include <QToolTip>
 
 #include "engine/text_util.h"
-#include "platform/codepage.h"
+#include "ui/common/qt_text.h"
 #include "ui/result_pane/result_row_model.h"
 
 namespace qm {
 
 namespace {
-
-QString FromCodePage(std::string_view bytes) { return QString::fromStdString(ToUtf8(bytes)); }
 
 const QStyle* StyleOf(const QStyleOptionViewItem& option) {
   return option.widget ? option.widget->style() : QApplication::style();
