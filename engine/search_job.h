@@ -53,7 +53,8 @@ class SearchDocument {
 class SearchSink {
  public:
   virtual ~SearchSink() = default;
-  // Code 5: once at the start of a search that reads lines.
+  // Code 5: once at the start of a search that reads lines, with the search text as typed (the
+  // compiled pattern would show a whole-word search's \b and every multi-byte character escaped).
   virtual void OnPatternText(std::string_view patternText) = 0;
   // Code 0: the path being read, or a folder that is done. Only the newest needs showing.
   virtual void OnProgressPath(std::string_view path) = 0;

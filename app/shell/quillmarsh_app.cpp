@@ -118,6 +118,8 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.viewFont = [this] { return viewFont_; };
   context.setViewFont = [this](const QFont& font) { SetViewFont(font); };
   context.application = this;
+  // A failure is reported by the write at exit; a search is not held up for it.
+  context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
   // Files on the command line open as documents once the editor windows exist; until then the

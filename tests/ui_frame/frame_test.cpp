@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -53,6 +55,17 @@
 
 using namespace qm;
 using namespace frame_fixture;
+
+namespace {
+
+// A plug-in's file hook that keeps the worker busy until the test lets it go.
+std::atomic<bool> g_holdWorker{false};
+int32_t HoldingFileHook(const char*, const char*, int32_t) {
+  while (g_holdWorker.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return 1;
+}
+
+}  // namespace
 
 class FrameTest : public QObject, public FrameFixture {
   Q_OBJECT
@@ -152,26 +165,37 @@ class FrameTest : public QObject, public FrameFixture {
     MakeTree(3000);
     Start();
     SearchThroughDialog(Paused(U("alpha")));
-    // The search runs: the dialog and F5 are refused, pause and stop are offered.
+    // Paused: the dialog is refused; F5 (key and button) resumes, stop is offered.
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QVERIFY(!EnabledInMenu(U("表示(&V)"), ID_EDIT_FIND_IN_FILES));
-    QVERIFY(!Action(ID_SEARCH_AGAIN)->isEnabled());
+    QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
+    QVERIFY(frame()->searchToolBar()->widgetForAction(Action(ID_SEARCH_AGAIN))->isEnabled());
     QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
     QVERIFY(Action(ID_SEARCH_STOP)->isEnabled());
     QVERIFY(!Action(ID_EDIT_REPLACE_IN_FILES)->isEnabled());
 
-    // The timer shows the elapsed time and a turning spinner while the worker is held.
-    const QString spinners = U("―＼｜／");
-    QTRY_VERIFY(frame()->statusPaneText(3).startsWith(U("時間： 00:0")));
-    const QString first = frame()->statusPaneText(3);
-    QTRY_VERIFY(frame()->statusPaneText(3).right(1) != first.right(1));
-    QVERIFY(spinners.contains(frame()->statusPaneText(3).right(1)));
+    // The status bar says that the search is paused, and its clock stands still.
+    QVERIFY2(frame()->statusPaneText(1).startsWith(U("一時停止中（F5 で再開）")), qPrintable(frame()->statusPaneText(1)));
+    const QString held = frame()->statusPaneText(3);
     const int rowsWhilePaused = Rows();
-    QTest::qWait(350);
+    QTest::qWait(2200);  // the clock ticks every 300 ms
+    QCOMPARE(frame()->statusPaneText(3), held);
     QCOMPARE(Rows(), rowsWhilePaused);  // held: nothing more arrives
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
 
-    // Esc releases and stops it.
+    // F5 resumes it to its end; the time it stood paused is not counted.
+    PressButton(ID_SEARCH_AGAIN);
+    QVERIFY(frame()->searchPhase() != SearchPhase::Paused);
+    QVERIFY(!frame()->statusPaneText(1).startsWith(U("一時停止中")));
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
+    QVERIFY2(frame()->statusPaneText(3) == U("時間： 00:00") || frame()->statusPaneText(3) == U("時間： 00:01"),
+             qPrintable(frame()->statusPaneText(3)));
+
+    // Paused again, Esc releases and stops it.
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QTest::keyClick(frame(), Qt::Key_Pause);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QTest::keyClick(frame(), Qt::Key_Escape);
     WaitIdle();
     QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
@@ -179,20 +203,48 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(frame()->statusPaneText(3).startsWith(U("時間： ")));
     QVERIFY(!frame()->statusPaneText(3).contains(U(" ―")));
 
-    // Idle again: pause and stop are refused, F5 runs a new search to its end.
+    // Idle again: pause and stop are refused, F5 runs a new search to its end, and the spinner
+    // turns while one runs.
     QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
     QVERIFY(!Action(ID_SEARCH_STOP)->isEnabled());
-    QTest::keyClick(frame(), Qt::Key_F5);
-    QTest::keyClick(frame(), Qt::Key_Pause);
-    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
-    QTest::keyClick(frame(), Qt::Key_Escape);
-    WaitIdle();
-    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた")));
     QTest::keyClick(frame(), Qt::Key_F5);
     QVERIFY(frame()->searchPhase() != SearchPhase::Idle);
     WaitIdle();
     QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
     QCOMPARE(Rows(), 1000);
+  }
+
+  // The clock: a spinner that turns while the worker runs, and stands with the time while the
+  // search is paused. The worker is kept running by a file hook that waits to be released.
+  void spinnerTurnsOnlyWhileRunning() {
+    MakeTree(3);
+    Start();
+    app_->condition().SetSearchText("alpha");
+    app_->condition().SetMasks("*.txt");
+    app_->condition().SetFolders(tree().toStdString());
+    g_holdWorker = true;
+    SearchHooks hooks;
+    hooks.fileHook = &HoldingFileHook;
+    frame()->StartSearch(hooks);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Running);
+    const QString spinners = U("―＼｜／");
+    const auto spinner = [&] { return frame()->statusPaneText(3).right(1); };
+    QTRY_VERIFY(spinners.contains(spinner()));
+    const QString first = spinner();
+    QTRY_VERIFY(spinner() != first);
+
+    QTest::keyClick(frame(), Qt::Key_Pause);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
+    const QString held = frame()->statusPaneText(3);
+    QTest::qWait(700);  // the clock ticks every 300 ms
+    QCOMPARE(frame()->statusPaneText(3), held);
+
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Running);
+    QTRY_VERIFY(frame()->statusPaneText(3) != held);
+    g_holdWorker = false;
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
   }
 
   // An emptied mask field searches every file of the folders, also when F5 runs it again.
@@ -379,22 +431,100 @@ class FrameTest : public QObject, public FrameFixture {
     Exit();
   }
 
+  // The pattern error of F5 reads as it was written, with its line break, whatever the code page.
+  void searchTextErrorOnF5_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::newRow("UTF-8") << QByteArray("65001");
+    QTest::newRow("Shift-JIS") << QByteArray("932");
+    QTest::newRow("Western") << QByteArray("1252");
+  }
+
   void searchTextErrorOnF5() {
+    QFETCH(QByteArray, codePage);
+    WriteFile(ini(), "[setting]\nCodePage=" + codePage + "\n");
     Start();
     app_->condition().RegEx = 1;
     app_->condition().Strings = {"("};
     app_->condition().SetFolders(tree().toStdString());
     frame()->UpdateCommands();
-    bool shown = false;
+    QString text;
     OnNextModal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
-      shown = box->text().startsWith(U("正規表現不正："));
+      text = box->text();
       box->accept();
     });
     QTest::keyClick(frame(), Qt::Key_F5);
-    QVERIFY(shown);
+    QVERIFY2(text.startsWith(U("正規表現不正：\n")) && text.size() > 8, qPrintable(text));
+    QVERIFY(!text.contains(QChar::ReplacementCharacter));
     QCOMPARE(frame()->searchPhase(), SearchPhase::Idle);
+  }
+
+  // Pane 2 shows the search text as typed, with the switches that change what it matches, also
+  // for Japanese text under either code page.
+  void statusShowsTheTypedText_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QByteArray>("text");  // in the code page
+    QTest::addColumn<int>("matchCase");
+    QTest::addColumn<int>("wholeWord");
+    QTest::addColumn<int>("regEx");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QByteArray("65001") << QByteArray("alpha") << 0 << 0 << 0 << U("検索文字：alpha");
+    QTest::newRow("whole word") << QByteArray("65001") << QByteArray("static") << 0 << 1 << 0
+                                << U("検索文字：static（単語の検索）");
+    QTest::newRow("Japanese, case") << QByteArray("65001") << QByteArray("晴れ") << 1 << 0 << 0
+                                    << U("検索文字：晴れ（大文字/小文字の区別）");
+    QTest::newRow("Shift-JIS, all") << QByteArray("932") << QByteArray("\x90\xB0\x82\xEA") << 1 << 1 << 1
+                                    << U("検索文字：晴れ（大文字/小文字の区別、単語の検索、正規表現）");
+    QTest::newRow("wildcards") << QByteArray("65001") << QByteArray("a*b?") << 0 << 0 << 0 << U("検索文字：a*b?");
+  }
+
+  void statusShowsTheTypedText() {
+    QFETCH(QByteArray, codePage);
+    QFETCH(QByteArray, text);
+    QFETCH(int, matchCase);
+    QFETCH(int, wholeWord);
+    QFETCH(int, regEx);
+    QFETCH(QString, shown);
+    MakeTree(3);
+    WriteFile(ini(), "[setting]\nCodePage=" + codePage + "\n");
+    Start();
+    SearchCondition& condition = app_->condition();
+    condition.MachCase = matchCase;
+    condition.WholeWord = wholeWord;
+    condition.RegEx = regEx;
+    condition.SetSearchText(text.toStdString());
+    condition.SetFolders(tree().toStdString());
+    frame()->UpdateCommands();
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(2), shown);
+  }
+
+  // The search just started is in the settings file at once: a crash or a kill from here on
+  // loses neither it nor its histories.
+  void settingsWrittenWhenASearchStarts() {
+    MakeTree(3);
+    Start();
+    SearchThroughDialog({U("alpha"), U("*.txt;*.md")});
+    WaitIdle();
+    const auto stored = [&](const char* section, const char* key) {
+      Profile profile;
+      if (!profile.Open(ini().toStdString(), nullptr)) return std::string("(no file)");
+      return profile.ReadText(section, key, "(none)");
+    };
+    QCOMPARE(stored("SearchInfo\\Strings", "00"), std::string("alpha"));
+    QCOMPARE(stored("SearchInfo\\Files", "00"), std::string("*.txt;*.md"));
+    QCOMPARE(stored("SearchInfo\\Folders", "00"), tree().toStdString());
+    QCOMPARE(stored("SearchInfo", "MachCase"), std::string("0"));
+    // F5 writes what it searches with too.
+    app_->condition().MachCase = 1;
+    app_->condition().SetSearchText("beta");
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(stored("SearchInfo\\Strings", "00"), std::string("beta"));
+    QCOMPARE(stored("SearchInfo\\Strings", "01"), std::string("alpha"));
+    QCOMPARE(stored("SearchInfo", "MachCase"), std::string("1"));
   }
 
   void historiesAcrossRestart() {

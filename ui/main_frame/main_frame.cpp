@@ -368,10 +368,11 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       state.enabled = idle;
       return true;
     case ID_SEARCH_AGAIN:
-      state.enabled = idle && context_.condition->IsSearchable();
+      // Also while paused: it resumes the search.
+      state.enabled = (idle && context_.condition->IsSearchable()) || searchPhase() == SearchPhase::Paused;
       return true;
     case ID_SEARCH_PAUSE:
-      state.enabled = IsSearchActive() && searchPhase() != SearchPhase::Paused;
+      state.enabled = searchPhase() == SearchPhase::Running;
       return true;
     case ID_SEARCH_STOP:
       state.enabled = IsSearchActive();
@@ -577,14 +578,35 @@ void CMainFrame::ConnectSearch() {
     SetStatusPane(2, U("検索文字：%1").arg(pattern));
     SetStatusPane(3, QString());
   });
-  connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) { SetStatusPane(1, path); });
+  connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) {
+    searchPath_ = path;
+    ShowSearchPath();
+  });
   connect(&search_, &SearchSession::fileFinished, this, [this](int32_t storeIndex, size_t firstNewHit) {
     resultPage_->AppendFileResult(storeIndex, firstNewHit);
   });
   connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { SetStatusPane(3, text); });
   connect(&search_, &SearchSession::failed, this, &CMainFrame::ShowMessage);
-  connect(&search_, &SearchSession::stateChanged, this, &CMainFrame::UpdateCommands);
+  connect(&search_, &SearchSession::stateChanged, this, [this] {
+    if (search_.IsActive()) ShowSearchPath();
+    UpdateCommands();
+  });
   connect(&search_, &SearchSession::ended, this, &CMainFrame::ShowSearchEnd);
+}
+
+void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
+  if (search_.IsActive()) return;
+  if (!usePluginCondition && context_.saveSettings) context_.saveSettings();
+  searchPath_.clear();
+  search_.Start(hooks, usePluginCondition);
+}
+
+void CMainFrame::ShowSearchPath() {
+  if (search_.phase() == SearchPhase::Paused) {
+    SetStatusPane(1, searchPath_.isEmpty() ? U("一時停止中（F5 で再開）") : U("一時停止中（F5 で再開）：%1").arg(searchPath_));
+  } else {
+    SetStatusPane(1, searchPath_);
+  }
 }
 
 void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed) {
@@ -602,7 +624,7 @@ void CMainFrame::SearchAgain() {
   }
   const BuildResult built = BuildSearchPattern(*context_.condition);
   if (!built) {
-    ShowMessage(FromCodePage(built.message));
+    ShowMessage(QString::fromStdString(built.message));  // the program's own text, in UTF-8
     return;
   }
   StartSearch();

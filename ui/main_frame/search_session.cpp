@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QStringList>
 #include <chrono>
 #include <new>
 #include <system_error>
@@ -25,6 +26,17 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 uint32_t TickCount() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The search text with the switches that change what it matches, in the dialog's words.
+QString DescribedSearchText(const QString& text, const SearchCondition* condition) {
+  QStringList switches;
+  if (condition) {
+    if (condition->MachCase) switches << U("大文字/小文字の区別");
+    if (condition->WholeWord) switches << U("単語の検索");
+    if (condition->RegEx) switches << U("正規表現");
+  }
+  return switches.isEmpty() ? text : U("%1（%2）").arg(text, switches.join(U("、")));
 }
 
 }  // namespace
@@ -65,6 +77,7 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   paused_ = false;
   stopping_ = false;
   startTick_ = TickCount();
+  pausedMs_ = 0;
 
   // The rows are gone already; the results they showed are freed away from this thread.
   starting_ = true;
@@ -110,9 +123,10 @@ void SearchSession::LaunchWorker() {
 }
 
 void SearchSession::Pause() {
-  if (!IsActive()) return;
+  if (!IsActive() || paused_) return;
   if (worker_) worker_->Pause();
   paused_ = true;
+  pausedTick_ = TickCount();
   emit stateChanged();
 }
 
@@ -120,6 +134,7 @@ void SearchSession::Resume() {
   if (!paused_) return;
   if (worker_) worker_->Resume();
   paused_ = false;
+  pausedMs_ += TickCount() - pausedTick_;
   emit stateChanged();
 }
 
@@ -128,6 +143,7 @@ void SearchSession::Stop() {
   if (paused_) {
     if (worker_) worker_->Resume();
     paused_ = false;
+    pausedMs_ += TickCount() - pausedTick_;
   }
   if (worker_) worker_->RequestStop();
   stopping_ = true;
@@ -152,7 +168,7 @@ void SearchSession::StopAndWait() {
 
 void SearchSession::OnSinkWake() {
   SinkBatch batch = sink_->Take();
-  if (batch.hasPattern) emit patternChanged(FromCodePage(batch.pattern));
+  if (batch.hasPattern) emit patternChanged(DescribedSearchText(FromCodePage(batch.pattern), IsActive() ? job_.condition : nullptr));
   if (batch.hasPath) emit pathChanged(FromCodePage(batch.path));
   deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
   if (batch.hasEnd) {
@@ -196,15 +212,20 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   const int32_t examined = store_.count();
   const HitCounts found = store_.pruneAndCount();
   const bool fileList = job_.condition && job_.condition->FileList != 0;
-  const auto seconds = static_cast<int32_t>((TickCount() - startTick_) / 1000u);
+  const int32_t seconds = ElapsedSeconds();
   emit ended(endFlags, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found)),
              QString::fromStdString(ElapsedPaneText(seconds)));
 }
 
+int32_t SearchSession::ElapsedSeconds() const {
+  const uint32_t now = paused_ ? pausedTick_ : TickCount();
+  return static_cast<int32_t>((now - startTick_ - pausedMs_) / 1000u);
+}
+
 void SearchSession::OnTimer() {
-  if (!IsActive()) return;
+  if (!IsActive() || paused_) return;  // paused: the time and the spinner stand still
   static const QString kSpinner = U("―＼｜／");
-  const std::string elapsed = ElapsedTimeText(static_cast<int32_t>((TickCount() - startTick_) / 1000u));
+  const std::string elapsed = ElapsedTimeText(ElapsedSeconds());
   emit clockTicked(U("時間： %1 %2").arg(QString::fromStdString(elapsed), kSpinner.mid(spinnerStep_, 1)));
   spinnerStep_ = (spinnerStep_ + 1) % static_cast<int>(kSpinner.size());
 }
