@@ -38,6 +38,9 @@ class ScopedCodePage {
   CodePage saved_;
 };
 
+// The single-byte white space: space and the controls tab ... CR.
+inline bool IsSpaceByte(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
 // Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
 inline bool IsShiftJisLead(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

@@ -205,7 +205,8 @@ class CTextViewLogic : public TextBufferView {
   bool IsFocused() const { return focused_; }
   void OnSetFocus();
   void OnKillFocus();
-  // The cursor for the pointer at point (the set-cursor message); Unchanged answers false.
+  // The pointer's shape over point. False when the view sets none (over the selection while drag
+  // and drop is off): the window keeps whatever pointer it has.
   bool CursorAt(ViewPoint point, CursorShape& shape);
 
   // --- caret movement and selection ---

@@ -21,8 +21,6 @@ constexpr int kClockMs = 300;
 // keeps it answering while a search finds a million lines.
 constexpr int kDeliverBudgetMs = 15;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 uint32_t TickCount() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -32,11 +30,11 @@ uint32_t TickCount() {
 QString DescribedSearchText(const QString& text, const SearchCondition* condition) {
   QStringList switches;
   if (condition) {
-    if (condition->MachCase) switches << U("大文字/小文字の区別");
-    if (condition->WholeWord) switches << U("単語の検索");
-    if (condition->RegEx) switches << U("正規表現");
+    if (condition->MachCase) switches << QString::fromUtf8("大文字/小文字の区別");
+    if (condition->WholeWord) switches << QString::fromUtf8("単語の検索");
+    if (condition->RegEx) switches << QString::fromUtf8("正規表現");
   }
-  return switches.isEmpty() ? text : U("%1（%2）").arg(text, switches.join(U("、")));
+  return switches.isEmpty() ? text : QString::fromUtf8("%1（%2）").arg(text, switches.join(QString::fromUtf8("、")));
 }
 
 }  // namespace
@@ -107,14 +105,14 @@ void SearchSession::LaunchWorker() {
     worker = std::make_unique<SearchThread>(job_);
   } catch (const std::bad_alloc&) {
     paused_ = false;
-    emit failed(U("スレッド生成失敗"));
+    emit failed(QString::fromUtf8("スレッド生成失敗"));
     emit stateChanged();
     return;
   }
   if (paused_) worker->Pause();  // paused before it started: held at its first pause point
   if (!worker->Start()) {
     paused_ = false;
-    emit failed(U("スレッド開始できません"));
+    emit failed(QString::fromUtf8("スレッド開始できません"));
     emit stateChanged();
     return;
   }
@@ -224,9 +222,10 @@ int32_t SearchSession::ElapsedSeconds() const {
 
 void SearchSession::OnTimer() {
   if (!IsActive() || paused_) return;  // paused: the time and the spinner stand still
-  static const QString kSpinner = U("―＼｜／");
+  static const QString kSpinner = QString::fromUtf8("―＼｜／");
   const std::string elapsed = ElapsedTimeText(ElapsedSeconds());
-  emit clockTicked(U("時間： %1 %2").arg(QString::fromStdString(elapsed), kSpinner.mid(spinnerStep_, 1)));
+  const QString spinner = kSpinner.mid(spinnerStep_, 1);
+  emit clockTicked(QString::fromUtf8("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
   spinnerStep_ = (spinnerStep_ + 1) % static_cast<int>(kSpinner.size());
 }
 
