@@ -471,11 +471,11 @@ class FrameTest : public QObject, public FrameFixture {
     QTest::addColumn<QString>("shown");
     QTest::newRow("plain") << QByteArray("65001") << QByteArray("alpha") << 0 << 0 << 0 << U("検索文字：alpha");
     QTest::newRow("whole word") << QByteArray("65001") << QByteArray("static") << 0 << 1 << 0
-                                << U("検索文字：static（単語の検索）");
+                                << U("検索文字：static（単語）");
     QTest::newRow("Japanese, case") << QByteArray("65001") << QByteArray("晴れ") << 1 << 0 << 0
-                                    << U("検索文字：晴れ（大文字/小文字の区別）");
+                                    << U("検索文字：晴れ（大/小区別）");
     QTest::newRow("Shift-JIS, all") << QByteArray("932") << QByteArray("\x90\xB0\x82\xEA") << 1 << 1 << 1
-                                    << U("検索文字：晴れ（大文字/小文字の区別、単語の検索、正規表現）");
+                                    << U("検索文字：晴れ（大/小区別、単語、正規表現）");
     QTest::newRow("wildcards") << QByteArray("65001") << QByteArray("a*b?") << 0 << 0 << 0 << U("検索文字：a*b?");
   }
 
@@ -499,6 +499,7 @@ class FrameTest : public QObject, public FrameFixture {
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
     QCOMPARE(frame()->statusPaneText(2), shown);
+    QCOMPARE(frame()->statusBar()->findChild<QLabel*>(U("pane2"))->toolTip(), shown);  // whole when cut
   }
 
   // The search just started is in the settings file at once: a crash or a kill from here on

@@ -560,7 +560,10 @@ void CMainFrame::ToggleBar(CGripBar* bar, const char* prefix) {
 
 void CMainFrame::SetStatusPane(int pane, const QString& text) {
   if (pane < 0 || pane >= kPaneCount) return;
-  if (panes_[pane]->text() != text) panes_[pane]->setText(text);
+  if (panes_[pane]->text() == text) return;
+  panes_[pane]->setText(text);
+  // A long path, summary or search text is cut by the pane: its tool tip gives it whole.
+  if (pane == 1 || pane == 2) panes_[pane]->setToolTip(text);
 }
 
 QString CMainFrame::statusPaneText(int pane) const {

@@ -26,12 +26,12 @@ uint32_t TickCount() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// The search text with the switches that change what it matches, in the dialog's words.
+// The search text with the switches that change what it matches, in short words: the pane is narrow.
 QString DescribedSearchText(const QString& text, const SearchCondition* condition) {
   QStringList switches;
   if (condition) {
-    if (condition->MachCase) switches << QString::fromUtf8("大文字/小文字の区別");
-    if (condition->WholeWord) switches << QString::fromUtf8("単語の検索");
+    if (condition->MachCase) switches << QString::fromUtf8("大/小区別");
+    if (condition->WholeWord) switches << QString::fromUtf8("単語");
     if (condition->RegEx) switches << QString::fromUtf8("正規表現");
   }
   return switches.isEmpty() ? text : QString::fromUtf8("%1（%2）").arg(text, switches.join(QString::fromUtf8("、")));
