@@ -588,17 +588,29 @@ class ResultPaneTest final : public QObject {
     delete style;
   }
 
-  // After a sort by line or text the rows are away from their files' first rows: each row's tip
-  // names its own file, also for a text of markup characters, which shows as it stands.
+  // After a sort by line or text the rows are away from their files' first rows: every row names
+  // its file, in its own cells or else in its tip, also a name of markup characters, which shows
+  // as it stands. A row that names its file itself has no tip.
   void sortedRowsNameTheirFileInTheTip() {
     FillThreeFiles();
     page_->AppendFileResult(AddFile(*store_, "/t", "<b>.txt", {{0, "<b>x</b>"}, {1, "aaa"}}), 0);
     ClickHeader(*page_, 3);
     QCOMPARE(Column(*page_, 3), QStringList({"", "<b>x</b>", "aaa", "alpha", "beta", "delta", "gamma"}));
-    QCOMPARE(ToolTipAt(*page_, 2, 3), QStringLiteral("/t/<b>.txt"));
-    QCOMPARE(ToolTipAt(*page_, 4, 2), QStringLiteral("/src/a.txt"));
-    QCOMPARE(ToolTipAt(*page_, 6, 1), QStringLiteral("/src/a.txt"));
-    QCOMPARE(ToolTipAt(*page_, 5, 3), QString());  // b.cpp's only row names it itself
+    const QStringList files = {"/other/c.h", "/t/<b>.txt", "/t/<b>.txt", "/src/a.txt",
+                               "/src/a.txt", "/src/sub/b.cpp", "/src/a.txt"};
+    int tipped = 0;
+    for (int row = 0; row < files.size(); ++row) {
+      const QString name = Cell(*page_, row, 1);
+      if (name.isEmpty()) {
+        QCOMPARE(ToolTipAt(*page_, row, 3), files[row]);
+        QCOMPARE(ToolTipAt(*page_, row, 2), files[row]);
+        ++tipped;
+      } else {
+        QCOMPARE(Cell(*page_, row, 0) + "/" + name, files[row]);
+        QCOMPARE(ToolTipAt(*page_, row, 3), QString());
+      }
+    }
+    QVERIFY(tipped >= 2);  // the second rows of <b>.txt and a.txt at least
   }
 
   // The last column reaches the list's right edge whatever the list's width; its own width is
