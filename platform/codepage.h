@@ -66,6 +66,14 @@ size_t SnapToCharStart(std::string_view text, size_t pos);
 // width in UTF-8 (2 for wide and fullwidth characters), 1 otherwise. Tabs are the caller's.
 int CharColumns(std::string_view text, size_t pos);
 
+// Letter case as a search without match case knows it, in the search engine (PCRE2 caseless in
+// byte mode, with its built-in tables) and in the editor alike: byte by byte, only the ASCII
+// letters fold, in every code page and inside multi-byte characters too (so in 932 "ア", 83 41,
+// and "ヂ", 83 61, are one text without regard to case). Gives the lower-case byte.
+constexpr unsigned char FoldCaseByte(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
 // Multibyte comparison without regard to case: ASCII letters of single-byte characters fold,
 // multi-byte characters compare whole, byte by byte. Result <0, 0, >0.
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -19,6 +19,7 @@
 #include "editor/model/edit_history.h"
 #include "editor/model/page_block.h"
 #include "editor/model/text_pos.h"
+#include "platform/file_save.h"
 
 namespace qm {
 
@@ -139,12 +140,12 @@ class CTextBuffer {
   // the file is missing, not a regular file, or cannot be opened (the content stays as it was) or
   // read (the lines read before the error stay). Large files are read by a few threads at once.
   bool LoadText(const std::string& path, int32_t style);
-  // Writes through a temporary file "CREXXXXXX" in the target's folder (flushed to disk, with the
-  // target's permission bits and, where allowed, owner) and renames it over the target; saving
-  // through a link writes the file it points to. kLineEndOwnStyle writes the buffer's own style.
-  // On failure the target is as it was and the temporary file is gone. markSaved: not modified,
-  // saved position = undo position.
-  bool WriteText(const std::string& path, int32_t style, bool markSaved);
+  // Saves with ReplaceFileContent (platform/file_save.h): through a temporary file "CREXXXXXX"
+  // renamed over the target, or into a hard-linked target itself; a file the user may not write
+  // is refused. kLineEndOwnStyle writes the buffer's own style. On failure the target is as it
+  // was, the buffer stays modified, and failure (if given) says which file and why. markSaved:
+  // not modified, saved position = undo position.
+  bool WriteText(const std::string& path, int32_t style, bool markSaved, SaveFailure* failure = nullptr);
   // Frees every line and record; not initialised.
   void Clear();
 
@@ -199,8 +200,11 @@ class CTextBuffer {
   void NotifyViews(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint, int32_t line);
 
   // --- undo and redo ---
-  // merge: keep adding to the previous group (typed characters other than a space).
+  // merge: keep adding to the previous group (typed characters other than a space) while it
+  // takes typing: it ends with typing and no caret move, save, undo or redo came since.
   void OpenUndoGroup(bool merge);
+  // The caret moved or a command other than typing ran: the next typed character starts a group.
+  void EndTypingGroup() { history_.EndTyping(); }
   // With a view and something applied: the next change starts a new group, and the view's
   // AfterEditGroup gets the last applied record. The group is closed in any case.
   void CloseUndoGroup(TextBufferView* view);

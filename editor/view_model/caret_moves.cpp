@@ -17,6 +17,7 @@ void CTextViewLogic::FinishMove(bool select) {
 }
 
 void CTextViewLogic::FinishVerticalMove(bool select) {
+  EndTypingGroup();
   EnsureVisible(caret_);
   UpdateCaret();
   if (!select) anchor_ = caret_;
@@ -174,9 +175,11 @@ void CTextViewLogic::SelectAll() {
   caret_ = TextEnd();
   SetSelection(TextPos(0, 0), caret_);
   UpdateCaret();
+  EndTypingGroup();
 }
 
 void CTextViewLogic::Copy() {
+  EndTypingGroup();
   if (IsSelectionEmpty()) return;
   TextPos s, e;
   Selection(s, e);

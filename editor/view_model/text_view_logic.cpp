@@ -562,6 +562,11 @@ void CTextViewLogic::SetCaret(TextPos pos) {
   caret_ = pos;
   idealColumn_ = DisplayColumn(pos.y, pos.x);
   UpdateCaret();
+  if (!placingTypedCaret_) EndTypingGroup();
+}
+
+void CTextViewLogic::EndTypingGroup() {
+  if (buffer_ != nullptr) buffer_->EndTypingGroup();
 }
 
 void CTextViewLogic::UpdateCaret() {
@@ -594,6 +599,7 @@ void CTextViewLogic::OnSetFocus() {
 
 void CTextViewLogic::OnKillFocus() {
   focused_ = false;
+  EndTypingGroup();  // what comes next may be typed in another view
   UpdateCaret();
   if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
   if (mouseSelecting_) EndMouseSelection();
