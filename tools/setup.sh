@@ -10,6 +10,7 @@ packages=(
   libpcre2-dev libsimpleini-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic qt6-translations-l10n
+  poppler-utils
   "$@"
 )
 
