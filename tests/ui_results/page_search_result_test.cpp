@@ -146,7 +146,8 @@ class ShownTextStyle final : public QProxyStyle {
       if (const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
         const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int room = subElementRect(SE_ItemViewItemText, cell, widget).width() - 2 * margin;
-        shown[{cell->index.row(), cell->index.column()}] = cell->fontMetrics.elidedText(cell->text, cell->textElideMode, room);
+        shown[{cell->index.row(), cell->index.column()}] =
+            cell->fontMetrics.elidedText(cell->text, cell->textElideMode, room);
       }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -655,7 +656,8 @@ class ResultPaneTest final : public QObject {
     const int start = static_cast<int>(std::find(coloured.begin(), coloured.end(), true) - coloured.begin());
     const int end = static_cast<int>(coloured.rend() - std::find(coloured.rbegin(), coloured.rend(), true));
     const int width = metrics.horizontalAdvance(QStringLiteral("MATCH"));
-    QVERIFY2(std::abs((end - start) - width) <= 2, qPrintable(QStringLiteral("%1..%2 for %3").arg(start).arg(end).arg(width)));
+    QVERIFY2(std::abs((end - start) - width) <= 2,
+             qPrintable(QStringLiteral("%1..%2 for %3").arg(start).arg(end).arg(width)));
     const int before = metrics.horizontalAdvance(QStringLiteral("aaaa "));
     QVERIFY(start > before - 2 && start < before + 12);  // after the prefix and the cell's margin
     const std::vector<bool> plain = ColouredColumns(*page_, 1, yellow);

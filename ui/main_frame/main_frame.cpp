@@ -631,7 +631,8 @@ void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
 
 void CMainFrame::ShowSearchPath() {
   if (search_.phase() == SearchPhase::Paused) {
-    SetStatusPane(1, searchPath_.isEmpty() ? U("一時停止中（F5 で再開）") : U("一時停止中（F5 で再開）：%1").arg(searchPath_));
+    const QString paused = U("一時停止中（F5 で再開）");
+    SetStatusPane(1, searchPath_.isEmpty() ? paused : U("%1：%2").arg(paused, searchPath_));
   } else {
     SetStatusPane(1, searchPath_);
   }
@@ -669,7 +670,8 @@ void CMainFrame::FindInFiles() {
 
 void CMainFrame::ChoosePluginFolder() {
   if (!context_.settings) return;
-  const QString chosen = PickFolder(this, FromCodePage(context_.settings->PluginPath), U("プラグインﾌｫﾙﾀﾞ設定"), false);
+  const QString chosen =
+      PickFolder(this, FromCodePage(context_.settings->PluginPath), U("プラグインﾌｫﾙﾀﾞ設定"), false);
   if (chosen.isEmpty()) return;
   context_.settings->PluginPath = ToCodePage(chosen);
 }

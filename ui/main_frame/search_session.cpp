@@ -166,7 +166,9 @@ void SearchSession::StopAndWait() {
 
 void SearchSession::OnSinkWake() {
   SinkBatch batch = sink_->Take();
-  if (batch.hasPattern) emit patternChanged(DescribedSearchText(FromCodePage(batch.pattern), IsActive() ? job_.condition : nullptr));
+  if (batch.hasPattern) {
+    emit patternChanged(DescribedSearchText(FromCodePage(batch.pattern), IsActive() ? job_.condition : nullptr));
+  }
   if (batch.hasPath) emit pathChanged(FromCodePage(batch.path));
   deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
   if (batch.hasEnd) {
