@@ -321,6 +321,36 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
   }
 
+  // Folders of the list that are missing (or no folders) are named after the summary; the
+  // others are searched. A search of nothing but a typo no longer reads like an empty tree.
+  void missingFoldersAreNamed() {
+    MakeTree(3);
+    Start();
+    const QString missing = dir_->filePath(U("no-such-folder"));
+    const QString file = tree() + U("/f0.txt");
+    SearchCondition& condition = app_->condition();
+    condition.SetSearchText("alpha");
+    condition.SetMasks("*.txt");
+    condition.SetFolders((missing + U(";") + tree() + U(";") + file).toStdString());
+    frame()->UpdateCommands();
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1) ﾌｫﾙﾀﾞが見つからなかった：%1;%2")
+                                             .arg(missing, file));
+    QCOMPARE(Rows(), 1);
+
+    condition.SetFolders(missing.toStdString());
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1),
+             U("検索完了(検索ﾌｧｲﾙ数：0) 文字列が見つからなかった ﾌｫﾙﾀﾞが見つからなかった：%1").arg(missing));
+    // The next search starts without the old report.
+    condition.SetFolders(tree().toStdString());
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+  }
+
   // An emptied mask field searches every file of the folders, also when F5 runs it again.
   void emptyMasksSearchEveryFile() {
     MakeTree(3);

@@ -62,6 +62,7 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   if (!usePluginCondition) lastPluginCommand_ = 0;
   sink_->Discard();
   deliveries_.clear();
+  skippedFolders_.clear();
   endPending_ = false;
   emit starting();
 
@@ -171,6 +172,7 @@ void SearchSession::OnSinkWake() {
   }
   if (batch.hasPath) emit pathChanged(FromCodePage(batch.path));
   deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
+  skippedFolders_.insert(skippedFolders_.end(), batch.skippedFolders.begin(), batch.skippedFolders.end());
   if (batch.hasEnd) {
     endPending_ = true;
     pendingEndFlags_ = batch.endFlags;
@@ -213,8 +215,10 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   const HitCounts found = store_.pruneAndCount();
   const bool fileList = job_.condition && job_.condition->FileList != 0;
   const int32_t seconds = ElapsedSeconds();
-  emit ended(endFlags, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found)),
-             QString::fromStdString(ElapsedPaneText(seconds)));
+  // A typo in the folder list is told from an empty tree.
+  std::string summary = SearchSummaryText(endFlags, fileList, examined, found);
+  if (const std::string skipped = SkippedFoldersText(skippedFolders_); !skipped.empty()) summary += " " + skipped;
+  emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));
 }
 
 int32_t SearchSession::ElapsedSeconds() const {

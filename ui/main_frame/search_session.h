@@ -67,7 +67,8 @@ class SearchSession final : public QObject {
   void failed(const QString& message);
   // Whether a search is active, paused or stopping changed.
   void stateChanged();
-  // The end: the store is pruned to the files with hits; the summary and elapsed-time texts.
+  // The end: the store is pruned to the files with hits; the summary (which names the folders of
+  // the list that were missing or could not be read) and the elapsed-time text.
   void ended(int32_t endFlags, const QString& summary, const QString& elapsed);
 
  private:
@@ -97,6 +98,8 @@ class SearchSession final : public QObject {
   int spinnerStep_ = 0;
   // Finished files taken from the sink and not yet delivered.
   std::deque<FileDelivery> deliveries_;
+  // Folders of the list the worker could not enter, in the list's order.
+  std::vector<SkippedFolder> skippedFolders_;
   bool endPending_ = false;
   int32_t pendingEndFlags_ = 0;
   bool deliverPosted_ = false;
