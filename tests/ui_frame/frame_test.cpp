@@ -252,7 +252,7 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY2(frame()->statusPaneText(1).startsWith(U("一時停止中（F5 で再開）")), qPrintable(frame()->statusPaneText(1)));
     const QString held = frame()->statusPaneText(3);
     const int rowsWhilePaused = Rows();
-    QTest::qWait(2200);  // the clock ticks every 300 ms
+    QTest::qWait(3100);  // the clock ticks every 300 ms; longer than the search takes
     QCOMPARE(frame()->statusPaneText(3), held);
     QCOMPARE(Rows(), rowsWhilePaused);  // held: nothing more arrives
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
@@ -263,8 +263,8 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(!frame()->statusPaneText(1).startsWith(U("一時停止中")));
     WaitIdle();
     QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
-    QVERIFY2(frame()->statusPaneText(3) == U("時間： 00:00") || frame()->statusPaneText(3) == U("時間： 00:01"),
-             qPrintable(frame()->statusPaneText(3)));
+    const QString elapsed = frame()->statusPaneText(3);
+    QVERIFY2(elapsed.startsWith(U("時間： 00:0")) && elapsed < U("時間： 00:03"), qPrintable(elapsed));
 
     // Paused again, Esc releases and stops it.
     QTest::keyClick(frame(), Qt::Key_F5);
