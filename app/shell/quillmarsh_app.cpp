@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -159,6 +161,7 @@ CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   std::setlocale(LC_ALL, "");
+  InstallQtTranslations();
   SetSystemCodePage(CodePageFromLocale());
 
   std::string error;
@@ -186,6 +189,8 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.viewFont = [this] { return viewFont_; };
   context.setViewFont = [this](const QFont& font) { SetViewFont(font); };
   context.application = this;
+  // A failure is reported by the write at exit; a search is not held up for it.
+  context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
   plugins_ = new CPluginCommands(*frame_, settings_);
@@ -194,6 +199,14 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   // Files on the command line open in editor windows of their own.
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
   return true;
+}
+
+void CQuillmarshApp::InstallQtTranslations() {
+  // Without the translations installed the dialogs stay in English; nothing else depends on them.
+  if (qtTexts_.load(QLocale(QString::fromLatin1(kInterfaceLanguage)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts_);
+  }
 }
 
 int CQuillmarshApp::ExitInstance() {
