@@ -249,47 +249,55 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
   }, uncountedFrom);
 }
 
-FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control) {
+FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control,
+                                              ScanGate* gate) {
   control_ = control;
   struct Reset {
     SearchControl*& control;
     ~Reset() { control = nullptr; }
   } reset{control_};
-  auto readInto = [&](size_t at) -> ssize_t {
-    if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
+  auto readInto = [&](std::string& buffer, size_t at) -> ssize_t {
+    if (buffer.size() < at + kBlockSize) buffer.resize(at + kBlockSize);
     ssize_t got;
     do {
-      got = read(fd, buffer_.data() + at, kBlockSize);
+      got = read(fd, buffer.data() + at, kBlockSize);
     } while (got < 0 && errno == EINTR);
     return got;
   };
-  size_t have = 0;  // bytes of an unfinished line at the start of the buffer
+  std::string* current = &buffer_;
+  std::string* other = &spare_;
+  size_t have = 0;  // bytes of an unfinished line at the start of the current buffer
   int32_t index = 0;
-  ssize_t got = readInto(0);
+  ssize_t got = readInto(*current, 0);
   for (;;) {
     if (got < 0) return ReadResult::ReadError;  // the hits so far stand
     if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
+    if (gate != nullptr && !gate->BeforeBlock(hits)) return ReadResult::Stopped;
     if (got == 0) {
-      if (have > 0) ScanLines(std::string_view(buffer_.data(), have), index, hits);
+      if (have > 0) ScanLines(std::string_view(current->data(), have), index, hits);
       return ReadResult::Done;
     }
     const size_t total = have + static_cast<size_t>(got);
-    const void* lastLf = memrchr(buffer_.data() + have, '\n', static_cast<size_t>(got));
+    const void* lastLf = memrchr(current->data() + have, '\n', static_cast<size_t>(got));
     if (lastLf == nullptr) {
       have = total;
-      got = readInto(have);
+      got = readInto(*current, have);
       continue;
     }
-    const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - buffer_.data()) + 1;
+    const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - current->data()) + 1;
     size_t uncounted = complete;
-    index = ScanLinesLazily(std::string_view(buffer_.data(), complete), index, hits, &uncounted);
-    // Read on before the lines are moved away: at the end of the file they need no counting.
-    const ssize_t next = readInto(total);
-    if (next == 0 && total == complete) return ReadResult::Done;
-    index += static_cast<int32_t>(CountLineFeeds(buffer_.data() + uncounted, buffer_.data() + complete));
-    const size_t keep = total - complete + static_cast<size_t>(std::max<ssize_t>(next, 0));
-    if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + complete, keep);
-    have = total - complete;
+    index = ScanLinesLazily(std::string_view(current->data(), complete), index, hits, &uncounted);
+    // Only the unfinished line moves; the next block is read in behind it in the other buffer,
+    // and before the line feeds left uncounted are counted: at the end of the file they need no
+    // counting.
+    const size_t rest = total - complete;
+    if (other->size() < rest + kBlockSize) other->resize(rest + kBlockSize);
+    if (rest > 0) std::memcpy(other->data(), current->data() + complete, rest);
+    const ssize_t next = readInto(*other, rest);
+    if (next == 0 && rest == 0) return ReadResult::Done;
+    index += static_cast<int32_t>(CountLineFeeds(current->data() + uncounted, current->data() + complete));
+    std::swap(current, other);
+    have = rest;
     got = next;
   }
 }

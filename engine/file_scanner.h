@@ -17,6 +17,14 @@ namespace qm {
 
 class SearchControl;
 
+// Asked between the blocks of a file, with the hits so far: false ends the reading there. It may
+// also wait (a reader that has run too far ahead of the hand-over).
+class ScanGate {
+ public:
+  virtual ~ScanGate() = default;
+  virtual bool BeforeBlock(const std::vector<LineHit>& hits) = 0;
+};
+
 class FileScanner {
  public:
   FileScanner(const SearchCondition& condition, const SearchHooks& hooks);
@@ -32,7 +40,8 @@ class FileScanner {
   enum class ReadResult { Done, Stopped, ReadError };
   // Reads an open file to its end in large blocks. control (may be null) is consulted between
   // blocks and before each line tested: a stop ends the reading with the hits found so far.
-  ReadResult ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control);
+  // gate (may be null) is asked between blocks too.
+  ReadResult ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control, ScanGate* gate = nullptr);
 
  private:
   bool CanSkipLines() const;
@@ -58,7 +67,9 @@ class FileScanner {
   std::shared_ptr<const CompiledPattern> blockPattern_;
   PatternRunner blockRunner_;
   bool blockSearchFailed_ = false;
+  // Blocks are read into one buffer while the line left unfinished by the other is carried over.
   std::string buffer_;
+  std::string spare_;
   SearchControl* control_ = nullptr;  // during ScanFile
 };
 

@@ -83,6 +83,7 @@ class SearchSink {
 };
 
 struct SearchJob {
+  // The caller's condition; the worker searches with a copy taken when it is created.
   const SearchCondition* condition = nullptr;
   SearchResultStore* store = nullptr;
   SearchSink* sink = nullptr;
@@ -93,6 +94,8 @@ struct SearchJob {
   SearchHooks hooks;
   // Relative folder texts are taken against this folder ("" = the current directory).
   std::string baseFolder;
+  // Threads that read files; 0: one per core.
+  int32_t threads = 1;
 };
 
 }  // namespace qm
