@@ -98,4 +98,7 @@ struct SearchJob {
   int32_t threads = 1;
 };
 
+// More readers than this buy nothing but open folders.
+inline constexpr int32_t kMaxSearchThreads = 256;
+
 }  // namespace qm

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
+#include "engine/search_job.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
 
@@ -179,6 +181,7 @@ void LoadSettings(const Profile& profile, const SystemDefaults& system, const st
     field = static_cast<ColorRef>(profile.ReadInt(kEditor, color.key, static_cast<int32_t>(field)));
   }
   for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
+  settings.SearchThreads = std::clamp(profile.ReadInt(kSetting, "SearchThreads", 0), 0, kMaxSearchThreads);
 
   LoadSearchCondition(profile, condition);
 }
@@ -190,6 +193,7 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
     profile.WriteInt(kEditor, color.key, static_cast<int32_t>(settings.*color.field));
   }
   for (const IntKey& key : kSwitchKeys) profile.WriteInt(key.section, key.key, settings.*key.field);
+  profile.WriteInt(kSetting, "SearchThreads", settings.SearchThreads);
   SaveSearchCondition(profile, condition);
   return profile.Flush();
 }

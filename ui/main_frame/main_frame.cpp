@@ -602,6 +602,7 @@ void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
   job_.activeDocument.reset();
   job_.hooks = hooks;
   job_.baseFolder = HomeFolder();
+  job_.threads = context_.settings != nullptr ? context_.settings->SearchThreads : 0;
   paused_ = false;
   stopping_ = false;
   startTick_ = TickCount();
