@@ -30,18 +30,18 @@
 #include <memory>
 #include <thread>
 
-#include "app/options/option_pages.h"
-#include "app/options/option_sheet.h"
-#include "app/settings/font_record.h"
 #include "app/shell/quillmarsh_app.h"
 #include "engine/text_util.h"
 #include "platform/profile.h"
+#include "settings/font_record.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/main_frame/frame_search_sink.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/main_frame/main_frame.h"
+#include "ui/options/option_pages.h"
+#include "ui/options/option_sheet.h"
 #include "ui/result_pane/page_search_result.h"
 
 using namespace qm;

@@ -20,16 +20,17 @@
 #include <new>
 #include <system_error>
 
-#include "app/settings/app_settings.h"
-#include "app/settings/profile_formats.h"
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
+#include "settings/app_settings.h"
+#include "settings/profile_formats.h"
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/commands/command_ids.h"
+#include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/result_pane/page_search_result.h"
@@ -70,7 +71,6 @@ class ProfileColumnWidths final : public ColumnWidthStore {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // Code-page bytes of the core to the window's text.
-QString FromCodePage(std::string_view bytes) { return QString::fromStdString(ToUtf8(bytes)); }
 
 uint32_t TickCount() {
   using namespace std::chrono;

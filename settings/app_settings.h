@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
-#include "app/settings/font_record.h"
 #include "engine/search_condition.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
+#include "settings/font_record.h"
 
 namespace qm {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 
 class QCheckBox;
 

@@ -1,4 +1,4 @@
-#include "app/options/option_pages.h"
+#include "ui/options/option_pages.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/options/color_button.h"
+#include "ui/options/color_button.h"
 
 namespace qm {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/search_job.h"
-#include "tools/find_options.h"
+#include "find_cli/find_options.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 // Editing costs in a text of a million lines, at its first and at its last line: typing a
 // character, Enter, undo and redo, and drawing the changed line. Not a test: run it by hand,
-//   build/tests/editor_view/editor_view_bench
+//   build/tools/bench/editor_view/editor_view_bench
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

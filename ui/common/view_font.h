@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "app/settings/font_record.h"
+#include "settings/font_record.h"
 
 namespace qm {
 

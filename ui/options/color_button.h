@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "tools/find_options.h"
+#include "find_cli/find_options.h"
 
 #include <getopt.h>
 

@@ -1,4 +1,4 @@
-#include "ui/main_frame/view_font.h"
+#include "ui/common/view_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "platform/codepage.h"
+#include "ui/common/qt_text.h"
 
 namespace qm {
 
@@ -20,7 +21,7 @@ bool FamilyInstalled(const QString& family) { return QFontDatabase::families().c
 }  // namespace
 
 QFont FontFromRecord(const LogFontRecord& record) {
-  const QString face = QString::fromStdString(ToUtf8(record.face()));
+  const QString face = FromCodePage(record.face());
   QFont font;
   if (face.isEmpty() || face.compare(QStringLiteral("FixedSys"), Qt::CaseInsensitive) == 0 || !FamilyInstalled(face)) {
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -50,7 +51,7 @@ LogFontRecord RecordFromFont(const QFont& font) {
   record.underline = font.underline() ? 1 : 0;
   record.strikeOut = font.strikeOut() ? 1 : 0;
   record.pitchAndFamily = QFontInfo(font).fixedPitch() || font.fixedPitch() ? (kFixedPitch | kFamilyModern) : 0;
-  record.SetFace(FromUtf8(font.family().toStdString()));
+  record.SetFace(ToCodePage(font.family()));
   return record;
 }
 
@@ -67,7 +68,7 @@ LogFontRecord DefaultTextFontRecord() {
     }
   }
   if (face.isEmpty()) face = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-  LogFontRecord record = TextFontRecord(FromUtf8(face.toStdString()), charSet);
+  LogFontRecord record = TextFontRecord(ToCodePage(face), charSet);
   record.pitchAndFamily = kFixedPitch | kFamilyModern;
   return record;
 }

@@ -1,4 +1,4 @@
-#include "tools/find_output.h"
+#include "find_cli/find_output.h"
 
 #include <chrono>
 

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/app_settings.h"
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "engine/search_thread.h"
-#include "tools/find_options.h"
-#include "tools/find_output.h"
+#include "find_cli/find_options.h"
+#include "find_cli/find_output.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/options/color_button.h"
+#include "ui/options/color_button.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 
 class QPushButton;
 class QTabWidget;

@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/options/color_button.h"
-#include "app/options/option_pages.h"
-#include "app/options/option_sheet.h"
-#include "app/settings/app_settings.h"
 #include "platform/profile.h"
+#include "settings/app_settings.h"
+#include "ui/options/color_button.h"
+#include "ui/options/option_pages.h"
+#include "ui/options/option_sheet.h"
 
 using qm::AppSettings;
 using qm::CColorButton;

@@ -1,12 +1,12 @@
-#include "app/settings/settings_location.h"
+#include "settings/settings_location.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 
-#include "app/settings/app_settings.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
+#include "settings/app_settings.h"
 
 namespace qm {
 

@@ -1,11 +1,11 @@
-#include "app/options/option_sheet.h"
+#include "ui/options/option_sheet.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/options/option_pages.h"
+#include "ui/options/option_pages.h"
 
 namespace qm {
 
