@@ -9,13 +9,54 @@
 
 namespace qm {
 
+std::atomic<int> FolderHandle::open_{0};
+
+FolderHandle::FolderHandle(int fd) : fd_(fd) { open_.fetch_add(1, std::memory_order_relaxed); }
+
 FolderHandle::~FolderHandle() {
   if (fd_ >= 0) close(fd_);
+  open_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool FolderChain::Holds(const FileIdentity& other) const {
+  for (const FolderChain* link = this; link != nullptr; link = link->parent.get())
+    if (link->identity == other) return true;
+  return false;
+}
+
+bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
+                    const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                    FolderListing& listing) {
+  // One opening of the folder serves its identity, its listing and the opening of its files.
+  const int fd = OpenFolder(fsFolder);
+  if (fd < 0) return false;
+  listing.handle = std::make_shared<const FolderHandle>(fd);
+  if (!GetFolderIdentity(fd, listing.identity)) return false;
+  const bool everyName = maskText.empty() || maskText == "*.*";
+  std::vector<std::string>* folders = condition.SubDir ? &listing.subFolders : nullptr;
+  const bool listed = ListDirectoryAt(fd, [&](std::string_view name, EntryKind kind) {
+    if (!control.Checkpoint()) {
+      listing.stopped = true;
+      return false;
+    }
+    if (kind == EntryKind::Folder) {
+      if (folders != nullptr) folders->emplace_back(name);
+    } else if (kind == EntryKind::File) {
+      std::string entry(name);
+      if (everyName || MatchFileName(condition, hooks, folder, entry)) listing.files.push_back(std::move(entry));
+    }
+    return true;
+  });
+  if (!listed) return false;
+  if (listing.stopped) return true;  // what a stopped listing has is never used
+  if (folders != nullptr) SortNames(*folders);
+  SortNames(listing.files);
+  return true;
 }
 
 FolderWalk::FolderWalk(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
-                       std::string baseFolder)
-    : condition_(condition), hooks_(hooks), control_(control), baseFolder_(std::move(baseFolder)) {}
+                       std::string baseFolder, FolderLister* lister)
+    : condition_(condition), hooks_(hooks), control_(control), baseFolder_(std::move(baseFolder)), lister_(lister) {}
 
 void FolderWalk::WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield) {
   for (const std::string& folder : SplitList(folderList, ';')) {
@@ -24,61 +65,35 @@ void FolderWalk::WalkFolderList(const std::string& folderList, const std::string
   }
 }
 
-bool FolderWalk::ListEntries(int fd, const std::string& folder, const std::string& maskText,
-                             std::vector<std::string>* folders, std::vector<std::string>& files) {
-  const bool everyName = maskText.empty() || maskText == "*.*";
-  bool stopped = false;
-  const bool listed = ListDirectoryAt(fd, [&](std::string_view name, EntryKind kind) {
-    if (!control_.Checkpoint()) {
-      stopped = true;
-      return false;
-    }
-    if (kind == EntryKind::Folder) {
-      if (folders != nullptr) folders->emplace_back(name);
-    } else if (kind == EntryKind::File) {
-      std::string entry(name);
-      if (everyName || MatchFileName(condition_, hooks_, folder, entry)) files.push_back(std::move(entry));
-    }
-    return true;
-  });
-  if (!listed) return false;
-  if (stopped) return true;  // what a stopped listing has is never used
-  if (folders != nullptr) SortNames(*folders);
-  SortNames(files);
-  return true;
-}
-
 bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
                             const Yield& yield) {
   if (!control_.Checkpoint()) return true;
-  // One opening of the folder serves its identity, its listing and the opening of its files.
-  const int fd = OpenFolder(fsFolder);
-  if (fd < 0) return true;
-  auto handle = std::make_shared<const FolderHandle>(fd);
-  FileIdentity identity;
-  if (!GetFolderIdentity(fd, identity)) return true;
+  FolderListing listing;
+  const bool listed = lister_ != nullptr
+                          ? lister_->Take(folder, fsFolder, listing)
+                          : ListFolderOnce(condition_, hooks_, control_, folder, fsFolder, maskText, listing);
+  if (!listed) return true;
   // A folder already on the path we came down (a link back up) would make the walk endless.
-  if (std::find(walkPath_.begin(), walkPath_.end(), identity) != walkPath_.end()) return true;
-  walkPath_.push_back(identity);
-  struct PopPath {
-    std::vector<FileIdentity>& path;
-    ~PopPath() { path.pop_back(); }
-  } pop{walkPath_};
+  if (chain_ != nullptr && chain_->Holds(listing.identity)) return true;
+  auto chain = std::make_shared<const FolderChain>(FolderChain{listing.identity, chain_});
+  struct RestoreChain {
+    std::shared_ptr<const FolderChain>& chain;
+    std::shared_ptr<const FolderChain> parent;
+    ~RestoreChain() { chain = std::move(parent); }
+  } restore{chain_, chain_};
+  chain_ = chain;
+  if (listing.stopped || !control_.Checkpoint()) return true;
+  if (lister_ != nullptr && !listing.subFolders.empty()) lister_->Ahead(folder, fsFolder, listing.subFolders, chain);
 
-  std::vector<std::string> subFolders, files;
-  if (!ListEntries(fd, folder, maskText, condition_.SubDir ? &subFolders : nullptr, files)) return true;
   auto walked = std::make_shared<const WalkedFolder>(WalkedFolder{folder, fsFolder});
-  if (!control_.Checkpoint()) return true;
-  for (std::string& name : files) {
+  for (std::string& name : listing.files) {
     if (!control_.Checkpoint()) return true;
-    if (!yield(WorkItem{WorkItem::Kind::File, walked, handle, std::move(name)})) return false;
+    if (!yield(WorkItem{WorkItem::Kind::File, walked, listing.handle, std::move(name)})) return false;
   }
-  handle.reset();  // the items hold it as long as they need it
-  if (condition_.SubDir) {
-    for (const std::string& name : subFolders) {
-      if (!control_.Checkpoint()) return true;
-      if (!WalkFolder(JoinPath(folder, name), JoinPath(fsFolder, name), maskText, yield)) return false;
-    }
+  listing.handle.reset();  // the items hold it as long as they need it
+  for (const std::string& name : listing.subFolders) {
+    if (!control_.Checkpoint()) return true;
+    if (!WalkFolder(JoinPath(folder, name), JoinPath(fsFolder, name), maskText, yield)) return false;
   }
   if (control_.Checkpoint() && !yield(WorkItem{WorkItem::Kind::FolderDone, walked, nullptr, {}})) return false;
   return true;

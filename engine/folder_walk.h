@@ -3,6 +3,7 @@
 // items may examine them on other threads.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,14 +25,17 @@ struct WalkedFolder {
 // The open folder, to open its files by name; closed with the last item that holds it.
 class FolderHandle {
  public:
-  explicit FolderHandle(int fd) : fd_(fd) {}
+  explicit FolderHandle(int fd);
   ~FolderHandle();
   FolderHandle(const FolderHandle&) = delete;
   FolderHandle& operator=(const FolderHandle&) = delete;
   int fd() const { return fd_; }
+  // How many are open in the process, for a walk that must not run out of descriptors.
+  static int open() { return open_.load(std::memory_order_relaxed); }
 
  private:
   int fd_;
+  static std::atomic<int> open_;
 };
 
 struct WorkItem {
@@ -42,12 +46,45 @@ struct WorkItem {
   std::string name;                            // File only
 };
 
+// The folders above one, by identity, against link cycles.
+struct FolderChain {
+  FileIdentity identity;
+  std::shared_ptr<const FolderChain> parent;
+  bool Holds(const FileIdentity& other) const;
+};
+
+// One folder opened and listed.
+struct FolderListing {
+  std::shared_ptr<const FolderHandle> handle;
+  FileIdentity identity;
+  std::vector<std::string> subFolders;  // sorted; only when sub-folders are searched
+  std::vector<std::string> files;       // sorted; those that pass the masks
+  bool stopped = false;                 // a stop came during the listing: the lists are partial
+};
+
+// Opens and lists one folder; false when it cannot be opened or listed.
+bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
+                    const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                    FolderListing& listing);
+
+// Where the walk gets its listings from; a pool of threads may list folders ahead of the walk.
+class FolderLister {
+ public:
+  virtual ~FolderLister() = default;
+  // The listing of the folder the walk enters; false when it cannot be listed.
+  virtual bool Take(const std::string& folder, const std::string& fsFolder, FolderListing& listing) = 0;
+  // The sub-folders the walk will enter, in order, below the folder at the end of chain.
+  virtual void Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+                     const std::shared_ptr<const FolderChain>& chain) = 0;
+};
+
 class FolderWalk {
  public:
   // yield receives every item in walk order; returning false ends the walk.
   using Yield = std::function<bool(WorkItem&&)>;
+  // lister: null lists each folder on the walking thread.
   FolderWalk(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
-             std::string baseFolder);
+             std::string baseFolder, FolderLister* lister = nullptr);
 
   void WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield);
 
@@ -55,16 +92,13 @@ class FolderWalk {
   // False once the receiver ended the walk.
   bool WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
                   const Yield& yield);
-  // Sorted sub-folders (when wanted) and files that pass the masks, from one reading; false when
-  // the folder cannot be listed.
-  bool ListEntries(int fd, const std::string& folder, const std::string& maskText, std::vector<std::string>* folders,
-                   std::vector<std::string>& files);
 
   const SearchCondition& condition_;
   SearchHooks hooks_;
   SearchControl& control_;
   std::string baseFolder_;
-  std::vector<FileIdentity> walkPath_;  // folders on the current path, against link cycles
+  FolderLister* lister_;
+  std::shared_ptr<const FolderChain> chain_;  // the folders on the current path
 };
 
 }  // namespace qm

@@ -80,7 +80,11 @@ class ParallelSearch : public ::testing::Test {
         if (pick(3) == 0) out << line();  // no final line feed
       }
     }
+    // A link back up: the walk, and whoever lists folders ahead of it, must not follow it round.
+    fs::create_directories(root_ + "/d2");
+    fs::create_directory_symlink(root_, root_ + "/d2/up");
     // Larger than one read block, with hits everywhere, and a long line across blocks.
+    fs::create_directories(root_ + "/d1");
     std::ofstream big(root_ + "/d1/big.txt", std::ios::binary);
     for (int i = 0; i < 40000; ++i) big << "alpha " << i << " zeta_7x\n";
     big << std::string(600000, 'q') << " alpha\n";
