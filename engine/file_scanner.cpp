@@ -132,6 +132,11 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
   if (auto literal = RequiredLiteral(condition_.patternText); literal && literal->size() >= kMinimumLiteral) {
     literal_.emplace(std::move(*literal), !condition_.MachCase);
   } else if (IsSafeAcrossLines(condition_.patternText)) {
+    if (auto prefilter = BlockPrefilter::Compile(condition_.patternText, !condition_.MachCase)) {
+      prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
+      if (prefilter_->ok()) return;
+      prefilter_.reset();
+    }
     blockPattern_ = CompiledPattern::Compile(
         condition_.patternText, condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive, nullptr,
         PCRE2_MULTILINE);
@@ -139,7 +144,9 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
   }
 }
 
-bool FileScanner::CanSkipLines() const { return literal_ || (blockPattern_ != nullptr && !blockSearchFailed_); }
+bool FileScanner::CanSkipLines() const {
+  return literal_ || ((prefilter_ != nullptr || blockPattern_ != nullptr) && !blockSearchFailed_);
+}
 
 bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<LineHit>& hits) {
   if (line.empty()) return false;
@@ -235,6 +242,13 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
     return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
       const size_t at = literal_->Find(block, pos);
       return at == std::string_view::npos ? block.size() : at;
+    }, uncountedFrom);
+  }
+  if (prefilter_ != nullptr) {
+    return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
+      std::optional<size_t> found = prefilter_->Find(block, pos);
+      if (!found) blockSearchFailed_ = true;  // line by line from here
+      return found;
     }, uncountedFrom);
   }
   return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/block_prefilter.h"
 #include "engine/matcher.h"
 #include "engine/required_literal.h"
 #include "engine/result_store.h"
@@ -63,7 +65,9 @@ class FileScanner {
   std::string hookLine_;
   // A literal every match holds: only the lines that hold it are tested.
   std::optional<LiteralFinder> literal_;
-  // Otherwise the search pattern again, with ^ at every line, to find candidate lines in a block.
+  // Otherwise an automaton that finds the candidate lines of a block,
+  std::unique_ptr<BlockPrefilter::Scanner> prefilter_;
+  // or, for a pattern it does not take, the search pattern again, with ^ at every line.
   std::shared_ptr<const CompiledPattern> blockPattern_;
   PatternRunner blockRunner_;
   bool blockSearchFailed_ = false;

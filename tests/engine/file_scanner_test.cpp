@@ -50,6 +50,7 @@ std::string SampleText() {
   text += std::string("nul\0foo\n", 8);
   text += "\xFF\xFE invalid foo\n";
   text += std::string(5000, 'a') + "b\n";
+  text += "dev_12x = 0x1f\nx_1 =\n  abc_9x\nfoo foo\n";
   text += "last foo without lf";
   return text;
 }
@@ -86,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"^\\s*#", true}, std::pair{"o\\s+b", true}, std::pair{"\\Bo", true},
                       std::pair{"\\r", true}, std::pair{"(a|b)+c", true}, std::pair{"\\x00", true},
                       std::pair{"foo$", true}, std::pair{"(?<!x)foo", true}, std::pair{"a+bc", true},
-                      std::pair{"x?ab c", true}, std::pair{"bar baz", false}, std::pair{"\\x00foo", true}));
+                      std::pair{"x?ab c", true}, std::pair{"bar baz", false}, std::pair{"\\x00foo", true},
+                      std::pair{"\\w+_[0-9]+x", true}, std::pair{"[a-c]{3}", true}, std::pair{"(\\w+\\s*)+=", true},
+                      std::pair{"(?i)FOO|y", true}, std::pair{"(o) \\1", true}, std::pair{"[ab]{2,}\\s", true},
+                      std::pair{"(?-i)Foo|X", true}, std::pair{"\\d\\s*=", true}));
 
 // A file read in blocks, with lines across block boundaries and one of several megabytes.
 TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
@@ -102,7 +106,7 @@ TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
   char name[] = "/tmp/qm-scan-XXXXXX";
   const int fd = mkstemp(name);
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  for (const char* pattern : {"foo", "o\\s*$", "(?<=z)foo"}) {
+  for (const char* pattern : {"foo", "o\\s*$", "(?<=z)foo", "[a-c]{3}f", "\\s#"}) {
     SearchCondition condition;
     condition.RegEx = 1;
     condition.SetSearchText(pattern);
