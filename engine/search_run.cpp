@@ -1,6 +1,7 @@
 #include "engine/search_run.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +14,11 @@
 namespace qm {
 
 int DefaultSearchThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(cores);
+  // The cores this process may run on (taskset, a container's share), not all the machine has.
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return CPU_COUNT(&cores);
+  const unsigned all = std::thread::hardware_concurrency();
+  return all == 0 ? 1 : static_cast<int>(all);
 }
 
 // ---- FileExaminer ----
