@@ -148,7 +148,7 @@ bool FileScanner::CanSkipLines() const {
   return literal_ || ((prefilter_ != nullptr || blockPattern_ != nullptr) && !blockSearchFailed_);
 }
 
-bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<LineHit>& hits) {
+bool FileScanner::TestLine(std::string_view line, int32_t index, HitLines& hits) {
   if (line.empty()) return false;
   spans_.clear();
   if (!hooks_.matcherOff && !matcher_.MatchLine(line, spans_)) return false;
@@ -172,11 +172,11 @@ bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<Lin
     text.remove_suffix(1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   }
-  hits.push_back(LineHit{index, std::string(text), spans_});
+  hits.Add(index, text, spans_);
   return true;
 }
 
-int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
+int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine, HitLines& hits) {
   const char* p = block.data();
   const char* end = p + block.size();
   int32_t index = firstLine;
@@ -192,7 +192,7 @@ int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine
 }
 
 template <class FindCandidate>
-int32_t FileScanner::ScanCandidateLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+int32_t FileScanner::ScanCandidateLines(std::string_view block, int32_t firstLine, HitLines& hits,
                                         FindCandidate&& findCandidate, size_t* uncountedFrom) {
   const char* data = block.data();
   size_t pos = 0;  // always the start of a line
@@ -225,7 +225,7 @@ int32_t FileScanner::ScanCandidateLines(std::string_view block, int32_t firstLin
   return index;
 }
 
-int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
+int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, HitLines& hits) {
   size_t uncounted = block.size();
   const int32_t index = ScanLinesLazily(block, firstLine, hits, &uncounted);
   if (uncounted >= block.size()) return index;
@@ -234,7 +234,7 @@ int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::v
   return index + rest;
 }
 
-int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, HitLines& hits,
                                      size_t* uncountedFrom) {
   *uncountedFrom = block.size();
   if (!CanSkipLines()) return ScanLinesOneByOne(block, firstLine, hits);
@@ -263,7 +263,7 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
   }, uncountedFrom);
 }
 
-FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control,
+FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchControl* control,
                                               ScanGate* gate) {
   control_ = control;
   struct Reset {

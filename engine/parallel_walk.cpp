@@ -47,8 +47,6 @@ inline void Relax(int spin) {
   std::this_thread::yield();
 }
 
-size_t HitBytes(const LineHit& hit) { return sizeof(LineHit) + hit.text.size() + hit.spans.size() * sizeof(MatchSpan); }
-
 // The walk hands its items to the readers and the hand-over through a ring without a lock: the
 // walk alone writes new items, a reader claims a run of them with one atomic step, marks each it
 // has read, and the hand-over takes the marked ones from the front. Locks remain only for the
@@ -70,7 +68,7 @@ class ParallelWalk final : public FolderLister {
     WorkItem item;
     // Written by the reader before it marks the slot, read by the hand-over after it saw the mark.
     bool passed = false;
-    std::vector<LineHit> hits;
+    HitLines hits;
     size_t bytes = 0;  // of hits, counted in pendingBytes_
     std::atomic<uint64_t> readMark{0};  // item number + 1 once read (or nothing to read)
   };
@@ -90,9 +88,9 @@ class ParallelWalk final : public FolderLister {
   class Gate final : public ScanGate {
    public:
     Gate(ParallelWalk& walk, Slot& slot, uint64_t sequence) : walk_(walk), slot_(slot), sequence_(sequence) {}
-    bool BeforeBlock(const std::vector<LineHit>& hits) override {
-      size_t grown = 0;
-      for (; counted_ < hits.size(); ++counted_) grown += HitBytes(hits[counted_]);
+    bool BeforeBlock(const HitLines& hits) override {
+      const size_t grown = hits.memoryBytes() - counted_;
+      counted_ = hits.memoryBytes();
       if (grown > 0) {
         slot_.bytes += grown;
         walk_.pendingBytes_.fetch_add(grown);
@@ -120,7 +118,7 @@ class ParallelWalk final : public FolderLister {
   void Read();
   bool TakeListingTask(std::shared_ptr<PendingListing>& task);
   void ListAhead(PendingListing& task);
-  void ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, std::vector<LineHit>& hits);
+  void ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits);
   void MarkRead(Slot& slot, uint64_t sequence);
   void HandOver();
 
@@ -294,7 +292,7 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   task.state = PendingListing::State::Ready;
 }
 
-void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, std::vector<LineHit>& hits) {
+void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits) {
   static const std::string noPath;  // only a file hook sees the path, and hooked searches never come here
   WorkItem& item = slot.item;
   // A folder's end has nothing to read; it is marked by its reader all the same, since the slot
@@ -305,13 +303,14 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   hits.clear();
   if (passed && !condition_.FileList) examiner.Read(item, noPath, hits, &gate);
   item.handle.reset();  // the folder may close once its last file is open
-  size_t rest = 0;
-  for (size_t i = gate.counted(); i < hits.size(); ++i) rest += HitBytes(hits[i]);
+  // The reader keeps its room for the next file; what waits for the hand-over takes no more
+  // than its lines need.
+  slot.hits = hits.Compact();
+  hits.clear();
+  const size_t rest = slot.hits.memoryBytes() - gate.counted();
   slot.passed = passed;
-  slot.hits = std::move(hits);
   slot.bytes += rest;
   pendingBytes_.fetch_add(rest);
-  hits = {};
   MarkRead(slot, sequence);
 }
 
@@ -326,7 +325,7 @@ void ParallelWalk::MarkRead(Slot& slot, uint64_t sequence) {
 
 void ParallelWalk::Read() {
   FileExaminer examiner(condition_, job_.hooks, control_);
-  std::vector<LineHit> hits;
+  HitLines hits;
   for (;;) {
     if (Quitting()) return;
     // Listings first: the walk waits for them, and everything waits for the walk.
@@ -381,7 +380,7 @@ void ParallelWalk::HandOver() {
     if (control_.stopRequested()) return;
     if (front < published_.load() && slot.readMark.load() == front + 1) {
       WorkItem item = std::move(slot.item);
-      std::vector<LineHit> hits = std::move(slot.hits);
+      HitLines hits = std::move(slot.hits);
       const bool passed = slot.passed;
       pendingBytes_.fetch_sub(slot.bytes);
       slot.readMark.store(0, std::memory_order_relaxed);
@@ -397,7 +396,7 @@ void ParallelWalk::HandOver() {
       if (path.empty() || path.back() != '/') path += '/';
       path += item.name;
       const int32_t index = handOver_.AddFile(item.folder, item.name, path);
-      if (!condition_.FileList) handOver_.AddHits(index, hits);
+      if (!condition_.FileList) handOver_.AddHits(index, std::move(hits));
       continue;
     }
     if (walkEnded_.load() && front >= published_.load()) return;

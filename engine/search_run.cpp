@@ -41,7 +41,7 @@ bool FileExaminer::Passes(const WorkItem& item) {
   return true;
 }
 
-void FileExaminer::Read(const WorkItem& item, const std::string& path, std::vector<LineHit>& hits, ScanGate* gate) {
+void FileExaminer::Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate) {
   hits.clear();
   // Only regular files were listed; O_NONBLOCK keeps an entry that became a FIFO since from
   // hanging the search (its read fails and ends the file).
@@ -100,11 +100,10 @@ int32_t ResultHandOver::AddDocument(const SearchDocument& document) {
   return index;
 }
 
-void ResultHandOver::AddHits(int32_t index, std::vector<LineHit>& hits) {
+void ResultHandOver::AddHits(int32_t index, HitLines&& hits) {
   if (hits.empty()) return;
   found_ = true;
   const size_t firstNew = job_.store->appendHits(index, std::move(hits));
-  hits.clear();
   job_.sink->OnFileResult(index, firstNew);
 }
 
@@ -154,7 +153,7 @@ int32_t SearchRun::RunSearch() {
 void SearchRun::WalkInOrder() {
   FolderWalk walk(*condition_, job_.hooks, control_, job_.baseFolder);
   FileExaminer examiner(*condition_, job_.hooks, control_);
-  std::vector<LineHit> hits;
+  HitLines hits;  // its room serves file after file; the store gets a compact copy
   std::string path;  // reused from file to file
   walk.WalkFolderList(condition_->folders(), condition_->masks(), [&](WorkItem&& item) {
     if (item.kind == WorkItem::Kind::FolderDone) {
@@ -168,7 +167,7 @@ void SearchRun::WalkInOrder() {
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
     if (condition_->FileList) return true;
     examiner.Read(item, path, hits);
-    handOver_.AddHits(index, hits);
+    if (!hits.empty()) handOver_.AddHits(index, hits.Compact());
     return true;
   });
 }
@@ -185,10 +184,10 @@ bool SearchRun::ScanDocument(const SearchDocument* document) {
   const int32_t index = handOver_.AddDocument(*document);
   if (!condition_->FileList) {
     FileScanner scanner(*condition_, job_.hooks);
-    std::vector<LineHit> hits;
+    HitLines hits;
     const int32_t count = document->lineCount();
     for (int32_t i = 0; i < count && control_.Checkpoint(); ++i) scanner.TestLine(document->line(i), i, hits);
-    handOver_.AddHits(index, hits);
+    handOver_.AddHits(index, std::move(hits));
   }
   return control_.Checkpoint();
 }

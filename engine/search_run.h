@@ -26,7 +26,7 @@ class FileExaminer {
   bool Passes(const WorkItem& item);
   // Opens and scans the file into hits (left empty when it cannot be opened); gate as in
   // FileScanner::ScanFile. path: the path results name.
-  void Read(const WorkItem& item, const std::string& path, std::vector<LineHit>& hits, ScanGate* gate = nullptr);
+  void Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate = nullptr);
   FileScanner& scanner() { return scanner_; }
 
  private:
@@ -50,7 +50,7 @@ class ResultHandOver {
   // A document: its store entry by view, named by its path or window title, and code 0.
   int32_t AddDocument(const SearchDocument& document);
   // The hits of a finished file or document (none: nothing to hand over).
-  void AddHits(int32_t index, std::vector<LineHit>& hits);
+  void AddHits(int32_t index, HitLines&& hits);
   void End(bool cancelled);
   bool found() const { return found_; }
 

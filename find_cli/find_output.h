@@ -34,7 +34,7 @@ class FindOutput final : public SearchSink {
   HitCounts found() const { return {files_, lines_}; }
 
  private:
-  void PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile);
+  void PrintHit(const FileResult& file, const LineHitView& hit, bool firstOfFile);
   void PrintFile(const FileResult& file);
 
   SearchResultStore& store_;

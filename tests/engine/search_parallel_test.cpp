@@ -27,8 +27,8 @@ class TranscriptSink : public SearchSink {
     const FileResult entry = store_.entry(index);
     std::string text = Format("file %d %zu %s|%s", index, firstNewHit, entry.folder.c_str(), entry.name.c_str());
     for (size_t i = firstNewHit; i < entry.hits.size(); ++i) {
-      const LineHit& hit = entry.hits[i];
-      text += Format("\n  %d:%s", hit.line, hit.text.c_str());
+      const LineHitView hit = entry.hits[i];
+      text += Format("\n  %d:%s", hit.line, std::string(hit.text).c_str());
       for (const MatchSpan& span : hit.spans) text += Format(" [%d,%d]", span.offset, span.length);
     }
     Add(text);

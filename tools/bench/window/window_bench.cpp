@@ -5,13 +5,17 @@
 //
 // Prints per run: the wall time, the rows in the result list, the summary, the longest gap
 // between two timer ticks (the longest the window did not answer) and how many gaps exceeded
-// 100 ms. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// 100 ms; then the resident memory of the process idle (before the first search) and after the
+// last, against the goal: idle + twice the bytes of the hit lines' text + 16 bytes a row.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,18 @@
 #include "ui/result_pane/page_search_result.h"
 
 namespace {
+
+// VmRSS of this process in bytes.
+long long ResidentBytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long long kb = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1) break;
+  std::fclose(status);
+  return kb * 1024;
+}
 
 struct Options {
   int runs = 3;
@@ -118,6 +134,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   qm::CMainFrame& frame = *app.mainFrame();
+  QCoreApplication::processEvents();
+  malloc_trim(0);
+  const long long idle = ResidentBytes();
 
   std::vector<qint64> times;
   qint64 worstGap = 0;
@@ -132,6 +151,20 @@ int main(int argc, char** argv) {
     worstGap = std::max(worstGap, result.longestGapMs);
     worstOver += result.gapsOver100;
   }
+  // What the results hold: the text of every hit line, and the rows of the list.
+  long long textBytes = 0;
+  frame.store().read([&](const std::vector<qm::FileResult>& entries) {
+    for (const qm::FileResult& entry : entries) textBytes += static_cast<long long>(entry.hits.textBytes());
+  });
+  malloc_trim(0);  // what the search freed goes back, as it would in time
+  const long long after = ResidentBytes();
+  const long long rows = frame.resultPage()->model()->rowCount();
+  const long long goal = idle + 2 * textBytes + 16 * rows;
+  const double mb = 1024.0 * 1024.0;
+  std::printf("memory: idle %.1f MB, after the search %.1f MB (%.0f bytes a row beyond idle); %lld rows, hit text "
+              "%.1f MB; goal at most %.1f MB: %s\n",
+              idle / mb, after / mb, rows > 0 ? static_cast<double>(after - idle) / static_cast<double>(rows) : 0.0,
+              rows, textBytes / mb, goal / mb, after <= goal ? "met" : "NOT met");
   std::sort(times.begin(), times.end());
   std::printf("median %lld ms; longest event-loop gap of all runs %lld ms; gaps over 100 ms: %d\n",
               static_cast<long long>(times[times.size() / 2]), static_cast<long long>(worstGap), worstOver);
