@@ -201,6 +201,8 @@ HitCounts SearchResultStore::pruneAndCount() {
   std::lock_guard<std::mutex> guard(mutex_);
   HitCounts counts;
   std::erase_if(entries_, [](const FileResult& entry) { return entry.hits.empty(); });
+  // A search examines far more files than it keeps: give back the room of the others.
+  entries_.shrink_to_fit();
   ResetIndexLocked();
   for (const FileResult& entry : entries_) {
     ++counts.files;

@@ -1,7 +1,7 @@
 // One search through the main window, timed from the search command to the summary, while a
 // fast timer measures how long the window's event loop goes without answering.
 //
-//   window_bench [--runs N] [--match-case] [--masks LIST] TEXT FOLDER
+//   window_bench [--runs N] [--threads N] [--match-case] [--masks LIST] TEXT FOLDER
 //
 // Prints per run: the wall time, the rows in the result list, the summary, the longest gap
 // between two timer ticks (the longest the window did not answer) and how many gaps exceeded
@@ -45,6 +45,7 @@ long long ResidentBytes() {
 
 struct Options {
   int runs = 3;
+  int threads = -1;  // the setting's
   bool matchCase = false;
   std::string masks;
   std::string text;
@@ -57,6 +58,8 @@ bool Parse(int argc, char** argv, Options& options) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
       options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--threads" && i + 1 < argc) {
+      options.threads = std::max(0, std::atoi(argv[++i]));
     } else if (argument == "--match-case") {
       options.matchCase = true;
     } else if (argument == "--masks" && i + 1 < argc) {
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: window_bench [--runs N] [--match-case] [--masks LIST] TEXT FOLDER\n");
+    std::fprintf(stderr, "usage: window_bench [--runs N] [--threads N] [--match-case] [--masks LIST] TEXT FOLDER\n");
     return 2;
   }
   QApplication application(argc, argv);
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qm::CMainFrame& frame = *app.mainFrame();
+  if (options.threads >= 0) frame.searchSession().SetThreads(options.threads);
   QCoreApplication::processEvents();
   malloc_trim(0);
   const long long idle = ResidentBytes();
