@@ -144,10 +144,10 @@ int32_t SearchRun::RunSearch() {
   if (control_.stopRequested()) {
     control_.setState(kStateStopped);
     handOver_.End(true);
-    return kStateStopRequested;
+    return kSearchStopped;
   }
   handOver_.End(false);
-  return 0;
+  return kSearchCompleted;
 }
 
 void SearchRun::WalkInOrder() {

@@ -76,7 +76,7 @@ class SearchRun {
   // Takes a copy of the job's condition.
   SearchRun(const SearchJob& job, SearchControl& control, int threads = 1);
 
-  // Returns 0 after a completed search, 4 after a stopped one.
+  // kSearchCompleted or kSearchStopped.
   int32_t RunSearch();
   bool found() const { return handOver_.found(); }
 

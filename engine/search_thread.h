@@ -33,7 +33,7 @@ class SearchThread {
   int32_t state() const { return control_.state(); }
   // A search is active while the worker's state is not stopped and it has not finished.
   bool active() const { return !finished_.load() && state() != kStateStopped; }
-  // Waits for the thread; its exit code (0 completed, 4 stopped).
+  // Waits for the thread; its exit code (kSearchCompleted or kSearchStopped).
   int32_t Join();
 
  private:
@@ -42,7 +42,7 @@ class SearchThread {
   SearchControl control_;
   std::thread thread_;
   std::atomic<bool> finished_{false};
-  int32_t exitCode_ = 0;
+  int32_t exitCode_ = kSearchCompleted;
 };
 
 }  // namespace qm
