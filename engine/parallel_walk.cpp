@@ -20,8 +20,10 @@ namespace qm {
 namespace {
 
 // Items walked but not yet handed over (a power of two): enough for every reader to keep busy
-// through a slow file.
-constexpr uint64_t kRing = 8192;
+// while one of them reads a file of many megabytes that the hand-over waits for. The ring grows
+// in chunks as the walk first needs them, so a small search does not pay for all of it.
+constexpr uint64_t kRing = 65536;
+constexpr uint64_t kChunk = 1024;
 // Folders held open for the items in the ring: far below the descriptor limit.
 constexpr int kMaxOpenFolders = 384;
 // Folders listed ahead of the walk (each holds its folder open).
@@ -29,8 +31,9 @@ constexpr size_t kMaxListingsAhead = 128;
 // Hit lines read ahead of the hand-over. Past it only the file next in line is read on, so a file
 // with a million hits, or one that takes long, cannot make the others pile up without limit.
 constexpr size_t kPendingBytesCap = size_t{64} << 20;
-// Items one reader takes at a time, at most.
-constexpr uint64_t kMostAtOnce = 16;
+// Items one reader takes at a time: one, since the next to hand over must never wait behind the
+// others of a reader's run.
+constexpr uint64_t kMostAtOnce = 1;
 // About 20-50 microseconds of watching for work before a thread sleeps.
 constexpr int kIdleSpins = 2000;
 // Sleeps recheck the stop request this often, so that a stop never waits for a wake-up.
@@ -55,7 +58,7 @@ class ParallelWalk final : public FolderLister {
  public:
   ParallelWalk(const SearchJob& job, const SearchCondition& condition, SearchControl& control,
                ResultHandOver& handOver)
-      : job_(job), condition_(condition), control_(control), handOver_(handOver), ring_(new Slot[kRing]) {}
+      : job_(job), condition_(condition), control_(control), handOver_(handOver) {}
 
   bool Run(int readers);
 
@@ -121,6 +124,8 @@ class ParallelWalk final : public FolderLister {
   void ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits);
   void MarkRead(Slot& slot, uint64_t sequence);
   void HandOver();
+  bool FrontIsRead(uint64_t front);
+  void WaitForFront(uint64_t front);
 
   const SearchJob& job_;
   const SearchCondition& condition_;
@@ -128,7 +133,8 @@ class ParallelWalk final : public FolderLister {
   ResultHandOver& handOver_;
   uint64_t readers_ = 1;
 
-  std::unique_ptr<Slot[]> ring_;
+  Slot& At(uint64_t sequence) { return chunks_[(sequence % kRing) / kChunk][sequence % kChunk]; }
+  std::unique_ptr<Slot[]> chunks_[kRing / kChunk];  // made by the walk before it publishes into them
   std::atomic<uint64_t> published_{0};   // items [first_, published_) are in the ring
   std::atomic<uint64_t> nextToRead_{0};  // the first item no reader has claimed
   std::atomic<uint64_t> first_{0};       // the next item to hand over
@@ -221,7 +227,9 @@ bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
     while ((sequence - first_.load() >= kRing || FolderHandle::open() > kMaxOpenFolders) && !Quitting())
       std::this_thread::sleep_for(kRarePoll);
     if (Quitting()) return false;
-    Slot& slot = ring_[sequence & (kRing - 1)];
+    std::unique_ptr<Slot[]>& chunk = chunks_[(sequence % kRing) / kChunk];
+    if (chunk == nullptr) chunk.reset(new Slot[kChunk]);
+    Slot& slot = At(sequence);
     slot.item = std::move(item);
     slot.passed = false;
     slot.hits.clear();
@@ -348,7 +356,7 @@ void ParallelWalk::Read() {
       if (!nextToRead_.compare_exchange_weak(from, from + count)) continue;
       if (end - from > count) WakeReaders(false);
       for (uint64_t sequence = from; sequence < from + count; ++sequence) {
-        Slot& slot = ring_[sequence & (kRing - 1)];
+        Slot& slot = At(sequence);
         if (!control_.Checkpoint()) return;
         ReadOne(examiner, slot, sequence, hits);
       }
@@ -373,45 +381,50 @@ void ParallelWalk::Read() {
 
 // ---- the hand-over ----
 
+bool ParallelWalk::FrontIsRead(uint64_t front) {
+  return front < published_.load() && At(front).readMark.load() == front + 1;
+}
+
+void ParallelWalk::WaitForFront(uint64_t front) {
+  for (int spin = 0; spin < kIdleSpins; ++spin) {
+    Relax(spin);
+    if (FrontIsRead(front) || walkEnded_.load(std::memory_order_relaxed) || control_.stopRequested()) return;
+  }
+  std::unique_lock<std::mutex> lock(frontMutex_);
+  handOverWaits_.store(true);
+  // Looked at again after saying it waits: a reader that marks the front now sees the flag.
+  if (!FrontIsRead(front) && !walkEnded_.load()) frontRead_.wait_for(lock, kStopPoll);
+  handOverWaits_.store(false);
+}
+
 void ParallelWalk::HandOver() {
   std::string path;
-  for (uint64_t front = 0;; ) {
-    Slot& slot = ring_[front & (kRing - 1)];
+  for (uint64_t front = 0;;) {
     if (control_.stopRequested()) return;
-    if (front < published_.load() && slot.readMark.load() == front + 1) {
-      WorkItem item = std::move(slot.item);
-      HitLines hits = std::move(slot.hits);
-      const bool passed = slot.passed;
-      pendingBytes_.fetch_sub(slot.bytes);
-      slot.readMark.store(0, std::memory_order_relaxed);
-      first_.store(++front);  // the walk may fill the slot again from here on
-      // Pausing holds the hand-over here; after a stop nothing more is handed over.
-      if (!control_.Checkpoint()) return;
-      if (item.kind == WorkItem::Kind::FolderDone) {
-        handOver_.FolderDone(*item.folder);
-        continue;
-      }
-      if (!passed) continue;
-      path.assign(item.folder->folder);
-      if (path.empty() || path.back() != '/') path += '/';
-      path += item.name;
-      const int32_t index = handOver_.AddFile(item.folder, item.name, path);
-      if (!condition_.FileList) handOver_.AddHits(index, std::move(hits));
+    if (!FrontIsRead(front)) {
+      if (walkEnded_.load() && front >= published_.load()) return;
+      WaitForFront(front);
       continue;
     }
-    if (walkEnded_.load() && front >= published_.load()) return;
-    bool came = false;
-    for (int spin = 0; spin < kIdleSpins && !came; ++spin) {
-      Relax(spin);
-      came = (front < published_.load(std::memory_order_relaxed) && slot.readMark.load() == front + 1) ||
-             walkEnded_.load(std::memory_order_relaxed) || control_.stopRequested();
+    Slot& slot = At(front);
+    WorkItem item = std::move(slot.item);
+    HitLines hits = std::move(slot.hits);
+    const bool passed = slot.passed;
+    pendingBytes_.fetch_sub(slot.bytes);
+    slot.readMark.store(0, std::memory_order_relaxed);
+    first_.store(++front);  // the walk may fill the slot again from here on
+    // Pausing holds the hand-over here; after a stop nothing more is handed over.
+    if (!control_.Checkpoint()) return;
+    if (item.kind == WorkItem::Kind::FolderDone) {
+      handOver_.FolderDone(*item.folder);
+      continue;
     }
-    if (came) continue;
-    std::unique_lock<std::mutex> lock(frontMutex_);
-    handOverWaits_.store(true);
-    if (!(front < published_.load() && slot.readMark.load() == front + 1) && !walkEnded_.load())
-      frontRead_.wait_for(lock, kStopPoll);
-    handOverWaits_.store(false);
+    if (!passed) continue;
+    path.assign(item.folder->folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += item.name;
+    const int32_t index = handOver_.AddFile(item.folder, item.name, path);
+    if (!condition_.FileList) handOver_.AddHits(index, std::move(hits));
   }
 }
 
