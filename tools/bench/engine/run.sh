@@ -39,8 +39,9 @@
 #   ugrep  ugrep -R -. -a -n -U (-R: recursive and following links as we do; -.: hidden files
 #          too; -U: bytes), every core
 #   ours2  quillmarsh-find under taskset -c 0,1 (two cores, its default of one thread per core)
+#   one2   quillmarsh-find --threads 1 under taskset -c 0,1 (the single thread on the same two cores)
 # The table gives ours1/rg1 and ours1/grep on one thread, ours/rg and ours/ugrep on every core, and
-# ours2/ours1: two cores against today's single thread. Last, the corpus searched twice (a folder
+# ours2/one2: two cores against the single thread on those cores. Last, the corpus searched twice (a folder
 # with two links to it) against once, with every core.
 set -euo pipefail
 set -f   # query arguments below are split at spaces on purpose, and never globbed
@@ -186,6 +187,7 @@ run_tool() {
     ours1) cmd=("$bin" --threads 1 --format grep "$@" .) ;;
     ours) cmd=("$bin" --format grep "$@" .) ;;
     ours2) cmd=(taskset -c 0,1 "$bin" --format grep "$@" .) ;;
+    one2) cmd=(taskset -c 0,1 "$bin" --threads 1 --format grep "$@" .) ;;
     rg1) cmd=("${rg_base[@]}" -j1 "$@" .) ;;
     rg) cmd=("${rg_base[@]}" "$@" .) ;;
     grep) cmd=(env LC_ALL=C "${grep_base[@]}" "$@" .) ;;
@@ -224,7 +226,7 @@ files=$(cd "$src" && find -L . -type f 2>/dev/null | wc -l) || true
 size_mb=$(du -sm --apparent-size -L "$src" 2>/dev/null | cut -f1) || true
 
 tools=(rg1 grep rg ugrep)
-[ "$with_ours" -eq 1 ] && tools=(ours1 rg1 grep ours rg ugrep ours2)
+[ "$with_ours" -eq 1 ] && tools=(ours1 rg1 grep ours rg ugrep ours2 one2)
 
 declare -A med_ms cpu_med peak_kb
 table="$results/table.txt"
@@ -233,18 +235,18 @@ table="$results/table.txt"
   [ "$with_ours" -eq 1 ] && echo "ours: $bin${built_from:+ ($built_from)}"
   echo "cpu:  $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
   echo "rg:   $(rg --version | head -n 1); grep: $(grep --version | head -n 1); ugrep: $(ugrep --version | head -n 1 | cut -d' ' -f1-2)"
-  echo "one thread: ours1 = --threads 1, rg1 = rg -j1, grep; every core: ours, rg, ugrep; ours2 = ours on two cores (taskset -c 0,1)"
+  echo "one thread: ours1 = --threads 1, rg1 = rg -j1, grep; every core: ours, rg, ugrep; two cores (taskset -c 0,1): ours2 = ours, one2 = ours --threads 1"
   echo
   printf '%-9s %8s | %7s %7s %7s %8s %9s | %7s %7s %7s %7s %8s | %7s %9s | %7s %7s %7s %7s  %s\n' \
     query hits "ours1 s" "rg1 s" "grep s" ours1/rg1 ours1/grep "ours s" "rg s" "ugrep s" ours/rg ours/ugrep \
-    "ours2 s" ours2/ours1 "ours MB" "rg MB" "ugrep MB" "hits MB" agree
+    "ours2 s" ours2/one2 "ours MB" "rg MB" "ugrep MB" "hits MB" agree
 } | tee "$table"
 
 status=0
 for q in "${queries[@]}"; do
   IFS='|' read -r name ours_a rg_a grep_a ugrep_a <<<"$q"
   if [ -n "$only" ] && [[ "$only" != *",$name,"* ]]; then continue; fi
-  declare -A args=([ours1]="$ours_a" [ours]="$ours_a" [ours2]="$ours_a" [rg1]="$rg_a" [rg]="$rg_a"
+  declare -A args=([ours1]="$ours_a" [ours]="$ours_a" [ours2]="$ours_a" [one2]="$ours_a" [rg1]="$rg_a" [rg]="$rg_a"
                    [grep]="$grep_a" [ugrep]="$ugrep_a")
   # The warm-up run of each tool gives the output that is compared; the timed runs take turns
   # between the tools so that a passing load on the machine falls on all of them alike.
@@ -292,7 +294,7 @@ for q in "${queries[@]}"; do
   printf '%-9s %8s | %7s %7s %7s %8s %9s | %7s %7s %7s %7s %8s | %7s %9s | %7s %7s %7s %7s  %s\n' "$name" "$hits" \
     "$(s_of ours1)" "$(s_of rg1)" "$(s_of grep)" "$(r_of ours1 rg1)" "$(r_of ours1 grep)" \
     "$(s_of ours)" "$(s_of rg)" "$(s_of ugrep)" "$(r_of ours rg)" "$(r_of ours ugrep)" \
-    "$(s_of ours2)" "$(r_of ours2 ours1)" "$(m_of ours)" "$(m_of rg)" "$(m_of ugrep)" "$(mb "$hits_kb")" "$agree" | tee -a "$table"
+    "$(s_of ours2)" "$(r_of ours2 one2)" "$(m_of ours)" "$(m_of rg)" "$(m_of ugrep)" "$(mb "$hits_kb")" "$agree" | tee -a "$table"
   for tool in "${tools[@]}"; do
     echo "$name $tool cpu_ms=${cpu_med[$tool]} wall_ms=${med_ms[$tool]} peak_kb=${peak_kb[$tool]}" >>"$results/cpu.txt"
     echo "$name $tool wall ms of each run: ${walls[$tool]}" >>"$results/runs.txt"
