@@ -15,6 +15,7 @@ packages=(
   "$hyperscan"
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
+  poppler-utils
   "$@"
 )
 
