@@ -76,6 +76,14 @@ bash "$root/tools/setup.sh" linux-source-6.1 ripgrep ugrep time util-linux
 # --- sources -------------------------------------------------------------------------------
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quillmarsh-bench"
 src="$cache/linux-source-6.1"
+# One run at a time on the cache: a second one (another work tree, say) would empty the results
+# folder of the first and time its tools on a machine the first one keeps busy.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+  echo "another run of this benchmark holds $cache; waiting for it" >&2
+  flock 9
+fi
 if [ "$probe" -eq 0 ] && [ ! -d "$src" ]; then
   mkdir -p "$cache"
   tmp="$(mktemp -d "$cache/.unpack.XXXXXX")"
