@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/file_filter.h"
 #include "engine/text_util.h"
@@ -29,9 +30,15 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
                     FolderListing& listing) {
   // One opening of the folder serves its identity, its listing and the opening of its files.
   const int fd = OpenFolder(fsFolder);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    listing.error = errno;
+    return false;
+  }
   listing.handle = std::make_shared<const FolderHandle>(fd);
-  if (!GetFolderIdentity(fd, listing.identity)) return false;
+  if (!GetFolderIdentity(fd, listing.identity)) {
+    listing.error = errno;
+    return false;
+  }
   const bool everyName = maskText.empty() || maskText == "*.*";
   std::vector<std::string>* folders = condition.SubDir ? &listing.subFolders : nullptr;
   const bool listed = ListDirectoryAt(fd, [&](std::string_view name, EntryKind kind) {
@@ -47,7 +54,10 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
     }
     return true;
   });
-  if (!listed) return false;
+  if (!listed) {
+    listing.error = errno;
+    return false;
+  }
   if (listing.stopped) return true;  // what a stopped listing has is never used
   if (folders != nullptr) SortNames(*folders);
   SortNames(listing.files);
@@ -61,18 +71,39 @@ FolderWalk::FolderWalk(const SearchCondition& condition, const SearchHooks& hook
 void FolderWalk::WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield) {
   for (const std::string& folder : SplitList(folderList, ';')) {
     if (!control_.Checkpoint()) return;
-    if (!WalkFolder(folder, ResolveFolder(folder, baseFolder_), maskText, yield)) return;
+    if (!WalkFolder(folder, ResolveFolder(folder, baseFolder_), maskText, yield, true)) return;
   }
 }
 
+namespace {
+
+// Why a folder of the list could not be entered, from the error of its opening.
+SkippedFolder WhySkipped(const std::string& folder, const std::string& fsFolder, int error) {
+  FileInfo info;
+  if (!GetFileInfo(fsFolder, info)) {
+    const int statError = errno;
+    const bool missing = statError == ENOENT || statError == ENOTDIR || statError == ELOOP;
+    return SkippedFolder{folder, missing ? SkippedFolder::Reason::Missing : SkippedFolder::Reason::Unreadable,
+                         statError};
+  }
+  if (info.kind != EntryKind::Folder) return SkippedFolder{folder, SkippedFolder::Reason::NotAFolder, 0};
+  return SkippedFolder{folder, SkippedFolder::Reason::Unreadable, error};
+}
+
+}  // namespace
+
 bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
-                            const Yield& yield) {
+                            const Yield& yield, bool listed) {
   if (!control_.Checkpoint()) return true;
   FolderListing listing;
-  const bool listed = lister_ != nullptr
+  const bool opened = lister_ != nullptr
                           ? lister_->Take(folder, fsFolder, listing)
                           : ListFolderOnce(condition_, hooks_, control_, folder, fsFolder, maskText, listing);
-  if (!listed) return true;
+  if (!opened) {
+    if (!listed || !control_.Checkpoint()) return true;
+    auto skipped = std::make_shared<const SkippedFolder>(WhySkipped(folder, fsFolder, listing.error));
+    return yield(WorkItem{WorkItem::Kind::FolderSkipped, nullptr, nullptr, {}, std::move(skipped)});
+  }
   // A folder already on the path we came down (a link back up) would make the walk endless.
   if (chain_ != nullptr && chain_->Holds(listing.identity)) return true;
   auto chain = std::make_shared<const FolderChain>(FolderChain{listing.identity, chain_});
@@ -88,14 +119,14 @@ bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFold
   auto walked = std::make_shared<const WalkedFolder>(WalkedFolder{folder, fsFolder});
   for (std::string& name : listing.files) {
     if (!control_.Checkpoint()) return true;
-    if (!yield(WorkItem{WorkItem::Kind::File, walked, listing.handle, std::move(name)})) return false;
+    if (!yield(WorkItem{WorkItem::Kind::File, walked, listing.handle, std::move(name), nullptr})) return false;
   }
   listing.handle.reset();  // the items hold it as long as they need it
   for (const std::string& name : listing.subFolders) {
     if (!control_.Checkpoint()) return true;
     if (!WalkFolder(JoinPath(folder, name), JoinPath(fsFolder, name), maskText, yield)) return false;
   }
-  if (control_.Checkpoint() && !yield(WorkItem{WorkItem::Kind::FolderDone, walked, nullptr, {}})) return false;
+  if (control_.Checkpoint() && !yield(WorkItem{WorkItem::Kind::FolderDone, walked, nullptr, {}, nullptr})) return false;
   return true;
 }
 

@@ -39,11 +39,13 @@ class FolderHandle {
 };
 
 struct WorkItem {
-  enum class Kind { File, FolderDone };
+  // FolderSkipped: a folder of the folder list that could not be entered.
+  enum class Kind { File, FolderDone, FolderSkipped };
   Kind kind = Kind::File;
   std::shared_ptr<const WalkedFolder> folder;
   std::shared_ptr<const FolderHandle> handle;  // File only; may be dropped once the file is open
   std::string name;                            // File only
+  std::shared_ptr<const SkippedFolder> skipped;  // FolderSkipped only
 };
 
 // The folders above one, by identity, against link cycles.
@@ -60,6 +62,7 @@ struct FolderListing {
   std::vector<std::string> subFolders;  // sorted; only when sub-folders are searched
   std::vector<std::string> files;       // sorted; those that pass the masks
   bool stopped = false;                 // a stop came during the listing: the lists are partial
+  int error = 0;                        // errno when the folder could not be opened or listed
 };
 
 // Opens and lists one folder; false when it cannot be opened or listed.
@@ -89,9 +92,10 @@ class FolderWalk {
   void WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield);
 
  private:
-  // False once the receiver ended the walk.
+  // False once the receiver ended the walk. A folder of the list itself (listed) that cannot be
+  // entered is yielded as skipped.
   bool WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
-                  const Yield& yield);
+                  const Yield& yield, bool listed = false);
 
   const SearchCondition& condition_;
   SearchHooks hooks_;

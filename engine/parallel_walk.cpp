@@ -303,9 +303,9 @@ void ParallelWalk::ListAhead(PendingListing& task) {
 void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits) {
   static const std::string noPath;  // only a file hook sees the path, and hooked searches never come here
   WorkItem& item = slot.item;
-  // A folder's end has nothing to read; it is marked by its reader all the same, since the slot
-  // may be handed over and filled again as soon as it is marked.
-  if (item.kind == WorkItem::Kind::FolderDone) return MarkRead(slot, sequence);
+  // A folder's end or a skipped folder has nothing to read; it is marked by its reader all the
+  // same, since the slot may be handed over and filled again as soon as it is marked.
+  if (item.kind != WorkItem::Kind::File) return MarkRead(slot, sequence);
   const bool passed = examiner.Passes(item);
   Gate gate(*this, slot, sequence);
   hits.clear();
@@ -417,6 +417,10 @@ void ParallelWalk::HandOver() {
     if (!control_.Checkpoint()) return;
     if (item.kind == WorkItem::Kind::FolderDone) {
       handOver_.FolderDone(*item.folder);
+      continue;
+    }
+    if (item.kind == WorkItem::Kind::FolderSkipped) {
+      handOver_.FolderSkipped(*item.skipped);
       continue;
     }
     if (!passed) continue;

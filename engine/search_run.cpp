@@ -66,10 +66,12 @@ ResultHandOver::ResultHandOver(const SearchJob& job, const SearchCondition& cond
 
 void ResultHandOver::PatternText() {
   storeWasEmpty_ = job_.store->count() == 0;
-  if (!condition_.FileList) job_.sink->OnPatternText(condition_.patternText);
+  if (!condition_.FileList) job_.sink->OnPatternText(condition_.searchText());
 }
 
 void ResultHandOver::FolderDone(const WalkedFolder& folder) { job_.sink->OnProgressPath(folder.folder); }
+
+void ResultHandOver::FolderSkipped(const SkippedFolder& folder) { job_.sink->OnFolderSkipped(folder); }
 
 int32_t ResultHandOver::AddFile(const std::shared_ptr<const WalkedFolder>& folder, const std::string& name,
                                 const std::string& path) {
@@ -158,6 +160,10 @@ void SearchRun::WalkInOrder() {
   walk.WalkFolderList(condition_->folders(), condition_->masks(), [&](WorkItem&& item) {
     if (item.kind == WorkItem::Kind::FolderDone) {
       handOver_.FolderDone(*item.folder);
+      return true;
+    }
+    if (item.kind == WorkItem::Kind::FolderSkipped) {
+      handOver_.FolderSkipped(*item.skipped);
       return true;
     }
     if (!examiner.Passes(item)) return true;

@@ -44,6 +44,7 @@ class ResultHandOver {
 
   void PatternText();
   void FolderDone(const WalkedFolder& folder);
+  void FolderSkipped(const SkippedFolder& folder);
   // A file that passed the filters: code 0 with its path (not in file-list mode) and its store
   // entry; in file-list mode it is listed at once. Returns the store index.
   int32_t AddFile(const std::shared_ptr<const WalkedFolder>& folder, const std::string& name, const std::string& path);

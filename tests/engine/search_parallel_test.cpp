@@ -34,6 +34,9 @@ class TranscriptSink : public SearchSink {
     Add(text);
     if (stopAfterFiles > 0 && ++files_ == stopAfterFiles && worker != nullptr) worker->RequestStop();
   }
+  void OnFolderSkipped(const SkippedFolder& folder) override {
+    Add(Format("skipped %s %d", folder.folder.c_str(), static_cast<int>(folder.reason)));
+  }
   void OnSearchEnd(int32_t flags) override { Add(Format("end %d", flags)); }
   std::vector<std::string> events;
   int stopAfterFiles = 0;
@@ -150,8 +153,8 @@ TEST_F(ParallelSearch, EveryThreadCountHandsOverWhatOneThreadDoes) {
     condition.FileList = q.fileList;
     ASSERT_TRUE(condition.SetSearchText(q.text));
     ASSERT_TRUE(condition.SetMasks(q.masks));
-    // The tree twice: the second walk adds to the entries of the first.
-    condition.SetFolders(root_ + ";" + root_ + "/d1");
+    // The tree twice: the second walk adds to the entries of the first; a missing folder between.
+    condition.SetFolders(root_ + ";" + root_ + "/missing;" + root_ + "/d1");
     const Transcript one = Run(condition, 1);
     ASSERT_GT(one.events.size(), 2u);
     for (int threads : {2, 5, 16}) {
