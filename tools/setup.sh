@@ -14,7 +14,7 @@ packages=(
   libpcre2-dev libsimpleini-dev libicu-dev
   "$hyperscan"
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic qt6-translations-l10n
   poppler-utils
   "$@"
 )
