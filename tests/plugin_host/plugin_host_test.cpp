@@ -297,7 +297,7 @@ class SampleTest : public PluginHostTest {
     std::vector<std::string> hits;
     store.read([&](const std::vector<FileResult>& entries) {
       for (const FileResult& file : entries)
-        for (const LineHit& hit : file.hits) hits.push_back(file.name + ":" + hit.text);
+        for (const LineHitView hit : file.hits) hits.push_back(file.name + ":" + std::string(hit.text));
     });
     return hits;
   }

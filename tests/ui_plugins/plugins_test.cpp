@@ -371,7 +371,9 @@ class PluginsTest : public QObject, public FrameFixture {
     QCOMPARE(Column(2), QStringList({"5", "10", "", "0, 3", "4, 2"}));
     QCOMPARE(Column(3), QStringList({"abc de", "second", "", "", ""}));
     QCOMPARE(frame()->statusPaneText(1), QStringLiteral("/x/y.c"));  // no end of search was shown
-    QCOMPARE(frame()->store().entry(0).hits[0].spans, (SpanList{{0, 3}, {4, 2}}));
+    const FileResult entry = frame()->store().entry(0);
+    const std::span<const MatchSpan> stored = entry.hits[0].spans;
+    QCOMPARE(SpanList(stored.begin(), stored.end()), (SpanList{{0, 3}, {4, 2}}));
 
     auto* taker = new TextTaker;
     frame()->mdiArea()->addSubWindow(taker)->show();
