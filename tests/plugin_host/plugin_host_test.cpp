@@ -341,6 +341,7 @@ TEST_F(SampleTest, HooksSeeOneLineAtATimeInWalkOrder) {
   job.store = &store;
   job.sink = &sink;
   job.hooks.lineHook = &RecordLine;
+  job.threads = 8;  // asked for, and not taken: a search with hooks reads on one thread
   g_seenLines.clear();
   g_seenThreads.clear();
   SearchThread worker(job);
