@@ -35,6 +35,8 @@ void ApplyPluginRequest(const PluginSearchRequest& request, SearchCondition& con
     condition.SizeMin = request.SizeMin;
     condition.SizeMax = request.SizeMax;
   }
+  // A plug-in gives instants, not days chosen in the dialog.
+  condition.dateBounds = DateBounds::Instants;
   condition.UpdateTime = request.UpdateTime;
   if (request.UpdateTime != 0) {
     condition.UpdateFrom = static_cast<FileTime>(request.UpdateFrom);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/file_filter.h"
+#include "platform/file_system.h"
+
 namespace qm {
 namespace {
 
@@ -71,6 +77,28 @@ TEST(PluginRequest, ATextThatDoesNotCompileKeepsThePreviousPattern) {
   ApplyPluginRequest(bad, condition);
   EXPECT_EQ(condition.Strings, HistoryList{"a("});
   EXPECT_EQ(condition.searchPattern, previous);
+}
+
+// The dialog's to-day includes that whole day; a plug-in's to-time is the instant it gives.
+TEST(PluginRequest, DateRangesAreInstants) {
+  const std::string path = (std::filesystem::temp_directory_path() / "plugin_request_dates.txt").string();
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  FileInfo info;
+  ASSERT_TRUE(GetFileInfo(path, info));
+
+  SearchCondition condition;
+  PluginSearchRequest request = Request();
+  request.UpdateTime = 1;
+  request.UpdateFrom = info.lastWrite - 10'000'000;
+  request.UpdateTo = info.lastWrite - 10;  // a microsecond before the file was written
+  ApplyPluginRequest(request, condition);
+  EXPECT_FALSE(PassesFileFilters(condition, path));
+  request.UpdateTo = info.lastWrite;
+  ApplyPluginRequest(request, condition);
+  EXPECT_TRUE(PassesFileFilters(condition, path));
+  std::remove(path.c_str());
 }
 
 }  // namespace
