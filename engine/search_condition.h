@@ -27,6 +27,11 @@ struct BuildResult {
   explicit operator bool() const { return ok; }
 };
 
+// How the date filters read their bounds. The dialog and the command line choose days (stored as
+// their midnight): the range runs from the start of the from-day to the end of the to-day. A
+// plug-in request gives instants, which are compared as they stand.
+enum class DateBounds : int32_t { WholeDays, Instants };
+
 enum Scope : int32_t {
   kScopeFolders = 0,
   kScopeOpenDocuments = 1,
@@ -69,11 +74,12 @@ struct SearchCondition {
   int32_t AccessTime = 0;
   FileTime AccessFrom = 0;
   FileTime AccessTo = 0;
+  DateBounds dateBounds = DateBounds::WholeDays;
 
   // Built from Strings[0]; shown in the status bar.
   std::string patternText;
   std::shared_ptr<const CompiledPattern> searchPattern;
-  // One per mask of Files[0].
+  // One per mask of masks().
   std::vector<std::shared_ptr<const CompiledPattern>> namePatterns;
 
   BuildResult SetSearchText(std::string_view text);
@@ -86,13 +92,17 @@ struct SearchCondition {
   }
 
   const std::string& searchText() const { return Current(Strings); }
-  const std::string& masks() const { return Current(Files); }
+  // The masks in force: Files entry 0, or none (every file) after SetMasks with an empty text,
+  // which never enters the history.
+  const std::string& masks() const;
   const std::string& folders() const { return Current(Folders); }
 
   bool IsSearchable() const { return !Strings.empty() && (Sphere != kScopeFolders || !Folders.empty()); }
 
  private:
   static const std::string& Current(const HistoryList& list);
+
+  bool masksCleared_ = false;
 };
 
 // "%.4d/%.2d/%.2d" of the date as held.

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/plugin_hooks.h"
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
+#include "plugins/quillmarsh_plugin.h"
 
 namespace qm {
 
@@ -53,24 +53,41 @@ class SearchDocument {
   virtual std::string_view line(int32_t index) const = 0;  // no line-break bytes
 };
 
+// A folder of the folder list that the search could not enter; the walk goes on with the next.
+struct SkippedFolder {
+  enum class Reason : int32_t {
+    Missing,     // nothing of that name
+    NotAFolder,  // a file or something else of that name
+    Unreadable,  // there, but it may not be listed (or its path may not be passed)
+  };
+  std::string folder;  // as the folder list gives it
+  Reason reason = Reason::Missing;
+  int errorCode = 0;  // errno of the call that failed; 0 for NotAFolder
+  bool operator==(const SkippedFolder&) const = default;
+};
+
 // How the worker reaches its caller. Every call comes on the worker thread, in the order of the
 // search; an implementation must not wait for its user-interface thread in them (post instead),
 // so that a window waiting for the worker never deadlocks.
 class SearchSink {
  public:
   virtual ~SearchSink() = default;
-  // The pattern text, once at the start of a search that reads lines.
+  // Once at the start of a search that reads lines: the search text as typed (the compiled
+  // pattern would show a whole-word search's \b and every multi-byte character escaped).
   virtual void OnPatternText(std::string_view patternText) = 0;
   // The path being read, or a folder that is done. Only the newest needs showing.
   virtual void OnProgressPath(std::string_view path) = 0;
   // A file or document is finished with hits, or listed in file-list mode: the store entry's
   // hits from firstNewHit on are new (a file searched twice adds to its entry).
   virtual void OnFileResult(int32_t storeIndex, size_t firstNewHit) = 0;
+  // A folder of the folder list was skipped (before the end, in the list's order).
+  virtual void OnFolderSkipped(const SkippedFolder& folder) { (void)folder; }
   // The end, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
   virtual void OnSearchEnd(int32_t endFlags) = 0;
 };
 
 struct SearchJob {
+  // The caller's condition; the worker searches with a copy taken when it is created.
   const SearchCondition* condition = nullptr;
   SearchResultStore* store = nullptr;
   SearchSink* sink = nullptr;
@@ -81,6 +98,11 @@ struct SearchJob {
   SearchHooks hooks;
   // Relative folder texts are taken against this folder ("" = the current directory).
   std::string baseFolder;
+  // Threads that read files; 0: one per core.
+  int32_t threads = 1;
 };
+
+// More readers than this buy nothing but open folders.
+inline constexpr int32_t kMaxSearchThreads = 256;
 
 }  // namespace qm

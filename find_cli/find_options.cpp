@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/search_job.h"
 #include "engine/text_util.h"
 
 namespace qm {
@@ -43,7 +44,7 @@ bool SplitRange(const std::string& text, std::string& first, std::string& second
 bool ParseDateRange(const std::string& text, int32_t& on, FileTime& from, FileTime& to) {
   std::string a, b;
   if (!SplitRange(text, a, b)) return false;
-  // The bounds are midnight of the dates, as the dialog sets them.
+  // Midnight of the days, as the dialog sets them; the filter takes the to-day whole.
   if (!ParseDateText(a, from) || !ParseDateText(b, to)) return false;
   if (a.size() != 10 || b.size() != 10) return false;
   on = 1;
@@ -74,20 +75,23 @@ Options:
                              ignore matches inside line comments that start with MARKER
                              (default "//")
       --size MIN:MAX         only files of MIN to MAX KB (1 KB = 1024 bytes, 0 to 4000000)
-      --modified FROM:TO     only files last written between FROM and TO (YYYY/MM/DD, local
-                             time; both bounds are midnight, so TO itself is outside)
+      --modified FROM:TO     only files last written from the day FROM to the day TO, both
+                             included (YYYY/MM/DD, local time)
       --created FROM:TO      the same with the creation time
       --accessed FROM:TO     the same with the last-access time
       --code-page N          65001 (UTF-8), 932 (Shift-JIS) or 1252 (single byte); default:
                              the locale's
       --ini FILE             start from the search saved in the settings FILE; without TEXT or
                              FOLDER its last search text and folders are used
+  -j, --threads N            read files on N threads (default 0: one per core); the output is
+                             the same whatever N
       --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
                              --files-only); rows: folder, name, line, text separated by tabs, as
                              the result list shows them; json: one JSON object per hit line
   -h, --help                 show this text
 
-At the end the summary of the search and the elapsed time go to standard error.
+A folder that does not exist or cannot be read is named on standard error, and the others are
+searched. At the end the summary of the search and the elapsed time go to standard error.
 Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error.
 Ctrl+C stops the search and prints what was found so far.
 )";
@@ -110,6 +114,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"code-page", required_argument, nullptr, kCodePage},
       {"format", required_argument, nullptr, kFormat},
       {"ini", required_argument, nullptr, kIni},
+      {"threads", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -117,7 +122,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
   optind = 0;
   opterr = 0;
   int opt;
-  while ((opt = getopt_long(argc, argv, "ecwm:nlh", kLong, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "ecwm:nlj:h", kLong, nullptr)) != -1) {
     const std::string arg = optarg != nullptr ? optarg : "";
     switch (opt) {
       case 'e': c.RegEx = 1; break;
@@ -172,6 +177,15 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         }
         break;
       case kIni: options.iniFile = arg; break;
+      case 'j': {
+        uint32_t number = 0;
+        if (!ParseUnsigned(arg, static_cast<unsigned long>(kMaxSearchThreads), number)) {
+          error = Format("--threads wants 0 to %d: ", kMaxSearchThreads) + arg;
+          return false;
+        }
+        options.threads = static_cast<int32_t>(number);
+        break;
+      }
       case 'h': options.help = true; return true;
       default:
         error = optopt != 0 ? Format("unknown or incomplete option -%c", optopt)

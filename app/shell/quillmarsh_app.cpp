@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 #include <clocale>
 
+#include "app/plugin_host/plugin_commands.h"
 #include "engine/text_util.h"
 #include "app/docview/doc_manager.h"
 #include "app/docview/quillmarsh_view.h"
@@ -96,6 +99,7 @@ CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   std::setlocale(LC_ALL, "");
+  InstallQtTranslations();
   SetSystemCodePage(CodePageFromLocale());
 
   std::string error;
@@ -123,15 +127,27 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.viewFont = [this] { return viewFont_; };
   context.setViewFont = [this](const QFont& font) { SetViewFont(font); };
   context.application = this;
+  // A failure is reported by the write at exit; a search is not held up for it.
+  context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
   documents_ = std::make_unique<CDocManager>(profile_, settings_, [this] { return viewFont_; });
   context.documents = documents_.get();
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
   documents_->SetFrame(frame_.get());
+  plugins_ = new CPluginCommands(*frame_, settings_);
+  plugins_->LoadPlugins();
   frame_->RestorePlacement(kShowNormal);
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
   if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile) documents_->NewDocument();
   return true;
+}
+
+void CQuillmarshApp::InstallQtTranslations() {
+  // Without the translations installed the dialogs stay in English; nothing else depends on them.
+  if (qtTexts_.load(QLocale(QString::fromLatin1(kInterfaceLanguage)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts_);
+  }
 }
 
 int CQuillmarshApp::ExitInstance() {
@@ -153,6 +169,7 @@ void CQuillmarshApp::SetViewFont(const QFont& font) {
 }
 
 bool CQuillmarshApp::OnCommand(int id) {
+  if (plugins_ && plugins_->OnCommand(id)) return true;
   if (documents_ && documents_->OnCommand(id)) return true;
   switch (id) {
     case ID_APP_ABOUT:
@@ -173,6 +190,7 @@ bool CQuillmarshApp::OnCommand(int id) {
 }
 
 bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
+  if (plugins_ && plugins_->OnUpdateCommand(id, state)) return true;
   if (documents_ && documents_->OnUpdateCommand(id, state)) return true;
   switch (id) {
     case ID_APP_ABOUT:

@@ -5,12 +5,15 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/plugin_host/plugin_commands.h"
 #include "engine/search_condition.h"
 #include "platform/profile.h"
 #include "settings/app_settings.h"
@@ -20,6 +23,9 @@ namespace qm {
 
 class CDocManager;
 class CMainFrame;
+
+// The language of the interface's own texts; Qt's standard dialogs are shown in it too.
+inline constexpr const char* kInterfaceLanguage = "ja";
 
 struct CommandLine {
   std::string iniPath;                // --ini FILE
@@ -53,6 +59,8 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   int ExitInstance();
 
   CMainFrame* mainFrame() const { return frame_.get(); }
+  // The frame's plug-ins; null once the frame is gone.
+  CPluginCommands* plugins() const { return plugins_; }
   AppSettings& settings() { return settings_; }
   SearchCondition& condition() { return condition_; }
   Profile& profile() { return profile_; }
@@ -69,12 +77,17 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   void ShowAbout();
 
  private:
+  // Qt's own texts (dialog buttons, the font, colour and file dialogs) in the interface language.
+  void InstallQtTranslations();
+
+  QTranslator qtTexts_;
   Profile profile_;
   AppSettings settings_;
   SearchCondition condition_;
   QFont viewFont_;
   std::unique_ptr<CDocManager> documents_;  // outlives the frame: its windows' views name documents
   std::unique_ptr<CMainFrame> frame_;
+  QPointer<CPluginCommands> plugins_;  // a child of the frame
 };
 
 }  // namespace qm

@@ -47,6 +47,8 @@ struct FrameContext {
   CommandTarget* application = nullptr;
   // The open documents and their windows; none while there are none to have (tests of the frame).
   DocumentHost* documents = nullptr;
+  // Writes every setting to the settings file.
+  std::function<void()> saveSettings;
 };
 
 class CMainFrame : public QMainWindow, public CommandTarget {
@@ -63,7 +65,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool Create();
 
   // Hooks are handed to the worker unchanged; a user's search has none.
-  void StartSearch(SearchHooks hooks = {}, bool usePluginCondition = false) { search_.Start(hooks, usePluginCondition); }
+  // A user's search writes the settings first, so that a crash or a kill later loses nothing of it.
+  void StartSearch(SearchHooks hooks = {}, bool usePluginCondition = false);
   // From StartSearch until its end has been shown.
   bool IsSearchActive() const { return search_.IsActive(); }
   SearchPhase searchPhase() const { return search_.phase(); }
@@ -98,6 +101,15 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QMdiArea* mdiArea() const { return mdi_; }
   SearchResultStore& store() { return search_.store(); }
   SearchCondition& pluginCondition() { return search_.pluginCondition(); }
+
+  // Commands added while the program runs (the plug-ins'): an action routed and enabled as the
+  // frame's own, parented to the frame; removing deletes it.
+  QAction* AddCommandAction(int id, const QString& text, const QIcon& icon);
+  void RemoveCommandAction(int id);
+  // The top-level menus of that title in both menu bars (without and with a document open).
+  std::vector<QMenu*> menusTitled(const QString& title) const;
+  // A message box titled "Quillmarsh".
+  void ShowMessage(const QString& text);
 
   // CommandTarget: the frame's own commands.
   bool OnCommand(int id) override;
@@ -136,10 +148,11 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   void FindInFiles();
   void SearchAgain();
+  // Pane 1 while a search reads: the path, and whether the search is paused.
+  void ShowSearchPath();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
   void CloseAllWindows();
-  void ShowMessage(const QString& text);
 
   FrameContext context_;
 
@@ -159,6 +172,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QTimer idleTimer_;
 
   SearchSession search_;
+  QString searchPath_;  // the newest path the search reported
   std::unique_ptr<ColumnWidthStore> columnWidths_;
 };
 

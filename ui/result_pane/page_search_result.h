@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/result_store.h"
@@ -19,6 +22,8 @@ class QMenu;
 class QTableView;
 
 namespace qm {
+
+class ResultCellDelegate;
 
 // Where the list keeps its column widths; the frame implements it over section "ListCtrls".
 class ColumnWidthStore {
@@ -44,17 +49,25 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   // The rows of store entry storeIndex from its hit firstNewHit on (one row for an entry without
   // hits), added at the end whatever the current sort.
   void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
+  // The rows of a plug-in's listing (progress code 4): folder and name, then one row per pair.
+  void AppendPairListing(std::string folder, std::string name,
+                         std::span<const std::pair<int32_t, int32_t>> pairs) {
+    model_->AppendPairListing(std::move(folder), std::move(name), pairs);
+  }
   void Clear();
   // Call after the store's pruneAndCount(): the rows find their entries again.
   void Remap();
   void ApplyFont(const QFont& font);
+  // The background of the matches in the line texts (the editor's match colour).
+  void SetMatchColor(const QColor& color);
   // The copy switches: fixed, or asked at every copy (the options sheet changes them in place).
   void SetCopyColumns(const CopyColumns& columns) {
     copyColumns_ = [columns] { return columns; };
   }
   void SetCopyColumnsSource(std::function<CopyColumns()> source) { copyColumns_ = std::move(source); }
 
-  // Widths of the four columns; SetColumnWidths ignores a list of another length.
+  // Widths of the four columns; SetColumnWidths ignores a list of another length. The last
+  // column is shown at least as wide as the room the others leave; its own width is the one kept.
   std::vector<int32_t> ColumnWidths() const;
   bool SetColumnWidths(const std::vector<int32_t>& widths);
 
@@ -72,6 +85,7 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
 
   QTableView* list() const { return list_; }
   ResultRowModel* model() const { return model_; }
+  ResultCellDelegate* delegate() const { return delegate_; }
 
  signals:
   // Folder and name are bytes of the system code page; folder is empty for an unsaved document,
@@ -89,10 +103,15 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   std::vector<int32_t> SelectedRows() const;
   void PutOnClipboard(const std::string& text);
   void UpdateRowHeight();
+  // Widens the last column to the list's right edge, or back to its own width.
+  void FitLastColumn();
 
   ColumnWidthStore* widthStore_;
   ResultRowModel* model_;
   QTableView* list_;
+  ResultCellDelegate* delegate_;
+  int lastColumnWidth_;
+  bool fitting_ = false;
   std::function<CopyColumns()> copyColumns_ = [] { return CopyColumns{}; };
   int sortColumn_ = -1;
   bool ascending_ = true;
