@@ -164,9 +164,9 @@ bool CDocManager::Save(CQuillmarshDoc& document, bool asNew) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().front();
   }
-  QString reason;
-  if (!document.SaveDocument(path, reason)) {
-    ShowError(U("%1 を保存できません").arg(path), reason);
+  SaveFailure failure;
+  if (!document.SaveDocument(path, failure)) {
+    ShowError(QString::fromUtf8(failure.Message()));
     return false;
   }
   recent_.Add(document.pathBytes());

@@ -81,13 +81,9 @@ bool CQuillmarshDoc::OpenDocument(const QString& path, QString& reason) {
   return true;
 }
 
-bool CQuillmarshDoc::SaveDocument(const QString& path, QString& reason) {
+bool CQuillmarshDoc::SaveDocument(const QString& path, SaveFailure& failure) {
   const std::string bytes = QFile::encodeName(path).toStdString();
-  errno = 0;
-  if (!buffer_.WriteText(bytes, kLineEndOwnStyle, true)) {
-    reason = ErrnoText(errno != 0 ? errno : EIO);
-    return false;
-  }
+  if (!buffer_.WriteText(bytes, kLineEndOwnStyle, true, &failure)) return false;
   SetPath(QFileInfo(path).absoluteFilePath());
   stamp_ = StampOf(path_);
   return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/model/text_buffer.h"
+#include "platform/file_save.h"
 
 namespace qm {
 
@@ -50,9 +51,9 @@ class CQuillmarshDoc final : public QObject {
   bool NewDocument(const QString& title);
   // Reads the file; false with the reason when it cannot be read (the document is then empty).
   bool OpenDocument(const QString& path, QString& reason);
-  // Writes the buffer to path in its own line-end style. False with the reason when it cannot be
-  // written: the document stays modified and the file on disk stays as it was.
-  bool SaveDocument(const QString& path, QString& reason);
+  // Writes the buffer to path in its own line-end style. False with what went wrong when it cannot
+  // be written: the document stays modified and the file on disk stays as it was.
+  bool SaveDocument(const QString& path, SaveFailure& failure);
   // Reads the file again (it changed on disk); false with the reason, content as it was.
   bool Reload(QString& reason);
 

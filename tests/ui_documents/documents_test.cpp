@@ -285,11 +285,13 @@ class DocumentsTest : public QObject, public FrameFixture {
     // The folder moves away and a file takes its name: nothing can be written at the path.
     QVERIFY(QDir().rename(tree() + QStringLiteral("/sub"), tree() + QStringLiteral("/moved")));
     WriteFile(tree() + QStringLiteral("/sub"), "a file, not a folder\n");
-    QString message, reason;
-    Answer(QMessageBox::Ok, &message, &reason);
+    QString message;
+    Answer(QMessageBox::Ok, &message);
     Action(ID_FILE_SAVE)->trigger();  // the File menu's item
-    QCOMPARE(message, U("%1 を保存できません").arg(path));
-    QVERIFY(!reason.isEmpty());
+    // What failed and why.
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3 && lines[0].startsWith(U("保存できません")) && lines[1] == path, qPrintable(message));
+    QVERIFY(!lines[2].isEmpty());
     QVERIFY(view->document().IsModified());
     QCOMPARE(ReadAll(tree() + QStringLiteral("/moved/d.txt")), QByteArray("text\n"));
     QCOMPARE(ReadAll(tree() + QStringLiteral("/sub")), QByteArray("a file, not a folder\n"));

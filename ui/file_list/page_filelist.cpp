@@ -60,9 +60,12 @@ QMdiSubWindow* COpenWindowTabs::WindowAt(int index) const {
 }
 
 QSize COpenWindowTabs::tabSizeHint(int index) const {
+  // The style's size for the text, with the margins around it, and never lower than a caption.
   const QFontMetrics metrics(font());
-  return QSize(metrics.horizontalAdvance(tabText(index)) + 2 * kMarginX,
-               std::max(smallCaptionHeight_, metrics.height() + 2 * kMarginY));
+  QSize size = QTabBar::tabSizeHint(index);
+  size.setWidth(std::max(size.width(), metrics.horizontalAdvance(tabText(index)) + 2 * kMarginX));
+  size.setHeight(std::max({size.height(), smallCaptionHeight_, metrics.height() + 2 * kMarginY}));
+  return size;
 }
 
 void COpenWindowTabs::mousePressEvent(QMouseEvent* event) {
