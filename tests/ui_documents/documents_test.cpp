@@ -104,6 +104,19 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(Rows() > 0);
   }
 
+  // Runs body against the next popup menu as soon as it is open.
+  static void OnNextPopup(std::function<void(QMenu*)> body) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [body, poll] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        body(menu);
+      } else {
+        QTimer::singleShot(10, *poll);
+      }
+    };
+    QTimer::singleShot(0, *poll);
+  }
+
   // Runs an answer from inside a dialog's own event loop. A dialog found while it is still being
   // shown has no loop yet: closing it then, before its loop starts, would leave that loop running
   // for ever.
@@ -327,9 +340,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
     // The tab's menu copies the name of the tab's file.
     bool copied = false;
-    QTimer::singleShot(50, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      QVERIFY(menu);
+    OnNextPopup([&](QMenu* menu) {
       for (QAction* action : menu->actions()) {
         if (action->text() == U("ファイル名コピー")) {
           copied = true;
@@ -501,6 +512,34 @@ class DocumentsTest : public QObject, public FrameFixture {
     QApplication::sendEvent(frame(), &drop);
     QCOMPARE(area()->subWindowList().size(), 2);
     delete mime;
+  }
+
+  void contextMenuPastesWhereClicked() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
+    CQuillmarshView* view = activeView();
+    QApplication::clipboard()->setText(QStringLiteral("[pasted]"));
+    const ViewPoint at = view->logic().TextToClient(TextPos(8, 0));  // before "here"
+    QStringList texts;
+    bool chosen = false;
+    OnNextPopup([&](QMenu* menu) {
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text();
+      }
+      for (QAction* action : menu->actions()) {
+        if (action->text() == U("貼り付け(&P)\tCtrl+V")) {
+          QVERIFY(action->isEnabled());
+          chosen = true;
+          menu->setActiveAction(action);
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+      }
+    });
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(at.x + 1, at.y + 2));
+    QTRY_VERIFY(chosen);
+    QCOMPARE(texts, (QStringList{U("元に戻す(&U)\tCtrl+Z"), U("やり直し\tCtrl+Y"), U("切り取り(&T)\tCtrl+X"),
+                                 U("ｺﾋﾟｰ(&C)\tCtrl+C"), U("貼り付け(&P)\tCtrl+V"), U("検索\tCtrl+F"),
+                                 U("フォント(&F)")}));
+    QTRY_COMPARE(view->logic().LineText(0), std::string_view("nothing [pasted]here"));
   }
 
   void copyDataInsertsAtTheCaret() {
