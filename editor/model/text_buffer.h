@@ -168,7 +168,7 @@ class CTextBuffer {
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
   int32_t LineLength(int32_t line) const { return lines_[static_cast<size_t>(line)].length; }
   // The line's bytes, valid until the next change. Always followed by a zero byte, so it is also a
-  // C string (no line holds a zero byte); writing a zero at text[length] is allowed.
+  // C string (no line holds a zero byte). Never written through: a search may be reading it.
   const char* LineText(int32_t line) const { return lines_[static_cast<size_t>(line)].text; }
   std::string_view LineView(int32_t line) const {
     const TextLine& l = lines_[static_cast<size_t>(line)];
