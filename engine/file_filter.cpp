@@ -38,11 +38,14 @@ std::string MaskToRegex(std::string_view mask) {
   for (size_t pos = 0; pos < mask.size(); pos = CharNext(mask, pos))
     if (mask[pos] == '.') dot = pos;
   if (dot == 0) dot = std::string_view::npos;
-  if (dot == std::string_view::npos) return WildcardToRegex(mask);
+  // Multi-byte characters become byte escapes, piece by piece as the mask reads: raw, a trail
+  // byte would act as "\\", "[" or "|" in the expression.
+  auto piece = [](std::string_view text) { return EscapeDoubleBytes(WildcardToRegex(text)); };
+  if (dot == std::string_view::npos) return piece(mask);
   const std::string_view extension = mask.substr(dot + 1);
-  std::string expression = WildcardToRegex(mask.substr(0, dot));
+  std::string expression = piece(mask.substr(0, dot));
   expression += "\\.";
-  expression += WildcardToRegex(extension);
+  expression += piece(extension);
   if (extension.size() >= 3) expression += '$';
   return expression;
 }

@@ -110,7 +110,8 @@ std::string EscapeDoubleBytes(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const size_t length = CharLength(text, pos);
     if (length > 1) {
-      for (size_t i = 0; i < length; ++i) out += Format("\\x%2X", static_cast<unsigned char>(text[pos + i]));
+      // Two digits always: "%2X" would pad a byte below 0x10 with a space, which ends the escape.
+      for (size_t i = 0; i < length; ++i) out += Format("\\x%02X", static_cast<unsigned char>(text[pos + i]));
     } else {
       out += text[pos];
     }
