@@ -44,7 +44,9 @@ std::string DecodeText(std::string_view stored) {
 
 std::string EncodeText(std::string_view value) {
   // A line break would end the value and start a line of its own: one that the next read takes
-  // for a key or a section of its own. The first line that holds anything is kept.
+  // for a key or a section of its own. The first line that holds anything is kept. A NUL byte ends
+  // the text as the file's parser sees it, so it ends it here before the quoting is decided.
+  value = value.substr(0, value.find('\0'));
   const size_t first = value.find_first_not_of("\r\n");
   value = first == std::string_view::npos ? std::string_view() : value.substr(first);
   value = value.substr(0, value.find_first_of("\r\n"));
@@ -91,7 +93,25 @@ void LoadDocument(CSimpleIniA& ini, std::string text) {
   for (char& c : text) {
     if (c == '\0') c = '\n';
   }
-  ini.LoadData(text);
+  // A section header without its "]" would take the next key's name into the section's name, and
+  // every save would add a line: the header ends at its line's end instead.
+  std::string repaired;
+  repaired.reserve(text.size() + 16);
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    repaired.append(text, pos, end - pos);
+    std::string_view line = std::string_view(text).substr(pos, end - pos);
+    if (pos == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // the parser skips a BOM
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '[' && line.find(']', first) == std::string_view::npos)
+      repaired += ']';
+    if (end < text.size()) repaired += text[end];
+    pos = end + 1;
+  }
+  ini.LoadData(repaired);
+  // A header "[]" with no keys would be saved as blank lines, and those lines read as nothing.
+  if (ini.GetSectionSize("") == 0) ini.Delete("", nullptr);
 }
 
 std::string FolderOf(const std::string& path) {

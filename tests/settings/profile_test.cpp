@@ -134,6 +134,27 @@ TEST(Profile, NulByteCostsOnlyItsLine) {
   EXPECT_EQ(profile.ReadInt("s", "c", 0), 3);
 }
 
+TEST(Profile, ATextEndsAtANulByteAndKeepsItsOuterSpaces) {
+  Profile writer;
+  writer.WriteText("s", "a", std::string("kept \0dropped", 13));
+  Profile reader;
+  reader.LoadFromText(writer.Serialize());
+  EXPECT_EQ(reader.ReadText("s", "a", ""), "kept ");
+}
+
+// Saving used to take the next key's name into the open header and add a line each time.
+TEST(Profile, AnOpenSectionHeaderEndsAtItsLineAndSavesSettle) {
+  for (const char* text : {"[a]\nk=1\n[b\nk2=v\n[c]\nz=1\n", "\xEF\xBB\xBF[b\r\nk2=v\r\n", "[\n[b]\nk2=v\n"}) {
+    Profile profile;
+    profile.LoadFromText(text);
+    EXPECT_EQ(profile.ReadText("b", "k2", ""), "v") << text;
+    const std::string saved = profile.Serialize();
+    Profile again;
+    again.LoadFromText(saved);
+    EXPECT_EQ(again.Serialize(), saved) << text;
+  }
+}
+
 TEST(ProfileFile, MissingFileIsCreatedAtTheFirstFlush) {
   ScratchFolder folder;
   const std::string path = folder.File("Quillmarsh.ini");
