@@ -36,7 +36,7 @@ struct SearchHooks {
 };
 
 // An open document as the search reads it. The worker calls these from its thread while the user
-// may edit: an implementation must give consistent lines (DocumentSnapshot copies them).
+// may edit: an implementation must give consistent lines (a copy taken when the search starts does).
 class SearchDocument {
  public:
   virtual ~SearchDocument() = default;
@@ -45,24 +45,6 @@ class SearchDocument {
   virtual std::string windowTitle() const = 0;
   virtual int32_t lineCount() const = 0;
   virtual std::string_view line(int32_t index) const = 0;  // no line-break bytes
-};
-
-// Lines copied on the user-interface thread when the search starts.
-class DocumentSnapshot final : public SearchDocument {
- public:
-  DocumentSnapshot(ViewKey view, std::string path, std::string windowTitle, std::vector<std::string> lines)
-      : view_(view), path_(std::move(path)), title_(std::move(windowTitle)), lines_(std::move(lines)) {}
-  ViewKey view() const override { return view_; }
-  std::string path() const override { return path_; }
-  std::string windowTitle() const override { return title_; }
-  int32_t lineCount() const override { return static_cast<int32_t>(lines_.size()); }
-  std::string_view line(int32_t index) const override { return lines_[static_cast<size_t>(index)]; }
-
- private:
-  ViewKey view_;
-  std::string path_;
-  std::string title_;
-  std::vector<std::string> lines_;
 };
 
 // How the worker reaches its caller. Every call comes on the worker thread, in the order of the

@@ -31,11 +31,6 @@ std::string ProgramFolder();
 // "%.2d:%.2d" of whole minutes and the remaining seconds; minutes are not limited to two digits.
 std::string ElapsedTimeText(int32_t seconds);
 
-// The editor's word delimiters: 33 single-byte ones (ASCII punctuation but "_", space, tab) and 47
-// double-byte ones (full-width punctuation and the ideographic space, in the code page's bytes).
-bool IsSingleByteDelimiter(unsigned char byte);
-bool IsDoubleByteDelimiter(std::string_view character);
-
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

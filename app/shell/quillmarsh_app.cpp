@@ -12,13 +12,13 @@
 #include <clocale>
 
 #include "engine/text_util.h"
-#include "app/options/option_sheet.h"
-#include "app/settings/profile_formats.h"
-#include "app/settings/settings_location.h"
 #include "platform/codepage.h"
+#include "settings/profile_formats.h"
+#include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
+#include "ui/common/view_font.h"
 #include "ui/main_frame/main_frame.h"
-#include "ui/main_frame/view_font.h"
+#include "ui/options/option_sheet.h"
 
 namespace qm {
 

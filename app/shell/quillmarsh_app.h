@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/app_settings.h"
 #include "engine/search_condition.h"
 #include "platform/profile.h"
+#include "settings/app_settings.h"
 #include "ui/commands/command_target.h"
 
 namespace qm {

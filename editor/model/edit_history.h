@@ -1,5 +1,5 @@
 // The edit history of a text buffer: records gathered into groups, one undo or redo step per
-// group, the saved position, and the names and menu texts of the edit actions.
+// group, and the saved position. The texts of the actions are in edit_texts.h.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include "editor/model/text_pos.h"
 
 namespace qm {
-
-class CTextBuffer;
 
 // What an edit was, for the menu texts and the view's after-edit hook.
 enum EditAction : int32_t {
@@ -28,35 +26,6 @@ enum EditAction : int32_t {
   kActionDelete = 9,
   kActionAutoIndent = 10,
 };
-
-enum class UiLanguage { Japanese, English };
-
-// One string resource of the editor: the Japanese text the user sees and the English one.
-struct EditText {
-  int32_t id;
-  const char* japanese;  // UTF-8
-  const char* english;
-};
-
-// Resource ids of the undo and redo menu texts ("%s" receives the action name).
-enum EditTextId : int32_t {
-  IDS_UNDO_ACTION = 8615,  // something can be undone
-  IDS_REDO_ACTION = 8616,  // something can be redone
-  IDS_UNDO = 8617,         // nothing to undo
-  IDS_REDO = 8618,         // nothing to redo
-};
-
-// The name of an action code and its resource id; null for a code outside the table.
-const EditText* EditActionText(int32_t action);
-// A menu text resource or an action name resource by id; null if unknown.
-const EditText* FindEditText(int32_t id);
-const char* TextIn(const EditText& text, UiLanguage language);
-
-// The undo / redo menu item texts for a buffer's current position: 8615 with UndoLabel when
-// something can be undone, else 8617; 8616 with RedoLabel, else 8618. The action names come from
-// the buffer's ActionName in Japanese, from the English table otherwise.
-std::string UndoMenuText(const CTextBuffer& buffer, UiLanguage language = UiLanguage::Japanese);
-std::string RedoMenuText(const CTextBuffer& buffer, UiLanguage language = UiLanguage::Japanese);
 
 enum EditRecordFlag : uint32_t {
   kRecordInsert = 0x1,      // clear: a removal

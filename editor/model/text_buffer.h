@@ -6,9 +6,10 @@
 // LineView(); text_columns.h gives display columns.
 //
 // Threads: the buffer has no lock. Only the user-interface thread edits it or reads it live; the
-// search worker gets copies taken on the user-interface thread (CopyLines, MakeSnapshot).
+// search worker gets copies taken on the user-interface thread (CopyLines).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,9 +21,6 @@
 #include "editor/model/text_pos.h"
 
 namespace qm {
-
-class DocumentSnapshot;
-using ViewKey = const void*;
 
 // Line-end styles: the bytes written between lines.
 enum LineEndStyleCode : int32_t {
@@ -108,6 +106,9 @@ class TextBufferView {
 };
 
 namespace detail {
+// Longest line we keep: its length and capacity must fit an int32 with room for the growth step.
+inline constexpr int64_t kMaxLineLength = INT32_MAX - 64;
+
 struct TextLine {
   char* text = nullptr;
   int32_t length = 0;
@@ -167,8 +168,6 @@ class CTextBuffer {
 
   // Copies of every line for the search worker, taken on the user-interface thread.
   std::vector<std::string> CopyLines() const;
-  std::shared_ptr<const DocumentSnapshot> MakeSnapshot(ViewKey view, std::string path,
-                                                       std::string windowTitle) const;
 
   // --- line flags ---
   int32_t FirstLineWithFlag(uint32_t mask) const;   // -1 if none

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/text_util.h"
+#include "editor/model/word_delimiters.h"
 #include "platform/codepage.h"
 
 namespace qm {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "editor/model/edit_texts.h"
 #include "editor/model/text_buffer.h"
 #include "tests/editor_model/test_support.h"
 

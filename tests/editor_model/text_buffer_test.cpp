@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/search_job.h"
 #include "tests/editor_model/test_support.h"
 
 namespace qm {
@@ -407,7 +406,7 @@ TEST(TextBufferFlags, MarkedLinesWrapAround) {
   EXPECT_EQ(buffer.NextMarkedLine(1), 1);  // the only one: found again after wrapping
 }
 
-TEST(TextBufferCopy, RangesAndSnapshot) {
+TEST(TextBufferCopy, Ranges) {
   test::TestBuffer buffer;
   test::Fill(buffer, "abc\r\ndef\r\nghi");
   std::string out;
@@ -417,13 +416,6 @@ TEST(TextBufferCopy, RangesAndSnapshot) {
   EXPECT_EQ(out, "c\r\ndef\r\ng");
   buffer.CopyRange(0, 2, 2, 1, out, "\n");
   EXPECT_EQ(out, "c\ndef\ng");
-  auto snapshot = buffer.MakeSnapshot(&buffer, "/x/a.txt", "a.txt");
-  int32_t endLine = 0, endX = 0;
-  ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 0, "changed", endLine, endX, kActionTyping));
-  ASSERT_EQ(snapshot->lineCount(), 3);
-  EXPECT_EQ(snapshot->line(0), "abc");  // a copy: later edits do not reach it
-  EXPECT_EQ(snapshot->line(2), "ghi");
-  EXPECT_EQ(snapshot->path(), "/x/a.txt");
 }
 
 TEST(TextBufferContent, StartEmptyAndClear) {

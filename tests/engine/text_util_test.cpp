@@ -52,20 +52,6 @@ TEST(ElapsedTime, MinutesAreNotCapped) {
   EXPECT_EQ(ElapsedTimeText(6001), "100:01");
 }
 
-TEST(Delimiters, SingleAndDoubleByte) {
-  int count = 0;
-  for (int b = 0; b < 256; ++b) count += IsSingleByteDelimiter(static_cast<unsigned char>(b));
-  EXPECT_EQ(count, 33);
-  EXPECT_FALSE(IsSingleByteDelimiter('_'));
-  EXPECT_TRUE(IsSingleByteDelimiter('\t'));
-  EXPECT_TRUE(IsDoubleByteDelimiter("「"));
-  EXPECT_TRUE(IsDoubleByteDelimiter("　"));
-  EXPECT_FALSE(IsDoubleByteDelimiter("あ"));
-  ScopedCodePage page(CodePage::ShiftJis);
-  EXPECT_TRUE(IsDoubleByteDelimiter("\x81\x75"));   // 「 in Shift-JIS
-  EXPECT_FALSE(IsDoubleByteDelimiter("\x82\xA0"));  // あ
-}
-
 class LineReaderTest : public ::testing::Test {
  protected:
   std::vector<std::string> ReadAll(const std::string& content) {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tools/find_options.h"
-#include "tools/find_output.h"
+#include "find_cli/find_options.h"
+#include "find_cli/find_output.h"
 
 namespace qm {
 namespace {

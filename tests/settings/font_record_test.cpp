@@ -1,4 +1,4 @@
-#include "app/settings/font_record.h"
+#include "settings/font_record.h"
 
 #include <gtest/gtest.h>
 

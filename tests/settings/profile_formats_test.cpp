@@ -1,4 +1,4 @@
-#include "app/settings/profile_formats.h"
+#include "settings/profile_formats.h"
 
 #include <gtest/gtest.h>
 

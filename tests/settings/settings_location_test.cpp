@@ -1,4 +1,4 @@
-#include "app/settings/settings_location.h"
+#include "settings/settings_location.h"
 
 #include <gtest/gtest.h>
 

@@ -30,18 +30,18 @@
 #include <memory>
 #include <thread>
 
-#include "app/options/option_pages.h"
-#include "app/options/option_sheet.h"
-#include "app/settings/font_record.h"
 #include "app/shell/quillmarsh_app.h"
 #include "engine/text_util.h"
 #include "platform/profile.h"
+#include "settings/font_record.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/main_frame/frame_search_sink.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/main_frame/main_frame.h"
+#include "ui/options/option_pages.h"
+#include "ui/options/option_sheet.h"
 #include "ui/result_pane/page_search_result.h"
 
 using namespace qm;
@@ -528,23 +528,25 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(batch.path, std::string("/next"));
   }
 
-  void progressCodes() {
+  // Reports reach the panes through the session's sink, as the worker's and the plug-ins' do.
+  void progressReports() {
     Start();
+    SearchSink& sink = frame()->searchSession().progressSink();
     frame()->SetStatusPane(1, U("before"));
     frame()->SetStatusPane(2, U("keep"));
     frame()->SetStatusPane(3, U("time"));
-    frame()->SearchProgress(kProgressPattern, 0);  // null pattern: only pane 3 empties
+    sink.OnProgressPath("/some/path");  // a path: only pane 1 changes
+    QTRY_COMPARE(frame()->statusPaneText(1), U("/some/path"));
     QCOMPARE(frame()->statusPaneText(2), U("keep"));
+    QCOMPARE(frame()->statusPaneText(3), U("time"));
+    sink.OnPatternText("abc");  // the pattern: pane 2 shows it, pane 3 empties
+    QTRY_COMPARE(frame()->statusPaneText(2), U("検索文字：abc"));
     QCOMPARE(frame()->statusPaneText(3), QString());
-    frame()->SearchProgress(kProgressPattern, reinterpret_cast<intptr_t>("abc"));
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：abc"));
-    frame()->SearchProgress(kProgressPath, reinterpret_cast<intptr_t>("/some/path"));
+    sink.OnSearchEnd(2);  // neither completed nor cancelled: no end
+    QCoreApplication::processEvents();
     QCOMPARE(frame()->statusPaneText(1), U("/some/path"));
-    frame()->SearchProgress(kProgressEnd, 2);  // neither completed nor cancelled: ignored
-    frame()->SearchProgress(7, 1);              // no such code
-    QCOMPARE(frame()->statusPaneText(1), U("/some/path"));
-    frame()->SearchProgress(kProgressPath, 0);
-    QCOMPARE(frame()->statusPaneText(1), QString());
+    sink.OnProgressPath("");
+    QTRY_COMPARE(frame()->statusPaneText(1), QString());
   }
 
   void minimisedAtCloseKeepsThePlacement() {

@@ -9,9 +9,9 @@
 #include <QTableWidget>
 #include <optional>
 
-#include "app/options/color_button.h"
-#include "app/options/option_pages.h"
-#include "app/options/option_sheet.h"
+#include "ui/options/color_button.h"
+#include "ui/options/option_pages.h"
+#include "ui/options/option_sheet.h"
 #include "platform/profile.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/build_wizard/build_wizard_dlg.h"

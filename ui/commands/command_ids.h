@@ -106,19 +106,6 @@ inline constexpr int ID_EDIT_GOTO_NEXT_BOOKMARK = 37224;  // F2
 inline constexpr int ID_EDIT_GOTO_PREV_BOOKMARK = 37225;  // Shift+F2
 inline constexpr int ID_EDIT_CLEAR_ALL_BOOKMARKS = 37226;  // Ctrl+Shift+F2
 
-// The main frame's two messages: one entry point with these numbers.
-inline constexpr uint32_t WM_USER_BASE = 0x400;
-inline constexpr uint32_t WM_SEARCH_PROGRESS = WM_USER_BASE + 0x100;  // 0x500
-inline constexpr uint32_t WM_PLUGIN_SEARCH = WM_USER_BASE + 0x200;    // 0x600
-
-// Codes of WM_SEARCH_PROGRESS.
-inline constexpr int32_t kProgressPath = 0;
-inline constexpr int32_t kProgressNone = 1;
-inline constexpr int32_t kProgressFileResult = 2;
-inline constexpr int32_t kProgressEnd = 3;
-inline constexpr int32_t kProgressSpanListing = 4;
-inline constexpr int32_t kProgressPattern = 5;
-
 // The status-bar prompt of a command, then after "\n" its tool tip; "" for a command without one.
 // Texts are UTF-8.
 constexpr std::string_view CommandPrompt(int id) {

@@ -19,6 +19,7 @@
 
 #include "engine/file_filter.h"
 #include "platform/codepage.h"
+#include "ui/common/qt_text.h"
 #include "ui/find_dialog/folder_picker.h"
 
 namespace qm {
@@ -33,15 +34,13 @@ constexpr int kBytesRole = Qt::UserRole;
 constexpr const char* kBytesProperty = "qmBytes";
 constexpr const char* kShownProperty = "qmShown";
 
-QString ToQt(std::string_view bytes) { return QString::fromStdString(ToUtf8(bytes)); }
-std::string ToBytes(const QString& text) { return FromUtf8(text.toStdString()); }
 
 // Texts keep their original bytes while the user leaves them as shown, so a byte sequence that
 // does not convert to Unicode is written back unchanged.
 void FillList(QComboBox* list, const HistoryList& history) {
   list->clear();
   for (const std::string& entry : history) {
-    list->addItem(ToQt(entry), QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+    list->addItem(FromCodePage(entry), QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
   }
 }
 
@@ -54,11 +53,11 @@ std::string ListText(const QComboBox* list) {
       break;
     }
   }
-  return ToBytes(text);
+  return ToCodePage(text);
 }
 
 void SetEditBytes(QLineEdit* edit, const std::string& bytes) {
-  const QString shown = ToQt(bytes);
+  const QString shown = FromCodePage(bytes);
   edit->setText(shown);
   edit->setProperty(kBytesProperty, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   edit->setProperty(kShownProperty, shown);
@@ -68,7 +67,7 @@ std::string EditBytes(const QLineEdit* edit) {
   if (edit->text() == edit->property(kShownProperty).toString()) {
     return edit->property(kBytesProperty).toByteArray().toStdString();
   }
-  return ToBytes(edit->text());
+  return ToCodePage(edit->text());
 }
 
 QDate DateOf(FileTime time) {

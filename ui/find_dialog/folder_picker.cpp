@@ -17,6 +17,7 @@
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "ui/common/qt_text.h"
 
 namespace qm {
 
@@ -45,8 +46,6 @@ class RootFilter : public QSortFilterProxyModel {
   QString startFolder_;
 };
 
-QString Qt8(const std::string& bytes) { return QString::fromStdString(ToUtf8(bytes)); }
-std::string Bytes(const QString& text) { return FromUtf8(text.toStdString()); }
 
 }  // namespace
 
@@ -125,9 +124,9 @@ bool CFolderPickerDlg::addToFolders() const { return !addBox_->isHidden() && add
 QString PickFolder(QWidget* owner, const QString& currentText, const QString& title, bool offerAddBox,
                    const QFont* addBoxFont) {
   QString startFolder;
-  const std::vector<std::string> pieces = SplitList(Bytes(currentText), ';');
+  const std::vector<std::string> pieces = SplitList(ToCodePage(currentText), ';');
   if (!pieces.empty()) {
-    const QString resolved = Qt8(ResolveFolder(pieces.back(), HomeFolder()));
+    const QString resolved = FromCodePage(ResolveFolder(pieces.back(), HomeFolder()));
     const QFileInfo info(resolved);
     if (!info.isDir()) return QString();
     startFolder = QDir::cleanPath(info.absoluteFilePath());

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <string>
 
-#include "app/settings/profile_formats.h"
+#include "settings/profile_formats.h"
 
 namespace qm {
 

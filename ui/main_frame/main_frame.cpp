@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,20 +15,14 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
-#include <chrono>
-#include <new>
-#include <system_error>
 
-#include "app/settings/app_settings.h"
-#include "app/settings/profile_formats.h"
 #include "engine/matcher.h"
-#include "engine/search_summary.h"
-#include "engine/text_util.h"
-#include "platform/codepage.h"
-#include "platform/file_system.h"
 #include "platform/profile.h"
+#include "settings/app_settings.h"
+#include "settings/profile_formats.h"
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/commands/command_ids.h"
+#include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/result_pane/page_search_result.h"
@@ -45,13 +38,6 @@ constexpr int kResultBarDefaultHeight = 150;
 constexpr int kFileListBarDefaultWidth = 260;
 constexpr int kFileListBarDefaultHeight = 20;
 constexpr int kIdleUpdateMs = 200;
-// Time the window spends handing finished files to the result list before it looks at its other
-// events again: keeps it answering while a search finds a million lines.
-constexpr int kDeliverBudgetMs = 15;
-
-const char* const kSpinner = "―＼｜／";  // four two-byte characters in the program's own texts
-
-int g_spinnerIndex = 0;
 
 // The result list's column widths in section "ListCtrls".
 class ProfileColumnWidths final : public ColumnWidthStore {
@@ -69,13 +55,6 @@ class ProfileColumnWidths final : public ColumnWidthStore {
 };
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-// Code-page bytes of the core to the window's text.
-QString FromCodePage(std::string_view bytes) { return QString::fromStdString(ToUtf8(bytes)); }
-
-uint32_t TickCount() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 struct MenuItem {
   int id;  // 0: a separator
@@ -200,18 +179,16 @@ const std::vector<ToolButton>& SearchToolBarButtons() {
 
 }  // namespace
 
-int SpinnerIndex() { return g_spinnerIndex; }
-
-CMainFrame::CMainFrame(FrameContext context, QWidget* parent) : QMainWindow(parent), context_(std::move(context)) {
+CMainFrame::CMainFrame(FrameContext context, QWidget* parent)
+    : QMainWindow(parent), context_(std::move(context)), search_(*context_.condition) {
   InitFrameResources();
   setWindowTitle(U("Quillmarsh"));
   setWindowIcon(QIcon(U(":/icons/quillmarsh.svg")));
-  sink_ = std::make_unique<FrameSearchSink>(this, [this] { OnSinkWake(); });
 }
 
 CMainFrame::~CMainFrame() {
   // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
-  StopAndWait();
+  search_.StopAndWait();
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   // The base class hides the editor windows still open, which activates none of them: the menu
   // switch must not run on a frame that is gone.
@@ -234,8 +211,7 @@ bool CMainFrame::Create() {
   RestoreBarLayout();
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ShowMenu(!mdi_->subWindowList().isEmpty()); });
 
-  connect(&timer_, &QTimer::timeout, this, &CMainFrame::OnTimer);
-  timer_.start(kTimerMs);
+  ConnectSearch();
   // The role of the class library's idle-time update of tool-bar buttons.
   connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
   idleTimer_.start(kIdleUpdateMs);
@@ -391,7 +367,7 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       state.enabled = idle && context_.condition->IsSearchable();
       return true;
     case ID_SEARCH_PAUSE:
-      state.enabled = IsSearchActive() && !paused_;
+      state.enabled = IsSearchActive() && searchPhase() != SearchPhase::Paused;
       return true;
     case ID_SEARCH_STOP:
       state.enabled = IsSearchActive();
@@ -438,10 +414,10 @@ bool CMainFrame::OnCommand(int id) {
       SearchAgain();
       return true;
     case ID_SEARCH_PAUSE:
-      PauseSearch();
+      search_.Pause();
       return true;
     case ID_SEARCH_STOP:
-      StopSearch();
+      search_.Stop();
       return true;
     case ID_WINDOW_CASCADE:
       mdi_->cascadeSubWindows();
@@ -519,7 +495,7 @@ void CMainFrame::CreateDockingBars() {
   resultBar_->setObjectName(U("compare_result"));
   resultBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
   columnWidths_ = std::make_unique<ProfileColumnWidths>(*context_.profile);
-  resultPage_ = new CPageSearchResult(store_, columnWidths_.get(), resultBar_);
+  resultPage_ = new CPageSearchResult(search_.store(), columnWidths_.get(), resultBar_);
   resultPage_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
   ApplySettings();
   connect(resultPage_, &CPageSearchResult::fontChangeRequested, this, [this] { RunCommand(ID_VIEW_FONT); });
@@ -580,163 +556,36 @@ QString CMainFrame::statusPaneText(int pane) const {
 
 // ---- The search ----
 
-SearchPhase CMainFrame::searchPhase() const {
-  if (!IsSearchActive()) return SearchPhase::Idle;
-  if (stopping_) return SearchPhase::Stopping;
-  return paused_ ? SearchPhase::Paused : SearchPhase::Running;
+void CMainFrame::ConnectSearch() {
+  connect(&search_, &SearchSession::starting, this, [this] {
+    resultPage_->Clear();
+    if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
+  });
+  connect(&search_, &SearchSession::patternChanged, this, [this](const QString& pattern) {
+    SetStatusPane(2, U("検索文字：%1").arg(pattern));
+    SetStatusPane(3, QString());
+  });
+  connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) { SetStatusPane(1, path); });
+  connect(&search_, &SearchSession::fileFinished, this, [this](int32_t storeIndex, size_t firstNewHit) {
+    resultPage_->AppendFileResult(storeIndex, firstNewHit);
+  });
+  connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { SetStatusPane(3, text); });
+  connect(&search_, &SearchSession::failed, this, &CMainFrame::ShowMessage);
+  connect(&search_, &SearchSession::stateChanged, this, &CMainFrame::UpdateCommands);
+  connect(&search_, &SearchSession::ended, this, &CMainFrame::ShowSearchEnd);
 }
 
-void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
-  if (IsSearchActive()) return;  // never a second search while one runs
-  if (!usePluginCondition) lastPluginCommand_ = 0;
-  sink_->Discard();
-  deliveries_.clear();
-  endPending_ = false;
-  resultPage_->Clear();
-  if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
-
-  job_.condition = usePluginCondition ? &pluginCondition_ : context_.condition;
-  job_.store = &store_;
-  job_.sink = sink_.get();
-  job_.openDocuments.clear();  // the open-document scopes read the editor windows, which join later
-  job_.activeDocument.reset();
-  job_.hooks = hooks;
-  job_.baseFolder = HomeFolder();
-  paused_ = false;
-  stopping_ = false;
-  startTick_ = TickCount();
-
-  // The rows are gone already; the results they showed are freed away from this thread.
-  starting_ = true;
-  try {
-    clearer_ = std::thread([this] {
-      store_.clear();
-      QMetaObject::invokeMethod(this, &CMainFrame::LaunchWorker, Qt::QueuedConnection);
-    });
-  } catch (const std::system_error&) {
-    store_.clear();
-    LaunchWorker();
-    return;
-  }
-  UpdateCommands();
-}
-
-void CMainFrame::LaunchWorker() {
-  if (clearer_.joinable()) clearer_.join();
-  if (!starting_) return;  // the window closed meanwhile
-  starting_ = false;
-  if (stopping_) {  // stopped before the worker could start
-    SearchProgress(kProgressEnd, kEndCancelled);
-    return;
-  }
-  std::unique_ptr<SearchThread> worker;
-  try {
-    worker = std::make_unique<SearchThread>(job_);
-  } catch (const std::bad_alloc&) {
-    paused_ = false;
-    ShowMessage(U("スレッド生成失敗"));
-    UpdateCommands();
-    return;
-  }
-  if (paused_) worker->Pause();  // paused before it started: held at its first pause point
-  if (!worker->Start()) {
-    paused_ = false;
-    ShowMessage(U("スレッド開始できません"));
-    UpdateCommands();
-    return;
-  }
-  worker_ = std::move(worker);
-  UpdateCommands();
-}
-
-void CMainFrame::OnSinkWake() {
-  SinkBatch batch = sink_->Take();
-  if (batch.hasPattern) SearchProgress(kProgressPattern, reinterpret_cast<intptr_t>(batch.pattern.c_str()));
-  if (batch.hasPath) SearchProgress(kProgressPath, reinterpret_cast<intptr_t>(batch.path.c_str()));
-  deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
-  if (batch.hasEnd) {
-    endPending_ = true;
-    pendingEndFlags_ = batch.endFlags;
-  }
-  DeliverFiles();
-}
-
-void CMainFrame::DeliverFiles() {
-  deliverPosted_ = false;
-  QElapsedTimer clock;
-  clock.start();
-  while (!deliveries_.empty()) {
-    const FileDelivery file = deliveries_.front();
-    deliveries_.pop_front();
-    resultPage_->AppendFileResult(file.storeIndex, file.firstNewHit);
-    if (clock.elapsed() >= kDeliverBudgetMs) break;
-  }
-  if (!deliveries_.empty()) {
-    if (!deliverPosted_) {
-      deliverPosted_ = true;
-      QMetaObject::invokeMethod(this, &CMainFrame::DeliverFiles, Qt::QueuedConnection);
-    }
-    return;
-  }
-  if (endPending_) {
-    endPending_ = false;
-    SearchProgress(kProgressEnd, pendingEndFlags_);
-  }
-}
-
-void CMainFrame::SearchProgress(int32_t code, intptr_t payload) {
-  switch (code) {
-    case kProgressPath: {
-      const char* text = reinterpret_cast<const char*>(payload);
-      SetStatusPane(1, text ? FromCodePage(text) : QString());
-      break;
-    }
-    case kProgressEnd:
-      if (payload & (kEndCompleted | kEndCancelled)) EndOfSearch(static_cast<int32_t>(payload));
-      break;
-    case kProgressPattern: {
-      const char* text = reinterpret_cast<const char*>(payload);
-      if (text) SetStatusPane(2, U("検索文字：%1").arg(FromCodePage(text)));
-      SetStatusPane(3, QString());
-      break;
-    }
-    default:  // 1 means nothing; 2 and 4 come from plug-ins, which join later
-      break;
-  }
-}
-
-void CMainFrame::EndOfSearch(int32_t endFlags) {
-  if (worker_) {
-    worker_->Join();  // it has delivered its end: the thread is ending
-    worker_.reset();
-  }
-  paused_ = false;
-  stopping_ = false;
-  const int32_t examined = store_.count();
-  const HitCounts found = store_.pruneAndCount();
+void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed) {
   resultPage_->Remap();
-  const bool fileList = job_.condition && job_.condition->FileList != 0;
-  SetStatusPane(1, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found)));
-  endTick_ = TickCount();
-  SetStatusPane(3, QString::fromStdString(ElapsedPaneText(static_cast<int32_t>((endTick_ - startTick_) / 1000u))));
+  SetStatusPane(1, summary);
+  SetStatusPane(3, elapsed);
   UpdateCommands();
   emit searchEnded(endFlags);
 }
 
-void CMainFrame::OnTimer() {
-  if (!IsSearchActive()) return;
-  endTick_ = TickCount();
-  const std::string elapsed = ElapsedTimeText(static_cast<int32_t>((endTick_ - startTick_) / 1000u));
-  const QString spinner = U(kSpinner).mid(g_spinnerIndex / 2, 1);
-  SetStatusPane(3, U("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
-  g_spinnerIndex = g_spinnerIndex >= 6 ? 0 : g_spinnerIndex + 2;
-}
-
 void CMainFrame::SearchAgain() {
-  if (paused_) {
-    if (worker_) worker_->Resume();
-    paused_ = false;
-    UpdateCommands();
+  if (search_.phase() == SearchPhase::Paused) {
+    search_.Resume();
     return;
   }
   const BuildResult built = BuildSearchPattern(*context_.condition);
@@ -745,40 +594,6 @@ void CMainFrame::SearchAgain() {
     return;
   }
   StartSearch();
-}
-
-void CMainFrame::PauseSearch() {
-  if (!IsSearchActive()) return;
-  if (worker_) worker_->Pause();
-  paused_ = true;
-  UpdateCommands();
-}
-
-void CMainFrame::StopSearch() {
-  if (!IsSearchActive()) return;
-  if (paused_) {
-    if (worker_) worker_->Resume();
-    paused_ = false;
-  }
-  if (worker_) worker_->RequestStop();
-  stopping_ = true;
-  UpdateCommands();
-}
-
-void CMainFrame::StopAndWait() {
-  if (clearer_.joinable()) clearer_.join();
-  starting_ = false;
-  if (worker_) {
-    // The worker never waits for this thread, so joining it here cannot deadlock.
-    worker_->RequestStop();
-    worker_->Join();
-    worker_.reset();
-  }
-  sink_->Discard();
-  deliveries_.clear();
-  endPending_ = false;
-  paused_ = false;
-  stopping_ = false;
 }
 
 void CMainFrame::FindInFiles() {
@@ -869,13 +684,12 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  StopAndWait();
+  search_.StopAndWait();
   mdi_->closeAllSubWindows();
   if (!mdi_->subWindowList().isEmpty()) {  // a document refused to close
     event->ignore();
     return;
   }
-  timer_.stop();
   idleTimer_.stop();
   SavePlacement();
   SaveBarLayout();

@@ -1,5 +1,6 @@
-// The program's main window: menus, tool bars, status panes, the result bar and the file-list
-// bar; it owns the search worker while a search runs and turns its progress into status texts.
+// The program's main window: menus and command routing, tool bars, status panes, the result bar
+// and the file-list bar, and the window's placement. Its search runs in a SearchSession, whose
+// progress it shows in the status panes and the result list.
 #pragma once
 
 #include <QFont>
@@ -7,20 +8,16 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
 #include "engine/search_job.h"
-#include "engine/search_thread.h"
 #include "ui/commands/command_target.h"
-#include "ui/main_frame/frame_search_sink.h"
+#include "ui/main_frame/search_session.h"
 
 class QAction;
 class QLabel;
@@ -48,35 +45,28 @@ struct FrameContext {
   CommandTarget* application = nullptr;
 };
 
-// Search states as the frame sees them.
-enum class SearchPhase { Idle, Running, Paused, Stopping };
-
 class CMainFrame : public QMainWindow, public CommandTarget {
   Q_OBJECT
 
  public:
   static constexpr int kPaneCount = 4;
-  static constexpr int kTimerMs = 300;
 
   explicit CMainFrame(FrameContext context, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
-  // Builds the bars, the status bar and the docking bars, restores their layout and starts the
-  // timer. False when a part cannot be made.
+  // Builds the bars, the status bar and the docking bars and restores their layout. False when
+  // a part cannot be made.
   bool Create();
 
   // Hooks are handed to the worker unchanged; a user's search has none.
-  void StartSearch(SearchHooks hooks = {}, bool usePluginCondition = false);
-  // From StartSearch until its end has been shown; the worker starts once the old results are
-  // freed, which another thread does so that a million of them never hold up the window.
-  bool IsSearchActive() const { return worker_ != nullptr || starting_; }
-  SearchPhase searchPhase() const;
+  void StartSearch(SearchHooks hooks = {}, bool usePluginCondition = false) { search_.Start(hooks, usePluginCondition); }
+  // From StartSearch until its end has been shown.
+  bool IsSearchActive() const { return search_.IsActive(); }
+  SearchPhase searchPhase() const { return search_.phase(); }
+  SearchSession& searchSession() { return search_; }
 
   void SetStatusPane(int pane, const QString& text);
   QString statusPaneText(int pane) const;
-
-  // The one entry point of the worker's and the plug-ins' progress codes (0 ... 5).
-  void SearchProgress(int32_t code, intptr_t payload);
 
   // Shows the window with the stored placement; showCommand 1 (normal) takes the stored command.
   void RestorePlacement(uint32_t showCommand);
@@ -101,8 +91,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* fileListBar() const { return fileListBar_; }
   CPageSearchResult* resultPage() const { return resultPage_; }
   QMdiArea* mdiArea() const { return mdi_; }
-  SearchResultStore& store() { return store_; }
-  SearchCondition& pluginCondition() { return pluginCondition_; }
+  SearchResultStore& store() { return search_.store(); }
+  SearchCondition& pluginCondition() { return search_.pluginCondition(); }
 
   // CommandTarget: the frame's own commands.
   bool OnCommand(int id) override;
@@ -128,17 +118,11 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void SaveBarLayout();
   void SavePlacement();
 
-  void OnTimer();
-  void OnSinkWake();
-  void DeliverFiles();
-  void EndOfSearch(int32_t endFlags);
-  void LaunchWorker();
+  void ConnectSearch();
+  void ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed);
 
   void FindInFiles();
   void SearchAgain();
-  void PauseSearch();
-  void StopSearch();
-  void StopAndWait();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
   void CloseAllWindows();
@@ -159,30 +143,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* fileListBar_ = nullptr;
   CPageSearchResult* resultPage_ = nullptr;
   QWidget* fileListPage_ = nullptr;
-  QTimer timer_;
   QTimer idleTimer_;
 
-  SearchResultStore store_;
-  SearchCondition pluginCondition_;
-  SearchJob job_;
+  SearchSession search_;
   std::unique_ptr<ColumnWidthStore> columnWidths_;
-  std::unique_ptr<FrameSearchSink> sink_;
-  std::unique_ptr<SearchThread> worker_;
-  std::thread clearer_;    // frees the last search's results, then the worker starts
-  bool starting_ = false;  // the clearer runs; pause and stop are remembered for the worker
-  bool paused_ = false;
-  bool stopping_ = false;
-  int lastPluginCommand_ = 0;
-  uint32_t startTick_ = 0;
-  uint32_t endTick_ = 0;
-  // Finished files taken from the sink and not yet given to the result page.
-  std::deque<FileDelivery> deliveries_;
-  bool endPending_ = false;
-  int32_t pendingEndFlags_ = 0;
-  bool deliverPosted_ = false;
 };
-
-// The process-wide spinner position: 0, 2, 4, 6 (bytes into the four two-byte characters).
-int SpinnerIndex();
 
 }  // namespace qm

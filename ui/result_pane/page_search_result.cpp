@@ -16,6 +16,7 @@
 
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
+#include "ui/common/qt_text.h"
 
 namespace qm {
 
@@ -119,8 +120,7 @@ std::vector<int32_t> CPageSearchResult::SelectedRows() const {
 void CPageSearchResult::PutOnClipboard(const std::string& text) {
   // All four copy switches off give no line at all: the clipboard is left as it is.
   if (text.empty()) return;
-  const std::string utf8 = ToUtf8(text);
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  QGuiApplication::clipboard()->setText(FromCodePage(text));
 }
 
 void CPageSearchResult::CopySelection() {

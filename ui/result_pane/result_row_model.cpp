@@ -12,17 +12,13 @@
 
 #include "engine/text_util.h"
 #include "platform/codepage.h"
+#include "ui/common/qt_text.h"
 
 namespace qm {
 namespace {
 
 // Longer line texts are shown cut here; copying takes them whole.
 constexpr size_t kDisplayBytes = 2048;
-
-QString FromCodePage(std::string_view bytes) {
-  const std::string utf8 = ToUtf8(bytes);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

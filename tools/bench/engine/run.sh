@@ -93,7 +93,7 @@ if [ "$with_ours" -eq 1 ] && [ -z "$bin" ]; then
     built_from="commit $commit"
   else
     built_from="work tree at $(git -C "$root" rev-parse --short HEAD)"
-    [ -n "$(git -C "$root" status --porcelain -- engine platform tools)" ] && built_from+=" + uncommitted changes"
+    [ -n "$(git -C "$root" status --porcelain -- engine platform settings find_cli)" ] && built_from+=" + uncommitted changes"
   fi
   echo "building quillmarsh-find (Release) in $build" >&2
   mkdir -p "$cache"
@@ -103,7 +103,8 @@ if [ "$with_ours" -eq 1 ] && [ -z "$bin" ]; then
     echo "building quillmarsh-find failed (whole log: $cache/build.log)" >&2
     exit 2
   fi
-  bin="$build/tools/quillmarsh-find"
+  bin="$build/find_cli/quillmarsh-find"
+  [ -x "$bin" ] || bin="$build/tools/quillmarsh-find"  # where older revisions put it
 fi
 
 # make_fixture DIR: the edge cases of --probe.

@@ -34,7 +34,7 @@ build="$root/build-bench-window"
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quillmarsh-find window_bench >/dev/null
-find_bin="$build/tools/quillmarsh-find"
+find_bin="$build/find_cli/quillmarsh-find"
 window_bin="$build/tools/bench/window/window_bench"
 
 # Reads the tree once so that both tools find it in the page cache.

@@ -1,0 +1,441 @@
+// CTextBuffer's file I/O: loading a file, large ones by a few threads at once, and writing one
+// through a temporary file renamed over it.
+#include "editor/model/text_buffer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace qm {
+
+namespace {
+
+constexpr size_t kBlockSize = 32768;
+
+const char* FindByte(const char* from, const char* end, char byte) {
+  if (from >= end) return nullptr;
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<size_t>(end - from)));
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Permission bits for a file that did not exist before: what open(0666) would give.
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
+}
+
+
+// A line of a loaded file: its text up to the first zero byte, terminated in place; its room
+// reaches to the next line's start. False when it is too long to keep.
+bool MakeLoadedLine(char* start, const char* stop, const char* roomEnd, detail::TextLine& line) {
+  const size_t bytes = static_cast<size_t>(stop - start);
+  const void* zero = std::memchr(start, '\0', bytes);
+  const size_t length = zero == nullptr ? bytes : static_cast<size_t>(static_cast<const char*>(zero) - start);
+  if (length > static_cast<size_t>(detail::kMaxLineLength)) return false;
+  line.text = start;
+  line.length = static_cast<int32_t>(length);
+  line.capacity = static_cast<int32_t>(std::min<int64_t>(roomEnd - start, detail::kMaxLineLength + 1));
+  start[length] = '\0';
+  return true;
+}
+
+// The matching of a style's line-break bytes. A break of two bytes matches where the first byte
+// was compared as a first byte: after a mismatch, the byte that broke it is not compared again.
+struct BreakMatcher {
+  char first;
+  char second;
+  size_t size;
+
+  explicit BreakMatcher(std::string_view lineBreak)
+      : first(lineBreak[0]), second(lineBreak.size() == 2 ? lineBreak[1] : 0), size(lineBreak.size()) {}
+
+  // Finds the breaks in [search, end), calling onBreak(position) for each, until onBreak answers
+  // false. search is left where the next scan resumes (at a first byte whose second is to come).
+  template <class OnBreak>
+  bool Scan(const char*& search, const char* end, OnBreak&& onBreak) const {
+    for (;;) {
+      const char* hit = FindByte(search, end, first);
+      if (hit == nullptr) {
+        search = end;
+        return true;
+      }
+      if (size == 1) {
+        search = hit + 1;
+        if (!onBreak(hit)) return false;
+      } else if (hit + 1 >= end) {
+        search = hit;
+        return true;
+      } else if (hit[1] == second) {
+        search = hit + 2;
+        if (!onBreak(hit)) return false;
+      } else {
+        search = hit + 2;
+      }
+    }
+  }
+
+  // The first position in [from, end) at which the match state is known to be fresh whatever
+  // came before: just after a byte that is not the first byte of the break. end if none.
+  const char* SyncPoint(const char* from, const char* end) const {
+    if (size == 1) return from;
+    for (const char* p = from; p < end; ++p) {
+      if (*p != first) return p + 1;
+    }
+    return end;
+  }
+};
+}  // namespace
+
+bool CTextBuffer::AddLoadedLine(char* start, const char* stop, const char* roomEnd) {
+  TextLine line;
+  if (lines_.size() >= static_cast<size_t>(INT32_MAX) || !MakeLoadedLine(start, stop, roomEnd, line)) return false;
+  lines_.push_back(line);
+  return true;
+}
+
+namespace {
+
+// Reads at an offset, again after a signal. -1 on error.
+ssize_t ReadAt(int fd, char* into, size_t size, size_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(fd, into, size, static_cast<off_t>(offset));
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+// One part of a large file, read by its own thread into the same offsets of the block and split
+// as each 32 KB piece arrives (while it is in the cache). Lines that begin before the part's
+// first break are the caller's: it stitches the parts together in order.
+struct LoadPart {
+  size_t readFrom = 0;  // file offsets
+  size_t to = 0;
+  size_t scanFrom = 0;
+  size_t reached = 0;  // end of what was read
+  bool failed = false;
+  bool tooLong = false;
+  bool lineStartKnown = false;  // the part starts the file
+  size_t syncAt = 0;           // where this part's own scan began
+  const char* firstBreak = nullptr;  // the first break, when the line before it is the caller's
+  char* openLine = nullptr;          // the line after the last break
+  const char* resume = nullptr;      // where the next scan continues
+  std::vector<detail::TextLine> lines;
+
+  // Never throws: a part that cannot keep its lines (too long, no memory) says so in tooLong.
+  void Run(int fd, char* data, const BreakMatcher& matcher) noexcept {
+    try {
+      Scan(fd, data, matcher);
+    } catch (const std::bad_alloc&) {
+      tooLong = true;
+    }
+  }
+
+  void Scan(int fd, char* data, const BreakMatcher& matcher) {
+    reached = readFrom;
+    char* lineStart = lineStartKnown ? data + scanFrom : nullptr;
+    const char* search = nullptr;
+    syncAt = scanFrom;
+    bool synced = false;
+    bool ok = true;
+    auto onBreak = [&](const char* hit) {
+      if (lineStart == nullptr) {
+        firstBreak = hit;
+      } else {
+        detail::TextLine line;
+        if (!MakeLoadedLine(lineStart, hit, hit + matcher.size, line)) return ok = false;
+        lines.push_back(line);
+      }
+      lineStart = data + (hit + matcher.size - data);
+      return true;
+    };
+    auto scan = [&](size_t upTo) {
+      if (!synced) {
+        const char* sync = lineStartKnown ? data + scanFrom : matcher.SyncPoint(data + scanFrom, data + upTo);
+        if (sync >= data + upTo) return;  // still inside a run of first bytes
+        synced = true;
+        syncAt = static_cast<size_t>(sync - data);
+        search = sync;
+      }
+      matcher.Scan(search, data + upTo, onBreak);
+    };
+    scan(reached);
+    while (ok && reached < to) {
+      const ssize_t n = ReadAt(fd, data + reached, std::min(kBlockSize, to - reached), reached);
+      if (n < 0) failed = true;
+      if (n <= 0) break;
+      reached += static_cast<size_t>(n);
+      scan(reached);
+    }
+    tooLong = !ok;
+    if (!synced) syncAt = reached;
+    openLine = lineStart;
+    resume = synced ? search : data + reached;
+  }
+};
+
+// Large files are read by a few threads at once: copying from the page cache and the page
+// faults of fresh memory are most of what a load costs, and both divide.
+constexpr size_t kParallelFrom = size_t{8} << 20;
+constexpr unsigned kMaxReaders = 4;
+
+}  // namespace
+
+bool CTextBuffer::LoadText(const std::string& path, int32_t style) {
+  try {
+    return LoadFile(path, style);
+  } catch (const std::bad_alloc&) {  // a file too large for the memory left
+    Clear();
+    return false;
+  }
+}
+
+bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
+  if (style != kLineEndDetect && LineBreakBytes(style).empty()) return false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  // Only regular files: a FIFO would block the window for ever and a device never ends. Opened
+  // without blocking, then checked, so that a file swapped for a FIFO cannot block either.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+
+  // The file's bytes go into one block; the lines point into it, so a line costs its bytes and
+  // one record. The block keeps a free byte after the last line. A file that grows while it is
+  // read continues in a further block.
+  const size_t fileSize = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  PageBlock block(fileSize + kBlockSize + 1);
+  if (block.data() == nullptr) return false;
+  const ssize_t firstRead = ReadAt(fd, block.data(), kBlockSize, 0);
+  if (firstRead < 0) return false;
+  size_t total = static_cast<size_t>(firstRead);
+
+  if (style == kLineEndDetect) {
+    const char* lf = static_cast<const char*>(std::memchr(block.data(), '\n', total));
+    if (lf == nullptr) {
+      style = kLineEndCrLf;
+    } else {
+      const size_t at = static_cast<size_t>(lf - block.data());
+      if (at > 0 && block.data()[at - 1] == '\r') style = kLineEndCrLf;
+      else if (at + 1 < total && block.data()[at + 1] == '\r') style = kLineEndLfCr;
+      else style = kLineEndLf;
+    }
+  }
+
+  Clear();
+  lineEndStyle_ = style;
+  const BreakMatcher matcher(LineBreakBytes(style));
+  // Room for the lines, judged from the first block.
+  size_t firstBreaks = 0;
+  for (const char* p = block.data(); (p = FindByte(p, block.data() + total, matcher.first)) != nullptr; ++p) {
+    ++firstBreaks;
+  }
+  const double perByte = total > 0 ? static_cast<double>(firstBreaks) / static_cast<double>(total) : 0.0;
+  lines_.reserve(static_cast<size_t>(perByte * 1.1 * static_cast<double>(fileSize)) + 4096);
+
+  char* data = block.data();
+  char* lineStart = data;
+  const char* search = data;
+  bool ok = true;
+  bool readError = false;
+  bool ended = total < kBlockSize;
+  auto addLine = [&](const char* hit) {
+    ok = AddLoadedLine(lineStart, hit, hit + matcher.size);
+    lineStart = data + (hit + matcher.size - data);
+    return ok;
+  };
+
+  if (!ended && fileSize > total + kParallelFrom) {
+    const unsigned readers = std::clamp(std::thread::hardware_concurrency(), 2u, kMaxReaders);
+    const size_t part = ((fileSize - total) / readers + kBlockSize - 1) / kBlockSize * kBlockSize;
+    std::vector<LoadPart> parts(readers);
+    for (unsigned i = 0; i < readers; ++i) {
+      LoadPart& p = parts[i];
+      p.readFrom = std::min(fileSize, total + part * i);
+      p.to = i + 1 == readers ? fileSize : std::min(fileSize, total + part * (i + 1));
+      p.scanFrom = i == 0 ? 0 : p.readFrom;
+      p.lineStartKnown = i == 0;
+      p.lines.reserve(static_cast<size_t>(static_cast<double>(p.to - p.scanFrom) * perByte * 1.1) + 64);
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(readers);
+    for (unsigned i = 0; i < readers; ++i) {
+      try {
+        threads.emplace_back([&parts, i, fd, data, &matcher] { parts[i].Run(fd, data, matcher); });
+      } catch (const std::system_error&) {
+        break;  // the parts without a thread are read below
+      }
+    }
+    lines_.PopulateSpare();
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = threads.size(); i < readers; ++i) parts[i].Run(fd, data, matcher);
+
+    // Stitch the parts in order: scan what lies between one part's end and the next part's own
+    // scan, join the line that crosses each border, and take each part's lines as they are.
+    for (LoadPart& p : parts) {
+      if (!ok) break;
+      matcher.Scan(search, data + p.syncAt, addLine);
+      if (!ok) break;
+      if (p.tooLong) {
+        ok = false;
+        break;
+      }
+      if (p.firstBreak != nullptr && !addLine(p.firstBreak)) break;
+      if (!p.lines.empty()) lines_.insert(lines_.size(), p.lines.data(), p.lines.size());
+      if (p.openLine != nullptr) lineStart = p.openLine;
+      if (p.resume > search) search = p.resume;
+      total = p.reached;
+      if (p.failed) readError = true;
+      if (p.reached < p.to) {  // a failed read, or the file shrank
+        ended = true;
+        break;
+      }
+    }
+    if (lines_.size() >= static_cast<size_t>(INT32_MAX)) ok = false;
+  }
+
+  size_t blockOffset = 0;  // where in the file data[0] lies
+  for (;;) {
+    if (ok) matcher.Scan(search, data + total, addLine);
+    if (!ok || ended || readError) break;
+    if (block.size() - total < kBlockSize + 1) {
+      // The file grew: continue in a new block that starts with the unfinished line.
+      const size_t carried = total - static_cast<size_t>(lineStart - data);
+      PageBlock next(std::max(block.size(), carried + 4 * kBlockSize + 1));
+      if (next.data() == nullptr) {
+        ok = false;
+        break;
+      }
+      std::memcpy(next.data(), lineStart, carried);
+      const size_t searched = static_cast<size_t>(search - lineStart);
+      const size_t fileOffset = blockOffset + total;
+      loadBlocks_.push_back(std::move(block));
+      block = std::move(next);
+      data = block.data();
+      lineStart = data;
+      search = data + searched;
+      total = carried;
+      blockOffset = fileOffset - carried;
+    }
+    const ssize_t n = ReadAt(fd, data + total, kBlockSize, blockOffset + total);
+    if (n < 0) readError = true;
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+  if (ok && !readError) ok = AddLoadedLine(lineStart, data + total, data + total + 1);
+  loadBlocks_.push_back(std::move(block));
+  if (!ok) {
+    Clear();
+    return false;
+  }
+  if (readError) return false;  // the lines read so far stay
+
+  initialised_ = true;
+  readOnly_ = ::access(path.c_str(), W_OK) != 0;
+  modified_ = false;
+  ResetHistory();
+  NotifyViews(nullptr, nullptr, HINT_RESET, -1);
+  return true;
+}
+
+bool CTextBuffer::WriteText(const std::string& path, int32_t style, bool markSaved) {
+  if (style == kLineEndOwnStyle) style = lineEndStyle_;
+  const std::string_view lineBreak = LineBreakBytes(style);
+  if (lineBreak.empty() || path.empty()) return false;
+
+  // Saving through a link writes the file it points to and keeps the link.
+  std::string target = path;
+  struct stat linkInfo {};
+  if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  std::string temp = folder + (folder == "/" ? "" : "/") + "CREXXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+
+  bool ok = true;
+  std::string chunk;
+  chunk.reserve(1 << 20);
+  const int32_t count = LineCount();
+  for (int32_t i = 0; i < count && ok; ++i) {
+    chunk.append(LineView(i));
+    if (i + 1 < count) chunk.append(lineBreak);
+    if (chunk.size() >= (1 << 20)) {
+      ok = WriteAll(fd, chunk.data(), chunk.size());
+      chunk.clear();
+    }
+  }
+  if (ok) ok = WriteAll(fd, chunk.data(), chunk.size());
+
+  struct stat targetInfo {};
+  if (ok) {
+    if (::stat(target.c_str(), &targetInfo) == 0) {
+      // Keep the target's owner where we may, and its permission bits.
+      if (targetInfo.st_uid != ::geteuid() || targetInfo.st_gid != ::getegid()) {
+        (void)!::fchown(fd, targetInfo.st_uid, targetInfo.st_gid);
+      }
+      (void)!::fchmod(fd, targetInfo.st_mode & 07777);
+    } else {
+      (void)!::fchmod(fd, NewFileMode());
+    }
+    ok = ::fsync(fd) == 0;
+  }
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+    (void)!::fsync(dirFd);
+    ::close(dirFd);
+  }
+  if (markSaved) {
+    MarkModified(false);
+    history_.MarkSaved();
+  }
+  return true;
+}
+
+}  // namespace qm

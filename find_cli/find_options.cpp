@@ -1,0 +1,192 @@
+#include "find_cli/find_options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "engine/text_util.h"
+
+namespace qm {
+namespace {
+
+enum LongOnly {
+  kRegexMasks = 1000,
+  kNoLineComments,
+  kSize,
+  kModified,
+  kCreated,
+  kAccessed,
+  kCodePage,
+  kFormat,
+  kIni,
+};
+
+bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+  if (errno != 0 || value > limit) return false;
+  out = static_cast<uint32_t>(value);
+  return true;
+}
+
+// "A:B" into its two halves.
+bool SplitRange(const std::string& text, std::string& first, std::string& second) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) return false;
+  first = text.substr(0, colon);
+  second = text.substr(colon + 1);
+  return true;
+}
+
+bool ParseDateRange(const std::string& text, int32_t& on, FileTime& from, FileTime& to) {
+  std::string a, b;
+  if (!SplitRange(text, a, b)) return false;
+  // The bounds are midnight of the dates, as the dialog sets them.
+  if (!ParseDateText(a, from) || !ParseDateText(b, to)) return false;
+  if (a.size() != 10 || b.size() != 10) return false;
+  on = 1;
+  return true;
+}
+
+}  // namespace
+
+const char* FindUsageText() {
+  return R"(Usage: quillmarsh-find [OPTIONS] TEXT [FOLDER...]
+
+Searches the files of the folders (default ".") for the lines that contain TEXT and prints them.
+TEXT is a plain text in which "*" stands for any run of characters within a line and "?" for one
+byte, or with --regex a Perl regular expression. Letter case is ignored unless --match-case.
+Several folders are searched one after the other; sub-folders are searched too unless
+--no-subdirs. Every regular file is read as bytes; FIFOs, sockets and devices are passed over.
+
+Options:
+  -e, --regex                TEXT is a Perl regular expression
+  -c, --match-case           letter case must match
+  -w, --whole-word           TEXT must stand as a whole word
+  -m, --masks LIST           only files whose names match one of the masks, separated by ";"
+                             (for example "*.c;*.h"); default: every file
+      --regex-masks          each mask is a regular expression
+  -n, --no-subdirs           do not search sub-folders
+  -l, --files-only           list the files that pass the masks and filters, without reading them
+      --no-line-comments[=MARKER]
+                             ignore matches inside line comments that start with MARKER
+                             (default "//")
+      --size MIN:MAX         only files of MIN to MAX KB (1 KB = 1024 bytes, 0 to 4000000)
+      --modified FROM:TO     only files last written between FROM and TO (YYYY/MM/DD, local
+                             time; both bounds are midnight, so TO itself is outside)
+      --created FROM:TO      the same with the creation time
+      --accessed FROM:TO     the same with the last-access time
+      --code-page N          65001 (UTF-8), 932 (Shift-JIS) or 1252 (single byte); default:
+                             the locale's
+      --ini FILE             start from the search saved in the settings FILE; without TEXT or
+                             FOLDER its last search text and folders are used
+      --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
+                             --files-only); rows: folder, name, line, text separated by tabs, as
+                             the result list shows them; json: one JSON object per hit line
+  -h, --help                 show this text
+
+At the end the summary of the search and the elapsed time go to standard error.
+Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error.
+Ctrl+C stops the search and prints what was found so far.
+)";
+}
+
+bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& error) {
+  static const option kLong[] = {
+      {"regex", no_argument, nullptr, 'e'},
+      {"match-case", no_argument, nullptr, 'c'},
+      {"whole-word", no_argument, nullptr, 'w'},
+      {"masks", required_argument, nullptr, 'm'},
+      {"regex-masks", no_argument, nullptr, kRegexMasks},
+      {"no-subdirs", no_argument, nullptr, 'n'},
+      {"files-only", no_argument, nullptr, 'l'},
+      {"no-line-comments", optional_argument, nullptr, kNoLineComments},
+      {"size", required_argument, nullptr, kSize},
+      {"modified", required_argument, nullptr, kModified},
+      {"created", required_argument, nullptr, kCreated},
+      {"accessed", required_argument, nullptr, kAccessed},
+      {"code-page", required_argument, nullptr, kCodePage},
+      {"format", required_argument, nullptr, kFormat},
+      {"ini", required_argument, nullptr, kIni},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  SearchCondition& c = options.condition;
+  optind = 0;
+  opterr = 0;
+  int opt;
+  while ((opt = getopt_long(argc, argv, "ecwm:nlh", kLong, nullptr)) != -1) {
+    const std::string arg = optarg != nullptr ? optarg : "";
+    switch (opt) {
+      case 'e': c.RegEx = 1; break;
+      case 'c': c.MachCase = 1; break;
+      case 'w': c.WholeWord = 1; break;
+      case 'm': AddToHistory(c.Files, arg, true); break;
+      case kRegexMasks: c.RegExFile = 1; break;
+      case 'n': c.SubDir = 0; break;
+      case 'l': c.FileList = 1; break;
+      case kNoLineComments:
+        c.NoLineCmt = 1;
+        c.SetLineComment(optarg != nullptr ? arg : "//");
+        break;
+      case kSize: {
+        std::string a, b;
+        if (!SplitRange(arg, a, b) || !ParseUnsigned(a, 4000000, c.SizeMin) || !ParseUnsigned(b, 4000000, c.SizeMax)) {
+          error = "--size wants MIN:MAX in KB, each 0 to 4000000: " + arg;
+          return false;
+        }
+        c.Size = 1;
+        break;
+      }
+      case kModified:
+      case kCreated:
+      case kAccessed: {
+        const bool ok = opt == kModified   ? ParseDateRange(arg, c.UpdateTime, c.UpdateFrom, c.UpdateTo)
+                        : opt == kCreated ? ParseDateRange(arg, c.CreateTime, c.CreateFrom, c.CreateTo)
+                                          : ParseDateRange(arg, c.AccessTime, c.AccessFrom, c.AccessTo);
+        if (!ok) {
+          error = "a date range is FROM:TO, each YYYY/MM/DD: " + arg;
+          return false;
+        }
+        break;
+      }
+      case kCodePage: {
+        uint32_t number = 0;
+        CodePage page;
+        if (!ParseUnsigned(arg, 100000, number) || !CodePageFromNumber(static_cast<int32_t>(number), page)) {
+          error = "--code-page wants 65001, 932 or 1252: " + arg;
+          return false;
+        }
+        options.codePage = page;
+        break;
+      }
+      case kFormat:
+        if (arg == "grep") options.format = OutputFormat::Grep;
+        else if (arg == "rows") options.format = OutputFormat::Rows;
+        else if (arg == "json") options.format = OutputFormat::Json;
+        else {
+          error = "--format wants grep, rows or json: " + arg;
+          return false;
+        }
+        break;
+      case kIni: options.iniFile = arg; break;
+      case 'h': options.help = true; return true;
+      default:
+        error = optopt != 0 ? Format("unknown or incomplete option -%c", optopt)
+                            : std::string("unknown or incomplete option ") + argv[optind - 1];
+        return false;
+    }
+  }
+  if (optind < argc) AddToHistory(c.Strings, argv[optind++], true);
+  std::string folders;
+  for (; optind < argc; ++optind) {
+    if (!folders.empty()) folders += ';';
+    folders += argv[optind];
+  }
+  if (!folders.empty()) c.SetFolders(folders);
+  return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,123 @@
+#include "find_cli/find_output.h"
+
+#include <chrono>
+
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+
+namespace qm {
+
+FindOutput::FindOutput(SearchResultStore& store, OutputFormat format, std::FILE* out,
+                       std::function<void()> onEnd)
+    : store_(store), format_(format), out_(out), onEnd_(std::move(onEnd)) {}
+
+std::string JsonString(std::string_view bytes) {
+  const std::string utf8 = ToUtf8(bytes);
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20 || u == 0x7F) out += Format("\\u%04x", u);
+        else out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
+  const bool hadHits = store_.read([&](const std::vector<FileResult>& entries) {
+    if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
+    const FileResult& file = entries[static_cast<size_t>(storeIndex)];
+    if (file.hits.empty()) {
+      PrintFile(file);
+      return false;
+    }
+    // Earlier hits of the entry were printed and freed already: all it holds is new.
+    if (hadHits_.size() <= static_cast<size_t>(storeIndex)) hadHits_.resize(static_cast<size_t>(storeIndex) + 1);
+    const bool firstOfFile = firstNewHit == 0 && !hadHits_[static_cast<size_t>(storeIndex)];
+    if (firstOfFile) {
+      hadHits_[static_cast<size_t>(storeIndex)] = true;
+      ++files_;
+    }
+    path_ = JoinPath(file.folder, file.name);
+    line_.clear();
+    for (size_t i = 0; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], firstOfFile && i == 0);
+    std::fwrite(line_.data(), 1, line_.size(), out_);  // one write per file
+    lines_ += static_cast<int32_t>(file.hits.size());
+    return true;
+  });
+  if (hadHits) store_.releaseHits(storeIndex);
+}
+
+void FindOutput::PrintFile(const FileResult& file) {
+  switch (format_) {
+    case OutputFormat::Grep: line_ = JoinPath(file.folder, file.name) + "\n"; break;
+    case OutputFormat::Rows: line_ = file.folder + "\t" + file.name + "\t\t\n"; break;
+    case OutputFormat::Json:
+      line_ = "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) + "}\n";
+      break;
+  }
+  std::fwrite(line_.data(), 1, line_.size(), out_);
+}
+
+void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile) {
+  const std::string number = std::to_string(hit.line + 1);
+  switch (format_) {
+    case OutputFormat::Grep:
+      line_ += path_;
+      line_ += ':';
+      line_ += number;
+      line_ += ':';
+      line_ += hit.text;
+      line_ += '\n';
+      break;
+    case OutputFormat::Rows:
+      if (firstOfFile) {
+        line_ += file.folder;
+        line_ += '\t';
+        line_ += file.name;
+      } else {
+        line_ += '\t';
+      }
+      line_ += '\t';
+      line_ += number;
+      line_ += '\t';
+      line_ += hit.text;
+      line_ += '\n';
+      break;
+    case OutputFormat::Json: {
+      line_ += "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) +
+              ",\"line\":" + number + ",\"text\":" + JsonString(hit.text) + ",\"spans\":[";
+      for (size_t i = 0; i < hit.spans.size(); ++i) {
+        if (i > 0) line_ += ',';
+        line_ += Format("{\"offset\":%d,\"length\":%d}", hit.spans[i].offset, hit.spans[i].length);
+      }
+      line_ += "]}\n";
+      break;
+    }
+  }
+}
+
+void FindOutput::OnSearchEnd(int32_t endFlags) {
+  std::fflush(out_);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    endFlags_.store(endFlags);
+  }
+  ended_.notify_all();
+  if (onEnd_) onEnd_();
+}
+
+bool FindOutput::WaitForEnd(int milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return ended_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return endFlags_.load() != 0; });
+}
+
+}  // namespace qm

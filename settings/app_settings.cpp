@@ -1,0 +1,209 @@
+#include "settings/app_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "engine/file_filter.h"
+#include "engine/matcher.h"
+#include "engine/text_util.h"
+#include "platform/file_system.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kSetting = "setting";
+constexpr const char* kEditor = "setting\\editor";
+constexpr const char* kSearchResult = "setting\\SearchResult";
+constexpr const char* kReplaces = "setting\\Replaces";
+constexpr const char* kSearchInfo = "SearchInfo";
+
+constexpr EditorColorKey kEditorColors[] = {
+    {"ColorBkgnd", &AppSettings::ColorBkgnd},         {"ColorText", &AppSettings::ColorText},
+    {"ColorSelMargin", &AppSettings::ColorSelMargin}, {"ColorSelBkgnd", &AppSettings::ColorSelBkgnd},
+    {"ColorSelText", &AppSettings::ColorSelText},     {"ColorKeyword", &AppSettings::ColorKeyword},
+    {"ColorComment", &AppSettings::ColorComment},     {"ColorNumber", &AppSettings::ColorNumber},
+    {"ColorOperator", &AppSettings::ColorOperator},   {"ColorString", &AppSettings::ColorString},
+    {"ColorProcessor", &AppSettings::ColorProcessor}, {"ColorMatchBK", &AppSettings::ColorMatchBK},
+};
+
+struct IntKey {
+  const char* section;
+  const char* key;
+  int32_t AppSettings::*field;
+};
+
+constexpr IntKey kSwitchKeys[] = {
+    {kSearchResult, "CopyFolder", &AppSettings::CopyFolder},
+    {kSearchResult, "CopyFilename", &AppSettings::CopyFilename},
+    {kSearchResult, "CopyLineNum", &AppSettings::CopyLineNum},
+    {kSearchResult, "CopyLineText", &AppSettings::CopyLineText},
+    {kReplaces, "BackupFile", &AppSettings::BackupFile},
+};
+
+struct HistoryKey {
+  const char* section;
+  HistoryList SearchCondition::*list;
+};
+
+constexpr HistoryKey kHistories[] = {
+    {"SearchInfo\\Strings", &SearchCondition::Strings},
+    {"SearchInfo\\Replaces", &SearchCondition::Replaces},
+    {"SearchInfo\\Files", &SearchCondition::Files},
+    {"SearchInfo\\Folders", &SearchCondition::Folders},
+};
+
+std::string HistoryKeyName(size_t index) { return Format("%.2d", static_cast<int>(index)); }
+
+// Reads "00" upward until the first empty or absent value; AddToHistory keeps the list's rules.
+void LoadHistory(const Profile& profile, const char* section, HistoryList& list) {
+  for (size_t index = 0;; ++index) {
+    const std::string value = profile.ReadText(section, HistoryKeyName(index), "");
+    if (value.empty()) break;
+    AddToHistory(list, value, false);
+  }
+}
+
+void SaveHistory(Profile& profile, const char* section, const HistoryList& list) {
+  for (size_t index = 0; index < list.size(); ++index) profile.WriteText(section, HistoryKeyName(index), list[index]);
+}
+
+struct DateFilterKeys {
+  const char* switchKey;
+  const char* fromKey;
+  const char* toKey;
+  int32_t SearchCondition::*enabled;
+  FileTime SearchCondition::*from;
+  FileTime SearchCondition::*to;
+};
+
+constexpr DateFilterKeys kDateFilters[] = {
+    {"UpdateTime", "UpdateFrom", "UpdateTo", &SearchCondition::UpdateTime, &SearchCondition::UpdateFrom,
+     &SearchCondition::UpdateTo},
+    {"CreateTime", "CreateFrom", "CreateTo", &SearchCondition::CreateTime, &SearchCondition::CreateFrom,
+     &SearchCondition::CreateTo},
+    {"AccessTime", "AccessFrom", "AccessTo", &SearchCondition::AccessTime, &SearchCondition::AccessFrom,
+     &SearchCondition::AccessTo},
+};
+
+int32_t ReadSwitch(const Profile& profile, const char* key, int32_t defaultValue) {
+  return profile.ReadInt(kSearchInfo, key, defaultValue);
+}
+
+}  // namespace
+
+std::span<const EditorColorKey> EditorColorKeys() { return kEditorColors; }
+
+std::optional<CodePage> ReadCodePageSetting(const Profile& profile) {
+  CodePage codePage;
+  if (!CodePageFromNumber(profile.ReadInt(kSetting, "CodePage", 0), codePage)) return std::nullopt;
+  return codePage;
+}
+
+void LoadSearchCondition(const Profile& profile, SearchCondition& condition) {
+  condition = SearchCondition();
+  SearchCondition& c = condition;
+  c.MachCase = ReadSwitch(profile, "MachCase", 0);
+  c.FileList = ReadSwitch(profile, "FileList", 0);
+  c.WholeWord = ReadSwitch(profile, "WholeWord", 0);
+  c.Vague = ReadSwitch(profile, "Vague", 0);
+  c.NoLineCmt = ReadSwitch(profile, "NoLineCmt", 0);
+  c.SetLineComment(profile.ReadText(kSearchInfo, "LineComment", "//"));
+  c.NoBlockCmt = ReadSwitch(profile, "NoBlockCmt", 0);
+  c.SetBlockComment(profile.ReadText(kSearchInfo, "BlockComment1", "/*"),
+                    profile.ReadText(kSearchInfo, "BlockComment2", "*/"));
+  c.RegEx = ReadSwitch(profile, "RegEx", 0);
+  c.RegExFile = ReadSwitch(profile, "RegExFile", 0);
+
+  for (const HistoryKey& history : kHistories) {
+    LoadHistory(profile, history.section, c.*history.list);
+    // An invalid stored pattern is not shown at start-up; the dialog reports it when used.
+    if (history.list == &SearchCondition::Strings) (void)BuildSearchPattern(c);
+    if (history.list == &SearchCondition::Files) (void)BuildNamePatterns(c);
+  }
+
+  c.SubDir = ReadSwitch(profile, "SubDir", 1);
+  c.Sphere = ReadSwitch(profile, "Sphere", kScopeFolders);
+  c.Size = ReadSwitch(profile, "Size", 0);
+  c.SizeMin = static_cast<uint32_t>(ReadSwitch(profile, "SizeMin", 0));
+  c.SizeMax = static_cast<uint32_t>(ReadSwitch(profile, "SizeMax", 0));
+  for (const DateFilterKeys& filter : kDateFilters) {
+    c.*filter.enabled = ReadSwitch(profile, filter.switchKey, 0);
+    // A missing or unreadable date is the moment of loading.
+    SetDateFromText(c.*filter.from, profile.ReadText(kSearchInfo, filter.fromKey, ""));
+    SetDateFromText(c.*filter.to, profile.ReadText(kSearchInfo, filter.toKey, ""));
+  }
+}
+
+void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
+  for (const HistoryKey& history : kHistories) SaveHistory(profile, history.section, c.*history.list);
+
+  profile.WriteInt(kSearchInfo, "MachCase", c.MachCase);
+  profile.WriteInt(kSearchInfo, "FileList", c.FileList);
+  profile.WriteInt(kSearchInfo, "WholeWord", c.WholeWord);
+  profile.WriteInt(kSearchInfo, "Vague", c.Vague);
+  profile.WriteInt(kSearchInfo, "NoLineCmt", c.NoLineCmt);
+  profile.WriteText(kSearchInfo, "LineComment", c.LineComment);
+  profile.WriteInt(kSearchInfo, "NoBlockCmt", c.NoBlockCmt);
+  profile.WriteText(kSearchInfo, "BlockComment1", c.BlockComment1);
+  profile.WriteText(kSearchInfo, "BlockComment2", c.BlockComment2);
+  profile.WriteInt(kSearchInfo, "RegEx", c.RegEx);
+  profile.WriteInt(kSearchInfo, "RegExFile", c.RegExFile);
+  profile.WriteInt(kSearchInfo, "SubDir", c.SubDir);
+  profile.WriteInt(kSearchInfo, "Sphere", c.Sphere);
+  profile.WriteInt(kSearchInfo, "Size", c.Size);
+  profile.WriteInt(kSearchInfo, "SizeMin", static_cast<int32_t>(c.SizeMin));
+  profile.WriteInt(kSearchInfo, "SizeMax", static_cast<int32_t>(c.SizeMax));
+  for (const DateFilterKeys& filter : kDateFilters) {
+    profile.WriteInt(kSearchInfo, filter.switchKey, c.*filter.enabled);
+    profile.WriteText(kSearchInfo, filter.fromKey, DateText(c.*filter.from));
+    profile.WriteText(kSearchInfo, filter.toKey, DateText(c.*filter.to));
+  }
+}
+
+void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,
+                  AppSettings& settings, SearchCondition& condition) {
+  settings = AppSettings();
+  settings.PluginPath = profile.ReadText(kSetting, "PluginPath", JoinPath(programFolder, "plugins"));
+
+  // A record of the wrong size or a damaged text is as good as none.
+  const auto fontBytes = profile.ReadBinary(kSetting, "ViewFont");
+  if (!fontBytes || !DecodeLogFont(*fontBytes, settings.ViewFont)) settings.ViewFont = system.DefaultFont();
+
+  settings.ColorBkgnd = system.WindowColor();
+  settings.ColorText = system.WindowTextColor();
+  settings.ColorSelMargin = system.ScrollBarColor();
+  for (const EditorColorKey& color : kEditorColors) {
+    ColorRef& field = settings.*color.field;
+    field = static_cast<ColorRef>(profile.ReadInt(kEditor, color.key, static_cast<int32_t>(field)));
+  }
+  for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
+
+  LoadSearchCondition(profile, condition);
+}
+
+FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const SearchCondition& condition) {
+  profile.WriteText(kSetting, "PluginPath", settings.PluginPath);
+  profile.WriteBinary(kSetting, "ViewFont", EncodeLogFont(settings.ViewFont));
+  for (const EditorColorKey& color : kEditorColors) {
+    profile.WriteInt(kEditor, color.key, static_cast<int32_t>(settings.*color.field));
+  }
+  for (const IntKey& key : kSwitchKeys) profile.WriteInt(key.section, key.key, settings.*key.field);
+  SaveSearchCondition(profile, condition);
+  return profile.Flush();
+}
+
+bool LoadSearchConditionFromIni(const std::string& path, SearchCondition& condition, std::string& error) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    error = "The settings file cannot be read:\n" + path + "\n" + SystemErrorText(errno);
+    return false;
+  }
+  Profile profile;
+  if (!profile.Open(path, &error)) return false;
+  LoadSearchCondition(profile, condition);
+  return true;
+}
+
+}  // namespace qm

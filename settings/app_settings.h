@@ -1,0 +1,94 @@
+// The process-wide settings record and the search condition, loaded from the settings file before
+// any window exists and written back at exit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/search_condition.h"
+#include "platform/codepage.h"
+#include "platform/profile.h"
+#include "settings/font_record.h"
+
+namespace qm {
+
+// 0x00BBGGRR
+using ColorRef = uint32_t;
+
+// What the desktop decides: the system colours and the default text font. The window layer fills
+// it from its palette and font database; tests give their own values.
+class SystemDefaults {
+ public:
+  virtual ~SystemDefaults() = default;
+  virtual ColorRef WindowColor() const = 0;
+  virtual ColorRef WindowTextColor() const = 0;
+  virtual ColorRef ScrollBarColor() const = 0;
+  // The default text font with the fixed-pitch flag set.
+  virtual LogFontRecord DefaultFont() const = 0;
+};
+
+// Field names are the keys they are stored under.
+struct AppSettings {
+  std::string PluginPath;
+  LogFontRecord ViewFont;
+
+  ColorRef ColorBkgnd = 0;      // from the system window colour
+  ColorRef ColorText = 0;       // from the system window-text colour
+  ColorRef ColorSelMargin = 0;  // from the system scroll-bar colour
+  ColorRef ColorSelBkgnd = 0;
+  ColorRef ColorSelText = 16777215;
+  ColorRef ColorKeyword = 16711680;
+  ColorRef ColorComment = 32768;
+  ColorRef ColorNumber = 128;
+  ColorRef ColorOperator = 65280;
+  ColorRef ColorString = 255;
+  ColorRef ColorProcessor = 12615680;
+  ColorRef ColorMatchBK = 65535;
+
+  int32_t CopyFolder = 1;
+  int32_t CopyFilename = 1;
+  int32_t CopyLineNum = 1;
+  int32_t CopyLineText = 1;
+
+  int32_t BackupFile = 1;
+
+  bool operator==(const AppSettings&) const = default;
+};
+
+// The twelve editor colours of section "setting\editor" in their stored order.
+struct EditorColorKey {
+  const char* key;
+  ColorRef AppSettings::*field;
+};
+std::span<const EditorColorKey> EditorColorKeys();
+
+inline constexpr const char* kSettingsFileName = "Quillmarsh.ini";
+
+// The "CodePage" key of section "setting" (65001, 932 or 1252): the user's choice over the
+// locale's. Read before LoadSettings, since texts are compared in the code page; never written,
+// so the file does not pin the code page of one run. Nothing for an absent or unknown number.
+std::optional<CodePage> ReadCodePageSetting(const Profile& profile);
+
+// Every key of the settings record and of the search condition, in this order: plug-in folder,
+// view font, colours, copy switches, backup switch, then the search condition (see
+// LoadSearchCondition). Missing or damaged values take their defaults, one key at a time.
+void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,
+                  AppSettings& settings, SearchCondition& condition);
+
+// Writes every key that LoadSettings reads, changed or not, and flushes the file.
+FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const SearchCondition& condition);
+
+// The search condition alone, from a fresh one: the switches and comment markers, the four
+// history lists (the search pattern is built after Strings, errors not shown, the name patterns
+// after Files), then scope, sizes and dates.
+void LoadSearchCondition(const Profile& profile, SearchCondition& condition);
+// The four history sections, then section "SearchInfo". Does not flush.
+void SaveSearchCondition(Profile& profile, const SearchCondition& condition);
+
+// For the command-line tool: the search condition saved in the settings file at path, read as
+// LoadSettings reads it. False with a message when the file does not exist or cannot be read.
+bool LoadSearchConditionFromIni(const std::string& path, SearchCondition& condition, std::string& error);
+
+}  // namespace qm

@@ -1,0 +1,212 @@
+#include "ui/main_frame/search_session.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <chrono>
+#include <new>
+#include <system_error>
+
+#include "engine/search_summary.h"
+#include "engine/text_util.h"
+#include "platform/file_system.h"
+#include "ui/common/qt_text.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kClockMs = 300;
+// Time spent handing finished files over before the window looks at its other events again:
+// keeps it answering while a search finds a million lines.
+constexpr int kDeliverBudgetMs = 15;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+uint32_t TickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+SearchSession::SearchSession(SearchCondition& userCondition, QObject* parent)
+    : QObject(parent), userCondition_(userCondition) {
+  sink_ = std::make_unique<FrameSearchSink>(this, [this] { OnSinkWake(); });
+  connect(&clock_, &QTimer::timeout, this, &SearchSession::OnTimer);
+  clock_.start(kClockMs);
+}
+
+SearchSession::~SearchSession() {
+  // Destroyed without a stop (a test, an early exit): still never leaves a worker behind.
+  StopAndWait();
+}
+
+SearchPhase SearchSession::phase() const {
+  if (!IsActive()) return SearchPhase::Idle;
+  if (stopping_) return SearchPhase::Stopping;
+  return paused_ ? SearchPhase::Paused : SearchPhase::Running;
+}
+
+void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
+  if (IsActive()) return;  // never a second search while one runs
+  if (!usePluginCondition) lastPluginCommand_ = 0;
+  sink_->Discard();
+  deliveries_.clear();
+  endPending_ = false;
+  emit starting();
+
+  job_.condition = usePluginCondition ? &pluginCondition_ : &userCondition_;
+  job_.store = &store_;
+  job_.sink = sink_.get();
+  job_.openDocuments.clear();  // the open-document scopes read the editor windows, which join later
+  job_.activeDocument.reset();
+  job_.hooks = hooks;
+  job_.baseFolder = HomeFolder();
+  paused_ = false;
+  stopping_ = false;
+  startTick_ = TickCount();
+
+  // The rows are gone already; the results they showed are freed away from this thread.
+  starting_ = true;
+  try {
+    clearer_ = std::thread([this] {
+      store_.clear();
+      QMetaObject::invokeMethod(this, &SearchSession::LaunchWorker, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    store_.clear();
+    LaunchWorker();
+    return;
+  }
+  emit stateChanged();
+}
+
+void SearchSession::LaunchWorker() {
+  if (clearer_.joinable()) clearer_.join();
+  if (!starting_) return;  // stopped and waited for meanwhile (the window closed)
+  starting_ = false;
+  if (stopping_) {  // stopped before the worker could start
+    EndOfSearch(kEndCancelled);
+    return;
+  }
+  std::unique_ptr<SearchThread> worker;
+  try {
+    worker = std::make_unique<SearchThread>(job_);
+  } catch (const std::bad_alloc&) {
+    paused_ = false;
+    emit failed(U("スレッド生成失敗"));
+    emit stateChanged();
+    return;
+  }
+  if (paused_) worker->Pause();  // paused before it started: held at its first pause point
+  if (!worker->Start()) {
+    paused_ = false;
+    emit failed(U("スレッド開始できません"));
+    emit stateChanged();
+    return;
+  }
+  worker_ = std::move(worker);
+  emit stateChanged();
+}
+
+void SearchSession::Pause() {
+  if (!IsActive()) return;
+  if (worker_) worker_->Pause();
+  paused_ = true;
+  emit stateChanged();
+}
+
+void SearchSession::Resume() {
+  if (!paused_) return;
+  if (worker_) worker_->Resume();
+  paused_ = false;
+  emit stateChanged();
+}
+
+void SearchSession::Stop() {
+  if (!IsActive()) return;
+  if (paused_) {
+    if (worker_) worker_->Resume();
+    paused_ = false;
+  }
+  if (worker_) worker_->RequestStop();
+  stopping_ = true;
+  emit stateChanged();
+}
+
+void SearchSession::StopAndWait() {
+  if (clearer_.joinable()) clearer_.join();
+  starting_ = false;
+  if (worker_) {
+    // The worker never waits for this thread, so joining it here cannot deadlock.
+    worker_->RequestStop();
+    worker_->Join();
+    worker_.reset();
+  }
+  sink_->Discard();
+  deliveries_.clear();
+  endPending_ = false;
+  paused_ = false;
+  stopping_ = false;
+}
+
+void SearchSession::OnSinkWake() {
+  SinkBatch batch = sink_->Take();
+  if (batch.hasPattern) emit patternChanged(FromCodePage(batch.pattern));
+  if (batch.hasPath) emit pathChanged(FromCodePage(batch.path));
+  deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
+  if (batch.hasEnd) {
+    endPending_ = true;
+    pendingEndFlags_ = batch.endFlags;
+  }
+  DeliverFiles();
+}
+
+void SearchSession::DeliverFiles() {
+  deliverPosted_ = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!deliveries_.empty()) {
+    const FileDelivery file = deliveries_.front();
+    deliveries_.pop_front();
+    emit fileFinished(file.storeIndex, file.firstNewHit);
+    if (clock.elapsed() >= kDeliverBudgetMs) break;
+  }
+  if (!deliveries_.empty()) {
+    if (!deliverPosted_) {
+      deliverPosted_ = true;
+      QMetaObject::invokeMethod(this, &SearchSession::DeliverFiles, Qt::QueuedConnection);
+    }
+    return;
+  }
+  if (endPending_) {
+    endPending_ = false;
+    // An end that is neither completed nor cancelled is no end.
+    if (pendingEndFlags_ & (kEndCompleted | kEndCancelled)) EndOfSearch(pendingEndFlags_);
+  }
+}
+
+void SearchSession::EndOfSearch(int32_t endFlags) {
+  if (worker_) {
+    worker_->Join();  // it has delivered its end: the thread is ending
+    worker_.reset();
+  }
+  paused_ = false;
+  stopping_ = false;
+  const int32_t examined = store_.count();
+  const HitCounts found = store_.pruneAndCount();
+  const bool fileList = job_.condition && job_.condition->FileList != 0;
+  const auto seconds = static_cast<int32_t>((TickCount() - startTick_) / 1000u);
+  emit ended(endFlags, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found)),
+             QString::fromStdString(ElapsedPaneText(seconds)));
+}
+
+void SearchSession::OnTimer() {
+  if (!IsActive()) return;
+  static const QString kSpinner = U("―＼｜／");
+  const std::string elapsed = ElapsedTimeText(static_cast<int32_t>((TickCount() - startTick_) / 1000u));
+  emit clockTicked(U("時間： %1 %2").arg(QString::fromStdString(elapsed), kSpinner.mid(spinnerStep_, 1)));
+  spinnerStep_ = (spinnerStep_ + 1) % static_cast<int>(kSpinner.size());
+}
+
+}  // namespace qm

@@ -1,0 +1,99 @@
+// The main window's search: starts the worker, pauses, resumes and stops it, turns what its sink
+// hands over into typed signals, and sums up its end. One search at a time; documents and plug-ins
+// start theirs through it as the user's commands do.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <thread>
+
+#include "engine/result_store.h"
+#include "engine/search_condition.h"
+#include "engine/search_job.h"
+#include "engine/search_thread.h"
+#include "ui/main_frame/frame_search_sink.h"
+
+namespace qm {
+
+// Search states as the window sees them.
+enum class SearchPhase { Idle, Running, Paused, Stopping };
+
+class SearchSession final : public QObject {
+  Q_OBJECT
+
+ public:
+  // userCondition: the application-wide condition a user's search runs with.
+  explicit SearchSession(SearchCondition& userCondition, QObject* parent = nullptr);
+  ~SearchSession() override;
+
+  // Hooks are handed to the worker unchanged; a user's search has none. Refused while a search runs.
+  void Start(SearchHooks hooks = {}, bool usePluginCondition = false);
+  void Pause();
+  void Resume();
+  void Stop();
+  // Stops the worker and waits for it; nothing of that search is delivered afterwards.
+  void StopAndWait();
+
+  // From Start until its end has been delivered; the worker starts once the old results are
+  // freed, which another thread does so that a million of them never hold up the window.
+  bool IsActive() const { return worker_ != nullptr || starting_; }
+  SearchPhase phase() const;
+  // The condition of the search that runs or ran last.
+  const SearchCondition* condition() const { return job_.condition; }
+
+  SearchResultStore& store() { return store_; }
+  SearchCondition& pluginCondition() { return pluginCondition_; }
+  // Where the worker reports; a plug-in's progress reports take the same way.
+  SearchSink& progressSink() { return *sink_; }
+
+ signals:
+  // Start: the views must let go of the old results now, before another thread frees them.
+  void starting();
+  // The pattern text at the start of a search that reads lines.
+  void patternChanged(const QString& pattern);
+  // The path being read (only the newest one is delivered).
+  void pathChanged(const QString& path);
+  // One finished file; delivered in batches that keep the window answering.
+  void fileFinished(int32_t storeIndex, size_t firstNewHit);
+  // Every tick of the clock while a search is active: the elapsed time with a spinner.
+  void clockTicked(const QString& text);
+  // The worker could not be made or started; the search is over.
+  void failed(const QString& message);
+  // Whether a search is active, paused or stopping changed.
+  void stateChanged();
+  // The end: the store is pruned to the files with hits; the summary and elapsed-time texts.
+  void ended(int32_t endFlags, const QString& summary, const QString& elapsed);
+
+ private:
+  void OnSinkWake();
+  void DeliverFiles();
+  void LaunchWorker();
+  void EndOfSearch(int32_t endFlags);
+  void OnTimer();
+
+  SearchCondition& userCondition_;
+  SearchCondition pluginCondition_;
+  SearchResultStore store_;
+  SearchJob job_;
+  std::unique_ptr<FrameSearchSink> sink_;
+  std::unique_ptr<SearchThread> worker_;
+  std::thread clearer_;    // frees the last search's results, then the worker starts
+  bool starting_ = false;  // the clearer runs; pause and stop are remembered for the worker
+  bool paused_ = false;
+  bool stopping_ = false;
+  int lastPluginCommand_ = 0;
+  uint32_t startTick_ = 0;
+  QTimer clock_;
+  int spinnerStep_ = 0;
+  // Finished files taken from the sink and not yet delivered.
+  std::deque<FileDelivery> deliveries_;
+  bool endPending_ = false;
+  int32_t pendingEndFlags_ = 0;
+  bool deliverPosted_ = false;
+};
+
+}  // namespace qm

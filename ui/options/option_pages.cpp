@@ -1,0 +1,153 @@
+#include "ui/options/option_pages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/options/color_button.h"
+
+namespace qm {
+
+namespace {
+
+struct ColorRow {
+  const char* label;
+  int controlId;
+  ColorRef AppSettings::*field;
+};
+
+// In the page's order: left column then right column of each row.
+constexpr std::array<ColorRow, 12> kColorRows = {{
+    {"背景色", 1051, &AppSettings::ColorBkgnd},
+    {"テキスト色", 1052, &AppSettings::ColorText},
+    {"選択文字背景色", 1053, &AppSettings::ColorSelBkgnd},
+    {"選択文字色", 1054, &AppSettings::ColorSelText},
+    {"行番号背景色", 1055, &AppSettings::ColorSelMargin},
+    {"命令行文字色", 1056, &AppSettings::ColorProcessor},
+    {"コメント文字色", 1057, &AppSettings::ColorComment},
+    {"文字列色", 1058, &AppSettings::ColorString},
+    {"数値色", 1059, &AppSettings::ColorNumber},
+    {"キーワード色", 1060, &AppSettings::ColorKeyword},
+    {"オペレーター色", 1061, &AppSettings::ColorOperator},
+    {"検索文字背景色", 1062, &AppSettings::ColorMatchBK},
+}};
+
+struct SwitchRow {
+  const char* label;
+  int controlId;
+  int32_t AppSettings::*field;
+};
+
+constexpr std::array<SwitchRow, 4> kCopyRows = {{
+    {"フォルダ", 1053, &AppSettings::CopyFolder},
+    {"ファイル名", 1055, &AppSettings::CopyFilename},
+    {"行番号", 1056, &AppSettings::CopyLineNum},
+    {"行内容", 1057, &AppSettings::CopyLineText},
+}};
+
+constexpr SwitchRow kBackupRow = {"置換されたファイルをバックアップする", 1062, &AppSettings::BackupFile};
+
+// The key a control stands for names it, so that callers and tests can find it.
+const char* FieldName(ColorRef AppSettings::*field) {
+  for (const EditorColorKey& key : EditorColorKeys())
+    if (key.field == field) return key.key;
+  return "";
+}
+
+QCheckBox* MakeCheckBox(const SwitchRow& row, const char* name, QWidget* parent) {
+  auto* box = new QCheckBox(QString::fromUtf8(row.label), parent);
+  box->setObjectName(QString::fromUtf8(name));
+  box->setProperty("controlId", row.controlId);
+  return box;
+}
+
+}  // namespace
+
+void COptionPage::showEvent(QShowEvent* event) {
+  // Like a property page, the page gets its controls filled the first time it is shown.
+  if (!initialised_) {
+    initialised_ = true;
+    OnInitDialog();
+  }
+  QWidget::showEvent(event);
+}
+
+COptionEditColor::COptionEditColor(AppSettings& settings, QWidget* parent) : COptionPage(settings, parent) {
+  auto* grid = new QGridLayout(this);
+  grid->setHorizontalSpacing(12);
+  for (size_t i = 0; i < kColorRows.size(); ++i) {
+    const ColorRow& row = kColorRows[i];
+    auto* button = new CColorButton(this);
+    button->setObjectName(QString::fromUtf8(FieldName(row.field)));
+    button->setProperty("controlId", row.controlId);
+    button->setFixedSize(48, 22);
+    auto* label = new QLabel(QString::fromUtf8(row.label), this);
+    label->setBuddy(button);
+    const int gridRow = static_cast<int>(i / 2);
+    const int gridColumn = static_cast<int>(i % 2) * 2;
+    grid->addWidget(label, gridRow, gridColumn);
+    grid->addWidget(button, gridRow, gridColumn + 1);
+    buttons_[i] = button;
+  }
+  grid->setColumnStretch(4, 1);
+  grid->setRowStretch(static_cast<int>(kColorRows.size() / 2), 1);
+}
+
+CColorButton* COptionEditColor::button(ColorRef AppSettings::*field) const {
+  for (size_t i = 0; i < kColorRows.size(); ++i)
+    if (kColorRows[i].field == field) return buttons_[i];
+  return nullptr;
+}
+
+void COptionEditColor::OnInitDialog() {
+  for (size_t i = 0; i < kColorRows.size(); ++i) buttons_[i]->SetColor(settings_.*kColorRows[i].field);
+}
+
+void COptionEditColor::OnOK() {
+  for (size_t i = 0; i < kColorRows.size(); ++i) settings_.*kColorRows[i].field = buttons_[i]->color();
+}
+
+COptionCopyRS::COptionCopyRS(AppSettings& settings, QWidget* parent) : COptionPage(settings, parent) {
+  auto* group = new QGroupBox(QStringLiteral("検索結果をコピーする列"), this);
+  auto* boxes = new QVBoxLayout(group);
+  static constexpr const char* kNames[] = {"CopyFolder", "CopyFilename", "CopyLineNum", "CopyLineText"};
+  for (size_t i = 0; i < kCopyRows.size(); ++i) {
+    QCheckBox* box = MakeCheckBox(kCopyRows[i], kNames[i], group);
+    boxes->addWidget(box);
+    switches_[i] = {kCopyRows[i].field, settings.*kCopyRows[i].field, box};
+  }
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(group);
+  page->addStretch(1);
+}
+
+void COptionCopyRS::OnInitDialog() {
+  for (const Switch& s : switches_) s.box->setChecked(s.value != 0);
+}
+
+void COptionCopyRS::OnOK() {
+  for (Switch& s : switches_) {
+    s.value = s.box->isChecked() ? 1 : 0;
+    settings_.*s.field = s.value;
+  }
+}
+
+COptionReplace::COptionReplace(AppSettings& settings, QWidget* parent)
+    : COptionPage(settings, parent),
+      backupFile_(settings.BackupFile),
+      box_(MakeCheckBox(kBackupRow, "BackupFile", this)) {
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(box_);
+  page->addStretch(1);
+}
+
+void COptionReplace::OnInitDialog() { box_->setChecked(backupFile_ != 0); }
+
+void COptionReplace::OnOK() {
+  backupFile_ = box_->isChecked() ? 1 : 0;
+  settings_.BackupFile = backupFile_;
+}
+
+}  // namespace qm

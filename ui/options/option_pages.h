@@ -1,0 +1,94 @@
+// The three pages of the options sheet. Each page works on its own copy of the values it edits
+// and stores the copy into the settings on OK, but only if the user has opened the page.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "settings/app_settings.h"
+
+class QCheckBox;
+
+namespace qm {
+
+class CColorButton;
+
+class COptionPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit COptionPage(AppSettings& settings, QWidget* parent = nullptr) : QWidget(parent), settings_(settings) {}
+
+  // True once the page has been shown and has filled its controls.
+  bool initialised() const { return initialised_; }
+  // OK and apply: a page that was never shown stores nothing.
+  void Store() {
+    if (initialised_) OnOK();
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  virtual void OnInitDialog() = 0;
+  virtual void OnOK() = 0;
+
+  AppSettings& settings_;
+
+ private:
+  bool initialised_ = false;
+};
+
+// "カラー設定": the twelve editor colours.
+class COptionEditColor : public COptionPage {
+  Q_OBJECT
+
+ public:
+  explicit COptionEditColor(AppSettings& settings, QWidget* parent = nullptr);
+
+  // The button of a setting, e.g. &AppSettings::ColorMatchBK.
+  CColorButton* button(ColorRef AppSettings::*field) const;
+
+ protected:
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  std::array<CColorButton*, 12> buttons_{};
+};
+
+// "結果コピー": the columns that copying the result list takes.
+class COptionCopyRS : public COptionPage {
+  Q_OBJECT
+
+ public:
+  explicit COptionCopyRS(AppSettings& settings, QWidget* parent = nullptr);
+
+ protected:
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  struct Switch {
+    int32_t AppSettings::*field;
+    int32_t value;
+    QCheckBox* box;
+  };
+  std::array<Switch, 4> switches_;
+};
+
+// "置換設定": the replace-backup switch.
+class COptionReplace : public COptionPage {
+  Q_OBJECT
+
+ public:
+  explicit COptionReplace(AppSettings& settings, QWidget* parent = nullptr);
+
+ protected:
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  int32_t backupFile_;
+  QCheckBox* box_;
+};
+
+}  // namespace qm

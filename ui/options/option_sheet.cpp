@@ -1,0 +1,62 @@
+#include "ui/options/option_sheet.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui/options/option_pages.h"
+
+namespace qm {
+
+COptionSheet::COptionSheet(AppSettings& settings, QWidget* parent)
+    : QDialog(parent),
+      tabs_(new QTabWidget(this)),
+      colorPage_(new COptionEditColor(settings)),
+      copyPage_(new COptionCopyRS(settings)),
+      replacePage_(new COptionReplace(settings)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("キャンセル"), this)),
+      apply_(new QPushButton(QStringLiteral("適用(&A)"), this)) {
+  setWindowTitle(QStringLiteral("オプション"));
+  tabs_->addTab(colorPage_, QStringLiteral("カラー設定"));
+  tabs_->addTab(copyPage_, QStringLiteral("結果コピー"));
+  tabs_->addTab(replacePage_, QStringLiteral("置換設定"));
+
+  ok_->setObjectName(QStringLiteral("ok"));
+  cancel_->setObjectName(QStringLiteral("cancel"));
+  apply_->setObjectName(QStringLiteral("apply"));
+  ok_->setDefault(true);
+  // No page ever marks itself changed, so apply never becomes available.
+  apply_->setEnabled(false);
+  connect(ok_, &QPushButton::clicked, this, &COptionSheet::accept);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(apply_, &QPushButton::clicked, this, &COptionSheet::StorePages);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(apply_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addLayout(buttons);
+}
+
+bool COptionSheet::Run(QWidget* parent, AppSettings& settings) {
+  COptionSheet sheet(settings, parent);
+  return sheet.exec() == QDialog::Accepted;
+}
+
+void COptionSheet::StorePages() {
+  colorPage_->Store();
+  copyPage_->Store();
+  replacePage_->Store();
+}
+
+void COptionSheet::accept() {
+  StorePages();
+  QDialog::accept();
+}
+
+}  // namespace qm
