@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 #include "platform/profile.h"
 #include "tests/fuzz/fuzz_check.h"
 
