@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
@@ -126,8 +127,11 @@ struct HookSpans {
 // Shorter literals are common enough that running the pattern over the block does better.
 constexpr size_t kMinimumLiteral = 3;
 
+bool FileScanner::ControlInterrupt::Continue() { return control == nullptr || control->Checkpoint(); }
+
 FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& hooks)
     : condition_(condition), hooks_(hooks), matcher_(condition) {
+  matcher_.SetInterrupt(&interrupt_);
   if (hooks_.matcherOff || !condition_.searchPattern) return;
   if (auto literal = RequiredLiteral(condition_.patternText); literal && literal->size() >= kMinimumLiteral) {
     literal_.emplace(std::move(*literal), !condition_.MachCase);
@@ -144,7 +148,15 @@ bool FileScanner::CanSkipLines() const { return literal_ || (blockPattern_ != nu
 bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<LineHit>& hits) {
   if (line.empty()) return false;
   spans_.clear();
-  if (!hooks_.matcherOff && !matcher_.MatchLine(line, spans_)) return false;
+  if (!hooks_.matcherOff) {
+    const bool matched = matcher_.MatchLine(line, spans_);
+    switch (matcher_.lastOutcome()) {
+      case LineMatcher::Outcome::Complete: break;
+      case LineMatcher::Outcome::GaveUp: ++shortfall_.gaveUpLines; break;
+      case LineMatcher::Outcome::Interrupted: return false;  // a stop: the line is not finished
+    }
+    if (!matched) return false;
+  }
   if (hooks_.lineHook != nullptr) {
     hookLine_.assign(line);  // zero-terminated for the hook
     HookSpans hook;
@@ -251,21 +263,51 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
 
 FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control) {
   control_ = control;
+  interrupt_.control = control;
   struct Reset {
-    SearchControl*& control;
-    ~Reset() { control = nullptr; }
-  } reset{control_};
-  auto readInto = [&](size_t at) -> ssize_t {
-    if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
-    ssize_t got;
-    do {
-      got = read(fd, buffer_.data() + at, kBlockSize);
-    } while (got < 0 && errno == EINTR);
-    return got;
-  };
+    FileScanner& scanner;
+    ~Reset() { scanner.control_ = scanner.interrupt_.control = nullptr; }
+  } reset{*this};
+  try {
+    return ReadLines(fd, hits, control);
+  } catch (const std::bad_alloc&) {
+    // The hits so far stand; the buffer goes, so the next file starts from nothing.
+    shortfall_.errorCode = ENOMEM;
+    std::string().swap(buffer_);
+    return ReadResult::OutOfMemory;
+  }
+}
+
+ssize_t FileScanner::ReadInto(int fd, size_t at) {
+  if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
+  ssize_t got;
+  do {
+    got = read(fd, buffer_.data() + at, kBlockSize);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) shortfall_.errorCode = errno;
+  return got;
+}
+
+std::optional<FileScanner::ReadResult> FileScanner::SkipLongLine(int fd, SearchControl* control, size_t& rest) {
+  ++shortfall_.longLines;
+  for (;;) {
+    if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
+    const ssize_t got = ReadInto(fd, 0);
+    if (got < 0) return ReadResult::ReadError;
+    if (got == 0) return ReadResult::Done;
+    const void* lf = std::memchr(buffer_.data(), '\n', static_cast<size_t>(got));
+    if (lf == nullptr) continue;
+    const size_t next = static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
+    rest = static_cast<size_t>(got) - next;
+    std::memmove(buffer_.data(), buffer_.data() + next, rest);
+    return std::nullopt;
+  }
+}
+
+FileScanner::ReadResult FileScanner::ReadLines(int fd, std::vector<LineHit>& hits, SearchControl* control) {
   size_t have = 0;  // bytes of an unfinished line at the start of the buffer
   int32_t index = 0;
-  ssize_t got = readInto(0);
+  ssize_t got = ReadInto(fd, 0);
   for (;;) {
     if (got < 0) return ReadResult::ReadError;  // the hits so far stand
     if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
@@ -276,15 +318,23 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits
     const size_t total = have + static_cast<size_t>(got);
     const void* lastLf = memrchr(buffer_.data() + have, '\n', static_cast<size_t>(got));
     if (lastLf == nullptr) {
+      if (total > lineLimit_) {
+        size_t rest = 0;
+        if (const auto ended = SkipLongLine(fd, control, rest)) return *ended;
+        ++index;
+        have = 0;
+        got = rest > 0 ? static_cast<ssize_t>(rest) : ReadInto(fd, 0);
+        continue;
+      }
       have = total;
-      got = readInto(have);
+      got = ReadInto(fd, have);
       continue;
     }
     const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - buffer_.data()) + 1;
     size_t uncounted = complete;
     index = ScanLinesLazily(std::string_view(buffer_.data(), complete), index, hits, &uncounted);
     // Read on before the lines are moved away: at the end of the file they need no counting.
-    const ssize_t next = readInto(total);
+    const ssize_t next = ReadInto(fd, total);
     if (next == 0 && total == complete) return ReadResult::Done;
     index += static_cast<int32_t>(CountLineFeeds(buffer_.data() + uncounted, buffer_.data() + complete));
     const size_t keep = total - complete + static_cast<size_t>(std::max<ssize_t>(next, 0));

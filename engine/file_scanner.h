@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "engine/matcher.h"
@@ -29,12 +31,33 @@ class FileScanner {
   // TestLine on each line, but skips lines that cannot match without testing them.
   int32_t ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits);
 
-  enum class ReadResult { Done, Stopped, ReadError };
+  enum class ReadResult { Done, Stopped, ReadError, OutOfMemory };
   // Reads an open file to its end in large blocks. control (may be null) is consulted between
-  // blocks and before each line tested: a stop ends the reading with the hits found so far.
+  // blocks, before each line tested and between the matches within a line: a stop ends the
+  // reading with the hits found so far. A line of which more than the line limit would have to
+  // be held before its end is read is passed over, so the memory held stays bounded (the limit
+  // and two blocks); a failed allocation ends the file with the hits so far.
   ReadResult ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control);
 
+  // What TestLine and ScanFile could not search since the last call; empties it.
+  ScanShortfall TakeShortfall() { return std::exchange(shortfall_, ScanShortfall{}); }
+
+  static constexpr size_t kDefaultLineLimit = 64 * 1024 * 1024;
+  void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
+
  private:
+  // Asks the search's control between the matches within a line.
+  struct ControlInterrupt final : MatchInterrupt {
+    SearchControl* control = nullptr;
+    bool Continue() override;
+  };
+
+  ReadResult ReadLines(int fd, std::vector<LineHit>& hits, SearchControl* control);
+  ssize_t ReadInto(int fd, size_t at);
+  // Reads on to the end of a line too long to keep; the bytes after its LF are left at the
+  // buffer's start (rest). Done when the file ended first.
+  std::optional<ReadResult> SkipLongLine(int fd, SearchControl* control, size_t& rest);
+
   bool CanSkipLines() const;
   int32_t ScanLinesOneByOne(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits);
   // Tests the lines that hold a candidate, from the first candidate at or after pos on; finds
@@ -59,7 +82,10 @@ class FileScanner {
   PatternRunner blockRunner_;
   bool blockSearchFailed_ = false;
   std::string buffer_;
+  size_t lineLimit_ = kDefaultLineLimit;
   SearchControl* control_ = nullptr;  // during ScanFile
+  ControlInterrupt interrupt_;
+  ScanShortfall shortfall_;
 };
 
 }  // namespace qm

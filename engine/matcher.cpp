@@ -3,6 +3,8 @@
 
 #include <pcre2.h>
 
+#include <climits>
+
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 
@@ -40,6 +42,11 @@ PatternRunner::PatternRunner() {
   context_ = pcre2_match_context_create(nullptr);
   jitStack_ = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
   if (context_ != nullptr && jitStack_ != nullptr) pcre2_jit_stack_assign(context_, nullptr, jitStack_);
+  if (context_ != nullptr) {
+    pcre2_set_match_limit(context_, kMatchLimit);
+    pcre2_set_depth_limit(context_, kDepthLimit);
+    pcre2_set_heap_limit(context_, kHeapLimitKb);
+  }
 }
 
 PatternRunner::~PatternRunner() {
@@ -49,7 +56,7 @@ PatternRunner::~PatternRunner() {
 }
 
 void PatternRunner::SetMatchLimit(uint32_t limit) {
-  if (context_ != nullptr) pcre2_set_match_limit(context_, limit == 0 ? 10'000'000 : limit);
+  if (context_ != nullptr) pcre2_set_match_limit(context_, limit == 0 ? kMatchLimit : limit);
 }
 
 void PatternRunner::EnsureCapacity(const CompiledPattern& pattern) {
@@ -146,6 +153,7 @@ std::optional<size_t> CommentPosition(const SearchCondition& condition, std::str
 
 bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   spans.clear();
+  outcome_ = Outcome::Complete;
   if (line.empty()) return false;
   // A plug-in search whose text never compiled has no pattern: nothing matches.
   const CompiledPattern* pattern = condition_.searchPattern.get();
@@ -157,7 +165,13 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   int64_t prevOffset = -1, prevLength = -1;
   size_t start = 0;
   uint32_t options = 0;
+  bool first = true;
   while (start <= line.size()) {
+    if (!first && interrupt_ != nullptr && !interrupt_->Continue()) {
+      outcome_ = Outcome::Interrupted;
+      break;
+    }
+    first = false;
     const auto outcome = runner_.Find(*pattern, line, start, options);
     if (outcome != PatternRunner::Outcome::Match) {
       if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {
@@ -166,6 +180,7 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
         ++start;
         continue;
       }
+      if (outcome == PatternRunner::Outcome::Error) outcome_ = Outcome::GaveUp;
       break;
     }
     matched = true;
@@ -184,6 +199,8 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
       prevOffset = offset;
       prevLength = length;
       if (comment && static_cast<size_t>(offset) >= *comment) continue;
+      // A span holds 32-bit offsets; one that would not fit is not recorded as a wrong one.
+      if (offset + length > INT32_MAX) continue;
       spans.push_back({static_cast<int32_t>(offset), static_cast<int32_t>(length)});
     }
     const size_t matchStart = ov[0], matchEnd = ov[1];

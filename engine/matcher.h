@@ -55,6 +55,23 @@ std::string EscapeDoubleBytes(std::string_view text);
 // Byte offset of the first LineComment in the line (whole characters only), or none.
 std::optional<size_t> CommentPosition(const SearchCondition& condition, std::string_view line);
 
+// Limits of one match call. A pattern with several unbounded repeats can backtrack for minutes
+// over a long line; the engine gives up at these instead (the JIT counts the match limit too),
+// so one call stays in the order of tens of milliseconds.
+inline constexpr uint32_t kMatchLimit = 5'000'000;
+inline constexpr uint32_t kDepthLimit = 1'000'000;
+inline constexpr uint32_t kHeapLimitKb = 64 * 1024;
+
+// Asked between the match calls within one line, so that a stop or a pause acts inside a long
+// line too: false leaves the line.
+class MatchInterrupt {
+ public:
+  virtual bool Continue() = 0;
+
+ protected:
+  ~MatchInterrupt() = default;
+};
+
 // Runs one compiled pattern over subjects with match state of its own, so it allocates nothing
 // per call. One per thread.
 class PatternRunner {
@@ -72,7 +89,8 @@ class PatternRunner {
   const size_t* ovector() const;
   uint32_t pairCount() const;
 
-  // Caps the backtracking of the next Find calls; 0 restores the engine's default.
+  // Caps the backtracking of the next Find calls; 0 restores kMatchLimit. A call that reaches
+  // it, or kDepthLimit or kHeapLimitKb, gives Error.
   void SetMatchLimit(uint32_t limit);
 
  private:
@@ -91,9 +109,20 @@ class LineMatcher {
   bool MatchLine(std::string_view line, SpanList& spans);
   PatternRunner& runner() { return runner_; }
 
+  // How the last MatchLine ended. Short of Complete, the matches found before stand.
+  enum class Outcome {
+    Complete,
+    GaveUp,       // the engine reached its limits
+    Interrupted,  // the interrupt said no
+  };
+  Outcome lastOutcome() const { return outcome_; }
+  void SetInterrupt(MatchInterrupt* interrupt) { interrupt_ = interrupt; }
+
  private:
   const SearchCondition& condition_;
   PatternRunner runner_;
+  Outcome outcome_ = Outcome::Complete;
+  MatchInterrupt* interrupt_ = nullptr;
 };
 
 // One-off form of LineMatcher::MatchLine.

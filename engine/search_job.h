@@ -47,6 +47,14 @@ class SearchDocument {
   virtual std::string_view line(int32_t index) const = 0;  // no line-break bytes
 };
 
+// What kept part of one file or document from being searched.
+struct ScanShortfall {
+  int32_t longLines = 0;    // lines longer than the line limit, passed over
+  int32_t gaveUpLines = 0;  // lines on which the pattern reached the engine's limits
+  int errorCode = 0;        // errno of an open, listing or read that failed; ENOMEM when memory ran out
+  bool any() const { return longLines > 0 || gaveUpLines > 0 || errorCode != 0; }
+};
+
 // How the worker reaches its caller. Every call comes on the worker thread, in the order of the
 // search; an implementation must not wait for its user-interface thread in them (post instead),
 // so that a window waiting for the worker never deadlocks.
@@ -62,6 +70,9 @@ class SearchSink {
   virtual void OnFileResult(int32_t storeIndex, size_t firstNewHit) = 0;
   // Code 3, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
   virtual void OnSearchEnd(int32_t endFlags) = 0;
+  // A file, document or folder (path as the results show it) that was not searched whole; its
+  // hits, if any, came before.
+  virtual void OnShortfall(std::string_view /*path*/, const ScanShortfall& /*shortfall*/) {}
 };
 
 struct SearchJob {
