@@ -1,5 +1,7 @@
 #include "engine/file_filter.h"
 
+#include <fcntl.h>
+
 #include "engine/matcher.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
@@ -64,9 +66,13 @@ bool MatchFileName(const SearchCondition& condition, const SearchHooks& hooks, c
 }
 
 bool PassesFileFilters(const SearchCondition& condition, const std::string& path) {
+  return PassesFileFilters(condition, AT_FDCWD, path);
+}
+
+bool PassesFileFilters(const SearchCondition& condition, int folderFd, const std::string& name) {
   if (!condition.Size && !condition.UpdateTime && !condition.CreateTime && !condition.AccessTime) return true;
   FileInfo info;
-  if (!GetFileInfo(path, info)) return false;
+  if (!GetFileInfoAt(folderFd, name.c_str(), info)) return false;
   if (info.kind == EntryKind::Folder) return false;
   if (condition.Size) {
     if (info.size >= (uint64_t{1} << 32)) return false;

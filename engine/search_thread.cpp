@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "engine/file_filter.h"
@@ -62,14 +63,14 @@ int32_t SearchRun::RunSearch() {
   return 0;
 }
 
-bool SearchRun::ListEntries(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+bool SearchRun::ListEntries(const std::string& folder, int folderFd, const std::string& maskText,
                             std::vector<std::string>* folders, std::vector<std::string>& files) {
   if (folders != nullptr) folders->clear();
   files.clear();
   if (control_.stopRequested()) return true;
   const bool everyName = maskText.empty() || maskText == "*.*";
   bool stopped = false;
-  const bool listed = ListDirectory(fsFolder, [&](std::string_view name, EntryKind kind) {
+  const bool listed = ListDirectoryAt(folderFd, [&](std::string_view name, EntryKind kind) {
     if (!control_.Checkpoint()) {
       stopped = true;
       return false;
@@ -92,32 +93,71 @@ bool SearchRun::ListEntries(const std::string& folder, const std::string& fsFold
 
 bool SearchRun::ListFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
                            ListKind kind, std::vector<std::string>& names) {
+  const int fd = open(fsFolder.empty() ? "." : fsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    names.clear();
+    return false;
+  }
   std::vector<std::string> files;
-  if (kind == ListKind::Folders) return ListEntries(folder, fsFolder, maskText, &names, files);
-  return ListEntries(folder, fsFolder, maskText, nullptr, names);
+  const bool listed = kind == ListKind::Folders ? ListEntries(folder, fd, maskText, &names, files)
+                                                : ListEntries(folder, fd, maskText, nullptr, names);
+  close(fd);
+  return listed;
 }
 
 void SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText) {
   if (!control_.Checkpoint()) return;
-  FileInfo info;
-  if (!GetFileInfo(fsFolder, info) || info.kind != EntryKind::Folder) return;
+  // O_NONBLOCK: a FIFO under the name must not hold the walk (O_DIRECTORY refuses it anyway).
+  const int fd = open(fsFolder.empty() ? "." : fsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOTDIR) ReportUnreadable(folder, errno);
+    return;
+  }
+  WalkOpenFolder(folder, fsFolder, fd, maskText);
+}
+
+void SearchRun::WalkOpenFolder(const std::string& folder, const std::string& fsFolder, int fd,
+                               const std::string& maskText) {
+  struct Close {
+    int fd;
+    ~Close() { close(fd); }
+  } closeFd{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return;
+  const FileIdentity identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   // A folder already on the path we came down (a link back up) would make the walk endless.
-  if (std::find(walkPath_.begin(), walkPath_.end(), info.identity) != walkPath_.end()) return;
-  walkPath_.push_back(info.identity);
+  if (std::find(walkPath_.begin(), walkPath_.end(), identity) != walkPath_.end()) return;
+  walkPath_.push_back(identity);
 
   // One reading of the folder gives its sub-folders and its files alike.
   std::vector<std::string> subFolders, files;
-  if (ListEntries(folder, fsFolder, maskText, condition_.SubDir ? &subFolders : nullptr, files)) {
-    if (control_.Checkpoint()) ScanFolderFiles(files, folder, fsFolder);
+  if (ListEntries(folder, fd, maskText, condition_.SubDir ? &subFolders : nullptr, files)) {
+    if (control_.Checkpoint()) ScanFolderFiles(files, folder, fsFolder, fd);
     if (condition_.SubDir) {
       for (const std::string& name : subFolders) {
         if (!control_.Checkpoint()) break;
-        WalkFolder(JoinPath(folder, name), JoinPath(fsFolder, name), maskText);
+        const int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (sub < 0) {
+          if (errno != ENOTDIR) ReportUnreadable(JoinPath(folder, name), errno);
+          continue;
+        }
+        WalkOpenFolder(JoinPath(folder, name), JoinPath(fsFolder, name), sub, maskText);
       }
     }
     if (control_.Checkpoint()) job_.sink->OnProgressPath(folder);
+  } else {
+    ReportUnreadable(folder, errno);
   }
   walkPath_.pop_back();
+}
+
+void SearchRun::ReportUnreadable(const std::string& path, int errorCode) {
+  // A folder that vanished while we walked is no fault of anyone's; a missing folder of the list
+  // is passed over without a word.
+  if (errorCode == ENOENT || errorCode == 0) return;
+  ScanShortfall shortfall;
+  shortfall.errorCode = errorCode;
+  job_.sink->OnShortfall(path, shortfall);
 }
 
 void SearchRun::WalkFolderList(const std::string& folderList, const std::string& maskText) {
@@ -129,16 +169,22 @@ void SearchRun::WalkFolderList(const std::string& folderList, const std::string&
 
 void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
                                 const std::string& fsFolder) {
+  // Opening each file by name from its folder spares the kernel a walk down the whole path.
+  const int fd = names.empty() ? -1 : open(fsFolder.empty() ? "." : fsFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ScanFolderFiles(names, folder, fsFolder, fd);
+  if (fd >= 0) close(fd);
+}
+
+void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
+                                const std::string& fsFolder, int folderFd) {
   const std::string folderWithSeparator = JoinPath(folder, "");
   const std::string fsFolderWithSeparator = JoinPath(fsFolder, "");
   freshFolder_ = storeWasEmpty_ && walkedFolders_.insert(folder).second;
-  // Opening each file by name from its folder spares the kernel a walk down the whole path.
-  folderFd_ = names.empty() ? -1 : open(fsFolder.empty() ? "." : fsFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folderFd_ = folderFd;
   struct Reset {
     SearchRun& run;
     ~Reset() {
       run.freshFolder_ = false;
-      if (run.folderFd_ >= 0) close(run.folderFd_);
       run.folderFd_ = -1;
     }
   } reset{*this};
@@ -147,7 +193,8 @@ void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std
   for (const std::string& name : names) {
     if (!control_.Checkpoint()) return;
     fsPath.assign(fsFolderWithSeparator).append(name);
-    if (!PassesFileFilters(condition_, fsPath)) continue;
+    if (folderFd_ >= 0 ? !PassesFileFilters(condition_, folderFd_, name) : !PassesFileFilters(condition_, fsPath))
+      continue;
     if (job_.hooks.fileHook != nullptr && job_.hooks.fileHook(folderWithSeparator.c_str(), name.c_str(), 0) == 0)
       continue;
     path.assign(folderWithSeparator).append(name);
@@ -168,15 +215,21 @@ void SearchRun::ScanFile(const std::string& folder, const std::string& name, con
   // hanging the search (its read fails and ends the file).
   const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
   const int fd = folderFd_ >= 0 ? openat(folderFd_, name.c_str(), flags) : open(fsPath.c_str(), flags);
-  if (fd < 0) return;
+  if (fd < 0) {
+    ReportUnreadable(path, errno);
+    return;
+  }
   if (job_.hooks.fileHook != nullptr) job_.hooks.fileHook(folder.c_str(), path.c_str(), 1);
   hits_.clear();
-  scanner_.ScanFile(fd, hits_, &control_);
+  const FileScanner::ReadResult read = scanner_.ScanFile(fd, hits_, &control_);
   close(fd);
+  ScanShortfall shortfall = scanner_.TakeShortfall();
+  if (read == FileScanner::ReadResult::Done || read == FileScanner::ReadResult::Stopped) shortfall.errorCode = 0;
   if (!hits_.empty()) {
     found_ = true;
     HandOver(index, hits_);
   }
+  if (shortfall.any()) job_.sink->OnShortfall(path, shortfall);
 }
 
 bool SearchRun::ScanDocument(const SearchDocument* document) {
@@ -199,6 +252,7 @@ bool SearchRun::ScanDocument(const SearchDocument* document) {
       found_ = true;
       HandOver(index, hits_);
     }
+    if (const ScanShortfall shortfall = scanner_.TakeShortfall(); shortfall.any()) job_.sink->OnShortfall(text, shortfall);
   }
   return control_.Checkpoint();
 }

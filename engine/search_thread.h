@@ -57,6 +57,9 @@ class SearchRun {
   void WalkFolderList(const std::string& folderList, const std::string& maskText);
   void ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
                        const std::string& fsFolder);
+  // The same with the folder open already (folderFd stays the caller's).
+  void ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
+                       const std::string& fsFolder, int folderFd);
   // name: the part of path after its last "/".
   void ScanFile(const std::string& folder, const std::string& name, const std::string& path,
                 const std::string& fsPath);
@@ -66,9 +69,14 @@ class SearchRun {
   bool found() const { return found_; }
 
  private:
-  // Both kinds of ListFolder from one reading of the folder; folders may be null.
-  bool ListEntries(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+  // Both kinds of ListFolder from one reading of the open folder; folders may be null.
+  bool ListEntries(const std::string& folder, int folderFd, const std::string& maskText,
                    std::vector<std::string>* folders, std::vector<std::string>& files);
+  // WalkFolder of a folder opened already (fd is closed here). Sub-folders are opened from
+  // their parent, so the depth of the tree is no limit.
+  void WalkOpenFolder(const std::string& folder, const std::string& fsFolder, int fd, const std::string& maskText);
+  // A folder that could not be opened or listed, unless it is simply gone.
+  void ReportUnreadable(const std::string& path, int errorCode);
   void HandOver(int32_t index, std::vector<LineHit>& hits);
 
   const SearchJob& job_;
@@ -82,7 +90,7 @@ class SearchRun {
   std::unordered_set<std::string> walkedFolders_;
   bool storeWasEmpty_ = false;
   bool freshFolder_ = false;  // while ScanFolderFiles scans such a folder
-  int folderFd_ = -1;         // the folder ScanFolderFiles scans, to open its files by name
+  int folderFd_ = -1;         // the folder being walked, to open its files and sub-folders by name
   std::vector<LineHit> hits_;
 };
 

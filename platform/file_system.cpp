@@ -22,9 +22,11 @@ EntryKind KindOfMode(mode_t mode) {
 
 }  // namespace
 
-bool GetFileInfo(const std::string& path, FileInfo& info) {
+bool GetFileInfo(const std::string& path, FileInfo& info) { return GetFileInfoAt(AT_FDCWD, path.c_str(), info); }
+
+bool GetFileInfoAt(int folderFd, const char* name, FileInfo& info) {
   struct statx sx {};
-  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  if (statx(folderFd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
   info.kind = KindOfMode(sx.stx_mode);
   info.size = sx.stx_size;
   info.lastWrite = LocalFileTimeFromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
@@ -38,6 +40,15 @@ bool GetFileInfo(const std::string& path, FileInfo& info) {
 bool ListDirectory(const std::string& folder,
                    const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool listed = ListDirectoryAt(fd, onEntry);
+  close(fd);
+  return listed;
+}
+
+bool ListDirectoryAt(int folderFd, const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
+  // A descriptor of its own for the listing, which closes it.
+  const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {

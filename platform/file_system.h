@@ -33,11 +33,16 @@ struct FileInfo {
 
 // Follows links. False when the path cannot be examined.
 bool GetFileInfo(const std::string& path, FileInfo& info);
+// The same for an entry of an open folder, so that no path length limits it; with AT_FDCWD,
+// name is a path.
+bool GetFileInfoAt(int folderFd, const char* name, FileInfo& info);
 
 // Calls onEntry for every entry of the folder except "." and "..", in the order the file system
 // gives; onEntry returns false to end the listing. False when the folder cannot be listed.
 bool ListDirectory(const std::string& folder,
                    const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
+// The same for an open folder; the descriptor stays the caller's. errno tells why it failed.
+bool ListDirectoryAt(int folderFd, const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
 
 // The folder text as the user gave it, made usable for the file system: a leading "~/" (or "~"
 // alone) is the home folder; another relative text is taken against base (unchanged when base is
