@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/plugin_hooks.h"
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
+#include "platform/file_system.h"
 
 namespace qm {
 
@@ -86,6 +88,11 @@ struct SearchJob {
   SearchHooks hooks;
   // Relative folder texts are taken against this folder ("" = the current directory).
   std::string baseFolder;
+  // Scope 0: these folders, one text each, instead of Folders[0] split at ";" (the command line
+  // gives one folder per argument, and a folder's name may hold a ";").
+  std::vector<std::string> folders;
+  // A file the search leaves out wherever it meets it: the command-line tool's own output.
+  std::optional<FileIdentity> leaveOut;
 };
 
 }  // namespace qm

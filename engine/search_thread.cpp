@@ -50,7 +50,10 @@ int32_t SearchRun::RunSearch() {
   storeWasEmpty_ = job_.store->count() == 0;
   if (!condition_.FileList) job_.sink->OnPatternText(condition_.patternText);
   switch (condition_.Sphere) {
-    case kScopeFolders: WalkFolderList(condition_.folders(), condition_.masks()); break;
+    case kScopeFolders:
+      if (job_.folders.empty()) WalkFolderList(condition_.folders(), condition_.masks());
+      else WalkFolders(job_.folders, condition_.masks());
+      break;
     case kScopeOpenDocuments: ScanOpenDocuments(); break;
     default: ScanDocument(job_.activeDocument.get()); break;
   }
@@ -161,7 +164,11 @@ void SearchRun::ReportUnreadable(const std::string& path, int errorCode) {
 }
 
 void SearchRun::WalkFolderList(const std::string& folderList, const std::string& maskText) {
-  for (const std::string& folder : SplitList(folderList, ';')) {
+  WalkFolders(SplitList(folderList, ';'), maskText);
+}
+
+void SearchRun::WalkFolders(const std::vector<std::string>& folders, const std::string& maskText) {
+  for (const std::string& folder : folders) {
     if (!control_.Checkpoint()) return;
     WalkFolder(folder, ResolveFolder(folder, job_.baseFolder), maskText);
   }
@@ -193,6 +200,11 @@ void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std
   for (const std::string& name : names) {
     if (!control_.Checkpoint()) return;
     fsPath.assign(fsFolderWithSeparator).append(name);
+    if (job_.leaveOut) {
+      FileInfo info;
+      const bool known = folderFd_ >= 0 ? GetFileInfoAt(folderFd_, name.c_str(), info) : GetFileInfo(fsPath, info);
+      if (known && info.identity == *job_.leaveOut) continue;
+    }
     if (folderFd_ >= 0 ? !PassesFileFilters(condition_, folderFd_, name) : !PassesFileFilters(condition_, fsPath))
       continue;
     if (job_.hooks.fileHook != nullptr && job_.hooks.fileHook(folderWithSeparator.c_str(), name.c_str(), 0) == 0)

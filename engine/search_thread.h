@@ -55,6 +55,7 @@ class SearchRun {
                   ListKind kind, std::vector<std::string>& names);
   void WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText);
   void WalkFolderList(const std::string& folderList, const std::string& maskText);
+  void WalkFolders(const std::vector<std::string>& folders, const std::string& maskText);
   void ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
                        const std::string& fsFolder);
   // The same with the folder open already (folderFd stays the caller's).

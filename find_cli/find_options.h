@@ -17,6 +17,8 @@ struct FindOptions {
   OutputFormat format = OutputFormat::Grep;
   std::optional<CodePage> codePage;
   std::string iniFile;
+  // The folder arguments, one folder each (also joined with ";" into the condition's Folders).
+  std::vector<std::string> folders;
   bool help = false;
 };
 

@@ -1,7 +1,9 @@
 // quillmarsh-find: one search of the engine, without a window.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
   job.condition = &condition;
   job.store = &store;
   job.sink = &output;
+  job.folders = options.folders;
+  // Results written into the searched tree would otherwise be searched as they grow.
+  if (struct stat st {}; fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+    job.leaveOut = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 
   const auto started = std::chrono::steady_clock::now();
   SearchThread worker(job);
@@ -75,7 +81,8 @@ int main(int argc, char** argv) {
   const timespec poll{0, 200 * 1000 * 1000};
   while (!output.WaitForEnd(0)) {
     const int taken = sigtimedwait(&signals, nullptr, &poll);
-    if (taken == SIGINT || taken == SIGTERM) worker.RequestStop();
+    // Results that cannot be written are lost: searching on is of no use.
+    if (taken == SIGINT || taken == SIGTERM || output.writeError() != 0) worker.RequestStop();
   }
   worker.Join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -83,10 +90,13 @@ int main(int argc, char** argv) {
   const int32_t flags = output.endFlags();
   const int32_t examined = store.count();
   const HitCounts found = output.found();
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s\n%s (%.3f s)\n",
-               SearchSummaryText(flags, condition.FileList != 0, examined, found).c_str(),
-               ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(), seconds);
+  int writeError = output.writeError();
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && writeError == 0) writeError = errno != 0 ? errno : EIO;
+  if (writeError != 0) return Fail("the results could not be written: " + SystemErrorText(writeError));
+  std::string summary = SearchSummaryText(flags, condition.FileList != 0, examined, found);
+  if (const std::string note = ShortfallSummaryText(output.shortfalls()); !note.empty()) summary += " " + note;
+  std::fprintf(stderr, "%s\n%s (%.3f s)\n", summary.c_str(), ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(),
+               seconds);
   const bool anything = condition.FileList ? examined > 0 : found.lines > 0;
   return anything ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -95,7 +96,41 @@ TEST_F(FindCli, RowsAndJson) {
   const RunResult json = RunFind(root_, "--format json pm_resume src/sub");
   EXPECT_EQ(json.out,
             "{\"folder\":\"src/sub\",\"name\":\"b.txt\",\"line\":1,\"text\":\"pm_resume \xEF\xBF\xBD\\u0001\\\"x\\\"\","
-            "\"spans\":[{\"offset\":0,\"length\":9}]}\n");
+            // The byte 0xFF is no UTF-8: the text's bytes come as well, in base64.
+            "\"text_bytes\":\"cG1fcmVzdW1lIP8BIngi\",\"spans\":[{\"offset\":0,\"length\":9}]}\n");
+}
+
+TEST_F(FindCli, JsonGivesNamesThatAreNoTextAsBytes) {
+  std::ofstream(root_ + "/src/sub/n\xFF.txt", std::ios::binary) << "x\n";
+  EXPECT_EQ(RunFind(root_, "--format json -l -m 'n*' x src/sub").out,
+            "{\"folder\":\"src/sub\",\"name\":\"n\xEF\xBF\xBD.txt\",\"name_bytes\":\"bv8udHh0\"}\n");
+}
+
+TEST_F(FindCli, AFailedWriteOfTheResultsIsAnError) {
+  const RunResult full = RunFind(root_, "pm_resume src >/dev/full");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_NE(full.err.find("the results could not be written: No space left on device"), std::string::npos) << full.err;
+}
+
+// The results go into a file of the searched tree, written while the search goes on (more than
+// the output buffer comes before the walk reaches it): that file is left out.
+TEST_F(FindCli, TheOutputFileIsNotSearched) {
+  std::string many;
+  for (int i = 0; i < 60000; ++i) many += "pm_resume number " + std::to_string(i) + "\n";
+  std::ofstream(root_ + "/src/many.txt", std::ios::binary) << many;
+  fs::create_directories(root_ + "/src/zz");
+  const RunResult r = RunFind(root_, "pm_resume src >src/zz/out.txt");
+  EXPECT_EQ(r.status, 0);
+  std::ifstream out(root_ + "/src/zz/out.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(out)), {});
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 60003);
+  EXPECT_EQ(text.find("src/zz/out.txt:"), std::string::npos);
+}
+
+TEST_F(FindCli, AFolderArgumentMayHoldASemicolon) {
+  fs::create_directories(root_ + "/x;y");
+  std::ofstream(root_ + "/x;y/f.txt") << "pm_resume\n";
+  EXPECT_EQ(RunFind(root_, "pm_resume 'x;y'").out, "x;y/f.txt:1:pm_resume\n");
 }
 
 TEST_F(FindCli, ErrorsAndNothingFound) {

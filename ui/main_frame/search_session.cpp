@@ -197,8 +197,9 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   const HitCounts found = store_.pruneAndCount();
   const bool fileList = job_.condition && job_.condition->FileList != 0;
   const auto seconds = static_cast<int32_t>((TickCount() - startTick_) / 1000u);
-  emit ended(endFlags, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found)),
-             QString::fromStdString(ElapsedPaneText(seconds)));
+  std::string summary = SearchSummaryText(endFlags, fileList, examined, found);
+  if (const std::string note = ShortfallSummaryText(sink_->shortfalls()); !note.empty()) summary += " " + note;
+  emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));
 }
 
 void SearchSession::OnTimer() {
