@@ -3,6 +3,7 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/text_util.h"
@@ -68,9 +69,15 @@ void PatternRunner::EnsureCapacity(const CompiledPattern& pattern) {
 }
 
 PatternRunner::Outcome PatternRunner::Find(const CompiledPattern& pattern, std::string_view subject,
-                                           size_t startOffset, uint32_t options) {
+                                           size_t startOffset, uint32_t options, size_t offsetLimit) {
   EnsureCapacity(pattern);
   if (matchData_ == nullptr) return Outcome::Error;
+  if (offsetLimit != std::string_view::npos) {
+    pcre2_set_offset_limit(context_, offsetLimit);
+    const Outcome outcome = Find(pattern, subject, startOffset, options);
+    pcre2_set_offset_limit(context_, PCRE2_UNSET);
+    return outcome;
+  }
   const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.data());
   int rc = pcre2_match(pattern.code(), data, subject.size(), startOffset, options, matchData_, context_);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
@@ -165,6 +172,16 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   int64_t prevOffset = -1, prevLength = -1;
   size_t start = 0;
   uint32_t options = 0;
+  // A long line is searched window by window for where a match starts (the match itself may
+  // reach to the line's end): the same matches, with the stop asked between the windows.
+  if (line.size() > kMatchWindow && !windowPattern_ && !windowPatternFailed_) {
+    windowPattern_ = CompiledPattern::Compile(condition_.patternText,
+                                              condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive,
+                                              nullptr, PCRE2_USE_OFFSET_LIMIT);
+    windowPatternFailed_ = windowPattern_ == nullptr;
+  }
+  const bool windowed = line.size() > kMatchWindow && windowPattern_ != nullptr;
+  if (windowed) pattern = windowPattern_.get();
   bool first = true;
   while (start <= line.size()) {
     if (!first && interrupt_ != nullptr && !interrupt_->Continue()) {
@@ -172,12 +189,17 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
       break;
     }
     first = false;
-    const auto outcome = runner_.Find(*pattern, line, start, options);
+    const size_t windowEnd = windowed ? std::min(start + kMatchWindow - 1, line.size()) : std::string_view::npos;
+    const auto outcome = runner_.Find(*pattern, line, start, options, windowEnd);
     if (outcome != PatternRunner::Outcome::Match) {
       if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {
         // No non-empty match at an empty match's place: move on by one byte.
         options = 0;
         ++start;
+        continue;
+      }
+      if (windowed && outcome == PatternRunner::Outcome::NoMatch && windowEnd < line.size()) {
+        start = windowEnd + 1;  // no match starts in this window
         continue;
       }
       if (outcome == PatternRunner::Outcome::Error) outcome_ = Outcome::GaveUp;

@@ -84,8 +84,10 @@ class PatternRunner {
   enum class Outcome { Match, NoMatch, Error };
   // One match of pattern in subject starting the search at startOffset. On Match, ovector()
   // holds 2 * (captures + 1) offsets.
+  // offsetLimit (for a pattern compiled with PCRE2_USE_OFFSET_LIMIT): the last offset at which
+  // a match may start.
   Outcome Find(const CompiledPattern& pattern, std::string_view subject, size_t startOffset,
-               uint32_t options = 0);
+               uint32_t options = 0, size_t offsetLimit = std::string_view::npos);
   const size_t* ovector() const;
   uint32_t pairCount() const;
 
@@ -123,7 +125,15 @@ class LineMatcher {
   PatternRunner runner_;
   Outcome outcome_ = Outcome::Complete;
   MatchInterrupt* interrupt_ = nullptr;
+  // The search pattern again, able to stop its search at an offset: a long line is searched for
+  // match starts window by window, so that the stop is asked in between. Made at the first long
+  // line.
+  std::shared_ptr<const CompiledPattern> windowPattern_;
+  bool windowPatternFailed_ = false;
 };
+
+// Lines longer than this are searched for match starts in windows of this size.
+inline constexpr size_t kMatchWindow = 64 * 1024;
 
 // One-off form of LineMatcher::MatchLine.
 bool MatchLine(const SearchCondition& condition, std::string_view line, SpanList& spans);

@@ -273,6 +273,28 @@ TEST(ScanFile, ALineThatReachesTheMatchLimitIsCounted) {
   EXPECT_EQ(scanner.TakeShortfall().gaveUpLines, 1);
 }
 
+// A long line is searched window by window for match starts: a match that starts at a window's
+// last byte, one whose look-behind lies in the window before, and one that reaches over several
+// windows come out as over the whole line.
+TEST(LineMatcher, ALongLineGivesTheMatchesOfTheWholeLine) {
+  std::string line(200000, '.');
+  line[kMatchWindow - 1] = 'a';
+  line[kMatchWindow] = 'b';
+  line[2 * kMatchWindow - 1] = 'q';
+  line[2 * kMatchWindow] = 'r';
+  line[140000] = 'c';
+  line[190000] = 'd';
+  SearchCondition condition;
+  condition.RegEx = 1;
+  condition.SetSearchText("c[^d]*d|ab|(?<=q)r");
+  LineMatcher matcher(condition);
+  SpanList spans;
+  EXPECT_TRUE(matcher.MatchLine(line, spans));
+  const int32_t window = static_cast<int32_t>(kMatchWindow);
+  EXPECT_EQ(spans, (SpanList{{window - 1, 2}, {2 * window, 1}, {140000, 50001}}));
+  EXPECT_EQ(matcher.lastOutcome(), LineMatcher::Outcome::Complete);
+}
+
 struct CountingInterrupt final : MatchInterrupt {
   int calls = 0;
   int allowed = 0;
@@ -296,6 +318,12 @@ TEST(LineMatcher, AnInterruptLeavesTheLine) {
   EXPECT_TRUE(matcher.MatchLine(std::string(100, 'a'), spans));
   EXPECT_EQ(matcher.lastOutcome(), LineMatcher::Outcome::Complete);
   EXPECT_EQ(spans.size(), 100u);
+  // Over a long line without a match it is asked between the windows.
+  interrupt.allowed = 3;
+  interrupt.calls = 0;
+  EXPECT_FALSE(matcher.MatchLine(std::string(10 * kMatchWindow, 'b'), spans));
+  EXPECT_EQ(matcher.lastOutcome(), LineMatcher::Outcome::Interrupted);
+  EXPECT_EQ(interrupt.calls, 4);
 }
 
 }  // namespace
