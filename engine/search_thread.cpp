@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <cerrno>
 #include <system_error>
 
@@ -239,7 +240,14 @@ void SearchRun::ScanFile(const std::string& folder, const std::string& name, con
   if (read == FileScanner::ReadResult::Done || read == FileScanner::ReadResult::Stopped) shortfall.errorCode = 0;
   if (!hits_.empty()) {
     found_ = true;
-    HandOver(index, hits_);
+    try {
+      HandOver(index, hits_);
+    } catch (const std::bad_alloc&) {
+      // Too little memory for this file's hits: the file is skipped with a word, the results
+      // before it stay, and the search goes on.
+      std::vector<LineHit>().swap(hits_);
+      shortfall.errorCode = ENOMEM;
+    }
   }
   if (shortfall.any()) job_.sink->OnShortfall(path, shortfall);
 }
