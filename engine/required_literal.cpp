@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+
+#include "platform/codepage.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define QM_HAVE_X86 1
@@ -23,7 +26,8 @@ constexpr char kControlBytes[] = "\t\n\r\f\x1B\a";
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+// The pattern is compiled caseless: fold as the engine does.
+unsigned char Lower(unsigned char c) { return FoldCaseByte(c); }
 
 // Skips a character class starting at '[' and returns the position after its ']', or npos.
 size_t SkipClass(std::string_view p, size_t i) {

@@ -29,6 +29,12 @@ enum SearchState : int32_t {
   kStateStopRequested = 4,
 };
 
+// What a search run returns, and the worker thread's exit code.
+enum SearchExitCode : int32_t {
+  kSearchCompleted = 0,
+  kSearchStopped = kStateStopRequested,
+};
+
 // The four values a plug-in search carries; all zero for the user's searches.
 struct SearchHooks {
   QmLineHook lineHook = nullptr;
@@ -63,14 +69,14 @@ struct ScanShortfall {
 class SearchSink {
  public:
   virtual ~SearchSink() = default;
-  // Code 5: once at the start of a search that reads lines.
+  // The pattern text, once at the start of a search that reads lines.
   virtual void OnPatternText(std::string_view patternText) = 0;
-  // Code 0: the path being read, or a folder that is done. Only the newest needs showing.
+  // The path being read, or a folder that is done. Only the newest needs showing.
   virtual void OnProgressPath(std::string_view path) = 0;
   // A file or document is finished with hits, or listed in file-list mode: the store entry's
   // hits from firstNewHit on are new (a file searched twice adds to its entry).
   virtual void OnFileResult(int32_t storeIndex, size_t firstNewHit) = 0;
-  // Code 3, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
+  // The end, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
   virtual void OnSearchEnd(int32_t endFlags) = 0;
   // A file, document or folder (path as the results show it) that was not searched whole; its
   // hits, if any, came before.

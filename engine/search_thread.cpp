@@ -61,10 +61,10 @@ int32_t SearchRun::RunSearch() {
   if (control_.stopRequested()) {
     control_.setState(kStateStopped);
     job_.sink->OnSearchEnd(kEndCancelled);
-    return kStateStopRequested;
+    return kSearchStopped;
   }
   job_.sink->OnSearchEnd(found_ ? kEndCompleted : kEndCompleted | kEndNothingFound);
-  return 0;
+  return kSearchCompleted;
 }
 
 bool SearchRun::ListEntries(const std::string& folder, int folderFd, const std::string& maskText,

@@ -48,7 +48,7 @@ class SearchRun {
  public:
   SearchRun(const SearchJob& job, SearchControl& control);
 
-  // Returns 0 after a completed search, 4 after a stopped one.
+  // kSearchCompleted or kSearchStopped.
   int32_t RunSearch();
 
   bool ListFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
@@ -111,7 +111,7 @@ class SearchThread {
   int32_t state() const { return control_.state(); }
   // A search is active while the worker's state is not stopped and it has not finished.
   bool active() const { return !finished_.load() && state() != kStateStopped; }
-  // Waits for the thread; its exit code (0 completed, 4 stopped).
+  // Waits for the thread; its exit code (kSearchCompleted or kSearchStopped).
   int32_t Join();
 
  private:
@@ -119,7 +119,7 @@ class SearchThread {
   SearchControl control_;
   std::thread thread_;
   std::atomic<bool> finished_{false};
-  int32_t exitCode_ = 0;
+  int32_t exitCode_ = kSearchCompleted;
 };
 
 }  // namespace qm

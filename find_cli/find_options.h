@@ -12,6 +12,13 @@ namespace qm {
 
 enum class OutputFormat { Grep, Rows, Json };
 
+// The exit status of quillmarsh-find, as grep has it.
+enum FindExitCode : int {
+  kExitFound = 0,         // a hit line (a file in file-list mode) was found, or --help
+  kExitNothingFound = 1,
+  kExitError = 2,         // bad options, an unreadable settings file, a thread that cannot start
+};
+
 struct FindOptions {
   SearchCondition condition;
   OutputFormat format = OutputFormat::Grep;

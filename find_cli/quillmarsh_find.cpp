@@ -20,7 +20,7 @@ namespace {
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "quillmarsh-find: %s\n", message.c_str());
-  return 2;
+  return qm::kExitError;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   if (!ParseFindOptions(argc, argv, options, error)) return Fail(error + "\n(see --help)");
   if (options.help) {
     std::fputs(FindUsageText(), stdout);
-    return 0;
+    return kExitFound;
   }
   if (options.codePage) SetSystemCodePage(*options.codePage);
   if (!options.iniFile.empty()) {
@@ -98,5 +98,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "%s\n%s (%.3f s)\n", summary.c_str(), ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(),
                seconds);
   const bool anything = condition.FileList ? examined > 0 : found.lines > 0;
-  return anything ? 0 : 1;
+  return anything ? kExitFound : kExitNothingFound;
 }

@@ -38,6 +38,9 @@ class ScopedCodePage {
   CodePage saved_;
 };
 
+// The single-byte white space: space and the controls tab ... CR.
+inline bool IsSpaceByte(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
 // Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
 inline bool IsShiftJisLead(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -62,6 +65,14 @@ size_t SnapToCharStart(std::string_view text, size_t pos);
 // Display columns of the character at pos: 2 for a multi-byte character in 932, the East Asian
 // width in UTF-8 (2 for wide and fullwidth characters), 1 otherwise. Tabs are the caller's.
 int CharColumns(std::string_view text, size_t pos);
+
+// Letter case as a search without match case knows it, in the search engine (PCRE2 caseless in
+// byte mode, with its built-in tables) and in the editor alike: byte by byte, only the ASCII
+// letters fold, in every code page and inside multi-byte characters too (so in 932 "ア", 83 41,
+// and "ヂ", 83 61, are one text without regard to case). Gives the lower-case byte.
+constexpr unsigned char FoldCaseByte(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
 
 // Multibyte comparison without regard to case: ASCII letters of single-byte characters fold,
 // multi-byte characters compare whole, byte by byte. Result <0, 0, >0.

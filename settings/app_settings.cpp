@@ -2,31 +2,45 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
+#include <iterator>
+#include <utility>
 
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
+#include "settings/profile_formats.h"
 
 namespace qm {
 
 namespace {
 
-constexpr const char* kSetting = "setting";
+constexpr const char* kSetting = kSettingSection;
 constexpr const char* kEditor = "setting\\editor";
 constexpr const char* kSearchResult = "setting\\SearchResult";
 constexpr const char* kReplaces = "setting\\Replaces";
 constexpr const char* kSearchInfo = "SearchInfo";
 
-constexpr EditorColorKey kEditorColors[] = {
-    {"ColorBkgnd", &AppSettings::ColorBkgnd},         {"ColorText", &AppSettings::ColorText},
-    {"ColorSelMargin", &AppSettings::ColorSelMargin}, {"ColorSelBkgnd", &AppSettings::ColorSelBkgnd},
-    {"ColorSelText", &AppSettings::ColorSelText},     {"ColorKeyword", &AppSettings::ColorKeyword},
-    {"ColorComment", &AppSettings::ColorComment},     {"ColorNumber", &AppSettings::ColorNumber},
-    {"ColorOperator", &AppSettings::ColorOperator},   {"ColorString", &AppSettings::ColorString},
-    {"ColorProcessor", &AppSettings::ColorProcessor}, {"ColorMatchBK", &AppSettings::ColorMatchBK},
+constexpr std::pair<int32_t, ColorRef AppSettings::*> kEditorColorFields[] = {
+    {COLORINDEX_BKGND, &AppSettings::ColorBkgnd},         {COLORINDEX_NORMALTEXT, &AppSettings::ColorText},
+    {COLORINDEX_SELMARGIN, &AppSettings::ColorSelMargin}, {COLORINDEX_SELBKGND, &AppSettings::ColorSelBkgnd},
+    {COLORINDEX_SELTEXT, &AppSettings::ColorSelText},     {COLORINDEX_KEYWORD, &AppSettings::ColorKeyword},
+    {COLORINDEX_COMMENT, &AppSettings::ColorComment},     {COLORINDEX_NUMBER, &AppSettings::ColorNumber},
+    {COLORINDEX_OPERATOR, &AppSettings::ColorOperator},   {COLORINDEX_STRING, &AppSettings::ColorString},
+    {COLORINDEX_PREPROCESSOR, &AppSettings::ColorProcessor}, {COLORINDEX_MATCHBKGND, &AppSettings::ColorMatchBK},
 };
+
+// The keys are the editor's own.
+const std::array<EditorColorKey, std::size(kEditorColorFields)> kEditorColors = [] {
+  std::array<EditorColorKey, std::size(kEditorColorFields)> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const auto [index, field] = kEditorColorFields[i];
+    keys[i] = {index, ColourSettingKey(index), field};
+  }
+  return keys;
+}();
 
 struct IntKey {
   const char* section;
@@ -171,12 +185,10 @@ void LoadSettings(const Profile& profile, const SystemDefaults& system, const st
   const auto fontBytes = profile.ReadBinary(kSetting, "ViewFont");
   if (!fontBytes || !DecodeLogFont(*fontBytes, settings.ViewFont)) settings.ViewFont = system.DefaultFont();
 
-  settings.ColorBkgnd = system.WindowColor();
-  settings.ColorText = system.WindowTextColor();
-  settings.ColorSelMargin = system.ScrollBarColor();
+  const SystemColours systemColours{system.WindowColor(), system.WindowTextColor(), system.ScrollBarColor()};
   for (const EditorColorKey& color : kEditorColors) {
-    ColorRef& field = settings.*color.field;
-    field = static_cast<ColorRef>(profile.ReadInt(kEditor, color.key, static_cast<int32_t>(field)));
+    const ColorRef byDefault = DefaultColour(color.index, systemColours);
+    settings.*color.field = static_cast<ColorRef>(profile.ReadInt(kEditor, color.key, static_cast<int32_t>(byDefault)));
   }
   for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
 

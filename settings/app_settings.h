@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "editor/model/syntax.h"
 #include "engine/search_condition.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
@@ -34,18 +35,19 @@ struct AppSettings {
   std::string PluginPath;
   LogFontRecord ViewFont;
 
-  ColorRef ColorBkgnd = 0;      // from the system window colour
-  ColorRef ColorText = 0;       // from the system window-text colour
-  ColorRef ColorSelMargin = 0;  // from the system scroll-bar colour
-  ColorRef ColorSelBkgnd = 0;
-  ColorRef ColorSelText = 16777215;
-  ColorRef ColorKeyword = 16711680;
-  ColorRef ColorComment = 32768;
-  ColorRef ColorNumber = 128;
-  ColorRef ColorOperator = 65280;
-  ColorRef ColorString = 255;
-  ColorRef ColorProcessor = 12615680;
-  ColorRef ColorMatchBK = 65535;
+  // The editor's colours with its defaults; LoadSettings takes the first three from the system.
+  ColorRef ColorBkgnd = 0;
+  ColorRef ColorText = 0;
+  ColorRef ColorSelMargin = 0;
+  ColorRef ColorSelBkgnd = DefaultColour(COLORINDEX_SELBKGND, {});
+  ColorRef ColorSelText = DefaultColour(COLORINDEX_SELTEXT, {});
+  ColorRef ColorKeyword = DefaultColour(COLORINDEX_KEYWORD, {});
+  ColorRef ColorComment = DefaultColour(COLORINDEX_COMMENT, {});
+  ColorRef ColorNumber = DefaultColour(COLORINDEX_NUMBER, {});
+  ColorRef ColorOperator = DefaultColour(COLORINDEX_OPERATOR, {});
+  ColorRef ColorString = DefaultColour(COLORINDEX_STRING, {});
+  ColorRef ColorProcessor = DefaultColour(COLORINDEX_PREPROCESSOR, {});
+  ColorRef ColorMatchBK = DefaultColour(COLORINDEX_MATCHBKGND, {});
 
   int32_t CopyFolder = 1;
   int32_t CopyFilename = 1;
@@ -57,8 +59,10 @@ struct AppSettings {
   bool operator==(const AppSettings&) const = default;
 };
 
-// The twelve editor colours of section "setting\editor" in their stored order.
+// The twelve editor colours of section "setting\editor" in their stored order: the editor's
+// colour index, its key (ColourSettingKey) and the field that holds it.
 struct EditorColorKey {
+  int32_t index;
   const char* key;
   ColorRef AppSettings::*field;
 };

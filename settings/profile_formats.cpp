@@ -9,7 +9,6 @@ namespace qm {
 
 namespace {
 
-constexpr const char* kSettingSection = "setting";
 constexpr const char* kWindowPosKey = "WindowPos";
 constexpr const char* kListCtrlsSection = "ListCtrls";
 constexpr const char* kBarSettingSection = "BarSetting";

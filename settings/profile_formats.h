@@ -16,6 +16,9 @@
 
 namespace qm {
 
+// The section of the program's own settings.
+inline constexpr const char* kSettingSection = "setting";
+
 // ---- Main-window placement: section "setting", key "WindowPos" ----
 
 constexpr uint32_t kShowNormal = 1;

@@ -10,10 +10,10 @@ int main(int argc, char** argv) {
   std::string error;
   if (!qm::ParseCommandLine(QApplication::arguments(), commandLine, error)) {
     std::fprintf(stderr, "quillmarsh: %s\n%s\n", error.c_str(), qm::kUsage);
-    return 2;
+    return qm::kAppExitBadCommandLine;
   }
   qm::CQuillmarshApp app;
-  if (!app.InitInstance(commandLine)) return 1;
+  if (!app.InitInstance(commandLine)) return qm::kAppExitStartFailed;
   const int result = QApplication::exec();
   const int exitCode = app.ExitInstance();
   return result != 0 ? result : exitCode;

@@ -130,7 +130,7 @@ int CQuillmarshApp::ExitInstance() {
   }
   const FlushResult saved = SaveSettings(profile_, settings_, condition_);
   if (!saved.ok && !saved.report.empty()) ShowError(QString::fromStdString(saved.report));
-  return 0;
+  return kAppExitOk;
 }
 
 void CQuillmarshApp::SetViewFont(const QFont& font) {
@@ -173,7 +173,7 @@ void CQuillmarshApp::ShowAbout() {
   about.setWindowTitle(U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報"));
   auto* icon = new QLabel(&about);
   icon->setPixmap(QIcon(U(":/icons/quillmarsh.svg")).pixmap(32, 32));
-  auto* text = new QLabel(U("Quillmarsh Version 1.2.0"), &about);
+  auto* text = new QLabel(U("Quillmarsh Version " QM_VERSION_TEXT), &about);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   auto* row = new QHBoxLayout;

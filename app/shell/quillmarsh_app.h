@@ -28,6 +28,13 @@ struct CommandLine {
 
 // quillmarsh [--ini FILE] [--code-page N] [FILE...]. False with a message for the user otherwise.
 bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error);
+// The exit status of the program.
+enum AppExitCode : int {
+  kAppExitOk = 0,
+  kAppExitStartFailed = 1,      // the main window could not be made
+  kAppExitBadCommandLine = 2,
+};
+
 inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [FILE...]";
 
 class CQuillmarshApp : public QObject, public CommandTarget {

@@ -56,12 +56,14 @@ class EditHistory {
   void Reset();  // no records, position 0, saved position 0, no open group
   void Clear() { Reset(); }
 
+  // merge joins the group before only while it takes typed characters (TakesTyping).
   void OpenGroup(bool merge);
   // First half of closing a group: with a view and something applied, the next change starts a
   // new group and the result is true (the view is then told); EndGroup finishes the close.
   bool CloseGroup(bool withView);
   void EndGroup() { groupOpen_ = false; }
-  // Drops the redo records and, at the limit, the oldest group; then appends.
+  // Drops the redo records and, at the limit, the oldest group (never the group being built, so one
+  // command stays one step whatever its size); then appends.
   void Record(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action,
               std::vector<int32_t> breaks = {});
 
@@ -73,7 +75,15 @@ class EditHistory {
   bool GroupOpen() const { return groupOpen_; }
   bool StartNextGroup() const { return startNextGroup_; }
   bool AtSavedPosition() const { return position_ == savedPosition_; }
-  void MarkSaved() { savedPosition_ = position_; }
+  void MarkSaved() {
+    savedPosition_ = position_;
+    EndTyping();
+  }
+  // The last group ends with typing and nothing has happened since: typed characters may join it.
+  bool TakesTyping() const { return takesTyping_; }
+  // Something other than typing happened (a caret move, a save, undo): the next typed character
+  // starts a group of its own.
+  void EndTyping() { takesTyping_ = false; }
   const EditRecord& At(int32_t index) const { return records_[static_cast<size_t>(index)]; }
 
   // Undo steps position back one record at a time, redo forward.
@@ -89,6 +99,8 @@ class EditHistory {
   int32_t savedPosition_ = 0;
   bool groupOpen_ = false;
   bool startNextGroup_ = false;
+  bool takesTyping_ = false;
+  bool growingAlone_ = false;  // the group being built is the only one and has reached the limit
 };
 
 }  // namespace qm

@@ -423,6 +423,7 @@ void CTextBuffer::MarkModifiedByPosition() {
 
 bool CTextBuffer::UndoGroup(TextPos& caret) {
   if (!history_.HasUndo() || readOnly_) return false;
+  history_.EndTyping();
   do {
     const EditRecord& record = history_.StepBack();
     int32_t endLine = 0;
@@ -448,6 +449,7 @@ bool CTextBuffer::UndoGroup(TextPos& caret) {
 
 bool CTextBuffer::RedoGroup(TextPos& caret) {
   if (!history_.HasRedo() || readOnly_) return false;
+  history_.EndTyping();
   do {
     const EditRecord& record = history_.StepForward();
     int32_t endLine = 0;

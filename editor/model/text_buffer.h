@@ -19,6 +19,7 @@
 #include "editor/model/edit_history.h"
 #include "editor/model/page_block.h"
 #include "editor/model/text_pos.h"
+#include "platform/file_save.h"
 
 namespace qm {
 
@@ -27,10 +28,12 @@ enum LineEndStyleCode : int32_t {
   kLineEndCrLf = 0,
   kLineEndLfCr = 1,  // LF then CR
   kLineEndLf = 2,
-  kLineEndDetect = -1,    // LoadText: detect from the first block
-  kLineEndOwnStyle = -1,  // WriteText: the buffer's own style
 };
 std::string_view LineBreakBytes(int32_t style);  // "" for a style outside 0 ... 2
+
+// What LoadText and WriteText take in place of a style; no style of their own.
+inline constexpr int32_t kLineEndDetect = -1;    // LoadText: detect the style from the first block
+inline constexpr int32_t kLineEndOwnStyle = -1;  // WriteText: write in the buffer's own style
 
 // Line flags.
 enum LineFlag : uint32_t {
@@ -133,16 +136,16 @@ class CTextBuffer {
   // --- content ---
   // One empty line in the given style, history reset, not modified; notifies HINT_RESET.
   bool StartEmpty(int32_t style);
-  // Reads a regular file; style kLineEndDetect (-1) detects it from the first 32 KB. False when
+  // Reads a regular file; style kLineEndDetect detects it from the first 32 KB. False when
   // the file is missing, not a regular file, or cannot be opened (the content stays as it was) or
   // read (the lines read before the error stay). Large files are read by a few threads at once.
   bool LoadText(const std::string& path, int32_t style);
-  // Writes through a temporary file "CREXXXXXX" in the target's folder (flushed to disk, with the
-  // target's permission bits and, where allowed, owner) and renames it over the target; saving
-  // through a link writes the file it points to. style -1 is the buffer's own. On failure the
-  // target is as it was and the temporary file is gone. markSaved: not modified, saved position
-  // = undo position.
-  bool WriteText(const std::string& path, int32_t style, bool markSaved);
+  // Saves with ReplaceFileContent (platform/file_save.h): through a temporary file "CREXXXXXX"
+  // renamed over the target, or into a hard-linked target itself; a file the user may not write
+  // is refused. kLineEndOwnStyle writes the buffer's own style. On failure the target is as it
+  // was, the buffer stays modified, and failure (if given) says which file and why. markSaved:
+  // not modified, saved position = undo position.
+  bool WriteText(const std::string& path, int32_t style, bool markSaved, SaveFailure* failure = nullptr);
   // Frees every line and record; not initialised.
   void Clear();
 
@@ -197,8 +200,11 @@ class CTextBuffer {
   void NotifyViews(TextBufferView* source, const PositionAdjuster* adjuster, uint32_t hint, int32_t line);
 
   // --- undo and redo ---
-  // merge: keep adding to the previous group (typed characters other than a space).
+  // merge: keep adding to the previous group (typed characters other than a space) while it
+  // takes typing: it ends with typing and no caret move, save, undo or redo came since.
   void OpenUndoGroup(bool merge);
+  // The caret moved or a command other than typing ran: the next typed character starts a group.
+  void EndTypingGroup() { history_.EndTyping(); }
   // With a view and something applied: the next change starts a new group, and the view's
   // AfterEditGroup gets the last applied record. The group is closed in any case.
   void CloseUndoGroup(TextBufferView* view);

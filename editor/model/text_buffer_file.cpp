@@ -1,5 +1,5 @@
-// CTextBuffer's file I/O: loading a file, large ones by a few threads at once, and writing one
-// through a temporary file renamed over it.
+// CTextBuffer's file I/O: loading a file, large ones by a few threads at once, and saving one
+// with platform/file_save.h.
 #include "editor/model/text_buffer.h"
 
 #include <fcntl.h>
@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
+
+#include "platform/file_system.h"
 
 namespace qm {
 
@@ -41,22 +41,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// Permission bits for a file that did not exist before: what open(0666) would give.
-mode_t NewFileMode() {
-  mode_t mask = 022;
-  if (FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      unsigned value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value);
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  return 0666 & ~mask;
-}
 
 
 // A line of a loaded file: its text up to the first zero byte, terminated in place; its room
@@ -374,63 +358,28 @@ bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
   return true;
 }
 
-bool CTextBuffer::WriteText(const std::string& path, int32_t style, bool markSaved) {
+bool CTextBuffer::WriteText(const std::string& path, int32_t style, bool markSaved, SaveFailure* failure) {
   if (style == kLineEndOwnStyle) style = lineEndStyle_;
   const std::string_view lineBreak = LineBreakBytes(style);
-  if (lineBreak.empty() || path.empty()) return false;
-
-  // Saving through a link writes the file it points to and keeps the link.
-  std::string target = path;
-  struct stat linkInfo {};
-  if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  std::string temp = folder + (folder == "/" ? "" : "/") + "CREXXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-
-  bool ok = true;
-  std::string chunk;
-  chunk.reserve(1 << 20);
-  const int32_t count = LineCount();
-  for (int32_t i = 0; i < count && ok; ++i) {
-    chunk.append(LineView(i));
-    if (i + 1 < count) chunk.append(lineBreak);
-    if (chunk.size() >= (1 << 20)) {
-      ok = WriteAll(fd, chunk.data(), chunk.size());
-      chunk.clear();
-    }
-  }
-  if (ok) ok = WriteAll(fd, chunk.data(), chunk.size());
-
-  struct stat targetInfo {};
-  if (ok) {
-    if (::stat(target.c_str(), &targetInfo) == 0) {
-      // Keep the target's owner where we may, and its permission bits.
-      if (targetInfo.st_uid != ::geteuid() || targetInfo.st_gid != ::getegid()) {
-        (void)!::fchown(fd, targetInfo.st_uid, targetInfo.st_gid);
-      }
-      (void)!::fchmod(fd, targetInfo.st_mode & 07777);
-    } else {
-      (void)!::fchmod(fd, NewFileMode());
-    }
-    ok = ::fsync(fd) == 0;
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (lineBreak.empty()) {
+    if (failure != nullptr) *failure = SaveFailure{path, SystemErrorText(EINVAL), {}};
     return false;
   }
-  if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-    (void)!::fsync(dirFd);
-    ::close(dirFd);
-  }
+  const auto writeLines = [&](int fd) {
+    std::string chunk;
+    chunk.reserve(1 << 20);
+    const int32_t count = LineCount();
+    for (int32_t i = 0; i < count; ++i) {
+      chunk.append(LineView(i));
+      if (i + 1 < count) chunk.append(lineBreak);
+      if (chunk.size() >= (1 << 20)) {
+        if (!WriteAll(fd, chunk.data(), chunk.size())) return false;
+        chunk.clear();
+      }
+    }
+    return WriteAll(fd, chunk.data(), chunk.size());
+  };
+  if (!ReplaceFileContent(path, writeLines, failure)) return false;
   if (markSaved) {
     MarkModified(false);
     history_.MarkSaved();

@@ -3,17 +3,9 @@
 
 #include "editor/view_model/text_layout.h"
 #include "editor/view_model/text_view_logic.h"
+#include "platform/codepage.h"
 
 namespace qm {
-
-namespace {
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
-
-// The platform's single-byte space test: space and the controls tab ... CR.
-bool IsSpaceByte(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-
-}  // namespace
 
 int32_t CTextViewLogic::WordStart(int32_t line, int32_t x) const { return WordStartOf(LineText(line), x); }
 
@@ -25,6 +17,7 @@ void CTextViewLogic::FinishMove(bool select) {
 }
 
 void CTextViewLogic::FinishVerticalMove(bool select) {
+  EndTypingGroup();
   EnsureVisible(caret_);
   UpdateCaret();
   if (!select) anchor_ = caret_;
@@ -182,9 +175,11 @@ void CTextViewLogic::SelectAll() {
   caret_ = TextEnd();
   SetSelection(TextPos(0, 0), caret_);
   UpdateCaret();
+  EndTypingGroup();
 }
 
 void CTextViewLogic::Copy() {
+  EndTypingGroup();
   if (IsSelectionEmpty()) return;
   TextPos s, e;
   Selection(s, e);
@@ -337,7 +332,7 @@ void CTextViewLogic::OnTimer(int32_t id, ViewPoint pointer) {
   } else if (pointer.y >= size.y) {
     top += pointer.y - size.y > height ? 3 : 1;
   }
-  top = Clamp(top, 0, LineCount() - 1);
+  top = std::clamp(top, 0, LineCount() - 1);
   bool changed = false;
   if (top != topLine_) {
     ScrollToLine(top, true);
@@ -350,7 +345,7 @@ void CTextViewLogic::OnTimer(int32_t id, ViewPoint pointer) {
   } else if (pointer.x >= size.x) {
     ++offset;
   }
-  offset = Clamp(offset, 0, std::max(0, WidestLine() - 1));
+  offset = std::clamp(offset, 0, std::max(0, WidestLine() - 1));
   if (offset != offsetChar_) {
     ScrollToColumn(offset, true);
     UpdateCaret();

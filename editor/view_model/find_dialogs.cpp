@@ -213,19 +213,21 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
 
   int32_t count = 0;
   view_.SuppressScrolling(true);
-  // Replacements after the first match never move the matches before it.
-  for (const std::vector<TextPos>* list : {&after, &before}) {
-    ReplacementTracker tracker;
-    for (TextPos match : *list) {
-      const TextPos at = tracker.Map(match);
-      view_.SetAnchor(at);
-      view_.SetSelection(at, TextPos(at.x + length, at.y));
-      view_.SetCaret(TextPos(at.x + length, at.y));
-      ReplaceMatch();
-      tracker.Replaced(match, length, at, view_.Caret());
-      ++count;
+  view_.EditAsOneStep([&] {
+    // Replacements after the first match never move the matches before it.
+    for (const std::vector<TextPos>* list : {&after, &before}) {
+      ReplacementTracker tracker;
+      for (TextPos match : *list) {
+        const TextPos at = tracker.Map(match);
+        view_.SetAnchor(at);
+        view_.SetSelection(at, TextPos(at.x + length, at.y));
+        view_.SetCaret(TextPos(at.x + length, at.y));
+        ReplaceMatch();
+        tracker.Replaced(match, length, at, view_.Caret());
+        ++count;
+      }
     }
-  }
+  });
   view_.SuppressScrolling(false);
   current = view_.Caret();
   found = false;

@@ -95,6 +95,7 @@ bool CTextViewLogic::RepeatFindOpposite() {
 // Bookmarks and go to line
 
 void CTextViewLogic::ToggleNumberedBookmark(int32_t n) {
+  EndTypingGroup();
   if (buffer_ == nullptr || buffer_->LineCount() == 0 || n < 0 || n > 9) return;
   const uint32_t flag = NumberedBookmarkFlag(n);
   buffer_->ChangeLineFlag(caret_.y, flag, (LineFlags(caret_.y) & flag) == 0, true);
@@ -115,6 +116,7 @@ void CTextViewLogic::GoToNumberedBookmark(int32_t n) {
 }
 
 void CTextViewLogic::ToggleBookmark() {
+  EndTypingGroup();
   if (buffer_ == nullptr || buffer_->LineCount() == 0) return;
   buffer_->ChangeLineFlag(caret_.y, kFlagBookmark, (LineFlags(caret_.y) & kFlagBookmark) == 0, false);
   bookmarksExist_ = buffer_->FirstLineWithFlag(kFlagBookmark) >= 0;
@@ -133,6 +135,7 @@ void CTextViewLogic::GoToPreviousBookmark() {
 }
 
 void CTextViewLogic::ClearAllBookmarks() {
+  EndTypingGroup();
   if (buffer_ == nullptr) return;
   const int32_t count = buffer_->LineCount();
   for (int32_t line = 0; line < count; ++line) {
@@ -146,6 +149,7 @@ void CTextViewLogic::GoToLine(int32_t number) {
   const TextPos pos(0, number - 1);
   caret_ = pos;
   idealColumn_ = 0;
+  EndTypingGroup();
   if (buffer_ != nullptr && buffer_->LineCount() > 0) buffer_->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
   UpdateCaret();
   EnsureVisibleCentred(pos);

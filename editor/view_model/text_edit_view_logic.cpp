@@ -77,6 +77,12 @@ bool CTextEditViewLogic::DeleteSelection() {
   return true;
 }
 
+void CTextEditViewLogic::PlaceTypedCaret(TextPos pos) {
+  placingTypedCaret_ = true;
+  PlaceCaret(pos);
+  placingTypedCaret_ = false;
+}
+
 void CTextEditViewLogic::KeepCaretOnCharacter() {
   const int32_t x = SnapToChar(caret_.y, caret_.x);
   if (x != caret_.x) PlaceCaret(TextPos(x, caret_.y));
@@ -97,7 +103,7 @@ void CTextEditViewLogic::TypeChar(unsigned char c) {
     }
     DeleteSelection();
     TextPos end;
-    if (Insert(caret_, "\r\n", kActionTyping, end)) PlaceCaret(end);
+    if (Insert(caret_, "\r\n", kActionTyping, end)) PlaceTypedCaret(end);
     CloseGroup();
     return;
   }
@@ -125,7 +131,7 @@ void CTextEditViewLogic::TypeChar(unsigned char c) {
   }
   const char byte = static_cast<char>(c);
   TextPos end;
-  if (Insert(pos, std::string_view(&byte, 1), kActionTyping, end)) PlaceCaret(end);
+  if (Insert(pos, std::string_view(&byte, 1), kActionTyping, end)) PlaceTypedCaret(end);
   overtypeNext_ = caret_;
   CloseGroup();
 }
@@ -219,7 +225,7 @@ void CTextEditViewLogic::IndentOrTab() {
   OpenGroup(false);
   DeleteSelection();
   TextPos end;
-  if (Insert(caret_, "\t", kActionTyping, end)) PlaceCaret(end);
+  if (Insert(caret_, "\t", kActionTyping, end)) PlaceTypedCaret(end);
   CloseGroup();
 }
 
@@ -256,7 +262,10 @@ void CTextEditViewLogic::UnindentOrBackTab() {
   size_t pos = 0;
   int32_t at = 0;
   while (pos < text.size() && at < target) {
-    at += CellColumns(text, pos, at);
+    const int32_t width = CellColumns(text, pos, at);
+    // A wide character across the target: stop at its start, so the caret always moves left.
+    if (at + width > target) break;
+    at += width;
     pos = static_cast<size_t>(CharEndAt(text, static_cast<int32_t>(pos)));
   }
   PlaceCaret(TextPos(static_cast<int32_t>(pos), caret_.y));

@@ -31,7 +31,10 @@ class CTextEditViewLogic : public CTextViewLogic {
   void DeleteBack();
   void IndentOrTab();
   void UnindentOrBackTab();
-  void ToggleOvertype() { overtype_ = !overtype_; }
+  void ToggleOvertype() {
+    overtype_ = !overtype_;
+    EndTypingGroup();
+  }
   bool IsOvertype() const { return overtype_; }
   bool IsAutoIndent() const { return autoIndent_; }
   void Cut();
@@ -44,6 +47,13 @@ class CTextEditViewLogic : public CTextViewLogic {
   bool Redo();
   // Replaces a non-empty selection with text and selects the new text.
   bool ReplaceSelection(std::string_view text);
+  // Runs edits (ReplaceSelection and the like) as one undo step, however many they are.
+  template <class Edits>
+  void EditAsOneStep(Edits&& edits) {
+    OpenGroup(false);
+    edits();
+    CloseGroup();
+  }
 
   // --- dropping text in (the window checks that plain text is offered) ---
   DropEffect OnDragEnter(ViewPoint point, bool ctrl);
@@ -65,6 +75,8 @@ class CTextEditViewLogic : public CTextViewLogic {
 
  private:
   void SetBlockRange(int32_t& firstLine, int32_t& lastLine);
+  // The caret after a typed character: unlike other caret moves it keeps the typing group open.
+  void PlaceTypedCaret(TextPos pos);
   // A change can join stray bytes on either side of the caret into one character (an invalid
   // UTF-8 run, a lone lead byte); the caret then goes after that character.
   void KeepCaretOnCharacter();

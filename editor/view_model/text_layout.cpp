@@ -22,33 +22,43 @@ inline size_t ClampOffset(std::string_view line, int32_t x) {
   return static_cast<size_t>(x) > line.size() ? line.size() : static_cast<size_t>(x);
 }
 
-inline unsigned char FoldAscii(unsigned char byte) {
-  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-// Compares pattern with the line at pos, character by character of the line.
+// Compares pattern with the line at pos, byte by byte and without match case folded as the
+// search engine folds; a match must end where a character of the line ends.
 bool MatchesAt(std::string_view line, size_t pos, std::string_view pattern, bool matchCase) {
   if (line.size() - pos < pattern.size()) return false;
-  size_t j = 0;
-  while (j < pattern.size()) {
-    size_t n = CharBytes(line, pos + j);
-    if (j + n > pattern.size()) return false;  // the pattern ends inside this character
-    if (n == 1) {
-      unsigned char a = ByteAt(line, pos + j);
-      unsigned char b = static_cast<unsigned char>(pattern[j]);
-      if (matchCase ? a != b : FoldAscii(a) != FoldAscii(b)) return false;
-    } else if (std::memcmp(line.data() + pos + j, pattern.data() + j, n) != 0) {
-      return false;
+  const char* at = line.data() + pos;
+  if (matchCase) {
+    if (std::memcmp(at, pattern.data(), pattern.size()) != 0) return false;
+  } else {
+    for (size_t j = 0; j < pattern.size(); ++j) {
+      if (FoldCaseByte(static_cast<unsigned char>(at[j])) != FoldCaseByte(static_cast<unsigned char>(pattern[j]))) {
+        return false;
+      }
     }
-    j += n;
   }
-  return true;
+  const size_t end = pos + pattern.size();
+  size_t j = pos;
+  while (j < end) j += CharBytes(line, j);
+  return j == end;
 }
 
-bool IsWholeWordAt(std::string_view line, size_t pos, size_t length) {
-  if (pos > 0 && IsWordByte(ByteAt(line, pos - 1))) return false;
-  size_t end = pos + length;
-  return end >= line.size() || !IsWordByte(ByteAt(line, end));
+// A character that belongs to a word for whole-word search: a one-byte ASCII letter, digit or
+// "_". A multi-byte character never does, whatever its trail byte looks like.
+bool IsWordCharAt(std::string_view line, size_t pos) { return CharBytes(line, pos) == 1 && IsWordByte(ByteAt(line, pos)); }
+
+// prev is where the character before pos starts.
+bool IsWholeWordAt(std::string_view line, size_t pos, size_t length, size_t prev) {
+  if (pos > 0 && IsWordCharAt(line, prev)) return false;
+  const size_t end = pos + length;
+  return end >= line.size() || !IsWordCharAt(line, end);
+}
+
+// What a word is made of. In 932 one-byte and double-byte characters make words of their own.
+// Under UTF-8 a letter is a letter whatever its byte length; the wide characters (CJK, full-width
+// forms), which are the double-byte ones in 932, make words of their own.
+bool IsWideWordChar(std::string_view line, size_t pos, size_t bytes) {
+  if (bytes == 1) return false;
+  return SystemCodePage() != CodePage::Utf8 || CharColumns(line, pos) == 2;
 }
 
 }  // namespace
@@ -118,11 +128,11 @@ int32_t WordEndOf(std::string_view line, int32_t x) {
   if (x < 0) x = 0;
   if (static_cast<size_t>(x) >= line.size()) return x;
   size_t pos = static_cast<size_t>(x);
-  bool multiByte = CharBytes(line, pos) > 1;
+  const bool wide = IsWideWordChar(line, pos, CharBytes(line, pos));
   size_t first = pos;
   while (pos < line.size()) {
     size_t n = CharBytes(line, pos);
-    if ((n > 1) != multiByte) break;
+    if (IsWideWordChar(line, pos, n) != wide) break;
     if (IsDelimiterAt(line, pos)) {
       if (pos == first) pos += n;
       break;
@@ -135,12 +145,14 @@ int32_t WordEndOf(std::string_view line, int32_t x) {
 int32_t WordStartOf(std::string_view line, int32_t x) {
   if (x < 0) return 0;
   if (static_cast<size_t>(x) >= line.size() || IsDelimiterAt(line, static_cast<size_t>(x))) return x;
-  bool multiByte = CharBytes(line, static_cast<size_t>(x)) > 1;
+  const bool wide = IsWideWordChar(line, static_cast<size_t>(x), CharBytes(line, static_cast<size_t>(x)));
   int32_t pos = x;
   while (pos > 0) {
     int32_t prev = CharStartBefore(line, pos);
     size_t n = CharBytes(line, static_cast<size_t>(prev));
-    if ((n > 1) != multiByte || IsDelimiterAt(line, static_cast<size_t>(prev))) break;
+    if (IsWideWordChar(line, static_cast<size_t>(prev), n) != wide || IsDelimiterAt(line, static_cast<size_t>(prev))) {
+      break;
+    }
     pos = prev;
   }
   return pos;
@@ -155,14 +167,17 @@ int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern
   if (pos < start) pos += CharBytes(line, pos);
   const size_t last = line.size() - pattern.size();
   const unsigned char first = static_cast<unsigned char>(pattern[0]);
-  const bool firstFolds = !matchCase && ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));
+  const unsigned char firstFolded = FoldCaseByte(first);
+  // Where the character before pos starts; walked along, so a trail byte is never judged alone.
+  size_t prev = wholeWord && pos > 0 ? static_cast<size_t>(CharStartBefore(line, static_cast<int32_t>(pos))) : 0;
   while (pos <= last) {
     unsigned char byte = ByteAt(line, pos);
-    bool candidate = firstFolds ? FoldAscii(byte) == FoldAscii(first) : byte == first;
+    bool candidate = matchCase ? byte == first : FoldCaseByte(byte) == firstFolded;
     if (candidate && MatchesAt(line, pos, pattern, matchCase) &&
-        (!wholeWord || IsWholeWordAt(line, pos, pattern.size()))) {
+        (!wholeWord || IsWholeWordAt(line, pos, pattern.size(), prev))) {
       return static_cast<int32_t>(pos);
     }
+    prev = pos;
     pos += CharBytes(line, pos);
   }
   return -1;

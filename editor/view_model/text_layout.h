@@ -39,7 +39,9 @@ int32_t CharEndAt(std::string_view line, int32_t x);
 bool IsDelimiterAt(std::string_view line, size_t pos);
 
 // Word boundaries for caret moves and word selection. A word is a run of characters of the same
-// kind (one-byte or multi-byte) without delimiters; a delimiter is a word of its own.
+// kind without delimiters; a delimiter is a word of its own. The kinds: in 932 one-byte and
+// double-byte characters; under UTF-8 narrow characters (a letter whatever its byte length) and
+// wide ones.
 int32_t WordEndOf(std::string_view line, int32_t x);
 int32_t WordStartOf(std::string_view line, int32_t x);
 
@@ -50,10 +52,10 @@ inline bool IsWordByte(unsigned char byte) {
 }
 
 // First occurrence of pattern in line that starts at or after `from`, starts and ends on
-// character boundaries and, with wholeWord, is neither preceded nor followed by a word byte (the
-// bytes before `from` count as context). Without matchCase, ASCII letters of one-byte characters
-// compare without regard to case; multi-byte characters always compare exactly. An empty
-// pattern is never found. Answers the offset in the line, or -1.
+// character boundaries and, with wholeWord, is neither preceded nor followed by a word character
+// (a one-byte ASCII letter, digit or "_"; the characters before `from` count as context). Without
+// matchCase, bytes fold as the search engine folds them (FoldCaseByte). An empty pattern is never
+// found. Answers the offset in the line, or -1.
 int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord);
 
 // The line's text with every tab expanded to spaces up to the next tab stop, columns counted from

@@ -22,8 +22,6 @@ const EditorColours& DefaultColours() {
   return colours;
 }
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
-
 }  // namespace
 
 std::string NotFoundMessage(std::string_view searchText) {
@@ -102,7 +100,7 @@ void CTextViewLogic::SyncSiblingScroll(bool vertical) { host_->SyncSiblingScroll
 
 void CTextViewLogic::FollowSiblingScroll(const CTextViewLogic& source, bool vertical) {
   if (vertical) {
-    ScrollToLine(Clamp(source.TopLine(), 0, LineCount() - 1), false);
+    ScrollToLine(std::clamp(source.TopLine(), 0, LineCount() - 1), false);
   } else {
     ScrollToColumn(std::max(0, source.HorizontalOffset()), false);
   }
@@ -230,7 +228,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
     }
     TextPos top(0, topLine_);
     adjuster->AdjustPoint(top);
-    topLine_ = Clamp(top.y, 0, count - 1);
+    topLine_ = std::clamp(top.y, 0, count - 1);
     UpdateCaret();
   }
   if ((hint & HINT_LINECOUNT) != 0 && !verticalBarLocked_) RecalcVerticalScrollBar();
@@ -354,7 +352,7 @@ void CTextViewLogic::RecalcMarginWidth() {
 }
 
 TextPos CTextViewLogic::ClientToText(ViewPoint point) {
-  int32_t line = Clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
+  int32_t line = std::clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
   int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
   return TextPos(OffsetAtColumn(LineText(line), column), line);
 }
@@ -374,8 +372,8 @@ int32_t CTextViewLogic::NearestOffset(int32_t line, int32_t column) const {
 int32_t CTextViewLogic::SnapToChar(int32_t line, int32_t x) const { return SnapToCharOf(LineText(line), x); }
 
 TextPos CTextViewLogic::ClampToText(TextPos pos) const {
-  pos.y = Clamp(pos.y, 0, LineCount() - 1);
-  pos.x = Clamp(pos.x, 0, LineLength(pos.y));
+  pos.y = std::clamp(pos.y, 0, LineCount() - 1);
+  pos.x = std::clamp(pos.x, 0, LineLength(pos.y));
   return pos;
 }
 
@@ -447,7 +445,7 @@ void CTextViewLogic::OnVerticalScroll(ScrollRequest request, int32_t trackPos) {
     case ScrollRequest::ThumbTrack: top = trackPos; break;
     case ScrollRequest::EndScroll: return;
   }
-  ScrollToLine(Clamp(top, 0, LineCount() - 1), true);
+  ScrollToLine(std::clamp(top, 0, LineCount() - 1), true);
 }
 
 void CTextViewLogic::OnHorizontalScroll(ScrollRequest request, int32_t trackPos) {
@@ -465,18 +463,18 @@ void CTextViewLogic::OnHorizontalScroll(ScrollRequest request, int32_t trackPos)
     case ScrollRequest::ThumbTrack: offset = trackPos; break;
     case ScrollRequest::EndScroll: return;
   }
-  ScrollToColumn(Clamp(offset, 0, std::max(0, widest - 1)), true);
+  ScrollToColumn(std::clamp(offset, 0, std::max(0, widest - 1)), true);
   UpdateCaret();
 }
 
 void CTextViewLogic::ScrollForEnsure(int32_t top, int32_t offset) {
   if (scrollSuppressed_) return;
-  top = Clamp(top, 0, LineCount() - 1);
+  top = std::clamp(top, 0, LineCount() - 1);
   if (top != topLine_) {
     ScrollToLine(top, true);
     SyncSiblingScroll(true);
   }
-  offset = Clamp(offset, 0, std::max(0, WidestLine() - 1));
+  offset = std::clamp(offset, 0, std::max(0, WidestLine() - 1));
   if (offset != offsetChar_) {
     ScrollToColumn(offset, true);
     UpdateCaret();
@@ -564,6 +562,11 @@ void CTextViewLogic::SetCaret(TextPos pos) {
   caret_ = pos;
   idealColumn_ = DisplayColumn(pos.y, pos.x);
   UpdateCaret();
+  if (!placingTypedCaret_) EndTypingGroup();
+}
+
+void CTextViewLogic::EndTypingGroup() {
+  if (buffer_ != nullptr) buffer_->EndTypingGroup();
 }
 
 void CTextViewLogic::UpdateCaret() {
@@ -596,6 +599,7 @@ void CTextViewLogic::OnSetFocus() {
 
 void CTextViewLogic::OnKillFocus() {
   focused_ = false;
+  EndTypingGroup();  // what comes next may be typed in another view
   UpdateCaret();
   if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
   if (mouseSelecting_) EndMouseSelection();

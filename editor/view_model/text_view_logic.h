@@ -190,6 +190,7 @@ class CTextViewLogic : public TextBufferView {
   void Selection(TextPos& start, TextPos& end) const;  // ends in order
   bool IsSelectionEmpty() const { return selStart_ == selEnd_; }
   bool IsInsideSelection(TextPos pos) const;
+  // Also ends the typing group: a caret that moves starts a new undo step for what is typed next.
   void SetCaret(TextPos pos);
   TextPos Caret() const { return caret_; }
   TextPos Anchor() const { return anchor_; }
@@ -205,7 +206,8 @@ class CTextViewLogic : public TextBufferView {
   bool IsFocused() const { return focused_; }
   void OnSetFocus();
   void OnKillFocus();
-  // The cursor for the pointer at point (the set-cursor message); Unchanged answers false.
+  // The pointer's shape over point. False when the view sets none (over the selection while drag
+  // and drop is off): the window keeps whatever pointer it has.
   bool CursorAt(ViewPoint point, CursorShape& shape);
 
   // --- caret movement and selection ---
@@ -290,6 +292,9 @@ class CTextViewLogic : public TextBufferView {
  protected:
   // The place-caret step that ends a command: anchor, empty selection, caret, scrolled into view.
   void PlaceCaret(TextPos pos);
+  // The caret moved, by a command or the mouse, or something other than typing ran: the next
+  // typed character starts an undo group of its own.
+  void EndTypingGroup();
   // Moves a position by a buffer change (used by derived views for their own positions).
   static void Adjust(const PositionAdjuster* adjuster, TextPos& pos) {
     if (adjuster != nullptr) adjuster->AdjustPoint(pos);
@@ -367,6 +372,7 @@ class CTextViewLogic : public TextBufferView {
   int32_t offsetChar_ = 0;
   int32_t pageCount_ = 0;
   bool groupEdited_ = false;
+  bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
   bool scrollSuppressed_ = false;
   std::vector<ColourBlock> blocks_;  // reused by DrawLine
 };

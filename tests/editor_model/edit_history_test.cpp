@@ -144,8 +144,32 @@ TEST_F(UndoTest, EditAfterUndoDropsRedo) {
   caret = at;
   Type(buffer, &view, caret, "c");
   EXPECT_FALSE(buffer.HasRedo());
-  EXPECT_THAT(Lines(buffer), ElementsAre("ac"));  // merged into the group of "a"
-  EXPECT_EQ(UndoSteps(buffer), 1);
+  EXPECT_THAT(Lines(buffer), ElementsAre("ac"));
+  EXPECT_EQ(UndoSteps(buffer), 2);  // the undo ended the typing group of "a"
+}
+
+// Typed characters join only a group that ends with typing, and only until something else
+// happens: one undo step never takes back text typed before a save, a caret move or a paste.
+TEST_F(UndoTest, TypingJoinsOnlyAnUnbrokenTypingGroup) {
+  test::ScratchFolder folder;
+  Type(buffer, &view, caret, "ab");
+  ASSERT_TRUE(buffer.WriteText(folder.File("a.txt"), kLineEndOwnStyle, true));
+  Type(buffer, &view, caret, "cd");
+  TextPos at;
+  ASSERT_TRUE(buffer.UndoGroup(at));
+  EXPECT_THAT(Lines(buffer), ElementsAre("ab"));
+  EXPECT_FALSE(buffer.IsModified());  // the saved state is one undo away
+
+  caret = TextPos(2, 0);
+  Type(buffer, &view, caret, "ef");
+  buffer.EndTypingGroup();  // what a caret move does
+  Type(buffer, &view, caret, "gh");
+  int32_t endLine = 0, endX = 0;
+  ASSERT_TRUE(buffer.InsertAt(&view, 0, caret.x, "P", endLine, endX, kActionPaste));
+  caret = TextPos(endX, endLine);
+  Type(buffer, &view, caret, "ij");
+  EXPECT_THAT(Lines(buffer), ElementsAre("abefghPij"));
+  EXPECT_EQ(UndoSteps(buffer), 5);  // ij, P, gh, ef, ab
 }
 
 TEST_F(UndoTest, LimitDropsOldestWholeGroup) {
@@ -169,15 +193,26 @@ TEST_F(UndoTest, LimitDropsOldestWholeGroup) {
   EXPECT_EQ(history.SavedPosition(), -3);  // the loaded state is gone
 }
 
-TEST_F(UndoTest, OneGroupAtTheLimitRestartsWithAGroup) {
+// One command is one step whatever its size: a group never loses records to the limit while it is
+// built. The next group then drops it whole.
+TEST_F(UndoTest, AGroupLargerThanTheLimitStaysOneWholeStep) {
+  const int32_t count = EditHistory::kLimit + 100;
   buffer.OpenUndoGroup(false);
-  for (int i = 0; i <= EditHistory::kLimit; ++i) buffer.RecordEdit(true, {0, 0}, {0, 0}, "", kActionTyping);
+  int32_t endLine = 0, endX = 0;
+  for (int32_t i = 0; i < count; ++i) ASSERT_TRUE(buffer.InsertAt(&view, 0, i, "x", endLine, endX, kActionReplace));
   buffer.CloseUndoGroup(&view);
+  EXPECT_EQ(buffer.History().Count(), count);
+  TextPos at;
+  ASSERT_TRUE(buffer.UndoGroup(at));
+  EXPECT_THAT(Lines(buffer), ElementsAre(""));
+  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.IsModified());
+  ASSERT_TRUE(buffer.RedoGroup(at));
+  EXPECT_EQ(buffer.LineLength(0), count);
+
+  ASSERT_TRUE(buffer.InsertAt(&view, 0, 0, "y", endLine, endX, kActionPaste));
   EXPECT_EQ(buffer.History().Count(), 1);
   EXPECT_TRUE(buffer.History().At(0).StartsGroup());
-  TextPos at;
-  EXPECT_TRUE(buffer.UndoGroup(at));
-  EXPECT_FALSE(buffer.HasUndo());
 }
 
 TEST_F(UndoTest, CloseGroupTellsTheViewTheLastRecord) {

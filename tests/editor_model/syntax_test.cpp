@@ -116,31 +116,32 @@ TEST(Syntax, ChooseSyntaxByExtension) {
 }
 
 TEST(Colours, DefaultsKeysAndLookups) {
-  SystemColours system{Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9)};
+  const SystemColours system{Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9)};
   EditorColours colours(system);
-  EXPECT_EQ(colours.ColourOf(0), Rgb(1, 2, 3));
-  EXPECT_EQ(colours.ColourOf(1), Rgb(1, 2, 3));
-  EXPECT_EQ(colours.ColourOf(2), Rgb(4, 5, 6));
-  EXPECT_EQ(colours.ColourOf(3), Rgb(7, 8, 9));
-  EXPECT_EQ(colours.ColourOf(4), 0x000000u);
-  EXPECT_EQ(colours.ColourOf(5), 0xFFFFFFu);
-  EXPECT_EQ(colours.ColourOf(6), 0xFF0000u);  // blue: 0x00BBGGRR
-  EXPECT_EQ(colours.ColourOf(7), 0x008000u);
-  EXPECT_EQ(colours.ColourOf(8), 0x000080u);
-  EXPECT_EQ(colours.ColourOf(9), 0x00FF00u);
-  EXPECT_EQ(colours.ColourOf(10), 0x0000FFu);
-  EXPECT_EQ(colours.ColourOf(11), 0xC08000u);
-  EXPECT_EQ(colours.ColourOf(19), 0x00FFFFu);
-  EXPECT_EQ(colours.ColourOf(18), 0u);
-  EXPECT_EQ(colours.ColourOf(12), 0x0000FFu);
-  EXPECT_EQ(colours.ColourOf(-1), 0x0000FFu);
+  struct Case {
+    int32_t index;
+    uint32_t colour;
+    const char* key;  // null: no setting
+  };
+  const Case cases[] = {
+      {0, Rgb(1, 2, 3), "ColorBkgnd"},   {1, Rgb(1, 2, 3), "ColorBkgnd"},     {2, Rgb(4, 5, 6), "ColorText"},
+      {3, Rgb(7, 8, 9), "ColorSelMargin"}, {4, 0x000000u, "ColorSelBkgnd"},   {5, 0xFFFFFFu, "ColorSelText"},
+      {6, 0xFF0000u, "ColorKeyword"},  // blue: 0x00BBGGRR
+      {7, 0x008000u, "ColorComment"},    {8, 0x000080u, "ColorNumber"},       {9, 0x00FF00u, "ColorOperator"},
+      {10, 0x0000FFu, "ColorString"},    {11, 0xC08000u, "ColorProcessor"},   {19, 0x00FFFFu, "ColorMatchBK"},
+      {18, 0u, nullptr},                 {12, 0x0000FFu, nullptr},            {-1, 0x0000FFu, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colours.ColourOf(c.index), c.colour) << c.index;
+    EXPECT_EQ(DefaultColour(c.index, system), c.colour) << c.index;
+    if (c.key != nullptr) {
+      EXPECT_STREQ(ColourSettingKey(c.index), c.key);
+    } else {
+      EXPECT_EQ(ColourSettingKey(c.index), nullptr) << c.index;
+    }
+  }
   colours.SetColour(1, Rgb(9, 9, 9));
   EXPECT_EQ(colours.ColourOf(0), Rgb(9, 9, 9));  // one setting
-  EXPECT_STREQ(ColourSettingKey(0), "ColorBkgnd");
-  EXPECT_STREQ(ColourSettingKey(1), "ColorBkgnd");
-  EXPECT_STREQ(ColourSettingKey(11), "ColorProcessor");
-  EXPECT_STREQ(ColourSettingKey(19), "ColorMatchBK");
-  EXPECT_EQ(ColourSettingKey(12), nullptr);
 }
 
 class ParseCacheTest : public ::testing::Test {

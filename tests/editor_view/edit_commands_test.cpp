@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "platform/codepage.h"
 #include "view_fixture.h"
 
@@ -41,6 +44,61 @@ TEST_F(ViewTest, TypingALetterWordAndASpaceMakesTwoUndoSteps) {
   view.Redo();
   EXPECT_EQ(Lines(), (LineList{"ab"}));
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
+}
+
+// Each of these ends the typing group: what is typed after it is an undo step of its own.
+TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
+  const std::string path = ::testing::TempDir() + "quillmarsh_typing_" + std::to_string(getpid()) + ".txt";
+  const struct {
+    const char* name;
+    std::function<void()> between;
+    LineList afterOneUndo;
+    bool savedAfterOneUndo;
+  } cases[] = {
+      {"nothing", [] {}, {""}, true},  // back at the loaded text
+      {"left and right again", [this] { view.MoveLeft(false); view.MoveRight(false); }, {"ab"}, false},
+      {"a click where the caret is", [this] { view.OnLeftButtonDown(Cell(2, 0), {}); view.OnLeftButtonUp(Cell(2, 0)); },
+       {"ab"}, false},
+      // After type, save, type, the saved state is one undo away.
+      {"a save", [&] { ASSERT_TRUE(buffer.WriteText(path, kLineEndOwnStyle, true)); }, {"ab"}, true},
+      {"another view took the focus", [this] { view.OnKillFocus(); view.OnSetFocus(); }, {"ab"}, false},
+      {"overtype on and off", [this] { view.ToggleOvertype(); view.ToggleOvertype(); }, {"ab"}, false},
+      {"a bookmark set", [this] { view.ToggleBookmark(); }, {"ab"}, false},
+      {"a copy", [this] { view.Copy(); }, {"ab"}, false},
+  };
+  for (const auto& c : cases) {
+    Load({""});
+    Type("ab");
+    c.between();
+    Type("cd");
+    ASSERT_EQ(Lines(), (LineList{"abcd"})) << c.name;
+    view.Undo();
+    EXPECT_EQ(Lines(), c.afterOneUndo) << c.name;
+    EXPECT_EQ(buffer.IsModified(), !c.savedAfterOneUndo) << c.name;
+  }
+  std::remove(path.c_str());
+}
+
+// Another view of the buffer follows the typed text without ending the typing group; a click in
+// it does end it.
+TEST_F(ViewTest, ASecondViewEndsTheTypingGroupOnlyWhenItIsUsed) {
+  Load({"x"});
+  FakeHost otherHost;
+  CTextEditViewLogic other(&otherHost);
+  other.AttachBuffer(&buffer);
+  other.SetCaret(TextPos(1, 0));
+  Type("ab");
+  EXPECT_EQ(other.Caret(), TextPos(3, 0));
+  Type("cd");
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"x"}));
+  Type("ab");
+  other.OnLeftButtonDown(Cell(0, 0), {});
+  other.OnLeftButtonUp(Cell(0, 0));
+  Type("cd");
+  view.Undo();
+  EXPECT_EQ(Lines(), (LineList{"abx"}));
+  other.DetachBuffer();
 }
 
 TEST_F(ViewTest, TypingReplacesTheSelectionAndIgnoresControlsHeldButtonsAndReadOnly) {
@@ -193,6 +251,31 @@ TEST_F(ViewTest, ShiftTabRemovesUpToATabStopOfIndent) {
   TextPos s, e;
   view.Selection(s, e);
   EXPECT_EQ(e, TextPos(1, 3));  // the last line whole
+}
+
+// Without a selection Shift+Tab moves the caret to the tab stop before it; a wide character
+// across that stop sends it to the character's start, so each press moves left until column 0.
+TEST_F(ViewTest, ShiftTabBeforeAWideCharacterStepsBackToItsStart) {
+  const struct {
+    CodePage page;
+    std::string line;
+    std::vector<int32_t> stops;  // the caret after each press, from the line's end
+  } cases[] = {
+      {CodePage::Utf8, "abc\xE6\x97\xA5", {3, 0}},                       // abc日
+      {CodePage::ShiftJis, "abc\x82\xA0", {3, 0}},                        // abcあ
+      {CodePage::Utf8, "a\xE6\x97\xA5\xE6\x97\xA5x", {4, 0}},  // a日日x: the second 日 over column 4
+      {CodePage::ShiftJis, "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0", {8, 4, 0}},
+  };
+  for (const auto& c : cases) {
+    ScopedCodePage page(c.page);
+    Load({c.line});
+    view.MoveLineEnd(false);
+    for (int32_t stop : c.stops) {
+      view.UnindentOrBackTab();
+      EXPECT_EQ(view.Caret(), TextPos(stop, 0)) << c.line;
+    }
+    EXPECT_EQ(Lines(), (LineList{c.line}));
+  }
 }
 
 TEST_F(ViewTest, TabWithoutABlockInsertsOrMovesToTheNextStop) {

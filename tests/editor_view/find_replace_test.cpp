@@ -146,6 +146,24 @@ TEST_F(ReplaceTest, ReplaceAllFromTheMiddleWrapsAndNeverReplacesItsOwnText) {
   }
 }
 
+// Far more replacements than the undo history keeps records: still one undo step, back to the
+// text as it was loaded.
+TEST_F(ReplaceTest, ReplaceAllIsOneUndoStepWhateverItsSize) {
+  const LineList before(700, "a a");
+  Load(before);
+  Start("a", "bb");
+  EXPECT_EQ(dialog.ReplaceAllClicked(), 1400);
+  const LineList after(700, "bb bb");
+  EXPECT_EQ(Lines(), after);
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(Lines(), before);
+  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.IsModified());
+  EXPECT_TRUE(view.Redo());
+  EXPECT_EQ(Lines(), after);
+  EXPECT_FALSE(buffer.HasRedo());
+}
+
 TEST_F(ReplaceTest, ReplaceAllInTheSelectionStaysInsideIt) {
   Load({"a a", "a a", "a a"});
   view.SetSelection(TextPos(2, 0), TextPos(1, 2));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/matcher.h"
 #include "platform/codepage.h"
 
 namespace qm {
@@ -58,6 +59,30 @@ TEST(Words, BoundariesStopAtDelimitersAndCharacterKinds) {
   EXPECT_EQ(WordStartOf(comma, 6), 6);
 }
 
+// Under UTF-8 a letter is a letter whatever its byte length; wide characters still make words of
+// their own, as they do in Shift-JIS.
+TEST(Words, AccentedLettersBelongToTheirWordUnderUtf8) {
+  ScopedCodePage cp(CodePage::Utf8);
+  const std::string cafe = "caf\xC3\xA9 au lait";  // café au lait
+  EXPECT_EQ(WordEndOf(cafe, 0), 5);
+  EXPECT_EQ(WordStartOf(cafe, 4), 0);
+  EXPECT_EQ(WordStartOf(cafe, 3), 0);
+  const std::string mixed = "\xC3\xA9t\xC3\xA9" + std::string(kNichi) + "x";  // été日x
+  EXPECT_EQ(WordEndOf(mixed, 0), 5);
+  EXPECT_EQ(WordEndOf(mixed, 5), 8);
+  EXPECT_EQ(WordStartOf(mixed, 8), 8);
+  EXPECT_EQ(WordStartOf(mixed, 2), 0);
+}
+
+TEST(Words, ShiftJisKeepsOneByteAndDoubleByteWordsApart) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  const std::string line = "ab" + std::string(kSjisA) + std::string(kSjisA) + "\xB1" "c";  // abああｱc
+  EXPECT_EQ(WordEndOf(line, 0), 2);
+  EXPECT_EQ(WordEndOf(line, 2), 6);
+  EXPECT_EQ(WordEndOf(line, 6), 8);  // a half-width katakana is a one-byte character
+  EXPECT_EQ(WordStartOf(line, 4), 2);
+}
+
 TEST(FindInLineTest, CaseWholeWordAndStart) {
   ScopedCodePage cp(CodePage::Utf8);
   const struct {
@@ -90,8 +115,62 @@ TEST(FindInLineTest, NeverMatchesFromInsideADoubleByteCharacter) {
   // A search that starts on a trail byte starts after that character.
   EXPECT_EQ(FindInLine(line, 1, "\\", true, false), 3);
   EXPECT_EQ(FindInLine("\x83\x5C\x83\x5C", 1, "\x83\x5C", true, false), 2);
-  // A lower-case-looking trail byte does not fold either: "ア" is 83 41, "a" is 61.
-  EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", false, false), -1);
+  // Without match case a trail byte folds as the search engine folds it: "ア" is 83 41, "ヂ" 83 61.
+  EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", false, false), 0);
+  EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", true, false), -1);
+}
+
+// Whole word judges the characters beside the match whole: the trail byte of "ア" (83 41) is no
+// letter "A", and a double-byte character is no word character.
+TEST(FindInLineTest, WholeWordJudgesWholeCharactersInShiftJis) {
+  ScopedCodePage cp(CodePage::ShiftJis);
+  const struct {
+    std::string line;
+    const char* pattern;
+    int expected;
+  } cases[] = {
+      {"\x83\x41" "B", "B", 2},            // アB
+      {"B" "\x83\x41", "B", 0},            // Bア
+      {"x\x83\x41" "B y", "B", 3},         // xアB y
+      {"AB", "B", -1},
+      {"\x83\x41" "AB", "B", -1},          // アAB: A is a letter of its own
+      {"\x83\x5C" "_B", "B", -1},          // ソ_B
+      {"\x83\x41" "B" "\x83\x41", "B", 2},  // アBア
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindInLine(c.line, 0, c.pattern, true, true), c.expected) << c.line;
+  // The context before `from` is judged the same way.
+  EXPECT_EQ(FindInLine("\x83\x41" "B", 2, "B", true, true), 2);
+}
+
+// The editor's find without match case finds a plain text exactly where the search engine does.
+TEST(FindInLineTest, IgnoringCaseAgreesWithTheSearchEngine) {
+  const struct {
+    CodePage page;
+    std::string line;
+    std::string text;
+  } cases[] = {
+      {CodePage::Utf8, "ABC", "abc"},
+      {CodePage::Utf8, "x Readme y", "README"},
+      {CodePage::Utf8, "CAF\xC3\x89", "caf\xC3\xA9"},           // CAFÉ / café
+      {CodePage::Utf8, "\xEF\xBC\xA1", "\xEF\xBD\x81"},          // full-width Ａ / ａ
+      {CodePage::Utf8, "\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\xA9"},  // ÉtÉ / ÉTé
+      {CodePage::ShiftJis, "\x83\x61", "\x83\x41"},                 // ヂ / ア
+      {CodePage::ShiftJis, "\x82\x60", "\x82\x81"},                 // full-width Ａ / ａ
+      {CodePage::ShiftJis, "x\x83\x5C" "Ab", "\x83\x5C" "aB"},      // ソAb / ソaB
+      {CodePage::Western, "CAF\xC9", "caf\xE9"},                    // CAFÉ / café
+  };
+  for (const auto& c : cases) {
+    ScopedCodePage page(c.page);
+    SearchCondition condition;
+    ASSERT_TRUE(condition.SetSearchText(c.text));
+    SpanList spans;
+    const bool engine = MatchLine(condition, c.line, spans) && !spans.empty();
+    const int32_t editor = FindInLine(c.line, 0, c.text, false, false);
+    EXPECT_EQ(editor >= 0, engine) << c.line << " / " << c.text;
+    if (engine && editor >= 0) {
+      EXPECT_EQ(editor, spans[0].offset) << c.line;
+    }
+  }
 }
 
 TEST(ExpandTabsTest, ExpandsFromTheGivenColumn) {

@@ -97,7 +97,7 @@ class ViewTest : public ::testing::Test {
       std::ofstream file(path, std::ios::binary);
       for (size_t i = 0; i < lines.size(); ++i) file << (i ? "\r\n" : "") << lines[i];
     }
-    ASSERT_TRUE(buffer.LoadText(path, -1));
+    ASSERT_TRUE(buffer.LoadText(path, kLineEndDetect));
     std::remove(path.c_str());
     view.AttachBuffer(&buffer);
     view.OnSetFocus();

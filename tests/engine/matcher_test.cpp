@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/text_util.h"
 #include "platform/codepage.h"
 
 namespace qm {
@@ -158,6 +159,22 @@ TEST(Comments, PositionNeverStartsOnATrailByte) {
   EXPECT_EQ(CommentPosition(condition, "\x83\x5C" "a\\b"), 3u);
   condition.SetLineComment("//");
   EXPECT_EQ(CommentPosition(condition, "no comment"), std::nullopt);
+}
+
+// FoldCaseByte is the one definition of "without regard to case" that the editor shares with the
+// engine: two bytes fold together exactly when a caseless pattern of the one matches the other.
+TEST(FoldCaseByte, IsWhatTheCaselessEngineMatches) {
+  PatternRunner runner;
+  for (int a = 0; a < 256; ++a) {
+    auto pattern = CompiledPattern::Compile(Format("\\x%02X", a), PatternCase::Insensitive, nullptr);
+    ASSERT_NE(pattern, nullptr);
+    for (int b = 0; b < 256; ++b) {
+      const char subject = static_cast<char>(b);
+      const bool engine = runner.Find(*pattern, std::string_view(&subject, 1), 0) == PatternRunner::Outcome::Match;
+      const bool folded = FoldCaseByte(static_cast<unsigned char>(a)) == FoldCaseByte(static_cast<unsigned char>(b));
+      ASSERT_EQ(engine, folded) << a << " " << b;
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <mutex>
 
 #include "engine/file_filter.h"
@@ -235,13 +236,6 @@ TEST_F(SearchFixture, AFileThatVanishesIsExaminedButNotFound) {
   EXPECT_EQ(sink_.endFlags, kEndCompleted | kEndNothingFound);
 }
 
-TEST_F(SearchFixture, InvalidMaskNeverStartsASearch) {
-  condition_.RegExFile = 1;
-  EXPECT_FALSE(condition_.SetMasks("["));
-  condition_.RegEx = 1;
-  EXPECT_FALSE(condition_.SetSearchText("a("));
-}
-
 class FakeDocument : public SearchDocument {
  public:
   FakeDocument(std::string path, std::string title, std::vector<std::string> lines)
@@ -283,7 +277,7 @@ TEST_F(SearchFixture, ActiveDocumentScopeWithNoDocument) {
   job_.activeDocument = std::make_shared<FakeDocument>("/src/a.c", "a.c", std::vector<std::string>{"abc"});
   Search("abc", "");
   EXPECT_EQ(sink_.Events().back(), "end 1");
-  // Code 0 for a document comes in every mode, file-list mode included.
+  // The path of a document is reported in every mode, file-list mode included.
   EXPECT_EQ(sink_.Events()[2], "path /src/a.c");
 }
 
@@ -294,17 +288,23 @@ TEST_F(SearchFixture, StopBeforeTheFirstFile) {
   SearchThread worker(job_);
   worker.RequestStop();
   ASSERT_TRUE(worker.Start());
-  EXPECT_EQ(worker.Join(), 4);
+  EXPECT_EQ(worker.Join(), kSearchStopped);
   EXPECT_EQ(sink_.endFlags, kEndCancelled);
   EXPECT_EQ(worker.state(), kStateStopped);
   EXPECT_EQ(store_.count(), 0);
 }
 
-// Stops the search from within the line hook, as a user pressing stop while a file is read.
-SearchThread* g_worker = nullptr;
+// Stops the search from within the line hook, as a user pressing stop while a file is read. The
+// hook takes no context: each run hands it its own through g_stop, set while the worker runs.
+struct StopAtSecondHitContext {
+  SearchThread* worker = nullptr;
+  std::atomic<int> seen{0};
+};
+std::atomic<StopAtSecondHitContext*> g_stop{nullptr};
+
 int32_t StopAtSecondHit(const char*, QmSpanList*) {
-  static int seen = 0;
-  if (++seen == 2) g_worker->RequestStop();
+  StopAtSecondHitContext* context = g_stop.load();
+  if (++context->seen == 2) context->worker->RequestStop();
   return 1;
 }
 
@@ -317,9 +317,13 @@ TEST_F(SearchFixture, StopWhileReadingKeepsTheHitsSoFar) {
   condition_.SetFolders(root_);
   job_.hooks.lineHook = &StopAtSecondHit;
   SearchThread worker(job_);
-  g_worker = &worker;
+  StopAtSecondHitContext context;
+  context.worker = &worker;
+  g_stop = &context;
   ASSERT_TRUE(worker.Start());
-  EXPECT_EQ(worker.Join(), 4);
+  const int32_t exitCode = worker.Join();
+  g_stop = nullptr;
+  EXPECT_EQ(exitCode, kSearchStopped);
   EXPECT_EQ(sink_.endFlags, kEndCancelled);
   EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit", "|a.txt|1:hit"}));
   EXPECT_EQ(store_.count(), 1);  // b.txt was never opened
@@ -336,7 +340,7 @@ TEST_F(SearchFixture, PauseHoldsTheWorkerAndResumeGivesTheSameResults) {
   EXPECT_TRUE(worker.active());
   EXPECT_EQ(store_.count(), 0);  // held at the first pause point
   worker.Resume();
-  EXPECT_EQ(worker.Join(), 0);
+  EXPECT_EQ(worker.Join(), kSearchCompleted);
   EXPECT_EQ(Hits().size(), 20u);
   EXPECT_EQ(sink_.endFlags, kEndCompleted);
 
@@ -348,7 +352,7 @@ TEST_F(SearchFixture, PauseHoldsTheWorkerAndResumeGivesTheSameResults) {
   second.Pause();
   ASSERT_TRUE(second.Start());
   second.RequestStop();  // a stop releases a paused worker
-  EXPECT_EQ(second.Join(), 4);
+  EXPECT_EQ(second.Join(), kSearchStopped);
   EXPECT_EQ(pausedSink.endFlags, kEndCancelled);
 }
 

@@ -318,7 +318,7 @@ class FrameTest : public QObject, public FrameFixture {
       qobject_cast<QDialog*>(modal)->accept();
     });
     Action(ID_APP_ABOUT)->trigger();
-    QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version 1.2.0"));
+    QCOMPARE(message, U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報|Quillmarsh Version " QM_VERSION_TEXT));
   }
 
   void closeAllNeedsTwoWindowsAndClosesBoth() {
@@ -413,12 +413,12 @@ class FrameTest : public QObject, public FrameFixture {
   void placementBarsAndColumnsPersist() {
     Start();
     frame()->setGeometry(40, 50, 700, 520);
-    QTest::qWait(20);
+    QTRY_COMPARE(frame()->geometry(), QRect(40, 50, 700, 520));
     frame()->resizeDocks({frame()->resultBar()}, {260}, Qt::Vertical);
     frame()->resultPage()->list()->horizontalHeader()->resizeSection(1, 123);
     Action(ID_VIEW_FILELIST_TAB)->trigger();  // hide the file-list bar
     QVERIFY(frame()->fileListBar()->isHidden());
-    QTest::qWait(20);
+    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 260) <= 2);  // the layout has taken the size
     const int height = frame()->resultBar()->height();
     QVERIFY(std::abs(height - 260) <= 2);
     Restart();
@@ -552,7 +552,7 @@ class FrameTest : public QObject, public FrameFixture {
   void minimisedAtCloseKeepsThePlacement() {
     Start();
     frame()->setGeometry(30, 40, 640, 480);
-    QTest::qWait(20);
+    QTRY_COMPARE(frame()->geometry(), QRect(30, 40, 640, 480));
     Restart();
     frame()->showMinimized();
     QTRY_VERIFY(frame()->isMinimized());
@@ -638,16 +638,15 @@ class FrameTest : public QObject, public FrameFixture {
     WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=150\n");
     Start();
     frame()->resizeDocks({frame()->resultBar()}, {210}, Qt::Vertical);
-    QTest::qWait(20);
+    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 210) <= 2);  // the layout has taken the size
     const int height = frame()->resultBar()->height();
     frame()->resultBar()->close();  // what the bar's close button does
     QVERIFY(frame()->resultBar()->isHidden());
     frame()->UpdateCommands();
     QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QTest::qWait(20);
     QVERIFY(!frame()->resultBar()->isHidden());
-    QCOMPARE(frame()->resultBar()->height(), height);
+    QTRY_COMPARE(frame()->resultBar()->height(), height);
   }
 };
 

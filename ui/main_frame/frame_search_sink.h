@@ -1,4 +1,4 @@
-// The worker's deliveries to the main frame. The worker never waits for the window: every call
+// The worker's deliveries to the search session. The worker never waits for the window: every call
 // records what it reports and posts one wake-up to the window's thread if none is outstanding.
 // Only the newest path is kept; finished files pile up and are handed over in batches.
 #pragma once

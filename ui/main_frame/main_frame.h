@@ -132,8 +132,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   QMdiArea* mdi_ = nullptr;
   std::map<int, QAction*> actions_;
-  std::vector<QMenu*> noDocumentMenus_;  // resource 128
-  std::vector<QMenu*> documentMenus_;    // resource 129
+  std::vector<QMenu*> noDocumentMenus_;  // the menu bar while no editor window is open
+  std::vector<QMenu*> documentMenus_;    // the menu bar while one is
   bool documentMenu_ = false;
   QToolBar* mainBar_ = nullptr;
   QToolBar* searchBar_ = nullptr;

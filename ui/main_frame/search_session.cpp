@@ -20,8 +20,6 @@ constexpr int kClockMs = 300;
 // keeps it answering while a search finds a million lines.
 constexpr int kDeliverBudgetMs = 15;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 uint32_t TickCount() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -94,14 +92,14 @@ void SearchSession::LaunchWorker() {
     worker = std::make_unique<SearchThread>(job_);
   } catch (const std::bad_alloc&) {
     paused_ = false;
-    emit failed(U("スレッド生成失敗"));
+    emit failed(QString::fromUtf8("スレッド生成失敗"));
     emit stateChanged();
     return;
   }
   if (paused_) worker->Pause();  // paused before it started: held at its first pause point
   if (!worker->Start()) {
     paused_ = false;
-    emit failed(U("スレッド開始できません"));
+    emit failed(QString::fromUtf8("スレッド開始できません"));
     emit stateChanged();
     return;
   }
@@ -204,9 +202,10 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
 
 void SearchSession::OnTimer() {
   if (!IsActive()) return;
-  static const QString kSpinner = U("―＼｜／");
+  static const QString kSpinner = QString::fromUtf8("―＼｜／");
   const std::string elapsed = ElapsedTimeText(static_cast<int32_t>((TickCount() - startTick_) / 1000u));
-  emit clockTicked(U("時間： %1 %2").arg(QString::fromStdString(elapsed), kSpinner.mid(spinnerStep_, 1)));
+  const QString spinner = kSpinner.mid(spinnerStep_, 1);
+  emit clockTicked(QString::fromUtf8("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
   spinnerStep_ = (spinnerStep_ + 1) % static_cast<int>(kSpinner.size());
 }
 

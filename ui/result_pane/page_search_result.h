@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/result_store.h"
+#include "settings/profile_formats.h"
 #include "ui/commands/command_target.h"
 #include "ui/result_pane/result_row_model.h"
 
@@ -32,7 +33,7 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
 
  public:
   // The control id of the list; the key of its column widths in "ListCtrls".
-  static constexpr int32_t kListId = 1000;
+  static constexpr int32_t kListId = kResultListControlId;
 
   // widthStore, when given, must outlive the page: the widths are read here and written when the
   // page is destroyed.

@@ -29,7 +29,7 @@ struct Document {
       std::ofstream file(path, std::ios::binary);
       for (int i = 0; i < kLines; ++i) file << "    int value" << i << " = compute(" << i << ");\r\n";
     }
-    buffer.LoadText(path, -1);
+    buffer.LoadText(path, kLineEndDetect);
     std::remove(path.c_str());
     view.AttachBuffer(&buffer);
     view.OnSetFocus();
@@ -115,7 +115,7 @@ void BM_ReplaceAll(benchmark::State& state) {
     }
     QuietHost host;
     CTextBuffer buffer;
-    buffer.LoadText(path, -1);
+    buffer.LoadText(path, kLineEndDetect);
     std::remove(path.c_str());
     CTextEditViewLogic view(&host);
     view.AttachBuffer(&buffer);

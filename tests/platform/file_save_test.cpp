@@ -1,0 +1,212 @@
+#include "platform/file_save.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+ContentWriter Writes(std::string text) {
+  return [text](int fd) { return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()); };
+}
+
+// Writes a part, then fails as a full disk does.
+ContentWriter FailsAfter(std::string part) {
+  return [part](int fd) {
+    if (::write(fd, part.data(), part.size()) != static_cast<ssize_t>(part.size())) return false;
+    errno = ENOSPC;
+    return false;
+  };
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Runs body in a child process and answers its exit code (-1 if it did not exit).
+template <class Body>
+int InChild(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class FileSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "quillmarsh_save_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    file = folder + "/text.txt";
+    Write(file, "old content\n");
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // Names in the folder other than the ones the test made.
+  std::vector<std::string> Others(std::initializer_list<std::string> made) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (std::find(made.begin(), made.end(), name) == made.end()) names.push_back(name);
+    }
+    return names;
+  }
+
+  std::string folder;
+  std::string file;
+};
+
+TEST_F(FileSave, ReplacesAFileKeepingItsModeExtendedAttributesAndAcl) {
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  // An access ACL that lets user 65534 read: version 2, then (tag, permissions, id) entries.
+  const struct { uint16_t tag, perm; uint32_t id; } entries[] = {
+      {0x01, 6, UINT32_MAX}, {0x02, 4, 65534}, {0x04, 4, UINT32_MAX}, {0x10, 4, UINT32_MAX}, {0x20, 0, UINT32_MAX}};
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  for (const auto& e : entries) acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+  if (::setxattr(file.c_str(), "user.quillmarsh", "kept", 4, 0) != 0 ||
+      ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no extended attributes here: " << std::strerror(errno);
+  }
+  const ino_t before = Inode(file);
+  SaveFailure failure;
+  ASSERT_TRUE(ReplaceFileContent(file, Writes("new"), &failure)) << failure.Message();
+  EXPECT_EQ(Read(file), "new");
+  EXPECT_NE(Inode(file), before);  // a new file took the old one's place
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(file.c_str(), "user.quillmarsh", value, sizeof value), 4);
+  EXPECT_STREQ(value, "kept");
+  std::string got(acl.size(), '\0');
+  ASSERT_EQ(::getxattr(file.c_str(), "system.posix_acl_access", got.data(), got.size()),
+            static_cast<ssize_t>(acl.size()));
+  EXPECT_EQ(got, acl);
+  EXPECT_TRUE(Others({"text.txt"}).empty());
+}
+
+TEST_F(FileSave, WritesAHardLinkedFileInPlaceSoEveryNameSeesTheNewContent) {
+  const std::string other = folder + "/other.txt";
+  ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+  const ino_t before = Inode(file);
+  ASSERT_TRUE(ReplaceFileContent(file, Writes("new"), nullptr));
+  EXPECT_EQ(Read(file), "new");  // shorter than before: the rest is cut off
+  EXPECT_EQ(Read(other), "new");
+  EXPECT_EQ(Inode(file), before);
+  EXPECT_TRUE(Others({"text.txt", "other.txt"}).empty());  // the copy of the old content is gone
+}
+
+TEST_F(FileSave, AFailedWriteLeavesTheOldContentAndSaysWhy) {
+  for (const bool linked : {false, true}) {
+    const std::string other = folder + "/other.txt";
+    if (linked) {
+      ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    }
+    SaveFailure failure;
+    EXPECT_FALSE(ReplaceFileContent(file, FailsAfter("new content that is longer\n"), &failure));
+    EXPECT_EQ(Read(file), "old content\n") << linked;
+    EXPECT_EQ(failure.path, file);
+    EXPECT_EQ(failure.reason, SystemErrorText(ENOSPC));
+    EXPECT_EQ(failure.keptCopy, "");
+    EXPECT_EQ(failure.Message(), "保存できません：\n" + file + "\n" + SystemErrorText(ENOSPC));
+    EXPECT_TRUE(Others({"text.txt", "other.txt"}).empty()) << linked;
+  }
+}
+
+// A crash in the middle of writing a linked file in place: the copy of the old content is on disk.
+TEST_F(FileSave, ACrashWhileWritingInPlaceLeavesACopyOfTheOldContent) {
+  ASSERT_EQ(::link(file.c_str(), (folder + "/other.txt").c_str()), 0);
+  const int code = InChild([&] {
+    ReplaceFileContent(file, [](int fd) { (void)!::write(fd, "ne", 2); ::_exit(7); return true; }, nullptr);
+    return 0;
+  });
+  ASSERT_EQ(code, 7);
+  const std::vector<std::string> left = Others({"text.txt", "other.txt"});
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("CRE", 0), 0u);
+  EXPECT_EQ(Read(folder + "/" + left[0]), "old content\n");
+}
+
+// The old content cannot be put back either (the file may grow no further than 4 bytes once the
+// write has begun): the copy stays, and the message names it.
+TEST_F(FileSave, WhenTheOldContentCannotBePutBackTheMessageSaysWhereItIs) {
+  ASSERT_EQ(::link(file.c_str(), (folder + "/other.txt").c_str()), 0);
+  const int code = InChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    SaveFailure failure;
+    const bool saved = ReplaceFileContent(file, [](int fd) {
+      const rlimit limit{4, 4};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      if (::write(fd, "new content", 11) == 11) return true;
+      errno = EFBIG;
+      return false;
+    }, &failure);
+    if (saved || failure.keptCopy.empty()) return 1;
+    if (Read(failure.keptCopy) != "old content\n") return 2;
+    if (failure.Message().find(failure.keptCopy) == std::string::npos) return 3;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Others({"text.txt", "other.txt"}).size(), 1u);
+}
+
+// The folder is open to everyone, the file is not: saving over it would need only the folder's
+// rights, but it is refused as a write into the file is.
+TEST_F(FileSave, AFileTheUserMayNotWriteIsRefused) {
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const int code = InChild([&] {
+    // Root may write anything: the save runs as a user without rights.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 9;
+    SaveFailure failure;
+    if (ReplaceFileContent(file, Writes("new"), &failure)) return 1;
+    return failure.reason == SystemErrorText(EACCES) && failure.path == file ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Read(file), "old content\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_TRUE(Others({"text.txt"}).empty());
+}
+
+}  // namespace
+}  // namespace qm
