@@ -44,6 +44,7 @@ class FileScanner {
 
   static constexpr size_t kDefaultLineLimit = 64 * 1024 * 1024;
   void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
+  void SetMatchWindow(size_t bytes) { matcher_.SetWindow(bytes); }
 
  private:
   // Asks the search's control between the matches within a line.

@@ -158,6 +158,19 @@ std::optional<size_t> CommentPosition(const SearchCondition& condition, std::str
   return std::nullopt;
 }
 
+namespace {
+
+bool UsesSearchStart(std::string_view pattern) {
+  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '\\') continue;
+    if (pattern[i + 1] == 'G') return true;
+    ++i;  // the escaped character
+  }
+  return false;
+}
+
+}  // namespace
+
 bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   spans.clear();
   outcome_ = Outcome::Complete;
@@ -174,13 +187,17 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   uint32_t options = 0;
   // A long line is searched window by window for where a match starts (the match itself may
   // reach to the line's end): the same matches, with the stop asked between the windows.
-  if (line.size() > kMatchWindow && !windowPattern_ && !windowPatternFailed_) {
+  if (line.size() > window_ && !windowPattern_ && !windowPatternFailed_) {
+    // \G holds at the start of each search, which the windows would move.
+    windowPatternFailed_ = UsesSearchStart(condition_.patternText);
+  }
+  if (line.size() > window_ && !windowPattern_ && !windowPatternFailed_) {
     windowPattern_ = CompiledPattern::Compile(condition_.patternText,
                                               condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive,
                                               nullptr, PCRE2_USE_OFFSET_LIMIT);
     windowPatternFailed_ = windowPattern_ == nullptr;
   }
-  const bool windowed = line.size() > kMatchWindow && windowPattern_ != nullptr;
+  const bool windowed = line.size() > window_ && windowPattern_ != nullptr;
   if (windowed) pattern = windowPattern_.get();
   bool first = true;
   while (start <= line.size()) {
@@ -189,7 +206,7 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
       break;
     }
     first = false;
-    const size_t windowEnd = windowed ? std::min(start + kMatchWindow - 1, line.size()) : std::string_view::npos;
+    const size_t windowEnd = windowed ? std::min(start + window_ - 1, line.size()) : std::string_view::npos;
     const auto outcome = runner_.Find(*pattern, line, start, options, windowEnd);
     if (outcome != PatternRunner::Outcome::Match) {
       if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {

@@ -62,6 +62,9 @@ inline constexpr uint32_t kMatchLimit = 5'000'000;
 inline constexpr uint32_t kDepthLimit = 1'000'000;
 inline constexpr uint32_t kHeapLimitKb = 64 * 1024;
 
+// Lines longer than this are searched for match starts in windows of this size.
+inline constexpr size_t kMatchWindow = 64 * 1024;
+
 // Asked between the match calls within one line, so that a stop or a pause acts inside a long
 // line too: false leaves the line.
 class MatchInterrupt {
@@ -107,7 +110,7 @@ class PatternRunner {
 // recorded matches, left to right.
 class LineMatcher {
  public:
-  explicit LineMatcher(const SearchCondition& condition) : condition_(condition) {}
+  explicit LineMatcher(const SearchCondition& condition) : condition_(condition), window_(kMatchWindow) {}
   bool MatchLine(std::string_view line, SpanList& spans);
   PatternRunner& runner() { return runner_; }
 
@@ -119,6 +122,8 @@ class LineMatcher {
   };
   Outcome lastOutcome() const { return outcome_; }
   void SetInterrupt(MatchInterrupt* interrupt) { interrupt_ = interrupt; }
+  // Lines longer than this are searched window by window (kMatchWindow; tests use less).
+  void SetWindow(size_t bytes) { window_ = bytes > 0 ? bytes : 1; }
 
  private:
   const SearchCondition& condition_;
@@ -130,10 +135,8 @@ class LineMatcher {
   // line.
   std::shared_ptr<const CompiledPattern> windowPattern_;
   bool windowPatternFailed_ = false;
+  size_t window_;
 };
-
-// Lines longer than this are searched for match starts in windows of this size.
-inline constexpr size_t kMatchWindow = 64 * 1024;
 
 // One-off form of LineMatcher::MatchLine.
 bool MatchLine(const SearchCondition& condition, std::string_view line, SpanList& spans);

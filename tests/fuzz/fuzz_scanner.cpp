@@ -1,6 +1,7 @@
 // The search pattern and the block scanner. The first byte picks the code page and the switches,
 // the first line is the search text, the rest is the file. Scanning the file in blocks, scanning
-// it from a descriptor and testing every line on its own must give the same hits.
+// it from a descriptor, testing every line on its own and testing it window by window must give
+// the same hits.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -54,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     single.TestLine(text.substr(pos, next - pos), lines, expected);
     pos = next;
   }
+
+  // Searched window by window for match starts, a line gives the same matches.
+  FileScanner windowed(condition, SearchHooks{});
+  windowed.SetMatchWindow(1 + (flags >> 6) * 5);
+  std::vector<LineHit> windowHits;
+  for (size_t pos = 0, line = 0; pos < text.size(); ++line) {
+    const size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    windowed.TestLine(text.substr(pos, next - pos), static_cast<int32_t>(line), windowHits);
+    pos = next;
+  }
+  FUZZ_CHECK(SameHits(windowHits, expected));
 
   FileScanner blocks(condition, SearchHooks{});
   std::vector<LineHit> hits;
