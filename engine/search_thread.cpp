@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <new>
 #include <cerrno>
+#include <new>
 #include <system_error>
 
 #include "engine/file_filter.h"
@@ -272,7 +272,8 @@ bool SearchRun::ScanDocument(const SearchDocument* document) {
       found_ = true;
       HandOver(index, hits_);
     }
-    if (const ScanShortfall shortfall = scanner_.TakeShortfall(); shortfall.any()) job_.sink->OnShortfall(text, shortfall);
+    if (const ScanShortfall shortfall = scanner_.TakeShortfall(); shortfall.any())
+      job_.sink->OnShortfall(text, shortfall);
   }
   return control_.Checkpoint();
 }

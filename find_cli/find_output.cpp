@@ -65,11 +65,16 @@ void FindOutput::OnShortfall(std::string_view path, const ScanShortfall& shortfa
   const std::string where(path);
   if (shortfall.errorCode != 0)
     std::fprintf(stderr, "quillmarsh-find: %s: %s\n", where.c_str(), SystemErrorText(shortfall.errorCode).c_str());
-  if (shortfall.longLines > 0)
-    std::fprintf(stderr, "quillmarsh-find: %s: %d line(s) over 64 MB passed over\n", where.c_str(), shortfall.longLines);
-  if (shortfall.gaveUpLines > 0)
-    std::fprintf(stderr, "quillmarsh-find: %s: %d line(s) not searched to their end: the pattern reached its backtracking limit\n",
+  if (shortfall.longLines > 0) {
+    std::fprintf(stderr, "quillmarsh-find: %s: %d line(s) over 64 MB passed over\n", where.c_str(),
+                 shortfall.longLines);
+  }
+  if (shortfall.gaveUpLines > 0) {
+    std::fprintf(stderr,
+                 "quillmarsh-find: %s: %d line(s) not searched to their end: the pattern reached its "
+                 "backtracking limit\n",
                  where.c_str(), shortfall.gaveUpLines);
+  }
 }
 
 void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
