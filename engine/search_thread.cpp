@@ -74,7 +74,7 @@ bool SearchRun::ListEntries(const std::string& folder, int folderFd, const std::
   if (control_.stopRequested()) return true;
   const bool everyName = maskText.empty() || maskText == "*.*";
   bool stopped = false;
-  const bool listed = ListDirectoryAt(folderFd, [&](std::string_view name, EntryKind kind) {
+  const bool listed = ListDirectoryAt(folderFd, [&](std::string_view name, EntryKind kind, uint64_t inode) {
     if (!control_.Checkpoint()) {
       stopped = true;
       return false;
@@ -82,6 +82,7 @@ bool SearchRun::ListEntries(const std::string& folder, int folderFd, const std::
     if (kind == EntryKind::Folder) {
       if (folders != nullptr) folders->emplace_back(name);
     } else if (kind == EntryKind::File) {
+      if (job_.leaveOut && inode == job_.leaveOut->inode && IsLeftOut(folderFd, name)) return true;
       std::string entry(name);
       if (everyName || MatchFileName(condition_, job_.hooks, folder, entry)) files.push_back(std::move(entry));
     }
@@ -155,6 +156,11 @@ void SearchRun::WalkOpenFolder(const std::string& folder, const std::string& fsF
   walkPath_.pop_back();
 }
 
+bool SearchRun::IsLeftOut(int folderFd, std::string_view name) const {
+  FileInfo info;
+  return GetFileInfoAt(folderFd, std::string(name).c_str(), info) && info.identity == *job_.leaveOut;
+}
+
 void SearchRun::ReportUnreadable(const std::string& path, int errorCode) {
   // A folder that vanished while we walked is no fault of anyone's; a missing folder of the list
   // is passed over without a word.
@@ -201,11 +207,6 @@ void SearchRun::ScanFolderFiles(const std::vector<std::string>& names, const std
   for (const std::string& name : names) {
     if (!control_.Checkpoint()) return;
     fsPath.assign(fsFolderWithSeparator).append(name);
-    if (job_.leaveOut) {
-      FileInfo info;
-      const bool known = folderFd_ >= 0 ? GetFileInfoAt(folderFd_, name.c_str(), info) : GetFileInfo(fsPath, info);
-      if (known && info.identity == *job_.leaveOut) continue;
-    }
     if (folderFd_ >= 0 ? !PassesFileFilters(condition_, folderFd_, name) : !PassesFileFilters(condition_, fsPath))
       continue;
     if (job_.hooks.fileHook != nullptr && job_.hooks.fileHook(folderWithSeparator.c_str(), name.c_str(), 0) == 0)

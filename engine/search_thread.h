@@ -76,6 +76,8 @@ class SearchRun {
   // WalkFolder of a folder opened already (fd is closed here). Sub-folders are opened from
   // their parent, so the depth of the tree is no limit.
   void WalkOpenFolder(const std::string& folder, const std::string& fsFolder, int fd, const std::string& maskText);
+  // Whether the entry of the open folder is the job's left-out file.
+  bool IsLeftOut(int folderFd, std::string_view name) const;
   // A folder that could not be opened or listed, unless it is simply gone.
   void ReportUnreadable(const std::string& path, int errorCode);
   void HandOver(int32_t index, std::vector<LineHit>& hits);

@@ -47,6 +47,11 @@ bool ListDirectory(const std::string& folder,
 }
 
 bool ListDirectoryAt(int folderFd, const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
+  return ListDirectoryAt(folderFd, [&](std::string_view name, EntryKind kind, uint64_t) { return onEntry(name, kind); });
+}
+
+bool ListDirectoryAt(int folderFd,
+                     const std::function<bool(std::string_view name, EntryKind kind, uint64_t inode)>& onEntry) {
   // A descriptor of its own for the listing, which closes it.
   const int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -71,7 +76,7 @@ bool ListDirectoryAt(int folderFd, const std::function<bool(std::string_view nam
       }
       default: kind = EntryKind::Special; break;
     }
-    if (!onEntry(name, kind)) break;
+    if (!onEntry(name, kind, static_cast<uint64_t>(entry->d_ino))) break;
   }
   closedir(dir);
   return true;

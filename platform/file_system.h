@@ -43,6 +43,9 @@ bool ListDirectory(const std::string& folder,
                    const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
 // The same for an open folder; the descriptor stays the caller's. errno tells why it failed.
 bool ListDirectoryAt(int folderFd, const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
+// The same with each entry's inode number, as the listing gives it (no look at the entry).
+bool ListDirectoryAt(int folderFd,
+                     const std::function<bool(std::string_view name, EntryKind kind, uint64_t inode)>& onEntry);
 
 // The folder text as the user gave it, made usable for the file system: a leading "~/" (or "~"
 // alone) is the home folder; another relative text is taken against base (unchanged when base is
