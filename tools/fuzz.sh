@@ -2,10 +2,10 @@
 # Builds the fuzz targets of tests/fuzz with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for a while.
 #   tools/fuzz.sh [SECONDS] [TARGET...]   (default: 600 seconds, every target, one after another)
-# FUZZ_JOBS=N runs N processes per target, FUZZ_TOGETHER=1 all targets at once. SECONDS 0 only
-# builds. Each target grows its corpus in build-fuzz/corpus/NAME,
-# starting from tests/fuzz/corpus/NAME; crashing inputs land in build-fuzz/findings/NAME. An input
-# worth keeping goes into tests/fuzz/corpus/NAME, which the normal tests replay.
+# FUZZ_JOBS=N runs N processes per target, FUZZ_TOGETHER=1 all targets at once; SECONDS 0 only
+# builds. Each target grows its corpus in build-fuzz/corpus/NAME, starting from
+# tests/fuzz/corpus/NAME; crashing inputs land in build-fuzz/findings/NAME. An input worth keeping
+# goes into tests/fuzz/corpus/NAME, which the normal tests replay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh clang libclang-rt-14-dev
