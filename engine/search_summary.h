@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/result_store.h"
 #include "engine/search_job.h"
@@ -24,6 +25,11 @@ struct ShortfallCounts {
 // "" when nothing was missed, else the note that follows the summary, for example
 // "(読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ：2, 64MBを超えて飛ばした行：1)".
 std::string ShortfallSummaryText(const ShortfallCounts& counts);
+
+// The folders of the list that a search skipped, grouped by reason, in the list's order:
+// "ﾌｫﾙﾀﾞが見つからなかった：a;b ﾌｫﾙﾀﾞを読めなかった：c" (a name of something that is no folder counts as
+// not found); "" when none was skipped.
+std::string SkippedFoldersText(const std::vector<SkippedFolder>& skipped);
 
 // "時間： mm:ss"
 std::string ElapsedPaneText(int32_t seconds);

@@ -110,31 +110,40 @@ bool SearchRun::ListFolder(const std::string& folder, const std::string& fsFolde
   return listed;
 }
 
-void SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText) {
-  if (!control_.Checkpoint()) return;
+std::optional<SkippedFolder> SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolder,
+                                                   const std::string& maskText) {
+  if (!control_.Checkpoint()) return std::nullopt;
   // O_NONBLOCK: a FIFO under the name must not hold the walk (O_DIRECTORY refuses it anyway).
   const int fd = open(fsFolder.empty() ? "." : fsFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOTDIR) ReportUnreadable(folder, errno);
-    return;
+    const int openError = errno;
+    FileInfo info;
+    if (!GetFileInfo(fsFolder, info)) {
+      const int error = errno;
+      const bool missing = error == ENOENT || error == ENOTDIR || error == ELOOP;
+      return SkippedFolder{folder, missing ? SkippedFolder::Reason::Missing : SkippedFolder::Reason::Unreadable, error};
+    }
+    if (info.kind != EntryKind::Folder) return SkippedFolder{folder, SkippedFolder::Reason::NotAFolder, 0};
+    return SkippedFolder{folder, SkippedFolder::Reason::Unreadable, openError};
   }
-  WalkOpenFolder(folder, fsFolder, fd, maskText);
+  return WalkOpenFolder(folder, fsFolder, fd, maskText);
 }
 
-void SearchRun::WalkOpenFolder(const std::string& folder, const std::string& fsFolder, int fd,
-                               const std::string& maskText) {
+std::optional<SkippedFolder> SearchRun::WalkOpenFolder(const std::string& folder, const std::string& fsFolder, int fd,
+                                                       const std::string& maskText) {
   struct Close {
     int fd;
     ~Close() { close(fd); }
   } closeFd{fd};
   struct stat st {};
-  if (fstat(fd, &st) != 0) return;
+  if (fstat(fd, &st) != 0) return std::nullopt;
   const FileIdentity identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   // A folder already on the path we came down (a link back up) would make the walk endless.
-  if (std::find(walkPath_.begin(), walkPath_.end(), identity) != walkPath_.end()) return;
+  if (std::find(walkPath_.begin(), walkPath_.end(), identity) != walkPath_.end()) return std::nullopt;
   walkPath_.push_back(identity);
 
   // One reading of the folder gives its sub-folders and its files alike.
+  std::optional<SkippedFolder> skipped;
   std::vector<std::string> subFolders, files;
   if (ListEntries(folder, fd, maskText, condition_.SubDir ? &subFolders : nullptr, files)) {
     if (control_.Checkpoint()) ScanFolderFiles(files, folder, fsFolder, fd);
@@ -146,14 +155,17 @@ void SearchRun::WalkOpenFolder(const std::string& folder, const std::string& fsF
           if (errno != ENOTDIR) ReportUnreadable(JoinPath(folder, name), errno);
           continue;
         }
-        WalkOpenFolder(JoinPath(folder, name), JoinPath(fsFolder, name), sub, maskText);
+        // A folder of the list that cannot be listed is told by the caller; one below it here.
+        if (const auto unlisted = WalkOpenFolder(JoinPath(folder, name), JoinPath(fsFolder, name), sub, maskText))
+          ReportUnreadable(unlisted->folder, unlisted->errorCode);
       }
     }
     if (control_.Checkpoint()) job_.sink->OnProgressPath(folder);
   } else {
-    ReportUnreadable(folder, errno);
+    skipped = SkippedFolder{folder, SkippedFolder::Reason::Unreadable, errno};
   }
   walkPath_.pop_back();
+  return skipped;
 }
 
 bool SearchRun::IsLeftOut(int folderFd, std::string_view name) const {
@@ -162,8 +174,7 @@ bool SearchRun::IsLeftOut(int folderFd, std::string_view name) const {
 }
 
 void SearchRun::ReportUnreadable(const std::string& path, int errorCode) {
-  // A folder that vanished while we walked is no fault of anyone's; a missing folder of the list
-  // is passed over without a word.
+  // A folder or file that vanished while we walked is no fault of anyone's.
   if (errorCode == ENOENT || errorCode == 0) return;
   ScanShortfall shortfall;
   shortfall.errorCode = errorCode;
@@ -177,7 +188,8 @@ void SearchRun::WalkFolderList(const std::string& folderList, const std::string&
 void SearchRun::WalkFolders(const std::vector<std::string>& folders, const std::string& maskText) {
   for (const std::string& folder : folders) {
     if (!control_.Checkpoint()) return;
-    WalkFolder(folder, ResolveFolder(folder, job_.baseFolder), maskText);
+    if (const auto skipped = WalkFolder(folder, ResolveFolder(folder, job_.baseFolder), maskText))
+      job_.sink->OnFolderSkipped(*skipped);
   }
 }
 

@@ -26,6 +26,8 @@ class FindOutput final : public SearchSink {
   void OnPatternText(std::string_view) override {}
   void OnProgressPath(std::string_view) override {}
   void OnFileResult(int32_t storeIndex, size_t firstNewHit) override;
+  // On standard error at once, as "quillmarsh-find: FOLDER: reason".
+  void OnFolderSkipped(const SkippedFolder& folder) override;
   void OnSearchEnd(int32_t endFlags) override;
   // Told on standard error at once, and summed for the summary.
   void OnShortfall(std::string_view path, const ScanShortfall& shortfall) override;
@@ -41,7 +43,7 @@ class FindOutput final : public SearchSink {
   int writeError() const { return writeError_.load(); }
 
  private:
-  void PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile);
+  void PrintHit(const FileResult& file, const LineHit& hit, bool namesFile);
   void PrintFile(const FileResult& file);
   void Write(const std::string& text);
 
