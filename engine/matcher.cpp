@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/required_literal.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 
@@ -178,14 +179,11 @@ std::string EscapeDoubleBytesKeepingCase(std::string_view text) {
       if (text[pos + 1] == 'Q') quoted = true;
     } else if (inClass) {
       if (c == ']') inClass = false;
-      if (c == '[' && pos + 1 < text.size() && text[pos + 1] == ':') {
-        // A POSIX class such as [:alpha:] ends with its own "]".
-        const size_t end = text.find(":]", pos + 2);
-        if (end != std::string_view::npos) {
-          out.append(text.substr(pos, end + 2 - pos));
-          pos = end + 2;
-          continue;
-        }
+      // A POSIX class such as [:alpha:] ends with its own "]".
+      if (const size_t end = PosixClassEnd(text, pos); end != std::string_view::npos) {
+        out.append(text.substr(pos, end - pos));
+        pos = end;
+        continue;
       }
     } else if (c == '[') {
       inClass = true;
