@@ -1,5 +1,7 @@
 #include "engine/file_filter.h"
 
+#include <fcntl.h>
+
 #include "engine/matcher.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
@@ -50,11 +52,14 @@ std::string MaskToRegex(std::string_view mask) {
   for (size_t pos = 0; pos < mask.size(); pos = CharNext(mask, pos))
     if (mask[pos] == '.') dot = pos;
   if (dot == 0) dot = std::string_view::npos;
-  if (dot == std::string_view::npos) return WildcardToRegex(mask);
+  // Multi-byte characters become byte escapes, piece by piece as the mask reads: raw, a trail
+  // byte would act as "\\", "[" or "|" in the expression.
+  auto piece = [](std::string_view text) { return EscapeDoubleBytes(WildcardToRegex(text)); };
+  if (dot == std::string_view::npos) return piece(mask);
   const std::string_view extension = mask.substr(dot + 1);
-  std::string expression = WildcardToRegex(mask.substr(0, dot));
+  std::string expression = piece(mask.substr(0, dot));
   expression += "\\.";
-  expression += WildcardToRegex(extension);
+  expression += piece(extension);
   if (extension.size() >= 3) expression += '$';
   return expression;
 }
@@ -73,9 +78,13 @@ bool MatchFileName(const SearchCondition& condition, const SearchHooks& hooks, c
 }
 
 bool PassesFileFilters(const SearchCondition& condition, const std::string& path) {
+  return PassesFileFilters(condition, AT_FDCWD, path);
+}
+
+bool PassesFileFilters(const SearchCondition& condition, int folderFd, const std::string& name) {
   if (!condition.Size && !condition.UpdateTime && !condition.CreateTime && !condition.AccessTime) return true;
   FileInfo info;
-  if (!GetFileInfo(path, info)) return false;
+  if (!GetFileInfoAt(folderFd, name.c_str(), info)) return false;
   if (info.kind == EntryKind::Folder) return false;
   if (condition.Size) {
     if (info.size >= (uint64_t{1} << 32)) return false;

@@ -25,5 +25,7 @@ bool MatchFileName(const SearchCondition& condition, const SearchHooks& hooks, c
 
 // Size and date filters; the file is examined only when one of them is on.
 bool PassesFileFilters(const SearchCondition& condition, const std::string& path);
+// The same for a file of an open folder, which no path length limits.
+bool PassesFileFilters(const SearchCondition& condition, int folderFd, const std::string& name);
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
@@ -126,8 +127,11 @@ struct HookSpans {
 // Shorter literals are common enough that running the pattern over the block does better.
 constexpr size_t kMinimumLiteral = 3;
 
+bool FileScanner::ControlInterrupt::Continue() { return control == nullptr || control->Checkpoint(); }
+
 FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& hooks)
     : condition_(condition), hooks_(hooks), matcher_(condition) {
+  matcher_.SetInterrupt(&interrupt_);
   if (hooks_.matcherOff || !condition_.searchPattern) return;
   if (auto literal = RequiredLiteral(condition_.patternText); literal && literal->size() >= kMinimumLiteral) {
     literal_.emplace(std::move(*literal), !condition_.MachCase);
@@ -151,7 +155,15 @@ bool FileScanner::CanSkipLines() const {
 bool FileScanner::TestLine(std::string_view line, int32_t index, HitLines& hits) {
   if (line.empty()) return false;
   spans_.clear();
-  if (!hooks_.matcherOff && !matcher_.MatchLine(line, spans_)) return false;
+  if (!hooks_.matcherOff) {
+    const bool matched = matcher_.MatchLine(line, spans_);
+    switch (matcher_.lastOutcome()) {
+      case LineMatcher::Outcome::Complete: break;
+      case LineMatcher::Outcome::GaveUp: ++shortfall_.gaveUpLines; break;
+      case LineMatcher::Outcome::Interrupted: return false;  // a stop: the line is not finished
+    }
+    if (!matched) return false;
+  }
   if (hooks_.lineHook != nullptr) {
     hookLine_.assign(line);  // zero-terminated for the hook
     HookSpans hook;
@@ -266,23 +278,55 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
 FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchControl* control,
                                               ScanGate* gate) {
   control_ = control;
+  interrupt_.control = control;
   struct Reset {
-    SearchControl*& control;
-    ~Reset() { control = nullptr; }
-  } reset{control_};
-  auto readInto = [&](std::string& buffer, size_t at) -> ssize_t {
-    if (buffer.size() < at + kBlockSize) buffer.resize(at + kBlockSize);
-    ssize_t got;
-    do {
-      got = read(fd, buffer.data() + at, kBlockSize);
-    } while (got < 0 && errno == EINTR);
-    return got;
-  };
+    FileScanner& scanner;
+    ~Reset() { scanner.control_ = scanner.interrupt_.control = nullptr; }
+  } reset{*this};
+  try {
+    return ReadLines(fd, hits, control, gate);
+  } catch (const std::bad_alloc&) {
+    // The hits so far stand; the buffers go, so the next file starts from nothing.
+    shortfall_.errorCode = ENOMEM;
+    std::string().swap(buffer_);
+    std::string().swap(spare_);
+    return ReadResult::OutOfMemory;
+  }
+}
+
+ssize_t FileScanner::ReadInto(int fd, std::string& buffer, size_t at) {
+  if (buffer.size() < at + kBlockSize) buffer.resize(at + kBlockSize);
+  ssize_t got;
+  do {
+    got = read(fd, buffer.data() + at, kBlockSize);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) shortfall_.errorCode = errno;
+  return got;
+}
+
+std::optional<FileScanner::ReadResult> FileScanner::SkipLongLine(int fd, std::string& buffer, SearchControl* control,
+                                                                 size_t& rest) {
+  ++shortfall_.longLines;
+  for (;;) {
+    if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
+    const ssize_t got = ReadInto(fd, buffer, 0);
+    if (got < 0) return ReadResult::ReadError;
+    if (got == 0) return ReadResult::Done;
+    const void* lf = std::memchr(buffer.data(), '\n', static_cast<size_t>(got));
+    if (lf == nullptr) continue;
+    const size_t next = static_cast<size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+    rest = static_cast<size_t>(got) - next;
+    std::memmove(buffer.data(), buffer.data() + next, rest);
+    return std::nullopt;
+  }
+}
+
+FileScanner::ReadResult FileScanner::ReadLines(int fd, HitLines& hits, SearchControl* control, ScanGate* gate) {
   std::string* current = &buffer_;
   std::string* other = &spare_;
   size_t have = 0;  // bytes of an unfinished line at the start of the current buffer
   int32_t index = 0;
-  ssize_t got = readInto(*current, 0);
+  ssize_t got = ReadInto(fd, *current, 0);
   for (;;) {
     if (got < 0) return ReadResult::ReadError;  // the hits so far stand
     if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
@@ -294,8 +338,16 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
     const size_t total = have + static_cast<size_t>(got);
     const void* lastLf = memrchr(current->data() + have, '\n', static_cast<size_t>(got));
     if (lastLf == nullptr) {
+      if (total > lineLimit_) {
+        size_t rest = 0;
+        if (const auto ended = SkipLongLine(fd, *current, control, rest)) return *ended;
+        ++index;
+        have = 0;
+        got = rest > 0 ? static_cast<ssize_t>(rest) : ReadInto(fd, *current, 0);
+        continue;
+      }
       have = total;
-      got = readInto(*current, have);
+      got = ReadInto(fd, *current, have);
       continue;
     }
     const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - current->data()) + 1;
@@ -307,7 +359,7 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
     const size_t rest = total - complete;
     if (other->size() < rest + kBlockSize) other->resize(rest + kBlockSize);
     if (rest > 0) std::memcpy(other->data(), current->data() + complete, rest);
-    const ssize_t next = readInto(*other, rest);
+    const ssize_t next = ReadInto(fd, *other, rest);
     if (next == 0 && rest == 0) return ReadResult::Done;
     index += static_cast<int32_t>(CountLineFeeds(current->data() + uncounted, current->data() + complete));
     std::swap(current, other);

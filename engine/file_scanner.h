@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "engine/block_prefilter.h"
@@ -39,13 +41,35 @@ class FileScanner {
   // TestLine on each line, but skips lines that cannot match without testing them.
   int32_t ScanLines(std::string_view block, int32_t firstLine, HitLines& hits);
 
-  enum class ReadResult { Done, Stopped, ReadError };
+  enum class ReadResult { Done, Stopped, ReadError, OutOfMemory };
   // Reads an open file to its end in large blocks. control (may be null) is consulted between
-  // blocks and before each line tested: a stop ends the reading with the hits found so far.
-  // gate (may be null) is asked between blocks too.
+  // blocks, before each line tested and between the matches within a line: a stop ends the
+  // reading with the hits found so far. gate (may be null) is asked between blocks too. A line of
+  // which more than the line limit would have to be held before its end is read is passed over,
+  // so the memory held stays bounded (the limit and two blocks); a failed allocation ends the
+  // file with the hits so far.
   ReadResult ScanFile(int fd, HitLines& hits, SearchControl* control, ScanGate* gate = nullptr);
 
+  // What TestLine and ScanFile could not search since the last call; empties it.
+  ScanShortfall TakeShortfall() { return std::exchange(shortfall_, ScanShortfall{}); }
+
+  static constexpr size_t kDefaultLineLimit = 64 * 1024 * 1024;
+  void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
+  void SetMatchWindow(size_t bytes) { matcher_.SetWindow(bytes); }
+
  private:
+  // Asks the search's control between the matches within a line.
+  struct ControlInterrupt final : MatchInterrupt {
+    SearchControl* control = nullptr;
+    bool Continue() override;
+  };
+
+  ReadResult ReadLines(int fd, HitLines& hits, SearchControl* control, ScanGate* gate);
+  ssize_t ReadInto(int fd, std::string& buffer, size_t at);
+  // Reads on to the end of a line too long to keep; the bytes after its LF are left at the
+  // start of buffer (rest). Done when the file ended first.
+  std::optional<ReadResult> SkipLongLine(int fd, std::string& buffer, SearchControl* control, size_t& rest);
+
   bool CanSkipLines() const;
   int32_t ScanLinesOneByOne(std::string_view block, int32_t firstLine, HitLines& hits);
   // Tests the lines that hold a candidate, from the first candidate at or after pos on; finds
@@ -74,7 +98,10 @@ class FileScanner {
   // Blocks are read into one buffer while the line left unfinished by the other is carried over.
   std::string buffer_;
   std::string spare_;
+  size_t lineLimit_ = kDefaultLineLimit;
   SearchControl* control_ = nullptr;  // during ScanFile
+  ControlInterrupt interrupt_;
+  ScanShortfall shortfall_;
 };
 
 }  // namespace qm

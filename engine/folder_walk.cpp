@@ -27,7 +27,7 @@ bool FolderChain::Holds(const FileIdentity& other) const {
 
 bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
                     const std::string& folder, const std::string& fsFolder, const std::string& maskText,
-                    FolderListing& listing) {
+                    FolderListing& listing, const FileIdentity* leaveOut) {
   // One opening of the folder serves its identity, its listing and the opening of its files.
   const int fd = OpenFolder(fsFolder);
   if (fd < 0) {
@@ -41,7 +41,7 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
   }
   const bool everyName = maskText.empty() || maskText == "*.*";
   std::vector<std::string>* folders = condition.SubDir ? &listing.subFolders : nullptr;
-  const bool listed = ListDirectoryAt(fd, [&](std::string_view name, EntryKind kind) {
+  const bool listed = ListDirectoryAt(fd, [&](std::string_view name, EntryKind kind, uint64_t inode) {
     if (!control.Checkpoint()) {
       listing.stopped = true;
       return false;
@@ -50,6 +50,11 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
       if (folders != nullptr) folders->emplace_back(name);
     } else if (kind == EntryKind::File) {
       std::string entry(name);
+      // The listing's inode tells most files from the left-out one without a look at them.
+      if (leaveOut != nullptr && inode == leaveOut->inode) {
+        FileInfo info;
+        if (GetFileInfoAt(fd, entry.c_str(), info) && info.identity == *leaveOut) return true;
+      }
       if (everyName || MatchFileName(condition, hooks, folder, entry)) listing.files.push_back(std::move(entry));
     }
     return true;
@@ -69,7 +74,18 @@ FolderWalk::FolderWalk(const SearchCondition& condition, const SearchHooks& hook
     : condition_(condition), hooks_(hooks), control_(control), baseFolder_(std::move(baseFolder)), lister_(lister) {}
 
 void FolderWalk::WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield) {
-  for (const std::string& folder : SplitList(folderList, ';')) {
+  WalkFolders(SplitList(folderList, ';'), maskText, yield);
+}
+
+void FolderWalk::WalkJobFolders(const SearchJob& job, const Yield& yield) {
+  LeaveOut(job.leaveOut);
+  if (job.folders.empty()) WalkFolderList(condition_.folders(), condition_.masks(), yield);
+  else WalkFolders(job.folders, condition_.masks(), yield);
+}
+
+void FolderWalk::WalkFolders(const std::vector<std::string>& folders, const std::string& maskText,
+                             const Yield& yield) {
+  for (const std::string& folder : folders) {
     if (!control_.Checkpoint()) return;
     if (!WalkFolder(folder, ResolveFolder(folder, baseFolder_), maskText, yield, true)) return;
   }
@@ -98,9 +114,19 @@ bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFold
   FolderListing listing;
   const bool opened = lister_ != nullptr
                           ? lister_->Take(folder, fsFolder, listing)
-                          : ListFolderOnce(condition_, hooks_, control_, folder, fsFolder, maskText, listing);
+                          : ListFolderOnce(condition_, hooks_, control_, folder, fsFolder, maskText, listing,
+                                           leaveOut_ ? &*leaveOut_ : nullptr);
   if (!opened) {
-    if (!listed || !control_.Checkpoint()) return true;
+    if (!control_.Checkpoint()) return true;
+    if (!listed) {
+      // A sub-folder that vanished, or became something else, since its parent was listed is
+      // no fault of anyone's; one that cannot be listed is told.
+      const int error = listing.error;
+      if (error == 0 || error == ENOENT || error == ENOTDIR) return true;
+      auto unreadable =
+          std::make_shared<const SkippedFolder>(SkippedFolder{folder, SkippedFolder::Reason::Unreadable, error});
+      return yield(WorkItem{WorkItem::Kind::FolderUnreadable, nullptr, nullptr, {}, std::move(unreadable)});
+    }
     auto skipped = std::make_shared<const SkippedFolder>(WhySkipped(folder, fsFolder, listing.error));
     return yield(WorkItem{WorkItem::Kind::FolderSkipped, nullptr, nullptr, {}, std::move(skipped)});
   }

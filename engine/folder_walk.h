@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,14 @@ class FolderHandle {
 };
 
 struct WorkItem {
-  // FolderSkipped: a folder of the folder list that could not be entered.
-  enum class Kind { File, FolderDone, FolderSkipped };
+  // FolderSkipped: a folder of the folder list that could not be entered; FolderUnreadable: one
+  // below it that could not be listed.
+  enum class Kind { File, FolderDone, FolderSkipped, FolderUnreadable };
   Kind kind = Kind::File;
   std::shared_ptr<const WalkedFolder> folder;
   std::shared_ptr<const FolderHandle> handle;  // File only; may be dropped once the file is open
   std::string name;                            // File only
-  std::shared_ptr<const SkippedFolder> skipped;  // FolderSkipped only
+  std::shared_ptr<const SkippedFolder> skipped;  // FolderSkipped and FolderUnreadable only
 };
 
 // The folders above one, by identity, against link cycles.
@@ -65,10 +67,11 @@ struct FolderListing {
   int error = 0;                        // errno when the folder could not be opened or listed
 };
 
-// Opens and lists one folder; false when it cannot be opened or listed.
+// Opens and lists one folder; false when it cannot be opened or listed. leaveOut: a file that is
+// not listed (null: none).
 bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
                     const std::string& folder, const std::string& fsFolder, const std::string& maskText,
-                    FolderListing& listing);
+                    FolderListing& listing, const FileIdentity* leaveOut = nullptr);
 
 // Where the walk gets its listings from; a pool of threads may list folders ahead of the walk.
 class FolderLister {
@@ -90,6 +93,12 @@ class FolderWalk {
              std::string baseFolder, FolderLister* lister = nullptr);
 
   void WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield);
+  // The same with the folders given one by one (a ";" in one is part of its name).
+  void WalkFolders(const std::vector<std::string>& folders, const std::string& maskText, const Yield& yield);
+  // The job's folders: its own list when it has one, else the condition's.
+  void WalkJobFolders(const SearchJob& job, const Yield& yield);
+  // A file the walk does not list (the job's left-out file).
+  void LeaveOut(std::optional<FileIdentity> file) { leaveOut_ = file; }
 
  private:
   // False once the receiver ended the walk. A folder of the list itself (listed) that cannot be
@@ -103,6 +112,7 @@ class FolderWalk {
   std::string baseFolder_;
   FolderLister* lister_;
   std::shared_ptr<const FolderChain> chain_;  // the folders on the current path
+  std::optional<FileIdentity> leaveOut_;
 };
 
 }  // namespace qm

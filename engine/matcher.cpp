@@ -4,7 +4,9 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <climits>
 
+#include "engine/required_literal.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 
@@ -35,6 +37,9 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view
 
 CompiledPattern::CompiledPattern(pcre2_code* code, MatchChecks checks) : code_(code), checks_(checks) {
   pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captureCount_);
+  uint32_t options = 0;
+  pcre2_pattern_info(code_, PCRE2_INFO_ARGOPTIONS, &options);
+  limitsOffset_ = (options & PCRE2_USE_OFFSET_LIMIT) != 0;
 }
 
 CompiledPattern::~CompiledPattern() { pcre2_code_free(code_); }
@@ -43,6 +48,11 @@ PatternRunner::PatternRunner() {
   context_ = pcre2_match_context_create(nullptr);
   jitStack_ = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
   if (context_ != nullptr && jitStack_ != nullptr) pcre2_jit_stack_assign(context_, nullptr, jitStack_);
+  if (context_ != nullptr) {
+    pcre2_set_match_limit(context_, kMatchLimit);
+    pcre2_set_depth_limit(context_, kDepthLimit);
+    pcre2_set_heap_limit(context_, kHeapLimitKb);
+  }
 }
 
 PatternRunner::~PatternRunner() {
@@ -52,7 +62,7 @@ PatternRunner::~PatternRunner() {
 }
 
 void PatternRunner::SetMatchLimit(uint32_t limit) {
-  if (context_ != nullptr) pcre2_set_match_limit(context_, limit == 0 ? 10'000'000 : limit);
+  if (context_ != nullptr) pcre2_set_match_limit(context_, limit == 0 ? kMatchLimit : limit);
 }
 
 void PatternRunner::SetCallout(Callout callout, void* data) {
@@ -68,9 +78,15 @@ void PatternRunner::EnsureCapacity(const CompiledPattern& pattern) {
 }
 
 PatternRunner::Outcome PatternRunner::Find(const CompiledPattern& pattern, std::string_view subject,
-                                           size_t startOffset, uint32_t options) {
+                                           size_t startOffset, uint32_t options, size_t offsetLimit) {
   EnsureCapacity(pattern);
   if (matchData_ == nullptr) return Outcome::Error;
+  if (offsetLimit != std::string_view::npos) {
+    pcre2_set_offset_limit(context_, offsetLimit);
+    const Outcome outcome = Find(pattern, subject, startOffset, options);
+    pcre2_set_offset_limit(context_, PCRE2_UNSET);
+    return outcome;
+  }
   const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.data());
   int rc = pcre2_match(pattern.code(), data, subject.size(), startOffset, options, matchData_, context_);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
@@ -117,7 +133,8 @@ std::string EscapeDoubleBytes(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const size_t length = CharLength(text, pos);
     if (length > 1) {
-      for (size_t i = 0; i < length; ++i) out += Format("\\x%2X", static_cast<unsigned char>(text[pos + i]));
+      // Two digits always: "%2X" would pad a byte below 0x10 with a space, which ends the escape.
+      for (size_t i = 0; i < length; ++i) out += Format("\\x%02X", static_cast<unsigned char>(text[pos + i]));
     } else {
       out += text[pos];
     }
@@ -148,8 +165,8 @@ std::string EscapeDoubleBytesKeepingCase(std::string_view text) {
     if (length > 1) {
       for (size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[pos + i]);
-        if (i > 0 && IsAsciiLetter(byte) && !inClass && !quoted) out += Format("(?-i:\\x%2X)", byte);
-        else out += Format("\\x%2X", byte);
+        if (i > 0 && IsAsciiLetter(byte) && !inClass && !quoted) out += Format("(?-i:\\x%02X)", byte);
+        else out += Format("\\x%02X", byte);
       }
       pos += length;
       continue;
@@ -162,14 +179,11 @@ std::string EscapeDoubleBytesKeepingCase(std::string_view text) {
       if (text[pos + 1] == 'Q') quoted = true;
     } else if (inClass) {
       if (c == ']') inClass = false;
-      if (c == '[' && pos + 1 < text.size() && text[pos + 1] == ':') {
-        // A POSIX class such as [:alpha:] ends with its own "]".
-        const size_t end = text.find(":]", pos + 2);
-        if (end != std::string_view::npos) {
-          out.append(text.substr(pos, end + 2 - pos));
-          pos = end + 2;
-          continue;
-        }
+      // A POSIX class such as [:alpha:] ends with its own "]".
+      if (const size_t end = PosixClassEnd(text, pos); end != std::string_view::npos) {
+        out.append(text.substr(pos, end - pos));
+        pos = end;
+        continue;
       }
     } else if (c == '[') {
       inClass = true;
@@ -242,7 +256,8 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
   const MatchChecks checks = ChecksFor(condition, typed);
   // The text as written is compiled first, so that an error names the user's own pattern.
   std::string error;
-  auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, 0, checks);
+  // The line pattern can be told where match starts end, for long lines (see MatchLine).
+  auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, PCRE2_USE_OFFSET_LIMIT, checks);
   if (!compiled) return {false, "正規表現不正：\n" + error};
   const std::string lineText = condition.MachCase ? condition.patternText : EscapeDoubleBytesKeepingCase(text);
   // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
@@ -252,7 +267,7 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
       checks == MatchChecks::Ends ? "(?:" + lineText + Format(")(?C%u)", kEndCallout) : lineText;
   for (const std::string* candidate : {&withCallout, &lineText}) {
     if (*candidate == condition.patternText) break;
-    if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr, 0, checks)) {
+    if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr, PCRE2_USE_OFFSET_LIMIT, checks)) {
       compiled = std::move(line);
       break;
     }
@@ -289,8 +304,23 @@ int LineMatcher::EndCallout(pcre2_callout_block* block, void* data) {
   return self->EndsWell(line, block->current_position) ? 0 : 1;
 }
 
+namespace {
+
+// \G holds at the start of each search, which searching window by window would move.
+bool UsesSearchStart(std::string_view pattern) {
+  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '\\') continue;
+    if (pattern[i + 1] == 'G') return true;
+    ++i;  // the escaped character
+  }
+  return false;
+}
+
+}  // namespace
+
 bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   spans.clear();
+  outcome_ = Outcome::Complete;
   if (line.empty()) return false;
   // A plug-in search whose text never compiled has no pattern: nothing matches.
   const CompiledPattern* pattern = condition_.searchPattern.get();
@@ -305,8 +335,19 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   int64_t prevOffset = -1, prevLength = -1;
   size_t start = 0;
   uint32_t options = 0;
+  // A long line is searched window by window for where a match starts: the same matches, with
+  // the interrupt asked between the windows.
+  const bool windowed =
+      line.size() > window_ && pattern->limitsOffset() && !UsesSearchStart(condition_.patternText);
+  bool first = true;
   while (start <= line.size()) {
-    const auto outcome = runner_.Find(*pattern, line, start, options);
+    if (!first && interrupt_ != nullptr && !interrupt_->Continue()) {
+      outcome_ = Outcome::Interrupted;
+      break;
+    }
+    first = false;
+    const size_t windowEnd = windowed ? std::min(start + window_ - 1, line.size()) : std::string_view::npos;
+    const auto outcome = runner_.Find(*pattern, line, start, options, windowEnd);
     if (outcome != PatternRunner::Outcome::Match) {
       if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {
         // No non-empty match at an empty match's place: move on by one byte.
@@ -314,6 +355,11 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
         ++start;
         continue;
       }
+      if (windowed && outcome == PatternRunner::Outcome::NoMatch && windowEnd < line.size()) {
+        start = windowEnd + 1;  // no match starts in this window
+        continue;
+      }
+      if (outcome == PatternRunner::Outcome::Error) outcome_ = Outcome::GaveUp;
       break;
     }
     const size_t* ov = runner_.ovector();
@@ -345,6 +391,8 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
       prevOffset = offset;
       prevLength = length;
       if (comment && static_cast<size_t>(offset) >= *comment) continue;
+      // A span holds 32-bit offsets; one that would not fit is not recorded as a wrong one.
+      if (offset + length > INT32_MAX) continue;
       spans.push_back({static_cast<int32_t>(offset), static_cast<int32_t>(length)});
     }
     if (matchEnd == matchStart) {

@@ -45,12 +45,15 @@ class CompiledPattern {
   pcre2_real_code_8* code() const { return code_; }
   uint32_t captureCount() const { return captureCount_; }
   MatchChecks checks() const { return checks_; }
+  // Compiled with PCRE2_USE_OFFSET_LIMIT: a search can be told where match starts end.
+  bool limitsOffset() const { return limitsOffset_; }
 
  private:
   CompiledPattern(pcre2_real_code_8* code, MatchChecks checks);
   pcre2_real_code_8* code_;
   uint32_t captureCount_ = 0;
   MatchChecks checks_;
+  bool limitsOffset_ = false;
 };
 
 // Builds patternText from Strings[0] and compiles it into searchPattern. A failure leaves the old
@@ -67,6 +70,26 @@ std::string EscapeDoubleBytes(std::string_view text);
 // Byte offset of the first LineComment in the line (whole characters only), or none.
 std::optional<size_t> CommentPosition(const SearchCondition& condition, std::string_view line);
 
+// Limits of one match call. A pattern with several unbounded repeats can backtrack for minutes
+// over a long line; the engine gives up at these instead (the JIT counts the match limit too),
+// so one call stays in the order of tens of milliseconds.
+inline constexpr uint32_t kMatchLimit = 5'000'000;
+inline constexpr uint32_t kDepthLimit = 1'000'000;
+inline constexpr uint32_t kHeapLimitKb = 64 * 1024;
+
+// Lines longer than this are searched for match starts in windows of this size.
+inline constexpr size_t kMatchWindow = 64 * 1024;
+
+// Asked between the match calls within one line, so that a stop or a pause acts inside a long
+// line too: false leaves the line.
+class MatchInterrupt {
+ public:
+  virtual bool Continue() = 0;
+
+ protected:
+  ~MatchInterrupt() = default;
+};
+
 // Runs one compiled pattern over subjects with match state of its own, so it allocates nothing
 // per call. One per thread.
 class PatternRunner {
@@ -79,12 +102,14 @@ class PatternRunner {
   enum class Outcome { Match, NoMatch, Error };
   // One match of pattern in subject starting the search at startOffset. On Match, ovector()
   // holds 2 * (captures + 1) offsets.
+  // offsetLimit (for a pattern that limitsOffset()): the last offset at which a match may start.
   Outcome Find(const CompiledPattern& pattern, std::string_view subject, size_t startOffset,
-               uint32_t options = 0);
+               uint32_t options = 0, size_t offsetLimit = std::string_view::npos);
   const size_t* ovector() const;
   uint32_t pairCount() const;
 
-  // Caps the backtracking of the next Find calls; 0 restores the engine's default.
+  // Caps the backtracking of the next Find calls; 0 restores kMatchLimit. A call that reaches
+  // it, or kDepthLimit or kHeapLimitKb, gives Error.
   void SetMatchLimit(uint32_t limit);
 
   // Called at the callouts of the next Find calls; a non-zero result fails the match there and
@@ -108,6 +133,19 @@ class LineMatcher {
   bool MatchLine(std::string_view line, SpanList& spans);
   PatternRunner& runner() { return runner_; }
 
+  // How the last MatchLine ended. Short of Complete, the matches found before stand.
+  enum class Outcome {
+    Complete,
+    GaveUp,       // the engine reached its limits
+    Interrupted,  // the interrupt said no
+  };
+  Outcome lastOutcome() const { return outcome_; }
+  void SetInterrupt(MatchInterrupt* interrupt) { interrupt_ = interrupt; }
+  // A line longer than this (kMatchWindow; tests use less) is searched window by window for where
+  // a match starts (the match itself may reach to the line's end): the same matches, with the
+  // interrupt asked between the windows.
+  void SetWindow(size_t bytes) { window_ = bytes > 0 ? bytes : 1; }
+
  private:
   static int EndCallout(pcre2_callout_block_8* block, void* data);
   bool StartsWell(std::string_view line, size_t pos) const;
@@ -118,6 +156,9 @@ class LineMatcher {
   // An empty match can still make the line a hit; once one has, or when only spans count, the
   // callout refuses empty matches and the engine goes on to a non-empty one by itself.
   bool acceptEmpty_ = true;
+  Outcome outcome_ = Outcome::Complete;
+  MatchInterrupt* interrupt_ = nullptr;
+  size_t window_ = kMatchWindow;
 };
 
 // Whole word: ASCII letters, digits and the underscore are word characters; a multi-byte

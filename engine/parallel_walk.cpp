@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -72,6 +74,7 @@ class ParallelWalk final : public FolderLister {
     // Written by the reader before it marks the slot, read by the hand-over after it saw the mark.
     bool passed = false;
     HitLines hits;
+    ScanShortfall shortfall;
     size_t bytes = 0;  // of hits, counted in pendingBytes_
     std::atomic<uint64_t> readMark{0};  // item number + 1 once read (or nothing to read)
   };
@@ -111,6 +114,7 @@ class ParallelWalk final : public FolderLister {
   };
 
   bool Quitting() const { return quit_.load() || control_.stopRequested(); }
+  const FileIdentity* LeftOut() const { return job_.leaveOut ? &*job_.leaveOut : nullptr; }
   void HoldWhileTooFarAhead(uint64_t sequence) {
     while (pendingBytes_.load() > kPendingBytesCap && first_.load() != sequence && !Quitting())
       std::this_thread::sleep_for(kRarePoll);
@@ -196,7 +200,7 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
-  return ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing);
+  return ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing, LeftOut());
 }
 
 void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
@@ -233,6 +237,7 @@ bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
     slot.item = std::move(item);
     slot.passed = false;
     slot.hits.clear();
+    slot.shortfall = {};
     slot.bytes = 0;
     ++sequence;
   }
@@ -253,7 +258,7 @@ void ParallelWalk::Walk() {
   FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, condition_.SubDir ? this : nullptr);
   std::vector<WorkItem> batch;
   constexpr size_t kBatch = 64;
-  walk.WalkFolderList(condition_.folders(), condition_.masks(), [&](WorkItem&& item) {
+  walk.WalkJobFolders(job_, [&](WorkItem&& item) {
     batch.push_back(std::move(item));
     // Smaller batches while readers wait for work.
     if (batch.size() >= kBatch || (batch.size() >= 4 && idleReaders_.load(std::memory_order_relaxed) > 0))
@@ -287,7 +292,8 @@ bool ParallelWalk::TakeListingTask(std::shared_ptr<PendingListing>& task) {
 void ParallelWalk::ListAhead(PendingListing& task) {
   FolderListing listing;
   const bool listed =
-      ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing);
+      ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing,
+                     LeftOut());
   // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
   if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
     Ahead(task.folder, task.fsFolder, listing.subFolders,
@@ -309,11 +315,16 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   const bool passed = examiner.Passes(item);
   Gate gate(*this, slot, sequence);
   hits.clear();
-  if (passed && !condition_.FileList) examiner.Read(item, noPath, hits, &gate);
+  if (passed && !condition_.FileList) slot.shortfall = examiner.Read(item, noPath, hits, &gate);
   item.handle.reset();  // the folder may close once its last file is open
   // The reader keeps its room for the next file; what waits for the hand-over takes no more
   // than its lines need.
-  slot.hits = hits.Compact();
+  try {
+    slot.hits = hits.Compact();
+  } catch (const std::bad_alloc&) {
+    slot.hits = HitLines();
+    slot.shortfall.errorCode = ENOMEM;  // the file is told as not read; the search goes on
+  }
   hits.clear();
   const size_t rest = slot.hits.memoryBytes() - gate.counted();
   slot.passed = passed;
@@ -410,6 +421,7 @@ void ParallelWalk::HandOver() {
     WorkItem item = std::move(slot.item);
     HitLines hits = std::move(slot.hits);
     const bool passed = slot.passed;
+    const ScanShortfall shortfall = slot.shortfall;
     pendingBytes_.fetch_sub(slot.bytes);
     slot.readMark.store(0, std::memory_order_relaxed);
     first_.store(++front);  // the walk may fill the slot again from here on
@@ -423,12 +435,16 @@ void ParallelWalk::HandOver() {
       handOver_.FolderSkipped(*item.skipped);
       continue;
     }
+    if (item.kind == WorkItem::Kind::FolderUnreadable) {
+      handOver_.FolderUnreadable(*item.skipped);
+      continue;
+    }
     if (!passed) continue;
     path.assign(item.folder->folder);
     if (path.empty() || path.back() != '/') path += '/';
     path += item.name;
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
-    if (!condition_.FileList) handOver_.AddHits(index, std::move(hits));
+    if (!condition_.FileList) handOver_.AddHits(index, std::move(hits), shortfall, path);
   }
 }
 

@@ -29,6 +29,26 @@ bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 // The pattern is compiled caseless: fold as the engine does.
 unsigned char Lower(unsigned char c) { return FoldCaseByte(c); }
 
+}  // namespace
+
+size_t PosixClassEnd(std::string_view p, size_t pos) {
+  if (pos + 1 >= p.size() || p[pos] != '[') return std::string_view::npos;
+  const char terminator = p[pos + 1];
+  if (terminator != ':' && terminator != '.' && terminator != '=') return std::string_view::npos;
+  for (size_t i = pos + 2; i + 1 < p.size(); ++i) {
+    if (p[i] == '\\' && (p[i + 1] == ']' || p[i + 1] == '\\')) {
+      ++i;
+    } else if ((p[i] == '[' && p[i + 1] == terminator) || p[i] == ']') {
+      return std::string_view::npos;
+    } else if (p[i] == terminator && p[i + 1] == ']') {
+      return i + 2;
+    }
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
 // Skips a character class starting at '[' and returns the position after its ']', or npos.
 size_t SkipClass(std::string_view p, size_t i) {
   ++i;
@@ -39,10 +59,8 @@ size_t SkipClass(std::string_view p, size_t i) {
       i += 2;
       continue;
     }
-    if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
-      const size_t end = p.find(":]", i + 2);
-      if (end == std::string_view::npos) return std::string_view::npos;
-      i = end + 2;
+    if (const size_t end = PosixClassEnd(p, i); end != std::string_view::npos) {
+      i = end;
       continue;
     }
     if (p[i] == ']') return i + 1;

@@ -13,6 +13,12 @@ namespace qm {
 // expression is not simple enough to tell (alternatives, inline options, \Q...\E, ...).
 std::optional<std::string> RequiredLiteral(std::string_view pattern);
 
+// Inside a character class, where a POSIX class such as [:alpha:] that starts at pos ("[" and
+// ":", "." or "=") ends: the position after its closing ":]". By the engine's own rule the
+// terminator and "]" must come before any "]" or another "[:"; npos when they do not, and the "["
+// is then a member of its own.
+size_t PosixClassEnd(std::string_view pattern, size_t pos);
+
 class LiteralFinder {
  public:
   LiteralFinder(std::string literal, bool ignoreCase);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
 #include "plugins/quillmarsh_plugin.h"
+#include "platform/file_system.h"
 
 namespace qm {
 
@@ -53,6 +55,14 @@ class SearchDocument {
   virtual std::string_view line(int32_t index) const = 0;  // no line-break bytes
 };
 
+// What kept part of one file or document from being searched.
+struct ScanShortfall {
+  int32_t longLines = 0;    // lines longer than the line limit, passed over
+  int32_t gaveUpLines = 0;  // lines on which the pattern reached the engine's limits
+  int errorCode = 0;        // errno of an open, listing or read that failed; ENOMEM when memory ran out
+  bool any() const { return longLines > 0 || gaveUpLines > 0 || errorCode != 0; }
+};
+
 // A folder of the folder list that the search could not enter; the walk goes on with the next.
 struct SkippedFolder {
   enum class Reason : int32_t {
@@ -84,6 +94,9 @@ class SearchSink {
   virtual void OnFolderSkipped(const SkippedFolder& folder) { (void)folder; }
   // The end, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
   virtual void OnSearchEnd(int32_t endFlags) = 0;
+  // A file, document or folder (path as the results show it) that was not searched whole; its
+  // hits, if any, came before.
+  virtual void OnShortfall(std::string_view /*path*/, const ScanShortfall& /*shortfall*/) {}
 };
 
 struct SearchJob {
@@ -100,6 +113,11 @@ struct SearchJob {
   std::string baseFolder;
   // Threads that read files; 0: one per core.
   int32_t threads = 1;
+  // Scope 0: these folders, one text each, instead of Folders[0] split at ";" (the command line
+  // gives one folder per argument, and a folder's name may hold a ";").
+  std::vector<std::string> folders;
+  // A file the search leaves out wherever it meets it: the command-line tool's own output.
+  std::optional<FileIdentity> leaveOut;
 };
 
 // More readers than this buy nothing but open folders.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <thread>
 
 #include "engine/file_filter.h"
@@ -41,7 +43,7 @@ bool FileExaminer::Passes(const WorkItem& item) {
   return true;
 }
 
-void FileExaminer::Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate) {
+ScanShortfall FileExaminer::Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate) {
   hits.clear();
   // Only regular files were listed; O_NONBLOCK keeps an entry that became a FIFO since from
   // hanging the search (its read fails and ends the file).
@@ -51,12 +53,19 @@ void FileExaminer::Read(const WorkItem& item, const std::string& path, HitLines&
     fd = openat(item.handle->fd(), item.name.c_str(), flags);
   } else {
     fsPath_ = JoinPath(item.folder->fsFolder, item.name);
-    fd = open(fsPath_.c_str(), flags);
+    fd = OpenPath(fsPath_, flags);
   }
-  if (fd < 0) return;
+  if (fd < 0) {
+    ScanShortfall failed;
+    failed.errorCode = errno;
+    return failed;
+  }
   if (hooks_.fileHook != nullptr) hooks_.fileHook(item.folder->folder.c_str(), path.c_str(), 1);
-  scanner_.ScanFile(fd, hits, &control_, gate);
+  const FileScanner::ReadResult read = scanner_.ScanFile(fd, hits, &control_, gate);
   close(fd);
+  ScanShortfall shortfall = scanner_.TakeShortfall();
+  if (read == FileScanner::ReadResult::Done || read == FileScanner::ReadResult::Stopped) shortfall.errorCode = 0;
+  return shortfall;
 }
 
 // ---- ResultHandOver ----
@@ -102,11 +111,30 @@ int32_t ResultHandOver::AddDocument(const SearchDocument& document) {
   return index;
 }
 
-void ResultHandOver::AddHits(int32_t index, HitLines&& hits) {
-  if (hits.empty()) return;
-  found_ = true;
-  const size_t firstNew = job_.store->appendHits(index, std::move(hits));
-  job_.sink->OnFileResult(index, firstNew);
+void ResultHandOver::AddHits(int32_t index, HitLines&& hits, ScanShortfall shortfall, const std::string& path) {
+  if (!hits.empty()) {
+    found_ = true;
+    try {
+      const size_t firstNew = job_.store->appendHits(index, std::move(hits));
+      job_.sink->OnFileResult(index, firstNew);
+    } catch (const std::bad_alloc&) {
+      // Too little memory for this file's hits: the file is skipped with a word, the results
+      // before it stay, and the search goes on.
+      shortfall.errorCode = ENOMEM;
+    }
+  }
+  Shortfall(path, shortfall);
+}
+
+void ResultHandOver::FolderUnreadable(const SkippedFolder& folder) {
+  ScanShortfall shortfall;
+  shortfall.errorCode = folder.errorCode;
+  Shortfall(folder.folder, shortfall);
+}
+
+void ResultHandOver::Shortfall(const std::string& path, const ScanShortfall& shortfall) {
+  if (!shortfall.any() || shortfall.errorCode == ENOENT) return;
+  job_.sink->OnShortfall(path, shortfall);
 }
 
 void ResultHandOver::End(bool cancelled) {
@@ -157,7 +185,7 @@ void SearchRun::WalkInOrder() {
   FileExaminer examiner(*condition_, job_.hooks, control_);
   HitLines hits;  // its room serves file after file; the store gets a compact copy
   std::string path;  // reused from file to file
-  walk.WalkFolderList(condition_->folders(), condition_->masks(), [&](WorkItem&& item) {
+  walk.WalkJobFolders(job_, [&](WorkItem&& item) {
     if (item.kind == WorkItem::Kind::FolderDone) {
       handOver_.FolderDone(*item.folder);
       return true;
@@ -166,14 +194,18 @@ void SearchRun::WalkInOrder() {
       handOver_.FolderSkipped(*item.skipped);
       return true;
     }
+    if (item.kind == WorkItem::Kind::FolderUnreadable) {
+      handOver_.FolderUnreadable(*item.skipped);
+      return true;
+    }
     if (!examiner.Passes(item)) return true;
     path.assign(item.folder->folder);
     if (path.empty() || path.back() != '/') path += '/';
     path += item.name;
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
     if (condition_->FileList) return true;
-    examiner.Read(item, path, hits);
-    if (!hits.empty()) handOver_.AddHits(index, hits.Compact());
+    const ScanShortfall shortfall = examiner.Read(item, path, hits);
+    handOver_.AddHits(index, hits.empty() ? HitLines() : hits.Compact(), shortfall, path);
     return true;
   });
 }
@@ -193,7 +225,9 @@ bool SearchRun::ScanDocument(const SearchDocument* document) {
     HitLines hits;
     const int32_t count = document->lineCount();
     for (int32_t i = 0; i < count && control_.Checkpoint(); ++i) scanner.TestLine(document->line(i), i, hits);
-    handOver_.AddHits(index, std::move(hits));
+    std::string text = document->path();
+    if (text.empty()) text = document->windowTitle();
+    handOver_.AddHits(index, std::move(hits), scanner.TakeShortfall(), text);
   }
   return control_.Checkpoint();
 }

@@ -25,8 +25,9 @@ class FileExaminer {
   // The size and date filters and the file hook's first say.
   bool Passes(const WorkItem& item);
   // Opens and scans the file into hits (left empty when it cannot be opened); gate as in
-  // FileScanner::ScanFile. path: the path results name.
-  void Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate = nullptr);
+  // FileScanner::ScanFile. path: the path results name. Returns what of the file could not be
+  // read (an open that failed included).
+  ScanShortfall Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate = nullptr);
   FileScanner& scanner() { return scanner_; }
 
  private:
@@ -50,12 +51,18 @@ class ResultHandOver {
   int32_t AddFile(const std::shared_ptr<const WalkedFolder>& folder, const std::string& name, const std::string& path);
   // A document: its store entry by view, named by its path or window title, and code 0.
   int32_t AddDocument(const SearchDocument& document);
-  // The hits of a finished file or document (none: nothing to hand over).
-  void AddHits(int32_t index, HitLines&& hits);
+  // The hits of a finished file or document (none: nothing to hand over), then what of it could
+  // not be read. path: as the results name it.
+  void AddHits(int32_t index, HitLines&& hits, ScanShortfall shortfall = {}, const std::string& path = {});
+  // A folder below the folder list that could not be listed.
+  void FolderUnreadable(const SkippedFolder& folder);
   void End(bool cancelled);
   bool found() const { return found_; }
 
  private:
+  // Tells the sink, unless nothing was missed or the file is simply gone.
+  void Shortfall(const std::string& path, const ScanShortfall& shortfall);
+
   const SearchJob& job_;
   const SearchCondition& condition_;
   bool found_ = false;

@@ -17,6 +17,26 @@ std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExam
   return Format("%s(発見ﾌｧｲﾙ数：%d)", word, filesExamined);
 }
 
+void ShortfallCounts::Add(const ScanShortfall& shortfall) {
+  if (shortfall.errorCode != 0) ++unreadable;
+  longLines += shortfall.longLines;
+  gaveUpLines += shortfall.gaveUpLines;
+}
+
+std::string ShortfallSummaryText(const ShortfallCounts& counts) {
+  if (!counts.any()) return "";
+  std::string parts;
+  auto add = [&](int32_t count, const char* label) {
+    if (count == 0) return;
+    if (!parts.empty()) parts += ", ";
+    parts += Format("%s：%d", label, count);
+  };
+  add(counts.unreadable, "読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ");
+  add(counts.longLines, "64MBを超えて飛ばした行");
+  add(counts.gaveUpLines, "照合を打ち切った行");
+  return "(" + parts + ")";
+}
+
 std::string SkippedFoldersText(const std::vector<SkippedFolder>& skipped) {
   std::string missing, unreadable;
   for (const SkippedFolder& folder : skipped) {

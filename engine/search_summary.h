@@ -13,6 +13,19 @@ namespace qm {
 // filesExamined: store entries before pruning; found: what pruneAndCount returned.
 std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found);
 
+// What a search could not read, summed over its files and folders.
+struct ShortfallCounts {
+  int32_t unreadable = 0;  // files and folders that could not be opened, listed or read to their end
+  int32_t longLines = 0;   // lines over the line limit, passed over
+  int32_t gaveUpLines = 0;  // lines on which the pattern reached the engine's limits
+  void Add(const ScanShortfall& shortfall);
+  bool any() const { return unreadable > 0 || longLines > 0 || gaveUpLines > 0; }
+};
+
+// "" when nothing was missed, else the note that follows the summary, for example
+// "(読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ：2, 64MBを超えて飛ばした行：1)".
+std::string ShortfallSummaryText(const ShortfallCounts& counts);
+
 // The folders of the list that a search skipped, grouped by reason, in the list's order:
 // "ﾌｫﾙﾀﾞが見つからなかった：a;b ﾌｫﾙﾀﾞを読めなかった：c" (a name of something that is no folder counts as
 // not found); "" when none was skipped. In UTF-8, as the other texts here; the folders are

@@ -59,8 +59,8 @@ const char* FindUsageText() {
 Searches the files of the folders (default ".") for the lines that contain TEXT and prints them.
 TEXT is a plain text in which "*" stands for any run of characters within a line and "?" for one
 byte, or with --regex a Perl regular expression. Letter case is ignored unless --match-case.
-Several folders are searched one after the other; sub-folders are searched too unless
---no-subdirs. Every regular file is read as bytes; FIFOs, sockets and devices are passed over.
+Several folders (one per argument) are searched one after the other; sub-folders are searched
+too unless --no-subdirs. Every regular file is read as bytes; FIFOs, sockets and devices are passed over.
 
 Options:
   -e, --regex                TEXT is a Perl regular expression
@@ -88,11 +88,17 @@ Options:
       --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
                              --files-only); rows: folder, name, line, text separated by tabs, as
                              the result list shows them; json: one JSON object per hit line
+                             (a folder, name or text with bytes that are no character of the
+                             code page also comes as base64 under folder_bytes, name_bytes or
+                             text_bytes; span offsets count bytes)
   -h, --help                 show this text
 
 A folder that does not exist or cannot be read is named on standard error, and the others are
-searched. At the end the summary of the search and the elapsed time go to standard error.
-Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error.
+searched; so is each file or folder below that could not be read whole. At the end the summary
+of the search and the elapsed time go to standard error. The file that standard output goes to
+is not searched. A line longer than 64 MB is passed over.
+Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (also when the
+results could not be written).
 Ctrl+C stops the search and prints what was found so far.
 )";
 }
@@ -195,9 +201,11 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
   }
   if (optind < argc) AddToHistory(c.Strings, argv[optind++], true);
   std::string folders;
+  if (optind < argc) options.folders.clear();
   for (; optind < argc; ++optind) {
     if (!folders.empty()) folders += ';';
     folders += argv[optind];
+    options.folders.emplace_back(argv[optind]);
   }
   if (!folders.empty()) c.SetFolders(folders);
   return true;

@@ -25,6 +25,8 @@ struct FindOptions {
   std::optional<CodePage> codePage;
   std::string iniFile;
   int32_t threads = 0;  // readers; 0: one per core
+  // The folder arguments, one folder each (also joined with ";" into the condition's Folders).
+  std::vector<std::string> folders;
   bool help = false;
 };
 

@@ -33,6 +33,50 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(group >> 18) & 63];
+    out += kDigits[(group >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  return out;
+}
+
+std::string JsonField(const char* name, std::string_view bytes) {
+  std::string field = Format("\"%s\":", name) + JsonString(bytes);
+  if (FromUtf8(ToUtf8(bytes)) != bytes) field += Format(",\"%s_bytes\":\"", name) + Base64(bytes) + "\"";
+  return field;
+}
+
+void FindOutput::Write(const std::string& text) {
+  if (writeError_.load() != 0) return;  // the results are lost already: the search is being stopped
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) writeError_.store(errno != 0 ? errno : EIO);
+}
+
+void FindOutput::OnShortfall(std::string_view path, const ScanShortfall& shortfall) {
+  shortfalls_.Add(shortfall);
+  const std::string where(path);
+  if (shortfall.errorCode != 0)
+    std::fprintf(stderr, "quillmarsh-find: %s: %s\n", where.c_str(), SystemErrorText(shortfall.errorCode).c_str());
+  if (shortfall.longLines > 0) {
+    std::fprintf(stderr, "quillmarsh-find: %s: %d line(s) over 64 MB passed over\n", where.c_str(),
+                 shortfall.longLines);
+  }
+  if (shortfall.gaveUpLines > 0) {
+    std::fprintf(stderr,
+                 "quillmarsh-find: %s: %d line(s) not searched to their end: the pattern reached its "
+                 "backtracking limit\n",
+                 where.c_str(), shortfall.gaveUpLines);
+  }
+}
+
 void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
   const bool hadHits = store_.read([&](const std::vector<FileResult>& entries) {
     if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
@@ -53,7 +97,7 @@ void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
     // The first row of each batch names its file: a file searched again prints its new rows
     // after another file's.
     for (size_t i = 0; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], i == 0);
-    std::fwrite(line_.data(), 1, line_.size(), out_);  // one write per file
+    Write(line_);  // one write per file
     lines_ += static_cast<int32_t>(file.hits.size());
     return true;
   });
@@ -65,10 +109,10 @@ void FindOutput::PrintFile(const FileResult& file) {
     case OutputFormat::Grep: line_ = JoinPath(file.folder, file.name) + "\n"; break;
     case OutputFormat::Rows: line_ = file.folder + "\t" + file.name + "\t\t\n"; break;
     case OutputFormat::Json:
-      line_ = "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) + "}\n";
+      line_ = "{" + JsonField("folder", file.folder) + "," + JsonField("name", file.name) + "}\n";
       break;
   }
-  std::fwrite(line_.data(), 1, line_.size(), out_);
+  Write(line_);
 }
 
 void FindOutput::PrintHit(const FileResult& file, const LineHitView& hit, bool namesFile) {
@@ -97,8 +141,8 @@ void FindOutput::PrintHit(const FileResult& file, const LineHitView& hit, bool n
       line_ += '\n';
       break;
     case OutputFormat::Json: {
-      line_ += "{\"folder\":" + JsonString(file.folder) + ",\"name\":" + JsonString(file.name) +
-              ",\"line\":" + number + ",\"text\":" + JsonString(hit.text) + ",\"spans\":[";
+      line_ += "{" + JsonField("folder", file.folder) + "," + JsonField("name", file.name) + ",\"line\":" + number +
+               "," + JsonField("text", hit.text) + ",\"spans\":[";
       for (size_t i = 0; i < hit.spans.size(); ++i) {
         if (i > 0) line_ += ',';
         line_ += Format("{\"offset\":%d,\"length\":%d}", hit.spans[i].offset, hit.spans[i].length);
@@ -115,7 +159,7 @@ void FindOutput::OnFolderSkipped(const SkippedFolder& folder) {
 }
 
 void FindOutput::OnSearchEnd(int32_t endFlags) {
-  std::fflush(out_);
+  if (std::fflush(out_) != 0 && writeError_.load() == 0) writeError_.store(errno != 0 ? errno : EIO);
   {
     std::lock_guard<std::mutex> guard(mutex_);
     endFlags_.store(endFlags);

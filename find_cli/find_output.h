@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/search_job.h"
+#include "engine/search_summary.h"
 #include "find_cli/find_options.h"
 
 namespace qm {
@@ -28,16 +29,23 @@ class FindOutput final : public SearchSink {
   // On standard error at once, as "quillmarsh-find: FOLDER: reason".
   void OnFolderSkipped(const SkippedFolder& folder) override;
   void OnSearchEnd(int32_t endFlags) override;
+  // Told on standard error at once, and summed for the summary.
+  void OnShortfall(std::string_view path, const ScanShortfall& shortfall) override;
 
   // Waits up to the given milliseconds for the end; true once it came.
   bool WaitForEnd(int milliseconds);
   int32_t endFlags() const { return endFlags_.load(); }
   // Files with hit lines and hit lines, as pruning the store would have counted them.
   HitCounts found() const { return {files_, lines_}; }
+  // Read once the search has ended.
+  const ShortfallCounts& shortfalls() const { return shortfalls_; }
+  // errno of the first write of the results that failed, 0 while none did.
+  int writeError() const { return writeError_.load(); }
 
  private:
   void PrintHit(const FileResult& file, const LineHitView& hit, bool namesFile);
   void PrintFile(const FileResult& file);
+  void Write(const std::string& text);
 
   SearchResultStore& store_;
   std::vector<bool> hadHits_;  // by store index
@@ -51,9 +59,15 @@ class FindOutput final : public SearchSink {
   std::condition_variable ended_;
   std::atomic<int32_t> endFlags_{0};
   std::function<void()> onEnd_;
+  ShortfallCounts shortfalls_;
+  std::atomic<int> writeError_{0};
 };
 
 // A JSON string literal of code-page bytes (converted to UTF-8, undecodable bytes as U+FFFD).
 std::string JsonString(std::string_view bytes);
+// "name":TEXT, followed by "name_bytes":BASE64 of the bytes themselves when the text could not
+// give them back (bytes that are no character of the code page).
+std::string JsonField(const char* name, std::string_view bytes);
+std::string Base64(std::string_view bytes);
 
 }  // namespace qm

@@ -1,10 +1,14 @@
 // quillmarsh-find: one search of the engine, without a window.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
@@ -69,25 +73,55 @@ int main(int argc, char** argv) {
   job.store = &store;
   job.sink = &output;
   job.threads = options.threads;
+  job.folders = options.folders;
+  // Results written into the searched tree would otherwise be searched as they grow.
+  if (struct stat st {}; fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+    job.leaveOut = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 
   const auto started = std::chrono::steady_clock::now();
   SearchThread worker(job);
   if (!worker.Start()) return Fail("スレッド開始できません");
-  const timespec poll{0, 200 * 1000 * 1000};
+  const timespec poll{0, 100 * 1000 * 1000};
+  std::optional<std::chrono::steady_clock::time_point> stopAsked;
+  bool abandoned = false;
   while (!output.WaitForEnd(0)) {
     const int taken = sigtimedwait(&signals, nullptr, &poll);
-    if (taken == SIGINT || taken == SIGTERM) worker.RequestStop();
+    // Results that cannot be written are lost: searching on is of no use.
+    if (taken == SIGINT || taken == SIGTERM || output.writeError() != 0) {
+      worker.RequestStop();
+      if (!stopAsked) stopAsked = std::chrono::steady_clock::now();
+    }
+    // The worker answers a stop between match calls; one call that the engine does not count
+    // (a long line, a pattern whose repeats backtrack) could still hold it for long. What was
+    // printed stands, so the program ends without waiting for it.
+    if (stopAsked && std::chrono::steady_clock::now() - *stopAsked > std::chrono::seconds(1) &&
+        !output.WaitForEnd(0)) {
+      abandoned = true;
+      break;
+    }
   }
-  worker.Join();
+  if (!abandoned) worker.Join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  const int32_t flags = output.endFlags();
+  const int32_t flags = abandoned ? kEndCancelled : output.endFlags();
   const int32_t examined = store.count();
   const HitCounts found = output.found();
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s\n%s (%.3f s)\n",
-               SearchSummaryText(flags, condition.FileList != 0, examined, found).c_str(),
-               ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(), seconds);
-  const bool anything = condition.FileList ? examined > 0 : found.lines > 0;
-  return anything ? kExitFound : kExitNothingFound;
+  int writeError = output.writeError();
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && writeError == 0) writeError = errno != 0 ? errno : EIO;
+  int status = kExitError;
+  if (writeError != 0) {
+    Fail("the results could not be written: " + SystemErrorText(writeError));
+  } else {
+    std::string summary = SearchSummaryText(flags, condition.FileList != 0, examined, found);
+    if (const std::string note = ShortfallSummaryText(output.shortfalls()); !note.empty()) summary += " " + note;
+    std::fprintf(stderr, "%s\n%s (%.3f s)\n", summary.c_str(), ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(),
+                 seconds);
+    const bool anything = condition.FileList ? examined > 0 : found.lines > 0;
+    status = anything ? kExitFound : kExitNothingFound;
+  }
+  if (abandoned) {
+    std::fflush(stderr);
+    std::_Exit(status);  // the worker is still in its match call: no waiting for it at exit
+  }
+  return status;
 }

@@ -162,11 +162,13 @@ size_t CharPrev(std::string_view text, size_t pos, CodePage codePage) {
   switch (codePage) {
     case CodePage::Western: return pos - 1;
     case CodePage::Utf8: {
-      // The longest valid sequence that ends exactly at pos.
-      for (size_t back = 4; back >= 2; --back) {
-        if (pos >= back && Utf8Length(text, pos - back) == back) return pos - back;
+      // The start of the character that holds the byte before pos: a lead byte whose valid
+      // sequence reaches that byte, or the byte itself. From inside a character that is its start.
+      const size_t last = pos - 1;
+      for (size_t back = 3; back >= 1; --back) {
+        if (last >= back && Utf8Length(text, last - back) > back) return last - back;
       }
-      return pos - 1;
+      return last;
     }
     case CodePage::ShiftJis: {
       // A byte that cannot be a lead byte ends a character, so characters are known to start

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +33,20 @@ EntryKind KindOfMode(mode_t mode) {
 }  // namespace
 
 bool GetFileInfo(const std::string& path, FileInfo& info) {
+  if (path.size() < PATH_MAX) return GetFileInfoAt(AT_FDCWD, path.c_str(), info);
+  const size_t slash = path.find_last_of('/');
+  const int folder = OpenPath(path.substr(0, slash), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool got = GetFileInfoAt(folder, path.c_str() + slash + 1, info);
+  const int error = errno;
+  close(folder);
+  errno = error;
+  return got;
+}
+
+bool GetFileInfoAt(int folderFd, const char* name, FileInfo& info) {
   struct statx sx {};
-  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  if (statx(folderFd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
   info.kind = KindOfMode(sx.stx_mode);
   info.size = sx.stx_size;
   info.lastWrite = LocalFileTimeFromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
@@ -53,9 +66,37 @@ bool ListDirectory(const std::string& folder,
   return listed;
 }
 
-int OpenFolder(const std::string& path) {
-  return open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int OpenPath(const std::string& path, int flags) {
+  if (path.size() < PATH_MAX) return open(path.empty() ? "." : path.c_str(), flags);
+  // Too long for the kernel in one piece: folder by folder, each piece well under the limit.
+  int at = path[0] == '/' ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
+  if (at == -1) return -1;
+  size_t from = path[0] == '/' ? 1 : 0;
+  for (;;) {
+    size_t cut = path.size();
+    if (cut - from >= PATH_MAX) {
+      cut = path.rfind('/', from + PATH_MAX - 1);
+      if (cut == std::string::npos || cut <= from) {
+        if (at != AT_FDCWD) close(at);
+        errno = ENAMETOOLONG;
+        return -1;
+      }
+    }
+    const std::string piece = path.substr(from, cut - from);
+    const bool last = cut == path.size();
+    const int next = openat(at, piece.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
+    if (at != AT_FDCWD) close(at);
+    if (next < 0 || last) {
+      errno = error;
+      return next;
+    }
+    at = next;
+    from = cut + 1;
+  }
 }
+
+int OpenFolder(const std::string& path) { return OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 bool GetFolderIdentity(int folderFd, FileIdentity& identity) {
   struct stat st {};
@@ -64,8 +105,12 @@ bool GetFolderIdentity(int folderFd, FileIdentity& identity) {
   return true;
 }
 
+bool ListDirectoryAt(int folderFd, const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
+  return ListDirectoryAt(folderFd, [&](std::string_view name, EntryKind kind, uint64_t) { return onEntry(name, kind); });
+}
+
 bool ListDirectoryAt(int folderFd,
-                     const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
+                     const std::function<bool(std::string_view name, EntryKind kind, uint64_t inode)>& onEntry) {
   // The entries straight from the kernel: no second descriptor and no DIR for each folder.
   alignas(8) char buffer[32 * 1024];
   if (lseek(folderFd, 0, SEEK_SET) < 0) return false;
@@ -94,7 +139,7 @@ bool ListDirectoryAt(int folderFd,
         }
         default: kind = EntryKind::Special; break;
       }
-      if (!onEntry(name, kind)) return true;
+      if (!onEntry(name, kind, static_cast<uint64_t>(entry->d_ino))) return true;
     }
   }
 }

@@ -33,19 +33,27 @@ struct FileInfo {
 
 // Follows links. False when the path cannot be examined.
 bool GetFileInfo(const std::string& path, FileInfo& info);
+// The same for an entry of an open folder, so that no path length limits it; with AT_FDCWD,
+// name is a path.
+bool GetFileInfoAt(int folderFd, const char* name, FileInfo& info);
 
 // Calls onEntry for every entry of the folder except "." and "..", in the order the file system
 // gives; onEntry returns false to end the listing. False when the folder cannot be listed.
 bool ListDirectory(const std::string& folder,
                    const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
-
+// open(2) of a path of any length: one longer than the kernel takes is opened folder by folder.
+int OpenPath(const std::string& path, int flags);
 // Opens a folder for listing and for opening its entries by name (-1 when it cannot be listed:
 // missing, not a folder, access denied). The caller closes it.
 int OpenFolder(const std::string& path);
 bool GetFolderIdentity(int folderFd, FileIdentity& identity);
 // ListDirectory on a folder opened with OpenFolder; the descriptor stays open and is not moved.
+// errno tells why it failed.
 bool ListDirectoryAt(int folderFd,
                      const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
+// The same with each entry's inode number, as the listing gives it (no look at the entry).
+bool ListDirectoryAt(int folderFd,
+                     const std::function<bool(std::string_view name, EntryKind kind, uint64_t inode)>& onEntry);
 
 // The folder text as the user gave it, made usable for the file system: a leading "~/" (or "~"
 // alone) is the home folder; another relative text is taken against base (unchanged when base is

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <signal.h>
 
 #include "platform/file_system.h"
 
@@ -44,7 +45,9 @@ std::string DecodeText(std::string_view stored) {
 
 std::string EncodeText(std::string_view value) {
   // A line break would end the value and start a line of its own: one that the next read takes
-  // for a key or a section of its own. The first line that holds anything is kept.
+  // for a key or a section of its own. The first line that holds anything is kept. A NUL byte ends
+  // the text as the file's parser sees it, so it ends it here before the quoting is decided.
+  value = value.substr(0, value.find('\0'));
   const size_t first = value.find_first_not_of("\r\n");
   value = first == std::string_view::npos ? std::string_view() : value.substr(first);
   value = value.substr(0, value.find_first_of("\r\n"));
@@ -62,13 +65,28 @@ std::string EncodeText(std::string_view value) {
 
 enum class ReadOutcome { Read, Missing, Failed };
 
+// Far more than any settings file holds: a larger one is not what it claims to be.
+constexpr off_t kLargestSettingsFile = 64 * 1024 * 1024;
+// errorCode values of our own, beside errno's.
+constexpr int kNotRegularFile = -1;
+constexpr int kFileTooLarge = -2;
+
+// Only a regular file is read: a FIFO would block the open for ever and a device such as
+// /dev/zero would never end. O_NONBLOCK keeps the open of a FIFO from waiting.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content, int& errorCode) {
   content.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     errorCode = errno;
     return errorCode == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestSettingsFile) {
+    errorCode = !S_ISREG(st.st_mode) ? kNotRegularFile : kFileTooLarge;
+    ::close(fd);
+    return ReadOutcome::Failed;
+  }
+  content.reserve(static_cast<size_t>(st.st_size));
   char buffer[16384];
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
@@ -80,9 +98,22 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& content, int& er
     }
     if (count == 0) break;
     content.append(buffer, static_cast<size_t>(count));
+    if (content.size() > static_cast<size_t>(kLargestSettingsFile)) {  // it grew while we read
+      errorCode = kFileTooLarge;
+      ::close(fd);
+      return ReadOutcome::Failed;
+    }
   }
   ::close(fd);
   return ReadOutcome::Read;
+}
+
+std::string ErrorText(int errorCode) {
+  switch (errorCode) {
+    case kNotRegularFile: return "It is not a regular file.";
+    case kFileTooLarge: return "It is larger than a settings file can be (64 MB).";
+    default: return SystemErrorText(errorCode);
+  }
 }
 
 void LoadDocument(CSimpleIniA& ini, std::string text) {
@@ -91,7 +122,25 @@ void LoadDocument(CSimpleIniA& ini, std::string text) {
   for (char& c : text) {
     if (c == '\0') c = '\n';
   }
-  ini.LoadData(text);
+  // A section header without its "]" would take the next key's name into the section's name, and
+  // every save would add a line: the header ends at its line's end instead.
+  std::string repaired;
+  repaired.reserve(text.size() + 16);
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    repaired.append(text, pos, end - pos);
+    std::string_view line = std::string_view(text).substr(pos, end - pos);
+    if (pos == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // the parser skips a BOM
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '[' && line.find(']', first) == std::string_view::npos)
+      repaired += ']';
+    if (end < text.size()) repaired += text[end];
+    pos = end + 1;
+  }
+  ini.LoadData(repaired);
+  // A header "[]" with no keys would be saved as blank lines, and those lines read as nothing.
+  if (ini.GetSectionSize("") == 0) ini.Delete("", nullptr);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -130,19 +179,73 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// What a write replaces: the file a linked settings file points at, so the link stays a link.
+std::string ReplacedFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      std::string target = resolved;
+      std::free(resolved);
+      return target;
+    }
+  }
+  return path;
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string HostName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "localhost";
+  std::string name = host;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return name;
+}
+
+// Temporaries are ".NAME.HOST.PID.N.tmp": the host and the process tell a stale one, left by a
+// write that was killed, from one that a running program is still writing.
+std::string TemporaryPrefix(const std::string& name) { return "." + name + "." + HostName() + "."; }
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in a temporary's name that follows prefix, or 0 when the name is no temporary.
+pid_t TemporaryOwner(std::string_view entry, const std::string& prefix) {
+  if (!entry.starts_with(prefix) || !entry.ends_with(".tmp")) return 0;
+  std::string_view rest = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);  // PID.N
+  const size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || !IsDigits(rest.substr(0, dot)) || !IsDigits(rest.substr(dot + 1)) || dot > 9)
+    return 0;
+  return static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10));
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string target = ReplacedFile(path);
+  const std::string prefix = TemporaryPrefix(NameOf(target));
+  const int folderFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  std::vector<std::string> stale;
+  ListDirectoryAt(folderFd, [&](std::string_view entry, EntryKind kind) {
+    const pid_t owner = TemporaryOwner(entry, prefix);
+    if (kind == EntryKind::File && owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+      stale.emplace_back(entry);
+    return true;
+  });
+  for (const std::string& name : stale) ::unlinkat(folderFd, name.c_str(), 0);
+  ::close(folderFd);
+}
+
 // A temporary file beside the target, flushed to disk and renamed over it: the target is at every
 // moment either the old file or the new one.
 bool ReplaceFileAtomically(const std::string& path, const std::string& data, bool createFolders,
                            int& errorCode) {
-  std::string target = path;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Keep a linked settings file linked: replace what the link points at.
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
+  const std::string target = ReplacedFile(path);
   const std::string folder = FolderOf(target);
   if (createFolders && !MakeFolders(folder, errorCode)) return false;
 
@@ -150,14 +253,11 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, boo
   const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
 
   static std::atomic<unsigned> counter{0};
-  const size_t slash = target.rfind('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string prefix = (folder == "/" ? "/" : folder + "/") + TemporaryPrefix(NameOf(target));
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), counter++);
-    temporary = (folder == "/" ? "/" : folder + "/") + "." + name + suffix;
+    temporary = prefix + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
     // Created like any new file (the umask applies); an existing target passes on its mode below.
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
@@ -167,7 +267,13 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, boo
     return false;
   }
   bool ok = WriteAll(fd, data);
-  if (ok && targetExists) ok = ::fchmod(fd, targetStat.st_mode & 07777) == 0;
+  if (ok && targetExists) {
+    // The file keeps its owner and group (root saving a user's settings must not take them
+    // over), as far as we may give them, and its permission bits.
+    if (targetStat.st_uid != ::geteuid() || targetStat.st_gid != ::getegid())
+      (void)!::fchown(fd, targetStat.st_uid, targetStat.st_gid);
+    ok = ::fchmod(fd, targetStat.st_mode & 07777) == 0;
+  }
   if (ok) ok = ::fsync(fd) == 0;
   if (!ok) errorCode = errno;
   if (::close(fd) != 0 && ok) {
@@ -192,7 +298,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, boo
 }
 
 std::string WriteFailureText(const std::string& path, int errorCode) {
-  return "The settings file cannot be saved:\n" + path + "\n" + SystemErrorText(errorCode);
+  return "The settings file cannot be saved:\n" + path + "\n" + ErrorText(errorCode);
 }
 
 }  // namespace
@@ -252,6 +358,7 @@ bool Profile::Open(const std::string& path, OpenOptions options, std::string* er
   options_ = options;
   document_ = std::make_unique<Document>();
   pending_.clear();
+  if (options.removeStaleTemporaries) RemoveStaleTemporaries(path);
   std::string content;
   int errorCode = 0;
   switch (ReadWholeFile(path, content, errorCode)) {
@@ -263,7 +370,7 @@ bool Profile::Open(const std::string& path, OpenOptions options, std::string* er
     case ReadOutcome::Failed:
       break;
   }
-  if (error != nullptr) *error = "The settings file cannot be read:\n" + path + "\n" + SystemErrorText(errorCode);
+  if (error != nullptr) *error = "The settings file cannot be read:\n" + path + "\n" + ErrorText(errorCode);
   return false;
 }
 

@@ -43,11 +43,14 @@ class Profile {
   struct OpenOptions {
     // Create the missing folders of the path at the first write (the per-user default location).
     bool createFolders = false;
+    // Remove the temporaries that killed writes of this host left beside the file (the program's
+    // start does; a mere reader of the file does not).
+    bool removeStaleTemporaries = false;
   };
 
   // Reads the file. A missing file is an empty profile (it is created at the first flush). False
-  // when the file exists but cannot be read; the profile is then empty, and no flush replaces
-  // that file while it stays unreadable.
+  // when the file exists but cannot be read, or is not a regular file (a FIFO, a device); the
+  // profile is then empty, and no flush replaces that file while it stays so.
   bool Open(const std::string& path, OpenOptions options, std::string* error);
   bool Open(const std::string& path, std::string* error) { return Open(path, OpenOptions{}, error); }
 

@@ -47,7 +47,10 @@ SettingsLocationInputs SettingsLocationInputsOfProcess(const std::string& comman
 }
 
 bool OpenSettings(Profile& profile, const SettingsLocation& location, std::string* error) {
-  return profile.Open(location.path, Profile::OpenOptions{location.createFolders}, error);
+  Profile::OpenOptions options;
+  options.createFolders = location.createFolders;
+  options.removeStaleTemporaries = true;
+  return profile.Open(location.path, options, error);
 }
 
 }  // namespace qm

@@ -31,7 +31,8 @@ SettingsLocation FindSettingsFile(const SettingsLocationInputs& inputs);
 // The inputs of this process: its environment, program folder and home folder.
 SettingsLocationInputs SettingsLocationInputsOfProcess(const std::string& commandLineIni);
 
-// Opens the profile at the location; see Profile::Open.
+// Opens the profile at the location (see Profile::Open) and removes the temporaries that killed
+// saves of this host left beside it.
 bool OpenSettings(Profile& profile, const SettingsLocation& location, std::string* error);
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/codepage.h"
 #include "platform/file_time.h"
 
 namespace qm {
@@ -43,6 +44,22 @@ TEST(MatchFileName, MasksAsTheUserMeansThem) {
   EXPECT_FALSE(NamePasses("*.c;", false, "Makefile"));
   EXPECT_TRUE(NamePasses("\\.h$", true, "B.H"));
   EXPECT_FALSE(NamePasses("\\.h$", true, "a.hpp"));
+}
+
+// ー (81 5B), 表 (95 5C) and ポ (83 7C) have trail bytes that read as "[", "\\" and "|".
+TEST(MatchFileName, ShiftJisMasksMatchTheirOwnCharacters) {
+  ScopedCodePage page(CodePage::ShiftJis);
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool passes;
+  } cases[] = {
+      {"*\x81\x5B*.txt", "a\x81\x5B" "b.txt", true}, {"*\x81\x5B*.txt", "ab.txt", false},
+      {"*\x95\x5C", "x\x95\x5C", true},             {"*\x95\x5C", "x\x95", false},
+      {"\x83\x7C.txt", "\x83\x7C.txt", true},        {"\x83\x7C.txt", "other.txt", false},
+      {"\x83\x7C.txt", "\x83.txt", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamePasses(c.mask, false, c.name), c.passes) << c.mask << " " << c.name;
 }
 
 TEST(BuildNamePatterns, StopsAtTheFirstBadMask) {

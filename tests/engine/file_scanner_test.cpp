@@ -240,5 +240,131 @@ TEST(ScanFile, StopEndsTheReadingWithTheHitsSoFar) {
   unlink(name);
 }
 
+// A file of the given text, removed with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& text) {
+    fd_ = mkstemp(name_);
+    EXPECT_EQ(write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd_, 0, SEEK_SET);
+  }
+  ~TempFile() {
+    close(fd_);
+    unlink(name_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  char name_[32] = "/tmp/qm-scan-long-XXXXXX";
+  int fd_ = -1;
+};
+
+std::vector<int32_t> LinesOf(const HitLines& hits) {
+  std::vector<int32_t> lines;
+  for (const LineHitView hit : hits) lines.push_back(hit.line);
+  return lines;
+}
+
+// Lines over the limit are passed over and counted; the lines around them keep their numbers,
+// also when the long line runs to the end of the file. (A line is over the limit once more than
+// the limit of it is held with its end not yet read.)
+TEST(ScanFile, LinesOverTheLimitArePassedOverAndCounted) {
+  SearchCondition condition;
+  condition.SetSearchText("hit");
+  const std::string huge(600 * 1024, 'x');  // more than two blocks are read
+  struct Case {
+    std::string text;
+    std::vector<int32_t> hitLines;
+    int32_t longLines;
+  } cases[] = {
+      {"hit\n" + huge + "hit\nhit\n", {0, 2}, 1},
+      {"hit\n" + huge + "hit", {0}, 1},
+      {huge + "\n" + huge + "\nhit " + std::string(900, 'y') + "\n", {2}, 2},
+      {std::string(900, 'y') + "hit\n", {0}, 0},
+  };
+  for (const Case& c : cases) {
+    TempFile file(c.text);
+    FileScanner scanner(condition, SearchHooks{});
+    scanner.SetLineLimit(1000);
+    HitLines hits;
+    EXPECT_EQ(scanner.ScanFile(file.fd(), hits, nullptr), FileScanner::ReadResult::Done);
+    EXPECT_EQ(LinesOf(hits), c.hitLines);
+    const ScanShortfall shortfall = scanner.TakeShortfall();
+    EXPECT_EQ(shortfall.longLines, c.longLines);
+    EXPECT_EQ(scanner.TakeShortfall().longLines, 0);  // taken
+  }
+}
+
+// Nested repeats over a line of a few hundred KB: the engine gives up at its limits instead of
+// backtracking for minutes; the line is counted, the other lines are still searched. (The line
+// holds the pattern's literal, so that it is a candidate the pattern must decide.)
+TEST(ScanFile, ALineThatReachesTheMatchLimitIsCounted) {
+  SearchCondition condition;
+  condition.RegEx = 1;
+  condition.SetSearchText(".*.*/.*yyy");
+  std::string text = "a/yyy\nyyy";
+  for (int i = 0; i < 150000; ++i) text += "a/";
+  text += "\nb/yyy\n";
+  TempFile file(text);
+  FileScanner scanner(condition, SearchHooks{});
+  HitLines hits;
+  EXPECT_EQ(scanner.ScanFile(file.fd(), hits, nullptr), FileScanner::ReadResult::Done);
+  EXPECT_EQ(LinesOf(hits), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(scanner.TakeShortfall().gaveUpLines, 1);
+}
+
+// A long line is searched window by window for match starts: a match that starts at a window's
+// last byte, one whose look-behind lies in the window before, and one that reaches over several
+// windows come out as over the whole line.
+TEST(LineMatcher, ALongLineGivesTheMatchesOfTheWholeLine) {
+  std::string line(200000, '.');
+  line[kMatchWindow - 1] = 'a';
+  line[kMatchWindow] = 'b';
+  line[2 * kMatchWindow - 1] = 'q';
+  line[2 * kMatchWindow] = 'r';
+  line[140000] = 'c';
+  line[190000] = 'd';
+  SearchCondition condition;
+  condition.RegEx = 1;
+  condition.SetSearchText("c[^d]*d|ab|(?<=q)r");
+  LineMatcher matcher(condition);
+  SpanList spans;
+  EXPECT_TRUE(matcher.MatchLine(line, spans));
+  const int32_t window = static_cast<int32_t>(kMatchWindow);
+  EXPECT_EQ(spans, (SpanList{{window - 1, 2}, {2 * window, 1}, {140000, 50001}}));
+  EXPECT_EQ(matcher.lastOutcome(), LineMatcher::Outcome::Complete);
+}
+
+struct CountingInterrupt final : MatchInterrupt {
+  int calls = 0;
+  int allowed = 0;
+  bool Continue() override { return ++calls <= allowed; }
+};
+
+// Between the matches of one line the interrupt is asked; a no leaves the line at once.
+TEST(LineMatcher, AnInterruptLeavesTheLine) {
+  SearchCondition condition;
+  condition.SetSearchText("a");
+  LineMatcher matcher(condition);
+  CountingInterrupt interrupt;
+  interrupt.allowed = 2;
+  matcher.SetInterrupt(&interrupt);
+  SpanList spans;
+  matcher.MatchLine(std::string(100, 'a'), spans);
+  EXPECT_EQ(matcher.lastOutcome(), LineMatcher::Outcome::Interrupted);
+  EXPECT_EQ(spans.size(), 3u);  // the first match needs no asking
+  interrupt.allowed = 1000;
+  interrupt.calls = 0;
+  EXPECT_TRUE(matcher.MatchLine(std::string(100, 'a'), spans));
+  EXPECT_EQ(matcher.lastOutcome(), LineMatcher::Outcome::Complete);
+  EXPECT_EQ(spans.size(), 100u);
+  // Over a long line without a match it is asked between the windows.
+  interrupt.allowed = 3;
+  interrupt.calls = 0;
+  EXPECT_FALSE(matcher.MatchLine(std::string(10 * kMatchWindow, 'b'), spans));
+  EXPECT_EQ(matcher.lastOutcome(), LineMatcher::Outcome::Interrupted);
+  EXPECT_EQ(interrupt.calls, 4);
+}
+
 }  // namespace
 }  // namespace qm

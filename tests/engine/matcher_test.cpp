@@ -29,6 +29,8 @@ TEST(EscapeDoubleBytes, EveryByteOfAMultiByteCharacter) {
     ScopedCodePage page(CodePage::ShiftJis);
     EXPECT_EQ(EscapeDoubleBytes("\x95\x5C"), "\\x95\\x5C");
     EXPECT_EQ(EscapeDoubleBytes("a\x83\x41z"), "a\\x83\\x41z");
+    // A lead byte takes any byte along; one below 0x10 still gets both of its digits.
+    EXPECT_EQ(EscapeDoubleBytes(std::string("\xF4\x02", 2)), "\\xF4\\x02");
   }
   ScopedCodePage page(CodePage::Utf8);
   EXPECT_EQ(EscapeDoubleBytes("あ"), "\\xE3\\x81\\x82");

@@ -29,6 +29,10 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
       {"\\Qa.b\\E", std::nullopt},
       {"\\d+", std::nullopt},
       {"a\\1b", std::nullopt},
+      // "[:" opens a POSIX class only when ":]" comes before any "]": here the class is "[[:]", and
+      // the "|" after it stands at the top.
+      {"abc[[:]|y:]]", std::nullopt},
+      {"abc[[:alpha:]]x", "abc"},
   };
   for (const Case& c : cases) EXPECT_EQ(RequiredLiteral(c.pattern), c.literal) << c.pattern;
 }

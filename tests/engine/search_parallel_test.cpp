@@ -1,4 +1,5 @@
 // Reading files on several threads must hand over exactly what one thread does, in the same order.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,10 @@ class TranscriptSink : public SearchSink {
   }
   void OnFolderSkipped(const SkippedFolder& folder) override {
     Add(Format("skipped %s %d", folder.folder.c_str(), static_cast<int>(folder.reason)));
+  }
+  void OnShortfall(std::string_view path, const ScanShortfall& shortfall) override {
+    Add(Format("shortfall %s %d %d %d", std::string(path).c_str(), shortfall.longLines, shortfall.gaveUpLines,
+               shortfall.errorCode));
   }
   void OnSearchEnd(int32_t flags) override { Add(Format("end %d", flags)); }
   std::vector<std::string> events;
@@ -91,8 +96,41 @@ class ParallelSearch : public ::testing::Test {
     std::ofstream big(root_ + "/d1/big.txt", std::ios::binary);
     for (int i = 0; i < 40000; ++i) big << "alpha " << i << " zeta_7x\n";
     big << std::string(600000, 'q') << " alpha\n";
+    big.close();
+    // Folders of 200-byte names, 24 deep, a file in each: the deeper paths are longer than a
+    // path may be, and are read all the same.
+    int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int depth = 0; depth < 24; ++depth) {
+      const int file = openat(fd, "deep.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const std::string text = Format("alpha %d\n", depth);
+      EXPECT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      close(file);
+      const std::string name = Format("z%d", depth) + std::string(198, 'n');
+      EXPECT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+      const int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      close(fd);
+      fd = sub;
+    }
+    close(fd);
   }
-  static void TearDownTestSuite() { fs::remove_all(root_); }
+  // What fs::remove_all cannot reach: a tree deeper than a path may be long.
+  static void RemoveTreeAt(int parent, const char* name) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      ListDirectoryAt(fd, [&](std::string_view entry, EntryKind kind) {
+        const std::string child(entry);
+        if (kind == EntryKind::Folder) RemoveTreeAt(fd, child.c_str());
+        else unlinkat(fd, child.c_str(), 0);
+        return true;
+      });
+      close(fd);
+    }
+    unlinkat(parent, name, AT_REMOVEDIR);
+  }
+  static void TearDownTestSuite() {
+    RemoveTreeAt(AT_FDCWD, (root_ + "/z0" + std::string(198, 'n')).c_str());
+    fs::remove_all(root_);
+  }
 
   static Transcript Run(const SearchCondition& condition, int threads, int stopAfterFiles = 0) {
     SearchResultStore store;
@@ -162,6 +200,19 @@ TEST_F(ParallelSearch, EveryThreadCountHandsOverWhatOneThreadDoes) {
       EXPECT_EQ(many.events, one.events) << q.text << " on " << threads << " threads";
       EXPECT_EQ(many.store, one.store) << q.text << " on " << threads << " threads";
     }
+  }
+}
+
+TEST_F(ParallelSearch, FilesBeyondThePathLimitAreReadOnEveryThread) {
+  SearchCondition condition;
+  ASSERT_TRUE(condition.SetSearchText("alpha"));
+  ASSERT_TRUE(condition.SetMasks("deep.txt"));
+  condition.SetFolders(root_);
+  for (int threads : {1, 4}) {
+    const Transcript found = Run(condition, threads);
+    EXPECT_EQ(found.store.size(), 24u) << threads << " threads";
+    for (const std::string& entry : found.store) EXPECT_NE(entry.find("|deep.txt 1"), std::string::npos) << entry;
+    for (const std::string& event : found.events) EXPECT_EQ(event.rfind("shortfall", 0), std::string::npos) << event;
   }
 }
 

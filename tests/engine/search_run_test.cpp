@@ -1,5 +1,6 @@
 #include "engine/search_thread.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,10 @@ class RecordingSink : public SearchSink {
   void OnProgressPath(std::string_view path) override { Add("path " + std::string(path)); }
   void OnFileResult(int32_t index, size_t firstNewHit) override {
     Add(Format("file %d %zu", index, firstNewHit));
+  }
+  void OnShortfall(std::string_view path, const ScanShortfall& shortfall) override {
+    Add(Format("shortfall %s long %d gave up %d error %d", std::string(path).c_str(), shortfall.longLines,
+               shortfall.gaveUpLines, shortfall.errorCode));
   }
   void OnFolderSkipped(const SkippedFolder& folder) override {
     Add(Format("skipped %s %d %d", folder.folder.c_str(), static_cast<int>(folder.reason), folder.errorCode));
@@ -213,6 +218,58 @@ TEST_F(SearchFixture, SpecialFilesAndLinkCyclesCannotHangTheWalk) {
   condition_.FileList = 0;
   Search("hit", root_);
   EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit"}));
+}
+
+// Removes what fs::remove_all cannot reach: a tree deeper than the system's path limit.
+void RemoveTreeAt(int parent, const char* name) {
+  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd >= 0) {
+    ListDirectoryAt(fd, [&](std::string_view entry, EntryKind kind) {
+      const std::string child(entry);
+      if (kind == EntryKind::Folder) RemoveTreeAt(fd, child.c_str());
+      else unlinkat(fd, child.c_str(), 0);
+      return true;
+    });
+    close(fd);
+  }
+  unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// 24 folders of 200-byte names, a file in each: the deeper paths pass the 4096 bytes that a path
+// may have, yet every file is found.
+TEST_F(SearchFixture, FoldersBeyondThePathLimitAreWalked) {
+  const std::string name(200, 'd');
+  int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+  struct Cleanup {
+    std::string root;
+    ~Cleanup() { RemoveTreeAt(AT_FDCWD, (root + "/" + std::string(200, 'd')).c_str()); }
+  } cleanup{root_};
+  for (int depth = 0; depth < 24; ++depth) {
+    const int file = openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(write(file, "hit\n", 4), 4);
+    close(file);
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    const int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = sub;
+  }
+  close(fd);
+  Search("hit", root_);
+  EXPECT_EQ(store_.pruneAndCount(), (HitCounts{24, 24}));
+  for (const std::string& event : sink_.Events()) EXPECT_EQ(event.rfind("shortfall", 0), std::string::npos) << event;
+}
+
+// The long line holds the pattern's literal: a candidate the pattern itself must decide.
+TEST_F(SearchFixture, ALineThePatternGaveUpOnIsReportedWithItsFile) {
+  std::string line = "yyy";
+  for (int i = 0; i < 150000; ++i) line += "a/";
+  Write("a.txt", "a/yyy\n" + line + "\n");
+  Write("b.txt", "b/yyy\n");
+  condition_.RegEx = 1;
+  Search(".*.*/.*yyy", root_);
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:a/yyy", "|b.txt|0:b/yyy"}));
+  const auto events = sink_.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "shortfall " + root_ + "/a.txt long 0 gave up 1 error 0"), 1);
 }
 
 // A file hook that removes the file it is asked about: the file vanishes before it is opened.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -95,7 +96,41 @@ TEST_F(FindCli, RowsAndJson) {
   const RunResult json = RunFind(root_, "--format json pm_resume src/sub");
   EXPECT_EQ(json.out,
             "{\"folder\":\"src/sub\",\"name\":\"b.txt\",\"line\":1,\"text\":\"pm_resume \xEF\xBF\xBD\\u0001\\\"x\\\"\","
-            "\"spans\":[{\"offset\":0,\"length\":9}]}\n");
+            // The byte 0xFF is no UTF-8: the text's bytes come as well, in base64.
+            "\"text_bytes\":\"cG1fcmVzdW1lIP8BIngi\",\"spans\":[{\"offset\":0,\"length\":9}]}\n");
+}
+
+TEST_F(FindCli, JsonGivesNamesThatAreNoTextAsBytes) {
+  std::ofstream(root_ + "/src/sub/n\xFF.txt", std::ios::binary) << "x\n";
+  EXPECT_EQ(RunFind(root_, "--format json -l -m 'n*' x src/sub").out,
+            "{\"folder\":\"src/sub\",\"name\":\"n\xEF\xBF\xBD.txt\",\"name_bytes\":\"bv8udHh0\"}\n");
+}
+
+TEST_F(FindCli, AFailedWriteOfTheResultsIsAnError) {
+  const RunResult full = RunFind(root_, "pm_resume src >/dev/full");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_NE(full.err.find("the results could not be written: No space left on device"), std::string::npos) << full.err;
+}
+
+// The results go into a file of the searched tree, written while the search goes on (more than
+// the output buffer comes before the walk reaches it): that file is left out.
+TEST_F(FindCli, TheOutputFileIsNotSearched) {
+  std::string many;
+  for (int i = 0; i < 60000; ++i) many += "pm_resume number " + std::to_string(i) + "\n";
+  std::ofstream(root_ + "/src/many.txt", std::ios::binary) << many;
+  fs::create_directories(root_ + "/src/zz");
+  const RunResult r = RunFind(root_, "pm_resume src >src/zz/out.txt");
+  EXPECT_EQ(r.status, 0);
+  std::ifstream out(root_ + "/src/zz/out.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(out)), {});
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 60003);
+  EXPECT_EQ(text.find("src/zz/out.txt:"), std::string::npos);
+}
+
+TEST_F(FindCli, AFolderArgumentMayHoldASemicolon) {
+  fs::create_directories(root_ + "/x;y");
+  std::ofstream(root_ + "/x;y/f.txt") << "pm_resume\n";
+  EXPECT_EQ(RunFind(root_, "pm_resume 'x;y'").out, "x;y/f.txt:1:pm_resume\n");
 }
 
 TEST_F(FindCli, AnyThreadCountPrintsTheSameBytes) {
@@ -164,35 +199,54 @@ TEST_F(FindCli, HelpNamesEveryOption) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
-TEST_F(FindCli, InterruptStopsLikeTheStopCommand) {
-  // A tree walked many times over keeps the search busy long past the interrupt.
-  for (int i = 0; i < 2000; ++i) fs::create_directories(root_ + "/many/d" + std::to_string(i));
-  std::vector<std::string> arguments{QM_FIND_BINARY, "x"};
-  for (int i = 0; i < 200; ++i) arguments.push_back("many");
+// Runs quillmarsh-find in root with the arguments, interrupts it once it has taken Ctrl+C over
+// (before that it would simply die of it), and gives its exit code and standard error.
+int RunAndInterrupt(const std::string& root, std::vector<std::string> arguments, std::string& err) {
+  arguments.insert(arguments.begin(), QM_FIND_BINARY);
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
-    const int err = open((root_ + "/.interrupted").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(err, 2);
-    if (chdir(root_.c_str()) != 0) _exit(126);
+    const int errFd = open((root + "/.interrupted").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFd, 2);
+    if (chdir(root.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     execv(QM_FIND_BINARY, argv.data());
     _exit(127);
   }
-  // Interrupt once the program has taken Ctrl+C over (before that it would simply die of it).
   for (int tries = 0; tries < 1000 && !BlocksInterrupt(child); ++tries) usleep(5 * 1000);
   usleep(50 * 1000);
   kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream err(root_ + "/.interrupted");
-  const std::string text((std::istreambuf_iterator<char>(err)), {});
+  std::ifstream errFile(root + "/.interrupted");
+  err.assign(std::istreambuf_iterator<char>(errFile), {});
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FindCli, InterruptStopsLikeTheStopCommand) {
+  // A tree walked many times over keeps the search busy long past the interrupt.
+  for (int i = 0; i < 2000; ++i) fs::create_directories(root_ + "/many/d" + std::to_string(i));
+  std::vector<std::string> arguments{"x"};
+  for (int i = 0; i < 200; ++i) arguments.push_back("many");
+  std::string text;
+  EXPECT_EQ(RunAndInterrupt(root_, arguments, text), 1);
   EXPECT_NE(text.find("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：0, 発見ﾌｧｲﾙ/行数：0/0)"), std::string::npos) << text;
+}
+
+// One match call of this pattern over a line of 300 KB runs for many seconds without the engine
+// counting it; the interrupt still ends the program. (The line holds the pattern's literal, so
+// that the pattern itself must decide it.)
+TEST_F(FindCli, InterruptEndsEvenInsideOneLongMatchCall) {
+  std::string line = "yyy";
+  for (int i = 0; i < 150000; ++i) line += "a/";
+  fs::create_directories(root_ + "/long");
+  std::ofstream(root_ + "/long/a.txt", std::ios::binary) << "first a/yyy\n" << line << "\n";
+  std::string text;
+  EXPECT_EQ(RunAndInterrupt(root_, {"-e", ".*/.*yyy", "long"}, text), 1);  // the file's hit was not handed over
+  EXPECT_NE(text.find("検索がｷｬﾝｾﾙされた"), std::string::npos) << text;
 }
 
 TEST_F(FindCli, SavedSearchRunsAgainWithOverrides) {

@@ -25,6 +25,8 @@ TEST_P(CharStepping, ForwardAndBackwardAgree) {
     const size_t end = i + 1 < starts.size() ? starts[i + 1] : c.text.size();
     EXPECT_EQ(CharPrev(c.text, end), starts[i]) << "from " << end;
     for (size_t inside = starts[i]; inside < end; ++inside) EXPECT_EQ(SnapToCharStart(c.text, inside), starts[i]);
+    // From inside a character back to its own start, never into it.
+    for (size_t inside = starts[i] + 1; inside < end; ++inside) EXPECT_EQ(CharPrev(c.text, inside), starts[i]);
   }
 }
 
@@ -35,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{CodePage::Utf8, "\xE3\x81x", {0, 1, 2}},           // truncated sequence: bytes of their own
         LengthCase{CodePage::Utf8, "\xC0\xAF\xED\xA0\x80", {0, 1, 2, 3, 4}},  // overlong, surrogate
         LengthCase{CodePage::Utf8, "\xF0\x9F\x98\x80z", {0, 4}},
+        LengthCase{CodePage::Utf8, "\xE3\x81\x82\xE3\x81", {0, 3, 4}},  // あ, then a cut-off sequence
         LengthCase{CodePage::ShiftJis, "\x95\x5C\x5C\x83\x41" "a", {0, 2, 3, 5}},  // 表 \ ア a
         LengthCase{CodePage::ShiftJis, "\x81\x81\x81\x81\x41", {0, 2, 4}},  // lead values as trail bytes
         LengthCase{CodePage::ShiftJis, "a\x95", {0, 1}},  // a lead byte at the end stands alone

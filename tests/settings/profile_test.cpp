@@ -1,5 +1,9 @@
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,6 +138,27 @@ TEST(Profile, NulByteCostsOnlyItsLine) {
   EXPECT_EQ(profile.ReadInt("s", "c", 0), 3);
 }
 
+TEST(Profile, ATextEndsAtANulByteAndKeepsItsOuterSpaces) {
+  Profile writer;
+  writer.WriteText("s", "a", std::string("kept \0dropped", 13));
+  Profile reader;
+  reader.LoadFromText(writer.Serialize());
+  EXPECT_EQ(reader.ReadText("s", "a", ""), "kept ");
+}
+
+// Saving used to take the next key's name into the open header and add a line each time.
+TEST(Profile, AnOpenSectionHeaderEndsAtItsLineAndSavesSettle) {
+  for (const char* text : {"[a]\nk=1\n[b\nk2=v\n[c]\nz=1\n", "\xEF\xBB\xBF[b\r\nk2=v\r\n", "[\n[b]\nk2=v\n"}) {
+    Profile profile;
+    profile.LoadFromText(text);
+    EXPECT_EQ(profile.ReadText("b", "k2", ""), "v") << text;
+    const std::string saved = profile.Serialize();
+    Profile again;
+    again.LoadFromText(saved);
+    EXPECT_EQ(again.Serialize(), saved) << text;
+  }
+}
+
 TEST(ProfileFile, MissingFileIsCreatedAtTheFirstFlush) {
   ScratchFolder folder;
   const std::string path = folder.File("Quillmarsh.ini");
@@ -250,6 +275,76 @@ TEST(ProfileFile, DeletedKeysLeaveTheFile) {
   EXPECT_FALSE(profile.HasKey("s", "a"));
   ASSERT_TRUE(profile.Flush().ok);
   EXPECT_EQ(ReadFile(path), "[s]\nb=2\n");
+}
+
+// A FIFO would block the open for ever and /dev/zero never ends: neither is read, both are told,
+// and a flush leaves them as they are.
+TEST(ProfileFile, OnlyARegularFileIsRead) {
+  ScratchFolder folder;
+  const std::string fifo = folder.File("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = folder.File("zero.ini");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero}) {
+    Profile profile;
+    std::string error;
+    EXPECT_FALSE(profile.Open(path, &error));
+    EXPECT_NE(error.find("It is not a regular file."), std::string::npos) << error;
+    profile.WriteInt("s", "k", 1);
+    EXPECT_FALSE(profile.Flush().ok);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_symlink(zero));
+}
+
+TEST(ProfileFile, ASaveKeepsTheOwnerAndGroupOfTheFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  ScratchFolder folder;
+  const std::string path = folder.File("Quillmarsh.ini");
+  WriteFile(path, "[s]\nk=1\n");
+  ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+  Profile profile;
+  ASSERT_TRUE(profile.Open(path, nullptr));
+  profile.WriteInt("s", "k", 2);
+  ASSERT_TRUE(profile.Flush().ok);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(ReadFile(path), "[s]\nk=2\n");
+}
+
+// Temporaries of writes that were killed carry the host and the process: a start removes those
+// of this host whose process is gone, and leaves the rest.
+TEST(ProfileFile, TheStartRemovesStaleTemporaries) {
+  ScratchFolder folder;
+  const std::string path = folder.File("Quillmarsh.ini");
+  WriteFile(path, "[s]\nk=1\n");
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string prefix = ".Quillmarsh.ini." + std::string(host) + ".";
+  const std::string stale = folder.File(prefix + std::to_string(gone) + ".0.tmp");
+  const std::string running = folder.File(prefix + std::to_string(getppid()) + ".3.tmp");
+  const std::string otherHost = folder.File(".Quillmarsh.ini.elsewhere." + std::to_string(gone) + ".0.tmp");
+  const std::string unrelated = folder.File(".Quillmarsh.ini." + std::string(host) + ".notes.tmp");
+  for (const std::string& file : {stale, running, otherHost, unrelated}) WriteFile(file, "x");
+
+  Profile reader;  // a mere reader leaves them all
+  ASSERT_TRUE(reader.Open(path, nullptr));
+  EXPECT_TRUE(std::filesystem::exists(stale));
+  Profile::OpenOptions options;
+  options.removeStaleTemporaries = true;
+  Profile program;
+  ASSERT_TRUE(program.Open(path, options, nullptr));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const std::string& file : {running, otherHost, unrelated}) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(program.ReadInt("s", "k", 0), 1);
 }
 
 }  // namespace

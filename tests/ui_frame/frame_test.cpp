@@ -227,6 +227,20 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(Rows(), rows);
   }
 
+  // A line on which the pattern reaches the engine's limits is counted after the summary (the
+  // line holds the pattern's literal, so the pattern itself must decide it).
+  void summaryCountsALineThePatternGaveUpOn() {
+    MakeTree(2);
+    QByteArray line = "yyy";
+    for (int i = 0; i < 150000; ++i) line += "a/";
+    WriteFile(tree() + QStringLiteral("/long.txt"), "b/yyy\n" + line + "\n");
+    Start();
+    SearchThroughDialog({U("****/****yyy"), QStringLiteral("*.txt"), false});
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1) (照合を打ち切った行：1)"));
+    QCOMPARE(Rows(), 1);
+  }
+
   void fileListThatFindsNothing() {
     MakeTree(3);
     Start();

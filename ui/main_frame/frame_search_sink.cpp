@@ -47,6 +47,16 @@ void FrameSearchSink::OnSearchEnd(int32_t endFlags) {
   WakeLocked();
 }
 
+void FrameSearchSink::OnShortfall(std::string_view, const ScanShortfall& shortfall) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  shortfalls_.Add(shortfall);
+}
+
+ShortfallCounts FrameSearchSink::shortfalls() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return shortfalls_;
+}
+
 SinkBatch FrameSearchSink::Take() {
   SinkBatch batch;
   std::lock_guard<std::mutex> guard(mutex_);
@@ -67,6 +77,7 @@ void FrameSearchSink::Discard() {
   pending_.hasPattern = pending_.hasPath = pending_.hasEnd = false;
   pending_.files.clear();
   pending_.skippedFolders.clear();
+  shortfalls_ = {};
 }
 
 }  // namespace qm

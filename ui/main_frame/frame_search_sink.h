@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/search_job.h"
+#include "engine/search_summary.h"
 
 namespace qm {
 
@@ -43,6 +44,10 @@ class FrameSearchSink final : public SearchSink {
   void OnFileResult(int32_t storeIndex, size_t firstNewHit) override;
   void OnFolderSkipped(const SkippedFolder& folder) override;
   void OnSearchEnd(int32_t endFlags) override;
+  void OnShortfall(std::string_view path, const ScanShortfall& shortfall) override;
+
+  // What the search so far could not read (summed until Discard).
+  ShortfallCounts shortfalls();
 
   // On the receiver's thread: everything that piled up; the next delivery posts a new wake-up.
   SinkBatch Take();
@@ -56,6 +61,7 @@ class FrameSearchSink final : public SearchSink {
   std::function<void()> wake_;
   std::mutex mutex_;
   SinkBatch pending_;
+  ShortfallCounts shortfalls_;
   bool wakePosted_ = false;
 };
 

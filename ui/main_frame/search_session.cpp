@@ -223,6 +223,7 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   // A typo in the folder list is told from an empty tree.
   std::string summary = SearchSummaryText(endFlags, fileList, examined, found);
   if (const std::string skipped = SkippedFoldersText(skippedFolders_); !skipped.empty()) summary += " " + skipped;
+  if (const std::string note = ShortfallSummaryText(sink_->shortfalls()); !note.empty()) summary += " " + note;
   emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));
 }
 

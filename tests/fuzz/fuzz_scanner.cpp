@@ -1,0 +1,96 @@
+// The search pattern and the block scanner. The first byte picks the code page and the switches,
+// the first line is the search text, the rest is the file. Scanning the file in blocks, scanning
+// it from a descriptor, testing every line on its own and testing it window by window must give
+// the same hits.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/file_scanner.h"
+#include "engine/matcher.h"
+#include "platform/codepage.h"
+#include "tests/fuzz/fuzz_check.h"
+
+using namespace qm;
+
+namespace {
+
+bool SameHits(const HitLines& a, const HitLines& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const LineHitView x = a[i], y = b[i];
+    if (x.line != y.line || x.text != y.text || !std::equal(x.spans.begin(), x.spans.end(), y.spans.begin(), y.spans.end()))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t flags = data[0];
+  const CodePage pages[] = {CodePage::Utf8, CodePage::ShiftJis, CodePage::Western};
+  const ScopedCodePage scoped(pages[flags % 3]);
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t lf = input.find('\n');
+  if (lf == std::string_view::npos || lf == 0) return 0;
+  const std::string_view text = input.substr(lf + 1);
+
+  SearchCondition condition;
+  condition.RegEx = (flags & 0x04) != 0;
+  condition.MachCase = (flags & 0x08) != 0;
+  condition.WholeWord = (flags & 0x10) != 0;
+  condition.NoLineCmt = (flags & 0x20) != 0;
+  if (!condition.SetSearchText(input.substr(0, lf))) return 0;
+
+  // Every line on its own.
+  FileScanner single(condition, SearchHooks{});
+  HitLines expected;
+  int32_t lines = 0;
+  for (size_t pos = 0; pos < text.size(); ++lines) {
+    const size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    single.TestLine(text.substr(pos, next - pos), lines, expected);
+    pos = next;
+  }
+
+  // Searched window by window for match starts, a line gives the same matches.
+  FileScanner windowed(condition, SearchHooks{});
+  windowed.SetMatchWindow(1 + (flags >> 6) * 5);
+  HitLines windowHits;
+  for (size_t pos = 0, line = 0; pos < text.size(); ++line) {
+    const size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    windowed.TestLine(text.substr(pos, next - pos), static_cast<int32_t>(line), windowHits);
+    pos = next;
+  }
+  FUZZ_CHECK(SameHits(windowHits, expected));
+
+  FileScanner blocks(condition, SearchHooks{});
+  HitLines hits;
+  FUZZ_CHECK(blocks.ScanLines(text, 0, hits) == lines);
+  FUZZ_CHECK(SameHits(hits, expected));
+
+  const int fd = memfd_create("fuzz", MFD_CLOEXEC);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
+  FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+  FileScanner reader(condition, SearchHooks{});
+  HitLines read;
+  FUZZ_CHECK(reader.ScanFile(fd, read, nullptr) == FileScanner::ReadResult::Done);
+  close(fd);
+  FUZZ_CHECK(SameHits(read, expected));
+
+  for (const LineHitView hit : expected) {
+    for (const MatchSpan& span : hit.spans) {
+      FUZZ_CHECK(span.offset >= 0 && span.length > 0);
+    }
+  }
+  return 0;
+}
