@@ -15,6 +15,7 @@
 #include "engine/folder_walk.h"
 #include "engine/search_run.h"
 #include "engine/text_util.h"
+#include "platform/file_system.h"
 
 namespace qm {
 namespace {
@@ -24,8 +25,6 @@ namespace {
 // in chunks as the walk first needs them, so a small search does not pay for all of it.
 constexpr uint64_t kRing = 65536;
 constexpr uint64_t kChunk = 1024;
-// Folders held open for the items in the ring: far below the descriptor limit.
-constexpr int kMaxOpenFolders = 384;
 // Folders listed ahead of the walk (each holds its folder open).
 constexpr size_t kMaxListingsAhead = 128;
 // Hit lines read ahead of the hand-over. Past it only the file next in line is read on, so a file
@@ -50,6 +49,11 @@ inline void Relax(int spin) {
   std::this_thread::yield();
 }
 
+// Each thread of the walk opens and closes its files and folders in a descriptor table of its own:
+// with one table for all, its lock is where they would spend most of their time. So no
+// descriptor passes from one thread to another: listings keep no folder open, and readers open
+// files by their path.
+//
 // The walk hands its items to the readers and the hand-over through a ring without a lock: the
 // walk alone writes new items, a reader claims a run of them with one atomic step, marks each it
 // has read, and the hand-over takes the marked ones from the front. Locks remain only for the
@@ -196,7 +200,9 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
-  return ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing);
+  const bool listed = ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing);
+  listing.handle.reset();
+  return listed;
 }
 
 void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
@@ -223,8 +229,8 @@ void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder,
 bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
   uint64_t sequence = published_.load();
   for (WorkItem& item : batch) {
-    // Room in the ring, and descriptors to spare: both come back as the hand-over goes on.
-    while ((sequence - first_.load() >= kRing || FolderHandle::open() > kMaxOpenFolders) && !Quitting())
+    // Room in the ring comes back as the hand-over goes on.
+    while (sequence - first_.load() >= kRing && !Quitting())
       std::this_thread::sleep_for(kRarePoll);
     if (Quitting()) return false;
     std::unique_ptr<Slot[]>& chunk = chunks_[(sequence % kRing) / kChunk];
@@ -250,6 +256,7 @@ void ParallelWalk::WakeReaders(bool all) {
 }
 
 void ParallelWalk::Walk() {
+  UseOwnDescriptorTable();
   FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, condition_.SubDir ? this : nullptr);
   std::vector<WorkItem> batch;
   constexpr size_t kBatch = 64;
@@ -288,6 +295,7 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   FolderListing listing;
   const bool listed =
       ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing);
+  listing.handle.reset();
   // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
   if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
     Ahead(task.folder, task.fsFolder, listing.subFolders,
@@ -310,7 +318,6 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   Gate gate(*this, slot, sequence);
   hits.clear();
   if (passed && !condition_.FileList) examiner.Read(item, noPath, hits, &gate);
-  item.handle.reset();  // the folder may close once its last file is open
   // The reader keeps its room for the next file; what waits for the hand-over takes no more
   // than its lines need.
   slot.hits = hits.Compact();
@@ -332,6 +339,7 @@ void ParallelWalk::MarkRead(Slot& slot, uint64_t sequence) {
 }
 
 void ParallelWalk::Read() {
+  UseOwnDescriptorTable();
   FileExaminer examiner(condition_, job_.hooks, control_);
   HitLines hits;
   for (;;) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -56,6 +57,8 @@ bool ListDirectory(const std::string& folder,
 int OpenFolder(const std::string& path) {
   return open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
+
+bool UseOwnDescriptorTable() { return unshare(CLONE_FILES) == 0; }
 
 bool GetFolderIdentity(int folderFd, FileIdentity& identity) {
   struct stat st {};
