@@ -25,8 +25,10 @@ namespace {
 // in chunks as the walk first needs them, so a small search does not pay for all of it.
 constexpr uint64_t kRing = 65536;
 constexpr uint64_t kChunk = 1024;
-// Folders listed ahead of the walk (each holds its folder open).
-constexpr size_t kMaxListingsAhead = 128;
+// Folders listed ahead of the walk, and the bytes of their names: the walk should find most
+// folders listed when it gets there, but a tree of many large folders must not fill the memory.
+constexpr size_t kMaxListingsAhead = 1024;
+constexpr size_t kMaxListedBytesAhead = size_t{16} << 20;
 // Hit lines read ahead of the hand-over. Past it only the file next in line is read on, so a file
 // with a million hits, or one that takes long, cannot make the others pile up without limit.
 constexpr size_t kPendingBytesCap = size_t{64} << 20;
@@ -89,6 +91,7 @@ class ParallelWalk final : public FolderLister {
     std::shared_ptr<const FolderChain> chain;  // of its parent
     bool listed = false;
     FolderListing listing;
+    size_t bytes = 0;  // of the listing's names, counted in listedBytes_
   };
 
   // Holds a reader that has run too far ahead between the blocks of its file.
@@ -161,6 +164,7 @@ class ParallelWalk final : public FolderLister {
   std::unordered_map<std::string, std::shared_ptr<PendingListing>> listings_;
   std::vector<std::shared_ptr<PendingListing>> toList_;
   std::atomic<size_t> listingsQueued_{0};
+  std::atomic<size_t> listedBytes_{0};
 };
 
 bool ParallelWalk::Run(int readers) {
@@ -192,6 +196,7 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
     const std::shared_ptr<PendingListing> task = found->second;
     listings_.erase(found);
     if (task->state == PendingListing::State::Ready) {
+      listedBytes_.fetch_sub(task->bytes);
       listing = std::move(task->listing);
       return task->listed;
     }
@@ -207,19 +212,25 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
 
 void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
                          const std::shared_ptr<const FolderChain>& chain) {
+  if (listedBytes_.load() >= kMaxListedBytesAhead || listingsQueued_.load() >= kMaxListingsAhead) return;
+  // Made before the lock is taken: the walk and every reader meet at it.
+  std::vector<std::shared_ptr<PendingListing>> tasks;
+  tasks.reserve(std::min(names.size(), kMaxListingsAhead));
+  for (size_t i = std::min(names.size(), kMaxListingsAhead); i-- > 0;) {
+    auto task = std::make_shared<PendingListing>();
+    task->folder = JoinPath(folder, names[i]);
+    task->fsFolder = JoinPath(fsFolder, names[i]);
+    task->chain = chain;
+    tasks.push_back(std::move(task));
+  }
   {
     std::lock_guard<std::mutex> guard(listMutex_);
     if (listings_.size() >= kMaxListingsAhead) return;
-    const size_t count = std::min(names.size(), kMaxListingsAhead - listings_.size());
-    for (size_t i = count; i-- > 0;) {
-      std::string key = JoinPath(fsFolder, names[i]);
-      if (listings_.count(key) != 0) continue;
-      auto task = std::make_shared<PendingListing>();
-      task->folder = JoinPath(folder, names[i]);
-      task->fsFolder = key;
-      task->chain = chain;
-      listings_.emplace(std::move(key), task);
-      toList_.push_back(std::move(task));
+    // The first sub-folders (last in tasks) are the ones the walk needs first.
+    const size_t count = std::min(tasks.size(), kMaxListingsAhead - listings_.size());
+    for (size_t i = tasks.size() - count; i < tasks.size(); ++i) {
+      if (!listings_.emplace(tasks[i]->fsFolder, tasks[i]).second) continue;
+      toList_.push_back(std::move(tasks[i]));
     }
     listingsQueued_.store(toList_.size());
   }
@@ -301,10 +312,15 @@ void ParallelWalk::ListAhead(PendingListing& task) {
     Ahead(task.folder, task.fsFolder, listing.subFolders,
           std::make_shared<const FolderChain>(FolderChain{listing.identity, task.chain}));
   }
+  size_t bytes = sizeof listing;
+  for (const auto* names : {&listing.files, &listing.subFolders})
+    for (const std::string& name : *names) bytes += sizeof name + (name.size() >= sizeof name ? name.size() + 1 : 0);
   std::lock_guard<std::mutex> guard(listMutex_);
   if (task.state != PendingListing::State::Listing) return;  // the walk listed it itself meanwhile
   task.listed = listed;
   task.listing = std::move(listing);
+  task.bytes = bytes;
+  listedBytes_.fetch_add(bytes);
   task.state = PendingListing::State::Ready;
 }
 

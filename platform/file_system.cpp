@@ -71,7 +71,6 @@ bool ListDirectoryAt(int folderFd,
                      const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
   // The entries straight from the kernel: no second descriptor and no DIR for each folder.
   alignas(8) char buffer[32 * 1024];
-  if (lseek(folderFd, 0, SEEK_SET) < 0) return false;
   for (;;) {
     const long got = syscall(SYS_getdents64, folderFd, buffer, sizeof buffer);
     if (got < 0) {

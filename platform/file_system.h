@@ -47,7 +47,8 @@ bool GetFolderIdentity(int folderFd, FileIdentity& identity);
 // contend with other threads' for the process's table. A descriptor it opens afterwards means
 // nothing to other threads (and theirs nothing to it). False when the system refuses.
 bool UseOwnDescriptorTable();
-// ListDirectory on a folder opened with OpenFolder; the descriptor stays open and is not moved.
+// ListDirectory on a folder just opened with OpenFolder (it lists from where the descriptor
+// stands); the descriptor stays open.
 bool ListDirectoryAt(int folderFd,
                      const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
 
