@@ -10,6 +10,7 @@
 #include "engine/search_summary.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
+#include "platform/memory.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_frame/plugin_messages.h"
 
@@ -84,6 +85,7 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   try {
     clearer_ = std::thread([this] {
       store_.clear();
+      ReturnFreeMemory();  // or every search would leave the last one's results resident
       QMetaObject::invokeMethod(this, &SearchSession::LaunchWorker, Qt::QueuedConnection);
     });
   } catch (const std::system_error&) {
@@ -223,6 +225,9 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   std::string summary = SearchSummaryText(endFlags, fileList, examined, found);
   if (const std::string skipped = SkippedFoldersText(skippedFolders_); !skipped.empty()) summary += " " + skipped;
   emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));
+  // What the search's threads allocated for themselves, the entries of files without hits, and
+  // whatever the window let go of at the end.
+  ReturnFreeMemory();
 }
 
 int32_t SearchSession::ElapsedSeconds() const {
