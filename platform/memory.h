@@ -9,4 +9,10 @@ namespace qm {
 // frees, not often.
 void ReturnFreeMemory();
 
+// From now on every heap gives back free memory at its end beyond a megabyte when it is freed.
+// Left to itself the threshold grows with the largest block ever freed, and each thread's heap
+// keeps that much: a process that starts a pool of threads for each search then grows from
+// search to search.
+void KeepHeapsSmall();
+
 }  // namespace qm

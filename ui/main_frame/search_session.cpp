@@ -226,9 +226,6 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   std::string summary = SearchSummaryText(endFlags, fileList, examined, found);
   if (const std::string skipped = SkippedFoldersText(skippedFolders_); !skipped.empty()) summary += " " + skipped;
   emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));
-  // What the search's threads allocated for themselves, the entries of files without hits, and
-  // whatever the window let go of at the end.
-  ReturnFreeMemory();
 }
 
 int32_t SearchSession::ElapsedSeconds() const {
