@@ -173,6 +173,11 @@ TEST_F(ParallelSearch, FiltersAndSizeLimitsReadAlike) {
   condition.SizeMax = 1;
   condition.SetFolders(root_);
   EXPECT_EQ(Run(condition, 8).events, Run(condition, 1).events);
+  // A file list with a filter reads the files' attributes on the readers too.
+  condition.FileList = 1;
+  const Transcript listed = Run(condition, 1);
+  EXPECT_GT(listed.store.size(), 1u);
+  EXPECT_EQ(Run(condition, 8).events, listed.events);
 }
 
 TEST_F(ParallelSearch, AStopHandsOverNothingMoreAndWhatCameIsTheStartOfTheWhole) {
