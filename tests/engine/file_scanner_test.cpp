@@ -127,6 +127,39 @@ TEST(ScanLines, CandidateLinesAreJudgedByCharactersAndWords) {
   }
 }
 
+// Without match case under UTF-8 a line can match in another case than the search text has: the
+// literal search and the block prefilter must still pass it to the line matcher.
+TEST(ScanLines, CaseFormsPassTheFilters) {
+  const std::string text =
+      "un caf\xC3\xA9\nUN CAF\xC3\x89\ncafe\n\xC3\x89T\xC3\x89 \xC3\xA9t\xC3\xA9\n"
+      "\xD0\x9C\xD0\x98\xD0\xA0 \xD0\xBC\xD0\xB8\xD1\x80\n\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3\n"
+      "\xE2\xB1\xA2\xE2\xB1\xA2x\nnothing\n";
+  const struct {
+    const char* pattern;
+    bool regex;
+    std::vector<int32_t> lines;
+  } cases[] = {
+      {"caf\xC3\xA9", false, {0, 1}},                   // a literal, "caf", and the case forms of é
+      {"\xC3\xA9t\xC3\xA9", false, {3}},                // no literal: the prefilter
+      {"\xD0\xBC\xD0\xB8\xD1\x80", false, {4}},         // мир
+      {"\xEF\xBD\x81\xEF\xBD\x82", false, {5}},         // full-width ａｂ
+      {"(\xC9\xAB)+x", true, {6}},                      // ɫ, one byte shorter than Ɫ
+      {"\\bcaf\xC3\xA9$", true, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SearchCondition condition;
+    condition.RegEx = c.regex;
+    ASSERT_TRUE(condition.SetSearchText(c.pattern)) << c.pattern;
+    FileScanner scanner(condition, SearchHooks{});
+    HitLines hits;
+    scanner.ScanLines(text, 0, hits);
+    std::vector<int32_t> lines;
+    for (const LineHitView hit : hits) lines.push_back(hit.line);
+    EXPECT_EQ(lines, c.lines) << c.pattern;
+    ExpectSameHits(hits, Reference(condition, text), c.pattern);
+  }
+}
+
 // A file read in blocks, with lines across block boundaries and one of several megabytes.
 TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
   std::mt19937 random(3);
