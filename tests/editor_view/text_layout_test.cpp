@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/matcher.h"
+#include "platform/case_fold.h"
 #include "platform/codepage.h"
 
 namespace qm {
@@ -193,6 +194,48 @@ TEST(FindInLineTest, IgnoringCaseAgreesWithTheSearchEngine) {
       EXPECT_EQ(editor, spans[0].offset) << c.line;
       EXPECT_EQ(length, spans[0].length) << c.line;
       EXPECT_EQ(length, c.length) << c.line;
+    }
+  }
+}
+
+// Every pair of a sample of letters and signs (Latin, Greek, Cyrillic, full-width forms, and the
+// signs that fold across byte lengths): the engine, the editor and CaseKey agree on whether the
+// one finds the other with case ignored.
+TEST(FindInLineTest, EveryPairOfASampleAgreesWithTheEngineAndCaseKey) {
+  ScopedCodePage page(CodePage::Utf8);
+  std::vector<std::string> sample;
+  const auto add = [&](uint32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    sample.push_back(bytes);
+  };
+  for (uint32_t c : {0x4Bu, 0x53u, 0x6Bu, 0x73u}) add(c);  // K S k s
+  for (uint32_t c = 0xC0; c <= 0x24F; ++c) add(c);
+  for (uint32_t c = 0x386; c <= 0x3FF; ++c) add(c);
+  for (uint32_t c = 0x400; c <= 0x45F; ++c) add(c);
+  for (uint32_t c = 0xFF21; c <= 0xFF5A; ++c) add(c);
+  for (uint32_t c : {0x1E9Eu, 0x2126u, 0x212Au, 0x212Bu, 0x2C62u, 0x2C6Fu, 0x1FBEu}) add(c);
+  PatternRunner runner;
+  for (const std::string& text : sample) {
+    SearchCondition condition;
+    ASSERT_TRUE(condition.SetSearchText(text));
+    const CompiledPattern& pattern = *condition.searchPattern;
+    const uint32_t key = CaseKey(text, 0, text.size(), CodePage::Utf8);
+    for (const std::string& line : sample) {
+      const bool same = CaseKey(line, 0, line.size(), CodePage::Utf8) == key;
+      const bool engine = runner.Find(pattern, line, 0) == PatternRunner::Outcome::Match;
+      const bool editor = FindInLine(line, 0, text, false, false) == 0;
+      ASSERT_EQ(engine, same) << text << " / " << line;
+      ASSERT_EQ(editor, same) << text << " / " << line;
     }
   }
 }

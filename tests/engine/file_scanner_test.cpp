@@ -160,6 +160,49 @@ TEST(ScanLines, CaseFormsPassTheFilters) {
   }
 }
 
+// Random caseless patterns of letters that fold across byte lengths, groups, classes, quoting,
+// inline options and comments over random UTF-8 lines: whatever compiles, the filters drop no
+// line that the line matcher takes, and no match starts or ends inside a character.
+TEST(ScanLines, RandomCaselessPatternsLoseNoLine) {
+  const std::vector<std::string> pieces = {
+      "a", "A", "s", "k", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "\xE1\xBA\x9E", "\xC9\xAB", "\xE2\xB1\xA2",
+      "\xC5\xBF", "\xCF\x82", "\xE6\x97\xA5", "(", ")", "(?:", "(?-i)", "(?i:", "(?#", "[", "]", "|", "*", "+",
+      "?", ".", "\\", "\\Q", "\\E", "\\b", "{2}", "^", "$", "(?x)", "#", " "};
+  const std::vector<std::string> characters = {"a", "A", "S", "k", "\xC3\xA9", "\xC3\x89", "\xC3\x9F",
+                                               "\xE1\xBA\x9E", "\xC9\xAB", "\xE2\xB1\xA2", "\xC5\xBF",
+                                               "\xCF\x83", "\xE6\x97\xA5", " ", "\\", ")"};
+  std::mt19937 random(12);
+  int compiled = 0, hit = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::string pattern;
+    for (size_t n = 1 + random() % 6; n > 0; --n) pattern += pieces[random() % pieces.size()];
+    SearchCondition condition;
+    condition.RegEx = random() % 4 != 0;
+    condition.WholeWord = random() % 3 == 0;
+    if (!condition.SetSearchText(pattern)) continue;
+    ++compiled;
+    std::string text;
+    for (int line = 0; line < 12; ++line) {
+      for (size_t n = random() % 8; n > 0; --n) text += characters[random() % characters.size()];
+      text += '\n';
+    }
+    FileScanner scanner(condition, SearchHooks{});
+    HitLines hits;
+    scanner.ScanLines(text, 0, hits);
+    const HitLines expected = Reference(condition, text);
+    ExpectSameHits(hits, expected, pattern);
+    hit += expected.empty() ? 0 : 1;
+    for (const LineHitView line : expected) {
+      for (const MatchSpan& span : line.spans) {
+        const auto begin = static_cast<size_t>(span.offset), end = begin + static_cast<size_t>(span.length);
+        EXPECT_TRUE(IsCharBoundary(line.text, begin) && IsCharBoundary(line.text, end)) << pattern;
+      }
+    }
+  }
+  EXPECT_GT(compiled, 500);
+  EXPECT_GT(hit, 100);
+}
+
 // A file read in blocks, with lines across block boundaries and one of several megabytes.
 TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
   std::mt19937 random(3);
