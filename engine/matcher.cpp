@@ -271,7 +271,7 @@ class PatternWriter {
       Scope next = scope_;
       bool on = true;
       size_t j = pos_ + 2;
-      for (; j < text_.size() && std::strchr("imnsxJU^-", text_[j]) != nullptr && text_[j] != '\0'; ++j) {
+      for (; j < text_.size() && text_[j] != '\0' && std::strchr("imnsxJU^-", text_[j]) != nullptr; ++j) {
         const char option = text_[j];
         if (option == '-') on = false;
         else if (option == '^') next = Scope{};
