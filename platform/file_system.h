@@ -47,8 +47,12 @@ int OpenPath(const std::string& path, int flags);
 // missing, not a folder, access denied). The caller closes it.
 int OpenFolder(const std::string& path);
 bool GetFolderIdentity(int folderFd, FileIdentity& identity);
-// ListDirectory on a folder opened with OpenFolder; the descriptor stays open and is not moved.
-// errno tells why it failed.
+// Gives the calling thread a descriptor table of its own, so that its opens and closes do not
+// contend with other threads' for the process's table. A descriptor it opens afterwards means
+// nothing to other threads (and theirs nothing to it). False when the system refuses.
+bool UseOwnDescriptorTable();
+// ListDirectory on a folder just opened with OpenFolder (it lists from where the descriptor
+// stands); the descriptor stays open. errno tells why it failed.
 bool ListDirectoryAt(int folderFd,
                      const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
 // The same with each entry's inode number, as the listing gives it (no look at the entry).
