@@ -1,0 +1,275 @@
+#include "replace/file_replace.h"
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/search_thread.h"
+#include "replace/replace_undo.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietSink : public SearchSink {
+ public:
+  void OnPatternText(std::string_view) override {}
+  void OnProgressPath(std::string_view) override {}
+  void OnFileResult(int32_t, size_t) override {}
+  void OnSearchEnd(int32_t) override {}
+};
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void Write(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+class FileReplaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = (fs::temp_directory_path() / ("qm-replace-" + std::to_string(getpid()))).string();
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    fs::remove_all(root_);
+  }
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+  // Searches root for text, then returns the targets and the moment the search began.
+  std::vector<ReplaceTarget> Search(const std::string& text, bool regex = false) {
+    condition_ = SearchCondition();
+    condition_.RegEx = regex ? 1 : 0;
+    EXPECT_TRUE(condition_.SetSearchText(text));
+    EXPECT_TRUE(condition_.SetMasks(""));
+    condition_.SetFolders(root_);
+    store_.clear();
+    options_.searchStart = SearchStartTime();
+    SearchJob job;
+    job.condition = &condition_;
+    job.store = &store_;
+    job.sink = &sink_;
+    SearchControl control;
+    SearchRun run(job, control);
+    run.RunSearch();
+    store_.pruneAndCount();
+    return ReplaceTargets(store_, "");
+  }
+  ReplaceReport Replace(const std::vector<ReplaceTarget>& targets, const std::string& with, ReplaceUndo* undo = nullptr) {
+    const auto replacement = Replacement::Parse(with, condition_, nullptr);
+    EXPECT_TRUE(replacement);
+    return ReplaceInFiles(targets, condition_, *replacement, options_, undo);
+  }
+  const FileReplaceReport* ReportOf(const ReplaceReport& report, const std::string& name) {
+    for (const FileReplaceReport& file : report.files) {
+      if (file.path == Path(name)) return &file;
+    }
+    return nullptr;
+  }
+  // Makes the next status change of a file fall after the search's start.
+  void LetTimePass() { ::usleep(20 * 1000); }
+
+  std::string root_;
+  bool mounted_ = false;
+  SearchCondition condition_;
+  SearchResultStore store_;
+  QuietSink sink_;
+  ReplaceOptions options_;
+};
+
+TEST_F(FileReplaceTest, OnlyTheMatchesChangeAndTheFileKeepsWhatItHad) {
+  Write(Path("crlf.c"), "int a = EINVAL;\r\n\r\n\xff\xfe binary EINVAL\r\nlast EINVAL");
+  Write(Path("sub/lf.h"), "EINVAL EINVAL\nnone\n");
+  Write(Path("none.txt"), "nothing here\n");
+  ::chmod(Path("crlf.c").c_str(), 0640);
+  ASSERT_EQ(::setxattr(Path("crlf.c").c_str(), "user.note", "kept", 4, 0), 0);
+  ASSERT_EQ(::link(Path("sub/lf.h").c_str(), Path("hard.link").c_str()), 0);
+
+  const auto targets = Search("EINVAL");
+  ASSERT_EQ(targets.size(), 3u);  // crlf.c, hard.link, sub/lf.h
+  const ReplaceReport report = Replace(targets, "EINVAL_");
+
+  EXPECT_EQ(Read(Path("crlf.c")), "int a = EINVAL_;\r\n\r\n\xff\xfe binary EINVAL_\r\nlast EINVAL_");
+  EXPECT_EQ(Read(Path("sub/lf.h")), "EINVAL_ EINVAL_\nnone\n");
+  // Both names of a hard-linked file see one new content, replaced once.
+  EXPECT_EQ(Read(Path("hard.link")), Read(Path("sub/lf.h")));
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("crlf.c").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  char value[8] = {};
+  EXPECT_EQ(::getxattr(Path("crlf.c").c_str(), "user.note", value, sizeof value), 4);
+  EXPECT_STREQ(value, "kept");
+  EXPECT_EQ(Read(Path("none.txt")), "nothing here\n");
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("CRE", 0), std::string::npos) << "temporary left";
+  }
+  EXPECT_EQ(report.filesChanged(), 2);
+  EXPECT_EQ(report.filesLeft(), 0);
+  EXPECT_EQ(report.linesChanged(), 3 + 1);
+  EXPECT_EQ(ReportOf(report, "sub/lf.h")->outcome, ReplaceOutcome::Unchanged);
+}
+
+TEST_F(FileReplaceTest, AFileChangedOrReadOnlyAfterTheSearchIsLeftAndReported) {
+  Write(Path("changed.txt"), "key\n");
+  Write(Path("touched.txt"), "key\n");
+  Write(Path("readonly.txt"), "key\n");
+  Write(Path("fine.txt"), "key\n");
+  ::chmod(Path("readonly.txt").c_str(), 0444);
+  const auto targets = Search("key");
+  LetTimePass();
+  Write(Path("changed.txt"), "key\nkey\n");
+  // Same content, new status time: taken as changed all the same.
+  ::utimensat(AT_FDCWD, Path("touched.txt").c_str(), nullptr, 0);
+
+  const ReplaceReport report = Replace(targets, "door");
+  EXPECT_EQ(Read(Path("changed.txt")), "key\nkey\n");
+  EXPECT_EQ(Read(Path("touched.txt")), "key\n");
+  EXPECT_EQ(Read(Path("readonly.txt")), "key\n");
+  EXPECT_EQ(Read(Path("fine.txt")), "door\n");
+  EXPECT_EQ(ReportOf(report, "changed.txt")->reason, "検索の後で変更されています");
+  EXPECT_EQ(ReportOf(report, "touched.txt")->outcome, ReplaceOutcome::Skipped);
+  EXPECT_EQ(ReportOf(report, "readonly.txt")->reason, "読み取り専用です");
+  EXPECT_EQ(report.filesChanged(), 1);
+  EXPECT_EQ(report.filesLeft(), 3);
+  const std::string skipped = report.SkippedText();
+  EXPECT_NE(skipped.find(Path("readonly.txt")), std::string::npos);
+  EXPECT_EQ(skipped.find(Path("fine.txt")), std::string::npos);
+}
+
+TEST_F(FileReplaceTest, ContentChangedInAHitLineIsCaughtWithoutATimeChange) {
+  Write(Path("a.txt"), "one key\n");
+  const auto targets = Search("key");
+  struct stat before {};
+  ::stat(Path("a.txt").c_str(), &before);
+  Write(Path("a.txt"), "two key\n");
+  // Pretend the change came before the search: only the content tells.
+  options_.searchStart = timespec{before.st_ctim.tv_sec + 3600, 0};
+  const ReplaceReport report = Replace(targets, "door");
+  EXPECT_EQ(Read(Path("a.txt")), "two key\n");
+  EXPECT_EQ(report.files[0].outcome, ReplaceOutcome::Skipped);
+}
+
+TEST_F(FileReplaceTest, BackupsKeepTheOriginalAndNeverOverwriteOne) {
+  Write(Path("a.txt"), "old\n");
+  options_.backup = true;
+  Replace(Search("old"), "mid");
+  EXPECT_EQ(Read(Path("a.txt.bak")), "old\n");
+  const ReplaceReport second = Replace(Search("mid"), "new");
+  EXPECT_EQ(Read(Path("a.txt")), "new\n");
+  EXPECT_EQ(Read(Path("a.txt.bak")), "old\n");
+  EXPECT_EQ(Read(Path("a.txt.bak.1")), "mid\n");
+  EXPECT_EQ(second.files[0].backup, Path("a.txt.bak.1"));
+}
+
+TEST_F(FileReplaceTest, UndoPutsBackEveryFileButOneChangedAgain) {
+  Write(Path("a.txt"), "x1\r\nx2\n");
+  Write(Path("b.txt"), "x3");
+  Write(Path("c.txt"), "x4\n");
+  ReplaceUndo undo;
+  Replace(Search("x"), "yy", &undo);
+  ASSERT_EQ(Read(Path("b.txt")), "yy3");
+  EXPECT_EQ(undo.size(), 3u);
+  LetTimePass();
+  Write(Path("c.txt"), "mine\n");
+
+  const ReplaceReport report = undo.Undo();
+  EXPECT_EQ(Read(Path("a.txt")), "x1\r\nx2\n");
+  EXPECT_EQ(Read(Path("b.txt")), "x3");
+  EXPECT_EQ(Read(Path("c.txt")), "mine\n");
+  EXPECT_EQ(report.filesChanged(), 2);
+  ASSERT_EQ(report.filesLeft(), 1);
+  EXPECT_NE(report.SkippedText().find(Path("c.txt")), std::string::npos);
+  EXPECT_TRUE(undo.empty());
+}
+
+TEST_F(FileReplaceTest, WithoutWritingTheChangesAreToldAndNothingMoves) {
+  Write(Path("a.txt"), "(ab) x (cd)\n");
+  options_.write = false;
+  std::vector<LineChange> seen;
+  options_.changes = [&seen](const ReplaceTarget&, const std::vector<LineChange>& changes) { seen = changes; };
+  const auto targets = Search("\\((\\w+)\\)", true);
+  const ReplaceReport report = Replace(targets, "[$1]");
+  EXPECT_EQ(Read(Path("a.txt")), "(ab) x (cd)\n");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].before, "(ab) x (cd)");
+  EXPECT_EQ(seen[0].after, "[ab] x [cd]");
+  EXPECT_EQ(report.filesChanged(), 1);
+}
+
+TEST_F(FileReplaceTest, AFullFileSystemStopsThatFileAndLeavesItWhole) {
+  if (::mount("tmpfs", root_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here";
+  }
+  mounted_ = true;
+  const std::string big(150 * 1024, 'k');
+  Write(Path("big.txt"), big + "\n");
+  Write(Path("small.txt"), "k\n");
+  const ReplaceReport report = Replace(Search("k"), "m");
+  EXPECT_EQ(Read(Path("big.txt")), big + "\n");
+  EXPECT_EQ(ReportOf(report, "big.txt")->outcome, ReplaceOutcome::Failed);
+  EXPECT_NE(ReportOf(report, "big.txt")->reason.find("書き込めません"), std::string::npos);
+  EXPECT_EQ(Read(Path("small.txt")), "m\n");
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("CRE", 0), std::string::npos) << "temporary left";
+  }
+}
+
+// A replace over many files killed at any moment leaves each file old or new, never anything else.
+TEST_F(FileReplaceTest, AKillAtAnyMomentLeavesEveryFileOldOrNew) {
+  constexpr int kFiles = 300;
+  auto original = [](int i) { return "head " + std::to_string(i) + " EINVAL\n" + std::string(2000 + i, 'z') + "\nEINVAL tail"; };
+  auto replaced = [](int i) { return "head " + std::to_string(i) + " E2BIG\n" + std::string(2000 + i, 'z') + "\nE2BIG tail"; };
+  std::mt19937 random(12345);
+  int sawOld = 0, sawNew = 0;
+  for (int round = 0; round < 12; ++round) {
+    for (int i = 0; i < kFiles; ++i) Write(Path("d" + std::to_string(i % 7) + "/f" + std::to_string(i)), original(i));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const auto targets = Search("EINVAL");
+      Replace(targets, "E2BIG");
+      ::_exit(0);
+    }
+    ::usleep(std::uniform_int_distribution<int>(0, 60000)(random));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string content = Read(Path("d" + std::to_string(i % 7) + "/f" + std::to_string(i)));
+      if (content == original(i)) {
+        ++sawOld;
+      } else {
+        ASSERT_EQ(content, replaced(i)) << "round " << round << " file " << i;
+        ++sawNew;
+      }
+    }
+    // Start each round from scratch, leftovers of the killed run included.
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  // The kills fell before, during and after the writing.
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+}  // namespace
+}  // namespace qm
