@@ -25,6 +25,10 @@ struct FindOptions {
   std::optional<CodePage> codePage;
   std::string iniFile;
   bool help = false;
+  // --replace TEXT: the replacement; the changed lines are listed, and written with --write.
+  std::optional<std::string> replace;
+  bool write = false;
+  bool backup = false;  // --backup: NAME.bak (or NAME.bak.N) keeps each original
 };
 
 // Parses argv into options; on a mistake returns false with the message in error.
