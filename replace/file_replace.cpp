@@ -101,8 +101,6 @@ class Preparer {
   Preparer(const SearchCondition& condition, const Replacement& replacement, const ReplaceOptions& options)
       : condition_(condition), options_(options), scanner_(condition, SearchHooks{}), replacer_(condition, replacement) {}
 
-  LineReplacer& replacer() { return replacer_; }
-
   // Fills report's outcome and reason; on Replaced, prepared holds the contents.
   void Prepare(const ReplaceTarget& target, Prepared& prepared, FileReplaceReport& report) {
     auto leave = [&report](ReplaceOutcome outcome, std::string reason) {
@@ -123,11 +121,11 @@ class Preparer {
       return leave(ReplaceOutcome::Unchanged, "ほかの名前で置換済みです");
     }
     if (prepared.info.st_nlink > 1) replacedLinks_.push_back(identity);
-    if (After(prepared.info.st_ctim, options_.searchStart)) return leave(ReplaceOutcome::Skipped, kChangedSinceSearch);
     // No write bit at all counts as read-only even for a user whom the system would let write.
     if ((prepared.info.st_mode & 0222) == 0 || ::access(target.fsPath.c_str(), W_OK) != 0) {
       return leave(ReplaceOutcome::Skipped, kReadOnly);
     }
+    if (After(prepared.info.st_ctim, options_.searchStart)) return leave(ReplaceOutcome::Skipped, kChangedSinceSearch);
     if (!ReadAll(fd, static_cast<size_t>(prepared.info.st_size), prepared.original)) {
       return leave(ReplaceOutcome::Failed, "読めません：" + SystemErrorText(errno));
     }
@@ -251,8 +249,7 @@ timespec SearchStartTime() {
 }
 
 ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const SearchCondition& condition,
-                             const Replacement& replacement, const ReplaceOptions& options, ReplaceUndo* undo,
-                             DocumentReplacer* documents) {
+                             const Replacement& replacement, const ReplaceOptions& options, ReplaceUndo* undo) {
   ReplaceReport report;
   report.files.reserve(targets.size());
   Preparer preparer(condition, replacement, options);
@@ -289,7 +286,6 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
     if (options.progress && !options.progress(target.path)) break;
     report.files.emplace_back().path = target.path;
     FileReplaceReport& file = report.files.back();
-    if (documents != nullptr && documents->ReplaceInDocument(target, preparer.replacer(), file)) continue;
     if (target.fsPath.empty()) {
       file.outcome = ReplaceOutcome::Skipped;
       file.reason = "保存されていないドキュメントです";

@@ -71,8 +71,9 @@ struct ReplaceReport {
 class DocumentReplacer {
  public:
   virtual ~DocumentReplacer() = default;
-  // True when the target is open in the editor: its matches are replaced there (report filled),
-  // and its file is not touched.
+  // True when the target is open in the editor: its matches are replaced there (report filled:
+  // its outcome, lines and, when the document's lines no longer are the ones found, the reason
+  // it was skipped), and its file is not to be touched.
   virtual bool ReplaceInDocument(const ReplaceTarget& target, LineReplacer& replacer, FileReplaceReport& report) = 0;
 };
 
@@ -90,10 +91,10 @@ struct ReplaceOptions {
 // The moment a search begins, on the clock the file system stamps changes with.
 timespec SearchStartTime();
 
-// Replaces in every target. undo (may be null) receives what is needed to put the written files
-// back; documents (may be null) takes the targets open in the editor.
+// Replaces in the files of every target. undo (may be null) receives what is needed to put the
+// written files back. The targets open in the editor go to a DocumentReplacer first, on the
+// editor's thread.
 ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const SearchCondition& condition,
-                             const Replacement& replacement, const ReplaceOptions& options, ReplaceUndo* undo,
-                             DocumentReplacer* documents = nullptr);
+                             const Replacement& replacement, const ReplaceOptions& options, ReplaceUndo* undo);
 
 }  // namespace qm

@@ -19,6 +19,7 @@
 
 #include "engine/file_filter.h"
 #include "platform/codepage.h"
+#include "replace/replacement.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/folder_picker.h"
 
@@ -406,6 +407,8 @@ void CFindInFilesDlg::ApplyEnabling() {
   maskWizard_->setEnabled(regExFile_->isChecked() && folderScope);
 }
 
+std::string CFindInFilesDlg::replacementText() const { return ListText(replaceText_); }
+
 QWidget* CFindInFilesDlg::control(int id) const {
   const auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second;
@@ -495,6 +498,12 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
   if (const BuildResult built = c.SetSearchText(f.searchText); !built) {
     if (!built.message.empty()) ShowMessage(QString::fromStdString(built.message));
     searchText_->setFocus();
+    return false;
+  }
+  // A replacement that names a group the pattern lacks is refused before anything is searched.
+  if (std::string error; replaceMode_ && !Replacement::Parse(f.replaceText, c, &error)) {
+    ShowMessage(QString::fromStdString(error));
+    replaceText_->setFocus();
     return false;
   }
   if (f.sphere != kScopeFolders) return true;

@@ -97,6 +97,8 @@ class CFindInFilesDlg : public CResizeDlg {
   void SetTextFont(const QFont& font) { textFont_ = font; }
 
   QWidget* control(int id) const;
+  // The replacement text as the user gave it (also when empty), in replace mode.
+  std::string replacementText() const;
 
  signals:
   // The condition holds the search; the receiver starts it (no hooks, application condition).

@@ -30,6 +30,7 @@ namespace qm {
 class CGripBar;
 class ColumnWidthStore;
 class CPageSearchResult;
+class CReplaceBar;
 class Profile;
 struct AppSettings;
 
@@ -90,6 +91,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* resultBar() const { return resultBar_; }
   CGripBar* fileListBar() const { return fileListBar_; }
   CPageSearchResult* resultPage() const { return resultPage_; }
+  // Under the result list: the preview, replace and undo of a replace in files.
+  CReplaceBar* replaceBar() const { return replaceBar_; }
+  // A search runs, or files are being replaced.
+  bool IsBusy() const;
   QMdiArea* mdiArea() const { return mdi_; }
   SearchResultStore& store() { return search_.store(); }
   SearchCondition& pluginCondition() { return search_.pluginCondition(); }
@@ -122,6 +127,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed);
 
   void FindInFiles();
+  void OpenReplaceDialog();
+  void ShowReplaceEnd(const QString& summary, const QString& skipped);
   void SearchAgain();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
@@ -142,6 +149,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* resultBar_ = nullptr;
   CGripBar* fileListBar_ = nullptr;
   CPageSearchResult* resultPage_ = nullptr;
+  CReplaceBar* replaceBar_ = nullptr;
   QWidget* fileListPage_ = nullptr;
   QTimer idleTimer_;
 
