@@ -512,6 +512,7 @@ void CMainFrame::CreateDockingBars() {
   resultPage_->setParent(resultBox);
   resultLayout->addWidget(resultPage_, 1);
   replaceBar_ = new CReplaceBar(search_.store(), resultPage_, resultBox);
+  replaceBar_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
   resultLayout->addWidget(replaceBar_);
   if (const AppSettings* settings = context_.settings) {
     replaceBar_->SetBackupSource([settings] { return settings->BackupFile != 0; });
@@ -608,7 +609,8 @@ void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const Q
 
 void CMainFrame::ShowReplaceEnd(const QString& summary, const QString& skipped) {
   // The summary pane names the first file left and why; its tool tip lists them all.
-  const QString first = skipped.section(QLatin1Char('\n'), 0, 0);
+  QString first = skipped.section(QLatin1Char('\n'), 0, 0);
+  first = first.mid(first.lastIndexOf(QLatin1Char('/'), first.indexOf(U("："))) + 1);  // its name is enough here
   SetStatusPane(1, first.isEmpty() ? summary : summary + U(" ") + first + (skipped.contains(QLatin1Char('\n')) ? U(" …") : QString()));
   panes_[1]->setToolTip(skipped);
   UpdateCommands();
@@ -661,6 +663,7 @@ void CMainFrame::ChangeFont() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (context_.setViewFont) context_.setViewFont(chosen);
   resultPage_->ApplyFont(chosen);
+  replaceBar_->ApplyFont(chosen);
   QApplication::restoreOverrideCursor();
 }
 

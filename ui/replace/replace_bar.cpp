@@ -94,6 +94,11 @@ void CReplaceBar::UpdateButtons() {
   if (!armed_ && undo_.empty() && !IsRunning()) hide();
 }
 
+void CReplaceBar::ApplyFont(const QFont& font) {
+  before_->setFont(font);
+  after_->setFont(font);
+}
+
 QString CReplaceBar::previewBefore() const { return before_->text(); }
 QString CReplaceBar::previewAfter() const { return after_->text(); }
 

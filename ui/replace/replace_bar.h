@@ -47,6 +47,8 @@ class CReplaceBar final : public QWidget {
   void SetDocumentReplacer(DocumentReplacer* documents) { documents_ = documents; }
   // Whether replaced files are backed up, asked at each replace (the options sheet changes it).
   void SetBackupSource(std::function<bool()> source) { backupSource_ = std::move(source); }
+  // The lines of the preview in the text font of the result list.
+  void ApplyFont(const QFont& font);
   bool IsRunning() const { return worker_.joinable(); }
   bool CanReplace() const;
   bool CanUndo() const { return !IsRunning() && !undo_.empty(); }
