@@ -216,6 +216,37 @@ void WriteReplaceDialogKeys(Profile& profile, const ReplaceDialogKeys& keys) {
   profile.WriteInt(kReplaceSection, "ReplaceSelect", keys.replaceSelect);
 }
 
+namespace {
+
+const char* HistorySection(EditorHistory history) {
+  return history == EditorHistory::Find ? kFindSection : kReplaceSection;
+}
+
+std::string HistoryKey(size_t index) { return "History" + std::to_string(index); }
+
+}  // namespace
+
+std::vector<std::string> ReadEditorHistory(const Profile& profile, EditorHistory history) {
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < kEditorHistoryCount; ++i) {
+    if (!profile.HasKey(HistorySection(history), HistoryKey(i))) break;
+    std::string text = profile.ReadText(HistorySection(history), HistoryKey(i), "");
+    if (!text.empty() && std::find(entries.begin(), entries.end(), text) == entries.end()) {
+      entries.push_back(std::move(text));
+    }
+  }
+  return entries;
+}
+
+void AddToEditorHistory(Profile& profile, EditorHistory history, std::string_view text) {
+  if (text.empty()) return;
+  std::vector<std::string> entries = ReadEditorHistory(profile, history);
+  entries.erase(std::remove(entries.begin(), entries.end(), text), entries.end());
+  entries.insert(entries.begin(), std::string(text));
+  if (entries.size() > kEditorHistoryCount) entries.resize(kEditorHistoryCount);
+  for (size_t i = 0; i < entries.size(); ++i) profile.WriteText(HistorySection(history), HistoryKey(i), entries[i]);
+}
+
 PageMargins ReadPageMargins(const Profile& profile) {
   PageMargins margins;
   margins.left = profile.ReadInt(kPageSetupSection, "LeftMargin", margins.left);
@@ -223,6 +254,13 @@ PageMargins ReadPageMargins(const Profile& profile) {
   margins.top = profile.ReadInt(kPageSetupSection, "TopMargin", margins.top);
   margins.bottom = profile.ReadInt(kPageSetupSection, "BottomMargin", margins.bottom);
   return margins;
+}
+
+void WritePageMargins(Profile& profile, const PageMargins& margins) {
+  profile.WriteInt(kPageSetupSection, "LeftMargin", margins.left);
+  profile.WriteInt(kPageSetupSection, "RightMargin", margins.right);
+  profile.WriteInt(kPageSetupSection, "TopMargin", margins.top);
+  profile.WriteInt(kPageSetupSection, "BottomMargin", margins.bottom);
 }
 
 }  // namespace qm

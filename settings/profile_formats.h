@@ -138,6 +138,15 @@ struct ReplaceDialogKeys {
 ReplaceDialogKeys ReadReplaceDialogKeys(const Profile& profile);
 void WriteReplaceDialogKeys(Profile& profile, const ReplaceDialogKeys& keys);
 
+// The drop-down lists of the editor's find and replace fields, newest first, as "History0" ...
+// "History15": the texts searched for in "Edit\Find", the replacement texts in "Edit\Replace".
+inline constexpr size_t kEditorHistoryCount = 16;
+enum class EditorHistory { Find, Replace };
+std::vector<std::string> ReadEditorHistory(const Profile& profile, EditorHistory history);
+// Puts text at the front (an equal entry moves there, the oldest falls off past 16) and writes the
+// list. An empty text changes nothing.
+void AddToEditorHistory(Profile& profile, EditorHistory history, std::string_view text);
+
 // "Edit\PageSetup": print margins in hundredths of a millimetre, 10 mm each by default.
 struct PageMargins {
   int32_t left = 1000;
@@ -147,5 +156,6 @@ struct PageMargins {
   bool operator==(const PageMargins&) const = default;
 };
 PageMargins ReadPageMargins(const Profile& profile);
+void WritePageMargins(Profile& profile, const PageMargins& margins);
 
 }  // namespace qm

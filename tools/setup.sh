@@ -10,6 +10,7 @@ packages=(
   libpcre2-dev libsimpleini-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
+  poppler-utils
   "$@"
 )
 

@@ -1,18 +1,25 @@
 #include "app/shell/quillmarsh_app.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <clocale>
 
 #include "engine/text_util.h"
+#include "editor/model/text_buffer.h"
+#include "editor/widget/text_edit_view.h"
 #include "platform/codepage.h"
+#include "platform/file_save.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
@@ -38,6 +45,69 @@ class DesktopDefaults final : public SystemDefaults {
   ColorRef WindowTextColor() const override { return ToColorRef(QApplication::palette().color(QPalette::Text)); }
   ColorRef ScrollBarColor() const override { return ToColorRef(QApplication::palette().color(QPalette::Button)); }
   LogFontRecord DefaultFont() const override { return DefaultTextFontRecord(); }
+};
+
+void ShowError(const QString& text);
+
+// A file shown and edited in a window of its own, until documents own their buffers: it saves
+// (Ctrl+S) and asks before it closes with changes.
+class BareEditorWindow final : public QWidget, public CommandTarget {
+ public:
+  BareEditorWindow(const QString& path, const QFont& font, Profile* profile) : path_(path.toStdString()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QFileInfo(path).fileName());
+    view_ = new CTextEditView(this);
+    view_->SetViewFont(font);
+    view_->SetProfile(profile);
+    view_->logic().ChooseSyntax(path_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+  }
+  ~BareEditorWindow() override { view_->AttachBuffer(nullptr); }
+  bool Load() {
+    if (!buffer_.LoadText(path_, kLineEndDetect)) return false;
+    view_->AttachBuffer(&buffer_);
+    return true;
+  }
+
+  bool OnCommand(int id) override {
+    if (id != ID_FILE_SAVE) return false;
+    Save();
+    return true;
+  }
+  bool OnUpdateCommand(int id, CommandState& state) override {
+    if (id != ID_FILE_SAVE) return false;
+    state.enabled = buffer_.IsModified();
+    return true;
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (buffer_.IsModified()) {
+      QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), U("%1 への変更を保存しますか?").arg(windowTitle()),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+      const int answer = box.exec();
+      if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save())) {
+        event->ignore();
+        return;
+      }
+    }
+    event->accept();
+  }
+
+ private:
+  bool Save() {
+    SaveFailure failure;
+    if (buffer_.WriteText(path_, kLineEndOwnStyle, true, &failure)) return true;
+    ShowError(QString::fromStdString(failure.Message()));
+    return false;
+  }
+
+  std::string path_;
+  CTextBuffer buffer_;
+  CTextEditView* view_;
 };
 
 void ShowError(const QString& text) {
@@ -117,9 +187,9 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.application = this;
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
-  // Files on the command line open as documents once the editor windows exist; until then the
-  // program starts with its main window alone.
   frame_->RestorePlacement(kShowNormal);
+  // Files on the command line open in editor windows of their own.
+  for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
   return true;
 }
 
@@ -131,6 +201,20 @@ int CQuillmarshApp::ExitInstance() {
   const FlushResult saved = SaveSettings(profile_, settings_, condition_);
   if (!saved.ok && !saved.report.empty()) ShowError(QString::fromStdString(saved.report));
   return kAppExitOk;
+}
+
+QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) {
+  auto* window = new BareEditorWindow(path, viewFont_, &profile_);
+  if (!window->Load()) {
+    delete window;
+    ShowError(U("%1 を開けません").arg(path));
+    return nullptr;
+  }
+  QMdiSubWindow* sub = frame_->mdiArea()->addSubWindow(window);
+  sub->resize(640, 480);
+  sub->show();
+  window->setFocus();
+  return window;
 }
 
 void CQuillmarshApp::SetViewFont(const QFont& font) {

@@ -55,6 +55,8 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   Profile& profile() { return profile_; }
   const QFont& viewFont() const { return viewFont_; }
   void SetViewFont(const QFont& font);
+  // Opens a file in an editor window of its own; none, after a message, when it cannot be read.
+  QWidget* OpenEditorWindow(const QString& path);
 
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandState& state) override;

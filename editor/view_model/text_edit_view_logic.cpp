@@ -326,6 +326,33 @@ bool CTextEditViewLogic::ReplaceSelection(std::string_view text) {
   return true;
 }
 
+void CTextEditViewLogic::InsertComposedText(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 32) bytes += c;  // no line breaks or controls
+  }
+  if (bytes.empty()) return;
+  OpenGroup(false);
+  if (!IsEditable()) {
+    CloseGroup();
+    return;
+  }
+  overtypeTrailBytes_ = 0;
+  if (!DeleteSelection() && overtype_) {
+    const std::string_view line = LineText(caret_.y);
+    int32_t end = caret_.x;
+    for (size_t pos = 0; pos < bytes.size() && end < static_cast<int32_t>(line.size());
+         pos += CharLength(bytes, pos)) {
+      end = CharEndAt(line, end);
+    }
+    if (end > caret_.x) Remove(caret_, TextPos(end, caret_.y), kActionTyping);
+  }
+  TextPos end;
+  if (Insert(caret_, bytes, kActionTyping, end)) PlaceCaret(end);
+  KeepCaretOnCharacter();
+  CloseGroup();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drag and drop
 

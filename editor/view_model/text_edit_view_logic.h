@@ -47,6 +47,9 @@ class CTextEditViewLogic : public CTextViewLogic {
   bool Redo();
   // Replaces a non-empty selection with text and selects the new text.
   bool ReplaceSelection(std::string_view text);
+  // Text an input method committed: one insertion that one undo takes back, over the selection
+  // or, in overtype mode, over as many characters of the line.
+  void InsertComposedText(std::string_view text);
   // Runs edits (ReplaceSelection and the like) as one undo step, however many they are.
   template <class Edits>
   void EditAsOneStep(Edits&& edits) {

@@ -58,6 +58,7 @@ void CTextViewLogic::SetHost(ViewHost* host) {
 
 void CTextViewLogic::ChooseSyntax(std::string_view fileName) {
   syntax_.ChooseSyntax(fileName);
+  longLine_.line = -1;
   parseStates_.Reset();
   if (hasWindow_) host_->InvalidateAll(false);
 }
@@ -77,6 +78,7 @@ void CTextViewLogic::ResetState() {
   idealColumn_ = -1;
   anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
   parseStates_.Reset();
+  longLine_.line = -1;
   widths_.clear();
   widthCounts_.Clear();
   widthsCounted_ = false;
@@ -196,6 +198,7 @@ void CTextViewLogic::DetachBuffer() {
 
 void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* adjuster, uint32_t hint,
                                      int32_t line) {
+  if ((hint & HINT_FLAGS) == 0) longLine_.line = -1;
   RecalcMarginWidth();
   if ((hint & HINT_RESET) != 0) {
     ResetState();
@@ -354,6 +357,7 @@ void CTextViewLogic::RecalcMarginWidth() {
 TextPos CTextViewLogic::ClientToText(ViewPoint point) {
   int32_t line = std::clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
   int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
+  if (line == longLine_.line) return TextPos(LongLineOffsetAtColumn(column), line);
   return TextPos(OffsetAtColumn(LineText(line), column), line);
 }
 
@@ -362,6 +366,7 @@ ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
 }
 
 int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
+  if (line == longLine_.line) return LongLineColumn(x);
   return qm::DisplayColumn(LineText(line), x, kTabSize);
 }
 

@@ -265,6 +265,10 @@ class CTextViewLogic : public TextBufferView {
   MarginPaint PaintMargin(int32_t line) const;
   // line -1 (past the text) gives a row that is all colour 0.
   void DrawLine(int32_t line, LinePaint& out);
+  // DrawLine for the display columns [firstColumn, lastColumn) that the window shows: a very
+  // long line is coloured and measured once and then laid out only where it is seen (its runs
+  // start at or before firstColumn; endColumn lies beyond lastColumn unless the line ends there).
+  void DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
 
   // --- printing ---
   bool PageFooterOn() const { return pageFooter_; }
@@ -322,6 +326,9 @@ class CTextViewLogic : public TextBufferView {
   void ScrollForEnsure(int32_t top, int32_t offset);
   void AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
                   const LineColours& override, LinePaint& out);
+  // Columns and hit tests on the long line laid out last, from its checkpoints.
+  int32_t LongLineColumn(int32_t x) const;
+  int32_t LongLineOffsetAtColumn(int32_t column) const;
   void EnsureWidthCache();
   void UpdateWidths(int32_t line, int32_t newCount);
   void InsertUnmeasured(size_t pos, size_t count);
@@ -375,6 +382,14 @@ class CTextViewLogic : public TextBufferView {
   bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
   bool scrollSuppressed_ = false;
   std::vector<ColourBlock> blocks_;  // reused by DrawLine
+  // The colour blocks and column checkpoints of the last very long line drawn; any change of
+  // the text, the syntax or the state forgets them.
+  struct LongLineLayout {
+    int32_t line = -1;
+    std::vector<ColourBlock> blocks;
+    std::vector<std::pair<int32_t, int32_t>> checkpoints;  // (byte offset, display column)
+  };
+  LongLineLayout longLine_;
 };
 
 }  // namespace qm

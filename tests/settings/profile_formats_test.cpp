@@ -148,6 +148,27 @@ TEST(EditorKeys, DefaultsAndSharedFindWhat) {
 
   profile.LoadFromText("[Edit\\PageSetup]\nLeftMargin=1500\nTopMargin=x\n");
   EXPECT_EQ(ReadPageMargins(profile), (PageMargins{1500, 1000, 1000, 1000}));
+  WritePageMargins(profile, PageMargins{2500, 500, 1200, 0});
+  EXPECT_EQ(ReadPageMargins(profile), (PageMargins{2500, 500, 1200, 0}));
+  EXPECT_EQ(profile.ReadInt("Edit\\PageSetup", "RightMargin", 9), 500);
+}
+
+TEST(EditorKeys, FindAndReplaceHistoriesKeepSixteenNewestFirst) {
+  Profile profile;
+  profile.LoadFromText("[Edit\\Find]\nHistory0=b\nHistory1=a\nHistory3=skipped\n");
+  EXPECT_EQ(ReadEditorHistory(profile, EditorHistory::Find), (std::vector<std::string>{"b", "a"}));
+  EXPECT_TRUE(ReadEditorHistory(profile, EditorHistory::Replace).empty());
+
+  AddToEditorHistory(profile, EditorHistory::Find, "a");  // an entry there moves to the front
+  AddToEditorHistory(profile, EditorHistory::Find, "");
+  EXPECT_EQ(ReadEditorHistory(profile, EditorHistory::Find), (std::vector<std::string>{"a", "b"}));
+  for (int i = 0; i < 20; ++i) AddToEditorHistory(profile, EditorHistory::Replace, "r" + std::to_string(i));
+  const std::vector<std::string> replaced = ReadEditorHistory(profile, EditorHistory::Replace);
+  ASSERT_EQ(replaced.size(), kEditorHistoryCount);
+  EXPECT_EQ(replaced.front(), "r19");
+  EXPECT_EQ(replaced.back(), "r4");
+  EXPECT_EQ(profile.ReadText("Edit\\Replace", "History0", ""), "r19");
+  EXPECT_EQ(ReadEditorHistory(profile, EditorHistory::Find).size(), size_t(2)) << "the lists are apart";
 }
 
 }  // namespace

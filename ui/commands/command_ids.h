@@ -105,6 +105,7 @@ inline constexpr int ID_EDIT_TOGGLE_BOOKMARK = 37223;  // Ctrl+F2
 inline constexpr int ID_EDIT_GOTO_NEXT_BOOKMARK = 37224;  // F2
 inline constexpr int ID_EDIT_GOTO_PREV_BOOKMARK = 37225;  // Shift+F2
 inline constexpr int ID_EDIT_CLEAR_ALL_BOOKMARKS = 37226;  // Ctrl+Shift+F2
+inline constexpr int ID_EDIT_GO_TO_LINE = 37227;  // Ctrl+G: the go-to-line dialog
 
 // The status-bar prompt of a command, then after "\n" its tool tip; "" for a command without one.
 // Texts are UTF-8.

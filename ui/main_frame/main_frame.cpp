@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -194,6 +195,7 @@ CMainFrame::~CMainFrame() {
   // A window destroyed without a close (a test, an early exit) still never leaves a worker behind.
   search_.StopAndWait();
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  qApp->removeEventFilter(this);
   // The base class hides the editor windows still open, which activates none of them: the menu
   // switch must not run on a frame that is gone.
   if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
@@ -221,6 +223,9 @@ bool CMainFrame::Create() {
   idleTimer_.start(kIdleUpdateMs);
   // Commands follow the focus (the list's copy, later the editor's), so keys find them enabled.
   connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateCommands);
+  // A key is matched against the shortcuts with the rules as they are now, not as the last idle
+  // update left them: Ctrl+S right after typing saves.
+  qApp->installEventFilter(this);
   UpdateCommands();
   return true;
 }
@@ -307,13 +312,35 @@ QMenu* CMainFrame::popup(const QString& title) const {
   return nullptr;
 }
 
+// The widgets that are offered a command before the frame: the focus widget and its parents,
+// then, when the focus is outside the editor windows (the menu bar opened by keys, a bar), the
+// active editor window's focus widget and its parents, as the active view comes first.
+std::vector<CommandTarget*> CMainFrame::CommandTargets() const {
+  std::vector<CommandTarget*> targets;
+  auto chain = [&](QWidget* from, QWidget* stop) {
+    for (QWidget* widget = from; widget && widget != stop; widget = widget->parentWidget()) {
+      auto* target = dynamic_cast<CommandTarget*>(widget);
+      if (target && target != this && std::find(targets.begin(), targets.end(), target) == targets.end()) {
+        targets.push_back(target);
+      }
+      if (widget == this) break;
+    }
+  };
+  QWidget* focus = QApplication::focusWidget();
+  chain(focus, nullptr);
+  QMdiSubWindow* active = mdi_ ? mdi_->activeSubWindow() : nullptr;
+  if (active && active->widget() && !(focus && active->isAncestorOf(focus))) {
+    QWidget* inner = active->widget()->focusWidget();
+    chain(inner && active->isAncestorOf(inner) ? inner : active->widget(), active);
+  }
+  return targets;
+}
+
 void CMainFrame::RunCommand(int id) {
   // The enable rule guards keys and buttons alike; a command is never run while disabled.
   if (!UpdateCommand(id).enabled) return;
-  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-    auto* target = dynamic_cast<CommandTarget*>(widget);
-    if (target && target != this && target->OnCommand(id)) return;
-    if (widget == this) break;
+  for (CommandTarget* target : CommandTargets()) {
+    if (target->OnCommand(id)) return;
   }
   if (OnCommand(id)) return;
   if (context_.application) context_.application->OnCommand(id);
@@ -321,10 +348,8 @@ void CMainFrame::RunCommand(int id) {
 
 CommandState CMainFrame::UpdateCommand(int id) {
   CommandState state;
-  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-    auto* target = dynamic_cast<CommandTarget*>(widget);
-    if (target && target != this && target->OnUpdateCommand(id, state)) return state;
-    if (widget == this) break;
+  for (CommandTarget* target : CommandTargets()) {
+    if (target->OnUpdateCommand(id, state)) return state;
   }
   if (OnUpdateCommand(id, state)) return state;
   if (context_.application && context_.application->OnUpdateCommand(id, state)) return state;
@@ -722,6 +747,13 @@ void CMainFrame::SavePlacement() {
   placement.right = normal.left() + normal.width();
   placement.bottom = normal.top() + normal.height();
   WriteWindowPos(*context_.profile, placement);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusWidget() && isActiveWindow()) {
+    UpdateCommands();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool CMainFrame::event(QEvent* event) {

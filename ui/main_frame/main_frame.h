@@ -111,8 +111,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void closeEvent(QCloseEvent* event) override;
   // Prompts of tool-bar buttons go to pane 0; those of an open menu cover the whole bar.
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::vector<CommandTarget*> CommandTargets() const;
   void CreateActions();
   void BuildMenus();
   void ShowMenu(bool documentMenu);

@@ -1,0 +1,859 @@
+#include "editor/widget/text_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "editor/view_model/text_layout.h"
+#include "editor/widget/editor_dialogs.h"
+#include "ui/common/qt_text.h"
+#include "platform/codepage.h"
+#include "ui/commands/command_ids.h"
+
+namespace qm {
+
+namespace {
+
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;
+const Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+// The keys of the editor's key table that every view has.
+const std::vector<EditorKey>& ViewKeys() {
+  static const std::vector<EditorKey> keys = [] {
+    std::vector<EditorKey> table = {
+        {Qt::Key_Left, kNone, ID_EDIT_CHAR_LEFT},          {Qt::Key_Left, kShift, ID_EDIT_EXT_CHAR_LEFT},
+        {Qt::Key_Right, kNone, ID_EDIT_CHAR_RIGHT},        {Qt::Key_Right, kShift, ID_EDIT_EXT_CHAR_RIGHT},
+        {Qt::Key_Left, kCtrl, ID_EDIT_WORD_LEFT},          {Qt::Key_Left, kCtrlShift, ID_EDIT_EXT_WORD_LEFT},
+        {Qt::Key_Right, kCtrl, ID_EDIT_WORD_RIGHT},        {Qt::Key_Right, kCtrlShift, ID_EDIT_EXT_WORD_RIGHT},
+        {Qt::Key_Up, kNone, ID_EDIT_LINE_UP},              {Qt::Key_Up, kShift, ID_EDIT_EXT_LINE_UP},
+        {Qt::Key_Down, kNone, ID_EDIT_LINE_DOWN},          {Qt::Key_Down, kShift, ID_EDIT_EXT_LINE_DOWN},
+        {Qt::Key_Up, kCtrl, ID_EDIT_SCROLL_UP},            {Qt::Key_Down, kCtrl, ID_EDIT_SCROLL_DOWN},
+        {Qt::Key_PageUp, kNone, ID_EDIT_PAGE_UP},          {Qt::Key_PageUp, kShift, ID_EDIT_EXT_PAGE_UP},
+        {Qt::Key_PageDown, kNone, ID_EDIT_PAGE_DOWN},      {Qt::Key_PageDown, kShift, ID_EDIT_EXT_PAGE_DOWN},
+        {Qt::Key_End, kNone, ID_EDIT_LINE_END},            {Qt::Key_End, kShift, ID_EDIT_EXT_LINE_END},
+        {Qt::Key_Home, kNone, ID_EDIT_HOME},               {Qt::Key_Home, kShift, ID_EDIT_EXT_HOME},
+        {Qt::Key_Home, kCtrl, ID_EDIT_TEXT_BEGIN},         {Qt::Key_Home, kCtrlShift, ID_EDIT_EXT_TEXT_BEGIN},
+        {Qt::Key_End, kCtrl, ID_EDIT_TEXT_END},            {Qt::Key_End, kCtrlShift, ID_EDIT_EXT_TEXT_END},
+        {Qt::Key_C, kCtrl, ID_EDIT_COPY},                  {Qt::Key_Insert, kCtrl, ID_EDIT_COPY},
+        {Qt::Key_A, kCtrl, ID_EDIT_SELECT_ALL},            {Qt::Key_F, kCtrl, ID_EDIT_FIND},
+        {Qt::Key_F3, kNone, ID_EDIT_REPEAT},               {Qt::Key_F3, kShift, ID_EDIT_FIND_PREVIOUS},
+        {Qt::Key_F2, kCtrl, ID_EDIT_TOGGLE_BOOKMARK},      {Qt::Key_F2, kNone, ID_EDIT_GOTO_NEXT_BOOKMARK},
+        {Qt::Key_F2, kShift, ID_EDIT_GOTO_PREV_BOOKMARK},  {Qt::Key_F2, kCtrlShift, ID_EDIT_CLEAR_ALL_BOOKMARKS},
+        {Qt::Key_G, kCtrl, ID_EDIT_GO_TO_LINE},
+    };
+    for (int n = 0; n <= 9; ++n) {
+      table.push_back({Qt::Key_0 + n, kCtrl, ID_EDIT_TOGGLE_BOOKMARK0 + n});
+      table.push_back({Qt::Key_0 + n, kAlt, ID_EDIT_GO_BOOKMARK0 + n});
+    }
+    return table;
+  }();
+  return keys;
+}
+
+QColor ColourOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+DragRunner& CurrentDragRunner() {
+  static DragRunner runner;
+  return runner;
+}
+
+// The exact bytes of a text dragged or copied from one of our views.
+const QString kBytesMime = QStringLiteral("application/x-quillmarsh-bytes");
+
+// Lone LF and lone CR become CR LF, the break the buffer splits lines at.
+std::string WithLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string WithLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// The margin icons, in the order of MarginIconIndex: the four markers, numbered bookmarks 1 ... 9,
+// numbered bookmark 0, the bookmark, a marker, the hit line.
+QPixmap MakeIcon(int32_t index) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  auto digit = [&](int n) {
+    p.setPen(QColor(0, 60, 140));
+    p.setBrush(QColor(120, 180, 255));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(n));
+  };
+  if (index >= 3 && index <= 11) {
+    digit(index - 2);
+  } else if (index == 12) {
+    digit(0);
+  } else if (index == 13) {  // the bookmark: a flag
+    p.setPen(QColor(0, 80, 0));
+    p.setBrush(QColor(60, 200, 90));
+    QPainterPath flag;
+    flag.moveTo(3, 2);
+    flag.lineTo(13, 5.5);
+    flag.lineTo(3, 9);
+    flag.closeSubpath();
+    p.drawPath(flag);
+    p.drawLine(QPointF(3, 2), QPointF(3, 14));
+  } else if (index == 15) {  // the hit line: an arrow
+    p.setPen(QColor(120, 80, 0));
+    p.setBrush(QColor(255, 210, 0));
+    const QPointF arrow[] = {{2, 5}, {8, 5}, {8, 1.5}, {14.5, 8}, {8, 14.5}, {8, 11}, {2, 11}};
+    p.drawPolygon(arrow, 7);
+  } else {  // markers: dots of their own colours
+    static const QColor colours[] = {QColor(220, 60, 60), QColor(230, 140, 20), QColor(150, 60, 200)};
+    const QColor colour = index == 14 ? QColor(40, 160, 160) : colours[std::clamp(index, 0, 2)];
+    p.setPen(colour.darker(150));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(3, 3, 10, 10));
+  }
+  return pixmap;
+}
+
+// The margin's cursor: an arrow that points to the right, at the line.
+const QCursor& MarginCursor() {
+  static const QCursor cursor = [] {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF arrow[] = {{17, 1}, {17, 18}, {13, 14}, {10, 21}, {7, 20}, {10, 13}, {5, 13}};
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(Qt::black);
+    p.drawPolygon(arrow, 7);
+    p.end();
+    return QCursor(pixmap, 17, 1);
+  }();
+  return cursor;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+CTextView::CTextView(QWidget* parent) : CTextView(std::make_unique<CTextViewLogic>(), parent) {}
+
+CTextView::CTextView(std::unique_ptr<CTextViewLogic> logic, QWidget* parent)
+    : QAbstractScrollArea(parent), logic_(std::move(logic)) {
+  Init();
+}
+
+CTextView::~CTextView() {
+  delete findDlg_.data();
+  logic_->DetachBuffer();
+  logic_->SetHost(nullptr);
+}
+
+void CTextView::Init() {
+  setFocusPolicy(Qt::StrongFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted; nothing erased
+  viewport()->setMouseTracking(true);                  // the cursor follows margin and selection
+  viewport()->setCursor(Qt::IBeamCursor);
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { OnScrollAction(ScrollBar::Vertical, action); });
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { OnScrollAction(ScrollBar::Horizontal, action); });
+  const int flash = QApplication::cursorFlashTime();
+  if (flash > 0) blink_.setInterval(flash / 2);
+  connect(&blink_, &QTimer::timeout, this, &CTextView::BlinkCaret);
+  SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  logic_->SetHost(this);
+}
+
+void CTextView::AttachBuffer(CTextBuffer* buffer) {
+  logic_->AttachBuffer(buffer);
+  viewport()->update();
+}
+
+void CTextView::SetViewFont(const QFont& font) {
+  font_ = font;
+  font_.setKerning(false);
+  fontsMade_ = false;
+  glyphs_.clear();
+  batches_.clear();
+  const QFontMetrics metrics(font_);
+  ascent_ = metrics.ascent();
+  if (logic_ && logic_->HasWindow()) {
+    logic_->SetViewFont();
+  }
+}
+
+void CTextView::MakeFonts() {
+  for (int i = 0; i < 4; ++i) {
+    fonts_[i] = font_;
+    fonts_[i].setWeight((i & 1) != 0 ? QFont::Bold : QFont::Normal);
+    fonts_[i].setItalic((i & 2) != 0);
+    Face& face = faces_[i];
+    face.raw = QRawFont::fromFont(fonts_[i]);
+    std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
+    if (!face.raw.isValid()) continue;
+    QChar chars[95];
+    for (int c = 0; c < 95; ++c) chars[c] = QChar(0x20 + c);
+    int count = 95;
+    if (!face.raw.glyphIndexesForChars(chars, 95, face.glyphs, &count) || count != 95) {
+      std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
+    }
+  }
+  fontsMade_ = true;
+}
+
+const QFont& CTextView::RunFont(bool bold, bool italic) {
+  if (!fontsMade_) MakeFonts();
+  return fonts_[(bold ? 1 : 0) | (italic ? 2 : 0)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// ViewHost
+
+FontMetrics CTextView::MeasureFont() {
+  const QFontMetrics metrics(font_);
+  return {std::max(1, metrics.height()), std::max(1, metrics.horizontalAdvance(QLatin1Char('X')))};
+}
+
+ViewPoint CTextView::ClientSize() { return {viewport()->width(), viewport()->height()}; }
+
+void CTextView::Invalidate(const ViewRect& rect) {
+  viewport()->update(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)));
+}
+
+void CTextView::InvalidateAll(bool) { viewport()->update(); }
+
+void CTextView::ScrollClient(int32_t dx, int32_t dy, const ViewRect& clip) {
+  const QRect area(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1));
+  // The caret and the text being composed are drawn over the text: they do not travel with it.
+  const QRect caret = caretRect();
+  viewport()->update(caret);
+  viewport()->scroll(dx, dy, area);
+  viewport()->update(QRect(0, caret.top() + dy, viewport()->width(), caret.height()));
+}
+
+void CTextView::SetScrollBar(ScrollBar bar, const ScrollBarState& state) {
+  QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
+  // The bar's positions run to the last page; a position beyond it (the text ends above the
+  // bottom) stays reachable.
+  const int last = std::max({0, state.max - std::max(0, state.page) + 1, state.pos});
+  scrollBar->setRange(0, last);
+  scrollBar->setPageStep(std::max(1, state.page));
+  scrollBar->setSingleStep(1);
+  scrollBar->setValue(state.pos);
+  scrollBar->setEnabled(state.enabled);
+}
+
+void CTextView::SetScrollPosition(ScrollBar bar, int32_t pos) {
+  QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
+  if (pos > scrollBar->maximum()) scrollBar->setMaximum(pos);
+  scrollBar->setValue(pos);
+}
+
+void CTextView::OnScrollAction(ScrollBar bar, int action) {
+  QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
+  ScrollRequest request;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: request = ScrollRequest::LineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: request = ScrollRequest::LineDown; break;
+    case QAbstractSlider::SliderPageStepSub: request = ScrollRequest::PageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: request = ScrollRequest::PageDown; break;
+    case QAbstractSlider::SliderToMinimum: request = ScrollRequest::Top; break;
+    case QAbstractSlider::SliderToMaximum: request = ScrollRequest::Bottom; break;
+    case QAbstractSlider::SliderMove: request = ScrollRequest::ThumbTrack; break;
+    default: return;
+  }
+  const int tracked = scrollBar->sliderPosition();
+  if (bar == ScrollBar::Vertical) {
+    logic_->OnVerticalScroll(request, tracked);
+    scrollBar->setSliderPosition(logic_->TopLine());
+  } else {
+    logic_->OnHorizontalScroll(request, tracked);
+    scrollBar->setSliderPosition(logic_->HorizontalOffset());
+  }
+}
+
+QRect CTextView::caretRect() const { return QRect(caretAt_, QSize(2, caretHeight_)); }
+
+void CTextView::UpdateCaretArea() { viewport()->update(caretRect().adjusted(-1, 0, 1, 0)); }
+
+void CTextView::PlaceCaret(bool visible, ViewPoint at) {
+  UpdateCaretArea();
+  caretHeight_ = logic_->LineHeight();
+  caretVisible_ = visible;
+  caretAt_ = QPoint(at.x, at.y);
+  caretOn_ = true;
+  UpdateCaretArea();
+  if (visible && blink_.interval() > 0) {
+    blink_.start();
+  } else {
+    blink_.stop();
+  }
+  // The input method follows the caret.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void CTextView::BlinkCaret() {
+  caretOn_ = !caretOn_;
+  UpdateCaretArea();
+}
+
+void CTextView::PlaceDropCaret(bool visible, ViewPoint at) {
+  const int height = logic_->LineHeight();
+  viewport()->update(QRect(dropCaretAt_, QSize(2, height)));
+  dropCaretVisible_ = visible;
+  dropCaretAt_ = QPoint(at.x, at.y);
+  viewport()->update(QRect(dropCaretAt_, QSize(2, height)));
+}
+
+void CTextView::SetCursorShape(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Margin: viewport()->setCursor(MarginCursor()); break;
+    case CursorShape::Arrow: viewport()->setCursor(Qt::ArrowCursor); break;
+    case CursorShape::IBeam: viewport()->setCursor(Qt::IBeamCursor); break;
+  }
+}
+
+void CTextView::StartTimer(int32_t id, int32_t milliseconds) { timers_[id].start(milliseconds, this); }
+
+void CTextView::StopTimer(int32_t id) {
+  auto it = timers_.find(id);
+  if (it != timers_.end()) it->second.stop();
+}
+
+bool CTextView::IsMouseButtonDown() {
+  return (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) != 0;
+}
+
+bool CTextView::ClipboardHasText() {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return mime != nullptr && (mime->hasText() || mime->hasFormat(kBytesMime));
+}
+
+bool CTextView::GetClipboardText(std::string& text) {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return mime != nullptr && TextFromMime(*mime, text);
+}
+
+bool CTextView::SetClipboardText(std::string_view text) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QGuiApplication::clipboard()->setMimeData(MimeFromText(text));
+  QApplication::restoreOverrideCursor();
+  return true;
+}
+
+bool CTextView::TextFromMime(const QMimeData& mime, std::string& bytes) {
+  if (mime.hasFormat(kBytesMime)) {
+    const QByteArray exact = mime.data(kBytesMime);
+    bytes = WithLineBreaks(std::string_view(exact.constData(), static_cast<size_t>(exact.size())));
+    return true;
+  }
+  if (!mime.hasText()) return false;
+  bytes = WithLineBreaks(ToCodePage(mime.text()));
+  return true;
+}
+
+QMimeData* CTextView::MimeFromText(std::string_view bytes) {
+  auto* mime = new QMimeData;
+  mime->setText(FromCodePage(WithLf(bytes)));
+  mime->setData(kBytesMime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return mime;
+}
+
+void CTextView::SetDragRunner(DragRunner runner) { CurrentDragRunner() = std::move(runner); }
+
+DropEffect CTextView::RunDragLoop(std::string_view text, DropEffects allowed) {
+  Qt::DropActions actions;
+  if ((allowed & kDropCopy) != 0) actions |= Qt::CopyAction;
+  if ((allowed & kDropMove) != 0) actions |= Qt::MoveAction;
+  QPointer<CTextView> self = this;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(MimeFromText(text));
+  const Qt::DropAction action = CurrentDragRunner() ? CurrentDragRunner()(*drag, actions)
+                                                    : drag->exec(actions, Qt::MoveAction);
+  if (!self) return DropEffect::None;
+  drag->deleteLater();
+  switch (action) {
+    case Qt::CopyAction: return DropEffect::Copy;
+    case Qt::MoveAction: return DropEffect::Move;
+    default: return DropEffect::None;
+  }
+}
+
+void CTextView::ShowMessage(std::string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillmarsh"), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+int CTextView::ColumnX(int32_t column) {
+  return logic_->MarginWidth() + logic_->CharWidth() * (column - logic_->HorizontalOffset());
+}
+
+void CTextView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const int height = logic_->LineHeight();
+  const QRect area = event->rect();
+  const int width = viewport()->width();
+  const int firstRow = std::max(0, area.top() / height);
+  const int lastRow = area.bottom() / height;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    int32_t line = logic_->TopLine() + row;
+    if (line >= logic_->LineCount()) line = -1;
+    PaintRow(painter, line, QRect(0, row * height, width, height));
+  }
+  const bool ownCaret = PaintOverlay(painter);
+  if (caretVisible_ && caretOn_ && !ownCaret) painter.fillRect(caretRect(), ColourOf(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
+  if (dropCaretVisible_) painter.fillRect(QRect(dropCaretAt_, QSize(2, height)), Qt::gray);
+}
+
+void CTextView::PaintRow(QPainter& painter, int32_t line, const QRect& row) {
+  const int margin = logic_->MarginWidth();
+  PaintMarginRow(painter, line, QRect(row.left(), row.top(), margin, row.height()));
+  PaintTextRow(painter, line, QRect(margin, row.top(), row.width() - margin, row.height()));
+}
+
+void CTextView::PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect) {
+  const MarginPaint paint = logic_->PaintMargin(line);
+  painter.fillRect(QRect(rect.left(), rect.top(), std::max(0, rect.width() - 3), rect.height()), ColourOf(paint.background));
+  painter.fillRect(QRect(rect.right() - 2, rect.top(), 3, rect.height()), ColourOf(paint.edge));
+  if (line < 0) return;
+  if (paint.icon >= 0) {
+    painter.drawPixmap(rect.left() + 5, rect.top() + (rect.height() - 16) / 2, MarginIcon(paint.icon));
+  }
+  painter.setFont(font_);
+  painter.setPen(ColourOf(paint.numberColour));
+  const QString number = QString::fromLatin1(paint.number.data(), static_cast<qsizetype>(paint.number.size()));
+  const int textWidth = QFontMetrics(font_).horizontalAdvance(number);
+  painter.drawText(QPoint(rect.right() + 1 - 3 - textWidth, rect.top() + ascent_), number);
+}
+
+const QPixmap& CTextView::MarginIcon(int32_t index) {
+  if (icons_.empty()) {
+    for (int32_t i = 0; i < 16; ++i) icons_.push_back(MakeIcon(i));
+  }
+  return icons_[static_cast<size_t>(std::clamp(index, 0, 15))];
+}
+
+void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect) {
+  LinePaint& paint = linePaint_;
+  const int cw = logic_->CharWidth();
+  const int32_t first = logic_->HorizontalOffset();
+  logic_->DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
+  painter.save();
+  painter.setClipRect(rect);
+  painter.fillRect(rect, ColourOf(paint.lineBackground));
+  const std::string_view text = logic_->LineText(line);
+  for (size_t i = 0; i < paint.runs.size(); ++i) {
+    const int32_t end = i + 1 < paint.runs.size() ? paint.runs[i + 1].column : paint.endColumn;
+    DrawText(painter, text, paint.runs[i], end, rect);
+  }
+  FlushGlyphs(painter);
+  int x = std::max(rect.left(), ColumnX(paint.endColumn));
+  if (paint.lineBreakSelected) {
+    painter.fillRect(QRect(x, rect.top(), cw, rect.height()), ColourOf(paint.selectedBackground));
+    x += cw;
+  }
+  if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), ColourOf(paint.rest));
+  painter.restore();
+}
+
+void CTextView::FlushGlyphs(QPainter& painter) {
+  for (GlyphBatch& batch : batches_) {
+    if (batch.glyphs.isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(faces_[batch.face].raw);
+    run.setGlyphIndexes(batch.glyphs);
+    run.setPositions(batch.positions);
+    painter.setPen(QColor::fromRgb(batch.colour));
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    batch.glyphs.clear();
+    batch.positions.clear();
+  }
+}
+
+// The character as drawn, from the bytes of one character of the code page; a byte or sequence
+// that is no character of the code page is a substitute.
+QString CTextView::GlyphOf(std::string_view text, size_t pos, size_t length, bool& substitute) {
+  substitute = false;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (length == 1 && lead < 0x80) {
+    if (lead < 0x20) return QString(QChar(0x2400 + lead));  // the control pictures
+    if (lead == 0x7F) return QString(QChar(0x2421));
+    return QString(QChar(lead));
+  }
+  uint32_t key = 0;
+  for (size_t i = 0; i < length && i < 4; ++i) key = (key << 8) | static_cast<unsigned char>(text[pos + i]);
+  key ^= static_cast<uint32_t>(length) << 29;
+  auto it = glyphs_.constFind(key);
+  if (it == glyphs_.constEnd()) {
+    const std::string_view bytes = text.substr(pos, length);
+    QString glyph;
+    if (SystemCodePage() != CodePage::Utf8 || length > 1) {
+      glyph = FromCodePage(bytes);
+    }
+    if (glyph.isEmpty() || glyph.contains(QChar(0xFFFD)) || (SystemCodePage() == CodePage::Utf8 && length == 1)) {
+      glyph.clear();  // empty: a substitute
+    }
+    it = glyphs_.insert(key, glyph);
+  }
+  if (it->isEmpty()) {
+    substitute = true;
+    return QString(QChar(0xFFFD));
+  }
+  return *it;
+}
+
+// Draws bytes of one run from its column: only the characters inside the row are laid out.
+void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn,
+                         const QRect& rect) {
+  const int cw = logic_->CharWidth();
+  const int top = rect.top();
+  const int height = rect.height();
+  const int runLeft = ColumnX(run.column);
+  const int runRight = ColumnX(endColumn);
+  if (runRight <= rect.left() || runLeft > rect.right()) return;
+  if (run.background != linePaint_.lineBackground) {
+    painter.fillRect(QRect(QPoint(std::max(runLeft, rect.left()), top),
+                           QPoint(std::min(runRight, rect.right() + 1) - 1, top + height - 1)),
+                     ColourOf(run.background));
+  }
+  const QColor textColour = ColourOf(run.text);
+  const QFont& font = RunFont(run.bold, run.italic);
+  const int faceIndex = (run.bold ? 1 : 0) | (run.italic ? 2 : 0);
+  const Face& face = faces_[faceIndex];
+  GlyphBatch* batch = nullptr;
+  for (GlyphBatch& candidate : batches_) {
+    if (candidate.colour == textColour.rgb() && candidate.face == faceIndex) batch = &candidate;
+  }
+  if (batch == nullptr) {
+    batches_.push_back({textColour.rgb(), faceIndex, {}, {}});
+    batch = &batches_.back();
+  }
+
+  const int32_t firstVisible = logic_->HorizontalOffset();
+  const int32_t lastVisible = firstVisible + (rect.right() + 1 - logic_->MarginWidth()) / cw + 1;
+  const qreal baseline = top + ascent_;
+  int32_t column = run.column;
+  const size_t end = static_cast<size_t>(run.offset + run.length);
+  for (size_t pos = static_cast<size_t>(run.offset); pos < end;) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const size_t length = byte < 0x80 ? 1 : CharLength(text, pos);
+    const int32_t cells = CellColumns(text, pos, column);
+    if (column >= lastVisible) break;
+    if (column + cells > firstVisible && byte != '\t' && byte != ' ') {
+      const int x = ColumnX(column);
+      if (length == 1 && byte > 0x20 && byte < 0x7F && face.glyphs[byte - 0x20] != 0) {
+        batch->glyphs.append(face.glyphs[byte - 0x20]);
+        batch->positions.append(QPointF(x, baseline));
+      } else {
+        bool substitute = false;
+        const QString glyph = GlyphOf(text, pos, length, substitute);
+        painter.setFont(font);
+        painter.setPen(substitute ? (textColour.lightness() > 128 ? textColour.darker(160) : QColor(200, 0, 0)) : textColour);
+        // A character takes its cells, whatever the width of the glyph the font has for it.
+        painter.drawText(QRect(x, top, cw * cells, height), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, glyph);
+      }
+    }
+    column += cells;
+    pos += length;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool CTextView::event(QEvent* event) {
+  // The editor's key table comes before the shortcuts of the window around the view.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (CommandOfKey(*key) != 0) {
+      event->accept();
+      return true;
+    }
+    const QString text = key->text();
+    const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!command && !text.isEmpty() && text[0] >= QChar(0x20)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void CTextView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) viewport()->update();  // the system's colours
+}
+
+bool CTextView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) pointer_ = QPoint(-1, -1);
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CTextView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  logic_->ClientResized();
+  logic_->UpdateCaret();
+}
+
+int CTextView::CommandOfKey(const QKeyEvent& event) const {
+  const Qt::KeyboardModifiers modifiers =
+      event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  for (const EditorKey& key : ViewKeys()) {
+    if (key.key == event.key() && key.modifiers == modifiers) return key.command;
+  }
+  return 0;
+}
+
+void CTextView::keyPressEvent(QKeyEvent* event) {
+  const int command = CommandOfKey(*event);
+  if (command != 0) {
+    CommandState state;
+    if (OnUpdateCommand(command, state) && state.enabled) OnCommand(command);
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CTextView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  pointer_ = at;
+  if (event->button() == Qt::LeftButton) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    logic_->OnLeftButtonDown({at.x(), at.y()},
+                             {(modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0});
+  } else if (event->button() == Qt::RightButton) {
+    logic_->OnRightButtonDown({at.x(), at.y()});
+  }
+  event->accept();
+}
+
+void CTextView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  pointer_ = at;
+  if (!logic_->IsMouseSelecting() && event->buttons() == Qt::NoButton) {
+    CursorShape shape;
+    if (logic_->CursorAt({at.x(), at.y()}, shape)) SetCursorShape(shape);
+  }
+  logic_->OnMouseMove({at.x(), at.y()});
+  event->accept();
+}
+
+void CTextView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  pointer_ = at;
+  if (event->button() == Qt::LeftButton) logic_->OnLeftButtonUp({at.x(), at.y()});
+  event->accept();
+}
+
+void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  pointer_ = at;
+  if (event->button() == Qt::LeftButton) logic_->OnLeftButtonDoubleClick({at.x(), at.y()});
+  event->accept();
+}
+
+void CTextView::wheelEvent(QWheelEvent* event) {
+  // Three lines a notch; a touchpad's small steps add up.
+  const bool sideways = (event->modifiers() & Qt::ShiftModifier) != 0;
+  const QPoint delta = event->angleDelta();
+  int vertical = sideways ? 0 : delta.y();
+  int horizontal = sideways ? (delta.x() != 0 ? delta.x() : delta.y()) : delta.x();
+  wheelRemainder_ += vertical;
+  wheelRemainderX_ += horizontal;
+  const int lines = wheelRemainder_ / 40;  // 120 a notch
+  const int columns = wheelRemainderX_ / 40;
+  wheelRemainder_ -= lines * 40;
+  wheelRemainderX_ -= columns * 40;
+  if (lines != 0) {
+    const int32_t top = std::clamp(logic_->TopLine() - lines, 0, logic_->LineCount() - 1);
+    if (top != logic_->TopLine()) {
+      logic_->ScrollToLine(top, true);
+      logic_->SyncSiblingScroll(true);
+    }
+  }
+  if (columns != 0) {
+    const int32_t offset = std::clamp(logic_->HorizontalOffset() - columns, 0, std::max(0, logic_->WidestLine() - 1));
+    if (offset != logic_->HorizontalOffset()) {
+      logic_->ScrollToColumn(offset, true);
+      logic_->SyncSiblingScroll(false);
+    }
+  }
+  event->accept();
+}
+
+void CTextView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  logic_->OnSetFocus();
+}
+
+void CTextView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  // A menu that opens over the view, by the mouse or by its keys, keeps the view's caret and
+  // selection as they are.
+  const bool menu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+  if (menu && !logic_->IsMouseSelecting()) return;
+  logic_->OnKillFocus();
+}
+
+void CTextView::timerEvent(QTimerEvent* event) {
+  for (auto& [id, timer] : timers_) {
+    if (timer.timerId() == event->timerId()) {
+      logic_->OnTimer(id, {pointer_.x(), pointer_.y()});
+      return;
+    }
+  }
+  QAbstractScrollArea::timerEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool CTextView::OnUpdateCommand(int id, CommandState& state) {
+  if (id >= ID_EDIT_CHAR_LEFT && id <= ID_EDIT_EXT_TEXT_END) {
+    state.enabled = true;
+    return true;
+  }
+  if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK9) {
+    state.enabled = true;
+    return true;
+  }
+  switch (id) {
+    case ID_EDIT_COPY:
+      state.enabled = !logic_->IsSelectionEmpty();
+      return true;
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_FIND:
+    case ID_EDIT_TOGGLE_BOOKMARK:
+    case ID_EDIT_GO_TO_LINE:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+    case ID_FILE_PRINT_SETUP:
+      state.enabled = true;
+      return true;
+    case ID_EDIT_REPEAT:
+    case ID_EDIT_FIND_PREVIOUS:
+      state.enabled = logic_->GetLastSearch().valid;
+      return true;
+    case ID_EDIT_GOTO_NEXT_BOOKMARK:
+    case ID_EDIT_GOTO_PREV_BOOKMARK:
+    case ID_EDIT_CLEAR_ALL_BOOKMARKS:
+      state.enabled = logic_->BookmarksExist();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CTextView::OnCommand(int id) {
+  CTextViewLogic& view = *logic_;
+  if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_TOGGLE_BOOKMARK9) {
+    view.ToggleNumberedBookmark(id - ID_EDIT_TOGGLE_BOOKMARK0);
+    return true;
+  }
+  if (id >= ID_EDIT_GO_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK9) {
+    view.GoToNumberedBookmark(id - ID_EDIT_GO_BOOKMARK0);
+    return true;
+  }
+  if (id >= ID_EDIT_CHAR_LEFT && id <= ID_EDIT_EXT_TEXT_END && id != ID_EDIT_SCROLL_UP && id != ID_EDIT_SCROLL_DOWN) {
+    using Move = void (CTextViewLogic::*)(bool);
+    static const Move moves[] = {&CTextViewLogic::MoveLeft,     &CTextViewLogic::MoveRight,
+                                 &CTextViewLogic::MoveWordLeft, &CTextViewLogic::MoveWordRight,
+                                 &CTextViewLogic::MoveUp,       &CTextViewLogic::MoveDown,
+                                 nullptr,                       &CTextViewLogic::MovePageUp,
+                                 &CTextViewLogic::MovePageDown, &CTextViewLogic::MoveLineEnd,
+                                 &CTextViewLogic::MoveLineHome, &CTextViewLogic::MoveTextStart,
+                                 &CTextViewLogic::MoveTextEnd};
+    const int index = (id - ID_EDIT_CHAR_LEFT) / 2;
+    (view.*moves[index])((id - ID_EDIT_CHAR_LEFT) % 2 == 1);
+    return true;
+  }
+  switch (id) {
+    case ID_EDIT_SCROLL_UP: view.ScrollLineUp(); return true;
+    case ID_EDIT_SCROLL_DOWN: view.ScrollLineDown(); return true;
+    case ID_EDIT_COPY: view.Copy(); return true;
+    case ID_EDIT_SELECT_ALL: view.SelectAll(); return true;
+    case ID_EDIT_FIND: OpenFindDialog(); return true;
+    case ID_EDIT_REPEAT: view.RepeatFind(); return true;
+    case ID_EDIT_FIND_PREVIOUS: view.RepeatFindOpposite(); return true;
+    case ID_EDIT_TOGGLE_BOOKMARK: view.ToggleBookmark(); return true;
+    case ID_EDIT_GOTO_NEXT_BOOKMARK: view.GoToNextBookmark(); return true;
+    case ID_EDIT_GOTO_PREV_BOOKMARK: view.GoToPreviousBookmark(); return true;
+    case ID_EDIT_CLEAR_ALL_BOOKMARKS: view.ClearAllBookmarks(); return true;
+    case ID_EDIT_GO_TO_LINE: OpenGoToLineDialog(); return true;
+    case ID_FILE_PRINT: PrintWithDialog(); return true;
+    case ID_FILE_PRINT_PREVIEW: PrintPreview(); return true;
+    case ID_FILE_PRINT_SETUP: PageSetup(); return true;
+    default: return false;
+  }
+}
+
+void CTextView::OpenFindDialog() {
+  if (findDlg_ && findDlg_->isVisible()) {
+    findDlg_->raise();
+    findDlg_->activateWindow();
+    return;
+  }
+  delete findDlg_.data();
+  findDlg_ = new CFindDlg(*this);
+  findDlg_->show();
+}
+
+void CTextView::OpenGoToLineDialog() {
+  CGoToLineDlg dialog(*this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  logic_->GoToLine(dialog.lineNumber());
+  // The caret stands alone on the line it went to.
+  const TextPos caret = logic_->Caret();
+  logic_->SetAnchor(caret);
+  logic_->SetSelection(caret, caret);
+}
+
+}  // namespace qm

@@ -1,0 +1,197 @@
+// The text view as a window: it measures its font, draws the rows the view logic describes,
+// shows the caret and the selection, keeps the scroll bars, and hands keys, mouse, wheel, focus,
+// timers, the clipboard and dragging on to the logic. Every rule of the editor is in the logic.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QRawFont>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/view_model/text_view_logic.h"
+#include "editor/widget/editor_dialogs.h"
+#include "ui/commands/command_target.h"
+
+class QDrag;
+class QMimeData;
+class QPrinter;
+
+namespace qm {
+
+class Profile;
+
+// The command a key of the editor's key table gives, 0 for none.
+struct EditorKey {
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  int command;
+};
+
+// Runs a drag with the data and the allowed actions and answers the action the target took. The
+// platform's drag loop by default; offscreen there is none, and the tests put theirs in.
+using DragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions allowed)>;
+
+class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTarget {
+  Q_OBJECT
+
+ public:
+  explicit CTextView(QWidget* parent = nullptr);
+  ~CTextView() override;
+
+  CTextViewLogic& logic() { return *logic_; }
+  const CTextViewLogic& logic() const { return *logic_; }
+
+  // Shows the buffer (not owned), or none.
+  void AttachBuffer(CTextBuffer* buffer);
+  // The view's font; the system's fixed-pitch font until one is set.
+  void SetViewFont(const QFont& font);
+  const QFont& viewFont() const { return font_; }
+  // The settings file that keeps the dialogs' choices and the page margins; none keeps nothing.
+  void SetProfile(Profile* profile) { profile_ = profile; }
+  Profile* profile() const { return profile_; }
+
+  // The command of a key press in this view's key table, 0 when the key is not in it.
+  virtual int CommandOfKey(const QKeyEvent& event) const;
+
+  // CommandTarget: the view's commands and their enable rules.
+  bool OnCommand(int id) override;
+  bool OnUpdateCommand(int id, CommandState& state) override;
+
+  // Prints the text on an already set up printer: pages of the print rectangle, the footer.
+  // False when the printer cannot be drawn on.
+  bool PrintTo(QPrinter& printer);
+
+  static void SetDragRunner(DragRunner runner);
+  // The bytes a drag or the clipboard offers, with lone LF and CR made line breaks; false when
+  // no text is offered.
+  static bool TextFromMime(const QMimeData& mime, std::string& bytes);
+  // Plain text with LF line ends for other programs, and the exact bytes for our own views.
+  static QMimeData* MimeFromText(std::string_view bytes);
+
+  // The caret as drawn: place, shown (focus, not scrolled away) and the blink phase.
+  bool caretShown() const { return caretVisible_; }
+  QRect caretRect() const;
+  CFindDlg* findDialog() const { return findDlg_; }
+
+  // --- ViewHost ---
+  FontMetrics MeasureFont() override;
+  ViewPoint ClientSize() override;
+  void Invalidate(const ViewRect& rect) override;
+  void InvalidateAll(bool erase) override;
+  void ScrollClient(int32_t dx, int32_t dy, const ViewRect& clip) override;
+  void SetScrollBar(ScrollBar bar, const ScrollBarState& state) override;
+  void SetScrollPosition(ScrollBar bar, int32_t pos) override;
+  void SyncSiblingScroll(bool) override {}
+  void PlaceCaret(bool visible, ViewPoint at) override;
+  void PlaceDropCaret(bool visible, ViewPoint at) override;
+  void SetCursorShape(CursorShape shape) override;
+  void SetMouseCapture(bool) override {}  // the button's own grab holds the mouse
+  void StartTimer(int32_t id, int32_t milliseconds) override;
+  void StopTimer(int32_t id) override;
+  bool IsMouseButtonDown() override;
+  bool ClipboardHasText() override;
+  bool GetClipboardText(std::string& text) override;
+  bool SetClipboardText(std::string_view text) override;
+  DropEffect RunDragLoop(std::string_view text, DropEffects allowed) override;
+  void ShowMessage(std::string_view text) override;
+
+ protected:
+  // For derived views with a logic of their own (made without a host; the view becomes it).
+  CTextView(std::unique_ptr<CTextViewLogic> logic, QWidget* parent);
+
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void scrollContentsBy(int, int) override {}  // the logic scrolls
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key of the editor
+
+  // Text typed or committed, in code-page bytes; a plain view ignores it.
+  virtual void TypeText(const std::string&) {}
+  // Draws over the text (the text being composed); true when it shows the caret itself.
+  virtual bool PaintOverlay(QPainter&) { return false; }
+  void changeEvent(QEvent* event) override;
+  void OpenFindDialog();
+  void OpenGoToLineDialog();
+  void PrintWithDialog();
+  void PrintPreview();
+  void PageSetup();
+
+  // What the widget draws in: the pixel x of a display column and the rows.
+  int ColumnX(int32_t column);
+
+ private:
+  void Init();
+  void PaintRow(QPainter& painter, int32_t line, const QRect& row);
+  void PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect);
+  void PaintTextRow(QPainter& painter, int32_t line, const QRect& rect);
+  void DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn, const QRect& rect);
+  void FlushGlyphs(QPainter& painter);
+  const QFont& RunFont(bool bold, bool italic);
+  void MakeFonts();
+  const QPixmap& MarginIcon(int32_t index);
+  QString GlyphOf(std::string_view text, size_t pos, size_t length, bool& substitute);
+  void OnScrollAction(ScrollBar bar, int action);
+  void UpdateCaretArea();
+  void BlinkCaret();
+
+  std::unique_ptr<CTextViewLogic> logic_;
+  Profile* profile_ = nullptr;
+
+  QFont font_;
+  QFont fonts_[4];  // normal, bold, italic, bold italic
+  // The printable ASCII glyphs of each font, drawn as glyph runs without text layout; a glyph
+  // the font lacks goes the way of every other character.
+  struct Face {
+    QRawFont raw;
+    quint32 glyphs[95] = {};
+  };
+  Face faces_[4];
+  struct GlyphBatch {
+    QRgb colour = 0;
+    int face = 0;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  std::vector<GlyphBatch> batches_;  // one row's glyphs by colour and font
+  bool fontsMade_ = false;
+  int ascent_ = 0;
+  QHash<uint32_t, QString> glyphs_;
+  std::vector<QPixmap> icons_;
+
+  bool caretVisible_ = false;
+  QPoint caretAt_;
+  int caretHeight_ = 1;
+  bool caretOn_ = true;  // the blink phase
+  QTimer blink_;
+  bool dropCaretVisible_ = false;
+  QPoint dropCaretAt_;
+
+  std::map<int32_t, QBasicTimer> timers_;
+  QPoint pointer_;  // the last mouse position, for the selection timer
+  int wheelRemainder_ = 0;
+  int wheelRemainderX_ = 0;
+
+  QPointer<CFindDlg> findDlg_;
+  LinePaint linePaint_;  // reused for every row
+};
+
+}  // namespace qm
