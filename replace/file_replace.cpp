@@ -62,7 +62,8 @@ bool ReadAll(int fd, size_t sizeHint, std::string& out) {
 bool WriteBackup(const std::string& fsPath, const std::string& content, const struct stat& info,
                  std::string& backupPath, std::string& reason) {
   for (int n = 0; n < 10000; ++n) {
-    backupPath = fsPath + ".bak" + (n == 0 ? std::string() : "." + std::to_string(n));
+    backupPath = fsPath + ".bak";
+    if (n > 0) backupPath.append(".").append(std::to_string(n));
     const int fd = ::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
     if (fd < 0) {
       if (errno == EEXIST) continue;
