@@ -57,38 +57,86 @@ bool ReadAll(int fd, size_t sizeHint, std::string& out) {
   }
 }
 
-// The original beside the file: NAME.bak, or NAME.bak.N with the first free N, with the file's
-// permission bits and times. Synced, so it is there before the file changes.
-bool WriteBackup(const std::string& fsPath, const std::string& content, const struct stat& info,
-                 std::string& backupPath, std::string& reason) {
-  for (int n = 0; n < 10000; ++n) {
-    backupPath = fsPath + ".bak";
-    if (n > 0) backupPath.append(".").append(std::to_string(n));
-    const int fd = ::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      reason = "バックアップを作れません：" + SystemErrorText(errno);
+// The originals of a batch beside their files: each written into a temporary file, all made
+// durable with one sync, then named NAME.bak (or NAME.bak.N with the first free N) by a hard link,
+// which never takes the place of a file already there. A kill leaves a whole backup or none.
+class BackupBatch {
+ public:
+  ~BackupBatch() {
+    for (const Entry& entry : entries_) Discard(entry);
+  }
+
+  // False with the reason when the temporary file cannot be written.
+  bool Stage(size_t key, const std::string& fsPath, const std::string& content, const struct stat& info,
+             std::string& reason) {
+    const size_t slash = fsPath.rfind('/');
+    Entry entry{key, fsPath, (slash == std::string::npos ? std::string() : fsPath.substr(0, slash + 1)) + "CREXXXXXX",
+                -1, 0};
+    entry.fd = ::mkostemp(entry.temp.data(), O_CLOEXEC);
+    if (entry.fd < 0) {
+      reason = kNoBackup + SystemErrorText(errno);
       return false;
     }
-    bool ok = WriteAll(fd, content);
-    if (ok) {
-      (void)!::fchmod(fd, info.st_mode & 07777);
-      const timespec times[2] = {info.st_atim, info.st_mtim};
-      (void)::futimens(fd, times);
-      ok = ::fsync(fd) == 0;
-    }
-    const int error = errno;
-    if (::close(fd) != 0 && ok) ok = false;
-    if (!ok) {
-      ::unlink(backupPath.c_str());
-      reason = "バックアップを作れません：" + SystemErrorText(error);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    if (!WriteAll(entry.fd, content) || ::fchmod(entry.fd, info.st_mode & 07777) != 0 ||
+        ::futimens(entry.fd, times) != 0) {
+      reason = kNoBackup + SystemErrorText(errno);
+      Discard(entry);
       return false;
     }
+    entry.device = info.st_dev;
+    entries_.push_back(std::move(entry));
     return true;
   }
-  reason = "バックアップを作れません";
-  return false;
-}
+
+  // Each staged backup's key with its path, or with an empty path and the reason it failed.
+  void Finish(const std::function<void(size_t key, const std::string& backup, const std::string& reason)>& onResult) {
+    std::vector<Entry> entries = std::move(entries_);
+    entries_.clear();
+    std::vector<dev_t> synced, failedDevices;
+    for (const Entry& entry : entries) {
+      if (std::find(synced.begin(), synced.end(), entry.device) != synced.end()) continue;
+      synced.push_back(entry.device);
+      if (::syncfs(entry.fd) != 0) failedDevices.push_back(entry.device);
+    }
+    for (Entry& entry : entries) {
+      std::string reason;
+      std::string name;
+      const bool syncAlone = std::find(failedDevices.begin(), failedDevices.end(), entry.device) != failedDevices.end();
+      if (syncAlone && ::fsync(entry.fd) != 0) {
+        reason = kNoBackup + SystemErrorText(errno);
+      } else {
+        for (int n = 0; n < 10000 && name.empty(); ++n) {
+          std::string candidate = entry.fsPath + ".bak";
+          if (n > 0) candidate.append(".").append(std::to_string(n));
+          if (::link(entry.temp.c_str(), candidate.c_str()) == 0) {
+            name = std::move(candidate);
+          } else if (errno != EEXIST) {
+            reason = kNoBackup + SystemErrorText(errno);
+            break;
+          }
+        }
+        if (name.empty() && reason.empty()) reason = kNoBackup + std::string("NAME.bak.N");
+      }
+      Discard(entry);
+      onResult(entry.key, name, reason);
+    }
+  }
+
+ private:
+  static constexpr const char* kNoBackup = "バックアップを作れません：";
+  struct Entry {
+    size_t key;
+    std::string fsPath, temp;
+    int fd;
+    dev_t device;
+  };
+  static void Discard(const Entry& entry) {
+    ::close(entry.fd);
+    ::unlink(entry.temp.c_str());
+  }
+  std::vector<Entry> entries_;
+};
 
 // One file read, checked and its new content worked out.
 struct Prepared {
@@ -255,34 +303,67 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
   report.files.reserve(targets.size());
   Preparer preparer(condition, replacement, options);
 
-  // The staged files of the current batch: their report and the content to keep for undo.
+  // The files of the current batch, read and worked out, waiting to be written together.
   struct Pending {
     size_t report;
-    std::string original;
+    Prepared file;
   };
-  FileSaveBatch batch;
   std::vector<Pending> pending;
   size_t pendingBytes = 0;
-  auto done = [&](size_t reportIndex, std::string original) {
-    FileReplaceReport& file = report.files[reportIndex];
-    if (undo != nullptr) undo->Record(file.path, targets[reportIndex].fsPath, std::move(original));
+  auto leave = [&report](size_t index, std::string reason) {
+    FileReplaceReport& file = report.files[index];
+    file.outcome = ReplaceOutcome::Failed;
+    file.reason = std::move(reason);
+    file.lines = 0;
+    // A backup of a file that did not change would only be a copy of it.
+    if (!file.backup.empty()) ::unlink(file.backup.c_str());
+    file.backup.clear();
+  };
+  auto done = [&](Pending& p) {
+    if (undo != nullptr) undo->Record(report.files[p.report].path, targets[p.report].fsPath, std::move(p.file.original));
   };
   auto commit = [&] {
-    batch.Commit([&](size_t index, const SaveFailure* failure) {
-      Pending& p = pending[index];
-      if (failure != nullptr) {
-        report.files[p.report].outcome = ReplaceOutcome::Failed;
-        report.files[p.report].reason = "書き込めません：" + failure->reason;
-        report.files[p.report].lines = 0;
-        return;
+    if (options.backup) {
+      // Every original is safe beside its file before any file changes.
+      BackupBatch backups;
+      for (size_t i = 0; i < pending.size(); ++i) {
+        std::string reason;
+        const Pending& p = pending[i];
+        if (!backups.Stage(i, targets[p.report].fsPath, p.file.original, p.file.info, reason)) leave(p.report, reason);
       }
-      done(p.report, std::move(p.original));
+      backups.Finish([&](size_t i, const std::string& backup, const std::string& reason) {
+        if (backup.empty()) {
+          leave(pending[i].report, reason);
+        } else {
+          report.files[pending[i].report].backup = backup;
+        }
+      });
+    }
+    FileSaveBatch batch;
+    std::vector<size_t> staged;  // pending index of each staged file
+    for (size_t i = 0; i < pending.size(); ++i) {
+      Pending& p = pending[i];
+      if (report.files[p.report].outcome != ReplaceOutcome::Replaced) continue;
+      const std::string& content = p.file.replaced;
+      SaveFailure failure;
+      switch (batch.Add(targets[p.report].fsPath, [&content](int fd) { return WriteAll(fd, content); }, &failure)) {
+        case FileSaveBatch::AddResult::Failed: leave(p.report, "書き込めません：" + failure.reason); break;
+        case FileSaveBatch::AddResult::Written: done(p); break;
+        case FileSaveBatch::AddResult::Staged: staged.push_back(i); break;
+      }
+    }
+    batch.Commit([&](size_t index, const SaveFailure* failure) {
+      Pending& p = pending[staged[index]];
+      if (failure != nullptr) {
+        leave(p.report, "書き込めません：" + failure->reason);
+      } else {
+        done(p);
+      }
     });
     pending.clear();
     pendingBytes = 0;
   };
 
-  Prepared prepared;
   for (const ReplaceTarget& target : targets) {
     if (options.progress && !options.progress(target.path)) break;
     report.files.emplace_back().path = target.path;
@@ -292,30 +373,16 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
       file.reason = "保存されていないドキュメントです";
       continue;
     }
-    preparer.Prepare(target, prepared, file);
-    if (file.outcome != ReplaceOutcome::Replaced) continue;
-    if (options.changes) options.changes(target, prepared.changes);
-    if (!options.write) continue;
-    if (options.backup && !WriteBackup(target.fsPath, prepared.original, prepared.info, file.backup, file.reason)) {
-      file.outcome = ReplaceOutcome::Failed;
-      file.lines = 0;
+    Pending& p = pending.emplace_back();
+    p.report = report.files.size() - 1;
+    preparer.Prepare(target, p.file, file);
+    if (file.outcome == ReplaceOutcome::Replaced && options.changes) options.changes(target, p.file.changes);
+    if (file.outcome != ReplaceOutcome::Replaced || !options.write) {
+      pending.pop_back();
       continue;
     }
-    const std::string& content = prepared.replaced;
-    SaveFailure failure;
-    const auto added = batch.Add(target.fsPath, [&content](int fd) { return WriteAll(fd, content); }, &failure);
-    const size_t reportIndex = report.files.size() - 1;
-    if (added == FileSaveBatch::AddResult::Failed) {
-      file.outcome = ReplaceOutcome::Failed;
-      file.reason = "書き込めません：" + failure.reason;
-      file.lines = 0;
-    } else if (added == FileSaveBatch::AddResult::Written) {
-      done(reportIndex, std::move(prepared.original));
-    } else {
-      pendingBytes += prepared.original.size();
-      pending.push_back({reportIndex, std::move(prepared.original)});
-      if (pending.size() >= kBatchFiles || pendingBytes >= kBatchBytes) commit();
-    }
+    pendingBytes += p.file.original.size() + p.file.replaced.size();
+    if (pending.size() >= kBatchFiles || pendingBytes >= kBatchBytes) commit();
   }
   commit();
   return report;

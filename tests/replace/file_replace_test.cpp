@@ -170,14 +170,24 @@ TEST_F(FileReplaceTest, ContentChangedInAHitLineIsCaughtWithoutATimeChange) {
 
 TEST_F(FileReplaceTest, BackupsKeepTheOriginalAndNeverOverwriteOne) {
   Write(Path("a.txt"), "old\n");
+  ::chmod(Path("a.txt").c_str(), 0604);
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, Path("a.txt").c_str(), old, 0);
   options_.backup = true;
   Replace(Search("old"), "mid");
   EXPECT_EQ(Read(Path("a.txt.bak")), "old\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("a.txt.bak").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
   const ReplaceReport second = Replace(Search("mid"), "new");
   EXPECT_EQ(Read(Path("a.txt")), "new\n");
   EXPECT_EQ(Read(Path("a.txt.bak")), "old\n");
   EXPECT_EQ(Read(Path("a.txt.bak.1")), "mid\n");
   EXPECT_EQ(second.files[0].backup, Path("a.txt.bak.1"));
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("CRE", 0), std::string::npos) << "temporary left";
+  }
 }
 
 TEST_F(FileReplaceTest, UndoPutsBackEveryFileButOneChangedAgain) {
@@ -242,6 +252,8 @@ TEST_F(FileReplaceTest, AKillAtAnyMomentLeavesEveryFileOldOrNew) {
   int sawOld = 0, sawNew = 0;
   for (int round = 0; round < 12; ++round) {
     for (int i = 0; i < kFiles; ++i) Write(Path("d" + std::to_string(i % 7) + "/f" + std::to_string(i)), original(i));
+    // Every other round keeps backups: a replaced file then always has its whole original beside it.
+    options_.backup = round % 2 == 1;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -254,11 +266,19 @@ TEST_F(FileReplaceTest, AKillAtAnyMomentLeavesEveryFileOldOrNew) {
     int status = 0;
     ::waitpid(child, &status, 0);
     for (int i = 0; i < kFiles; ++i) {
-      const std::string content = Read(Path("d" + std::to_string(i % 7) + "/f" + std::to_string(i)));
+      const std::string path = Path("d" + std::to_string(i % 7) + "/f" + std::to_string(i));
+      const std::string content = Read(path);
+      const bool hasBackup = fs::exists(path + ".bak");
+      if (hasBackup) {
+        ASSERT_EQ(Read(path + ".bak"), original(i)) << "round " << round << " file " << i;
+      }
       if (content == original(i)) {
         ++sawOld;
       } else {
         ASSERT_EQ(content, replaced(i)) << "round " << round << " file " << i;
+        if (options_.backup) {
+          ASSERT_TRUE(hasBackup) << "round " << round << " file " << i;
+        }
         ++sawNew;
       }
     }
