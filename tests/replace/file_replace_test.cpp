@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <random>
 #include <sstream>
 
@@ -245,26 +246,41 @@ TEST_F(FileReplaceTest, AFullFileSystemStopsThatFileAndLeavesItWhole) {
 
 // A replace over many files killed at any moment leaves each file old or new, never anything else.
 TEST_F(FileReplaceTest, AKillAtAnyMomentLeavesEveryFileOldOrNew) {
-  constexpr int kFiles = 300;
+  constexpr int kFiles = 400;
   auto original = [](int i) { return "head " + std::to_string(i) + " EINVAL\n" + std::string(2000 + i, 'z') + "\nEINVAL tail"; };
   auto replaced = [](int i) { return "head " + std::to_string(i) + " E2BIG\n" + std::string(2000 + i, 'z') + "\nE2BIG tail"; };
   std::mt19937 random(12345);
   int sawOld = 0, sawNew = 0;
-  for (int round = 0; round < 12; ++round) {
+  long writeMicros = 0;  // how long an uninterrupted replace takes here, measured in round 0
+  for (int round = 0; round < 9; ++round) {
     for (int i = 0; i < kFiles; ++i) Write(Path("d" + std::to_string(i % 7) + "/f" + std::to_string(i)), original(i));
     // Every other round keeps backups: a replaced file then always has its whole original beside it.
     options_.backup = round % 2 == 1;
+    // The child says when its search is over, so that the kills fall while it writes.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       const auto targets = Search("EINVAL");
+      (void)!::write(ready[1], "s", 1);
       Replace(targets, "E2BIG");
       ::_exit(0);
     }
-    ::usleep(std::uniform_int_distribution<int>(0, 60000)(random));
-    ::kill(child, SIGKILL);
+    ::close(ready[1]);
+    char byte = 0;
+    (void)!::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    const auto searched = std::chrono::steady_clock::now();
+    if (round > 0) {
+      ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, writeMicros)(random)));
+      ::kill(child, SIGKILL);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (round == 0) {
+      writeMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - searched).count();
+    }
     for (int i = 0; i < kFiles; ++i) {
       const std::string path = Path("d" + std::to_string(i % 7) + "/f" + std::to_string(i));
       const std::string content = Read(path);
@@ -282,11 +298,15 @@ TEST_F(FileReplaceTest, AKillAtAnyMomentLeavesEveryFileOldOrNew) {
         ++sawNew;
       }
     }
+    if (round == 0) {
+      ASSERT_EQ(sawNew, kFiles);  // uninterrupted, every file was replaced
+      sawNew = 0;
+    }
     // Start each round from scratch, leftovers of the killed run included.
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
-  // The kills fell before, during and after the writing.
+  // The kills fell before and after files were written.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
 }
