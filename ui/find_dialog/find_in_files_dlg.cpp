@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -282,6 +283,7 @@ void CFindInFilesDlg::BuildControls() {
   connect(textWizard_, &QPushButton::clicked, this, [this] { RunWizard(searchText_); });
   connect(maskWizard_, &QPushButton::clicked, this, [this] { RunWizard(masks_); });
   connect(folderButton_, &QPushButton::clicked, this, &CFindInFilesDlg::PickFolders);
+  connect(replaceButton_, &QPushButton::clicked, this, &CFindInFilesDlg::OfferGroupReferences);
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{regEx_, scopeFolders_, scopeOpen_, scopeActive_, size_,
                                                                     regExFile_, createTime_, updateTime_, accessTime_}) {
     connect(b, &QAbstractButton::clicked, this, &CFindInFilesDlg::ApplyEnabling);
@@ -404,6 +406,7 @@ void CFindInFilesDlg::ApplyEnabling() {
   folders_->setEnabled(folderScope);
   folderButton_->setEnabled(folderScope);
   textWizard_->setEnabled(regEx_->isChecked());
+  replaceButton_->setEnabled(regEx_->isChecked());
   maskWizard_->setEnabled(regExFile_->isChecked() && folderScope);
 }
 
@@ -525,6 +528,25 @@ void CFindInFilesDlg::StartFromDialog(int32_t fileList) {
 void CFindInFilesDlg::RunWizard(QComboBox* list) {
   if (!wizardHook_) return;
   if (const std::optional<QString> text = wizardHook_(list->currentText())) list->setEditText(*text);
+}
+
+void CFindInFilesDlg::OfferGroupReferences() {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("group_references"));
+  for (int group = 0; group <= 9; ++group) {
+    const QString reference = QStringLiteral("$%1").arg(group);
+    menu.addAction(group == 0 ? reference + QStringLiteral("\t一致した全体") : reference + QStringLiteral("\tグループ %1").arg(group))
+        ->setData(reference);
+  }
+  menu.addAction(QStringLiteral("${名前}\t名前付きグループ"))->setData(QStringLiteral("${}"));
+  menu.addAction(QStringLiteral("$$\t$ そのもの"))->setData(QStringLiteral("$$"));
+  const QAction* chosen = menu.exec(replaceButton_->mapToGlobal(QPoint(0, replaceButton_->height())));
+  if (chosen == nullptr) return;
+  QLineEdit* edit = replaceText_->lineEdit();
+  const QString reference = chosen->data().toString();
+  edit->insert(reference);
+  if (reference == QStringLiteral("${}")) edit->cursorBackward(false);  // the name goes between the braces
+  replaceText_->setFocus();
 }
 
 void CFindInFilesDlg::PickFolders() {

@@ -43,7 +43,7 @@ class CFindInFilesDlg : public CResizeDlg {
   enum ControlId : int {
     IdTextWizard = 1002,    // "文字列..."
     IdSearchText = 1035,    // search text, list of Strings
-    IdReplaceButton = 1003, // "置換...", shown in replace mode only
+    IdReplaceButton = 1003, // "置換...": group references for the replacement, replace mode only
     IdReplaceText = 1038,   // replacement text, list of Replaces, replace mode only
     IdMaskWizard = 1004,    // "ファイル..."
     IdMasks = 1036,         // file masks, list of Files
@@ -130,6 +130,7 @@ class CFindInFilesDlg : public CResizeDlg {
   void StartFromDialog(int32_t fileList);
   void RunWizard(QComboBox* list);
   void PickFolders();
+  void OfferGroupReferences();
   int32_t scope() const;
   void ShowMessage(const QString& text);
 
