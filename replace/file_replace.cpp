@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "engine/file_scanner.h"
 #include "engine/text_util.h"
@@ -26,6 +28,7 @@ constexpr size_t kBatchBytes = 64u << 20;
 constexpr const char* kChangedSinceSearch = "検索の後で変更されています";
 constexpr const char* kReadOnly = "読み取り専用です";
 constexpr const char* kNotAFile = "通常のファイルではありません";
+constexpr const char* kReplacedAlready = "ほかの名前で置換済みです";
 
 bool After(const timespec& a, const timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
@@ -164,12 +167,9 @@ class Preparer {
     } closer{fd};
     if (::fstat(fd, &prepared.info) != 0) return leave(ReplaceOutcome::Failed, SystemErrorText(errno));
     if (!S_ISREG(prepared.info.st_mode)) return leave(ReplaceOutcome::Skipped, kNotAFile);
-    // Another name of a file already replaced in this run (a hard link) has its new content.
-    const FileIdentity identity{static_cast<uint64_t>(prepared.info.st_dev), static_cast<uint64_t>(prepared.info.st_ino)};
-    if (std::find(replacedLinks_.begin(), replacedLinks_.end(), identity) != replacedLinks_.end()) {
-      return leave(ReplaceOutcome::Unchanged, "ほかの名前で置換済みです");
-    }
-    if (prepared.info.st_nlink > 1) replacedLinks_.push_back(identity);
+    // A file reached again under another name (a hard link, a link, a folder given twice) has
+    // had its replacement already.
+    if (replaced_.count(IdentityOf(prepared.info)) != 0) return leave(ReplaceOutcome::Unchanged, kReplacedAlready);
     // No write bit at all counts as read-only even for a user whom the system would let write.
     if ((prepared.info.st_mode & 0222) == 0 || ::access(target.fsPath.c_str(), W_OK) != 0) {
       return leave(ReplaceOutcome::Skipped, kReadOnly);
@@ -188,6 +188,7 @@ class Preparer {
       }
     }
     Rewrite(prepared);
+    if (!prepared.changes.empty()) replaced_.insert(IdentityOf(prepared.info));
     report.lines = static_cast<int32_t>(prepared.changes.size());
     leave(prepared.changes.empty() ? ReplaceOutcome::Unchanged : ReplaceOutcome::Replaced, std::string());
   }
@@ -230,7 +231,17 @@ class Preparer {
   FileScanner scanner_;
   LineReplacer replacer_;
   std::vector<LineHit> found_;
-  std::vector<FileIdentity> replacedLinks_;
+  std::set<std::pair<uint64_t, uint64_t>> replaced_;  // device and inode, before and after writing
+
+ public:
+  static std::pair<uint64_t, uint64_t> IdentityOf(const struct stat& info) {
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  }
+  // The file written in place of a replaced one is the same file for the rest of the run.
+  void Written(const std::string& fsPath) {
+    struct stat info {};
+    if (::stat(fsPath.c_str(), &info) == 0) replaced_.insert(IdentityOf(info));
+  }
 };
 
 }  // namespace
@@ -320,6 +331,7 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
     file.backup.clear();
   };
   auto done = [&](Pending& p) {
+    preparer.Written(targets[p.report].fsPath);
     if (undo != nullptr) undo->Record(report.files[p.report].path, targets[p.report].fsPath, std::move(p.file.original));
   };
   auto commit = [&] {

@@ -57,12 +57,12 @@ class FileReplaceTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
 
   // Searches root for text, then returns the targets and the moment the search began.
-  std::vector<ReplaceTarget> Search(const std::string& text, bool regex = false) {
+  std::vector<ReplaceTarget> Search(const std::string& text, bool regex = false, const std::string& folders = "") {
     condition_ = SearchCondition();
     condition_.RegEx = regex ? 1 : 0;
     EXPECT_TRUE(condition_.SetSearchText(text));
     EXPECT_TRUE(condition_.SetMasks(""));
-    condition_.SetFolders(root_);
+    condition_.SetFolders(folders.empty() ? root_ : folders);
     store_.clear();
     options_.searchStart = SearchStartTime();
     SearchJob job;
@@ -127,6 +127,16 @@ TEST_F(FileReplaceTest, OnlyTheMatchesChangeAndTheFileKeepsWhatItHad) {
   EXPECT_EQ(report.filesLeft(), 0);
   EXPECT_EQ(report.linesChanged(), 3 + 1);
   EXPECT_EQ(ReportOf(report, "sub/lf.h")->outcome, ReplaceOutcome::Unchanged);
+}
+
+TEST_F(FileReplaceTest, AFileReachedTwiceIsReplacedOnce) {
+  Write(Path("a.txt"), "ab\n");
+  const auto targets = Search("a", false, root_ + ";" + root_ + "/.");  // one folder, two texts
+  ASSERT_EQ(targets.size(), 2u);
+  const ReplaceReport report = Replace(targets, "aa");
+  EXPECT_EQ(Read(Path("a.txt")), "aab\n");
+  EXPECT_EQ(report.filesChanged(), 1);
+  EXPECT_EQ(report.files[1].outcome, ReplaceOutcome::Unchanged);
 }
 
 TEST_F(FileReplaceTest, AFileChangedOrReadOnlyAfterTheSearchIsLeftAndReported) {

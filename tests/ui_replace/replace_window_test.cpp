@@ -180,6 +180,11 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QVERIFY2(refused.startsWith(U("置換文字列に誤りがあります：")), qPrintable(refused));
     QCOMPARE(Rows(), 0);
     QVERIFY(!bar()->isVisible());
+
+    // A search that finds nothing offers nothing to replace.
+    ReplaceThroughDialog(U("not_in_any_file"), U("x"));
+    QVERIFY(!bar()->isVisible());
+    QVERIFY(!bar()->CanReplace());
   }
 };
 

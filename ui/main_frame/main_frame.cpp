@@ -627,7 +627,8 @@ void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const Q
   SetStatusPane(1, summary);
   panes_[1]->setToolTip(QString());
   SetStatusPane(3, elapsed);
-  replaceBar_->SearchEnded((endFlags & kEndCompleted) != 0);
+  // Only a completed search with hits knows every match to replace.
+  replaceBar_->SearchEnded((endFlags & kEndCompleted) != 0 && (endFlags & kEndNothingFound) == 0);
   UpdateCommands();
   emit searchEnded(endFlags);
 }
@@ -674,7 +675,9 @@ void CMainFrame::OpenReplaceDialog() {
     const std::optional<Replacement> replacement = Replacement::Parse(text, condition, nullptr);
     const timespec start = SearchStartTime();
     StartSearch();
-    if (replacement && IsSearchActive()) replaceBar_->Arm(condition, *replacement, text, start, HomeFolder());
+    if (replacement && condition.FileList == 0 && IsSearchActive()) {
+      replaceBar_->Arm(condition, *replacement, text, start, HomeFolder());
+    }
   });
   dialog.exec();
   UpdateCommands();
