@@ -27,6 +27,11 @@ struct BuildResult {
   explicit operator bool() const { return ok; }
 };
 
+// How the date filters read their bounds. The dialog and the command line choose days (stored as
+// their midnight): the range runs from the start of the from-day to the end of the to-day. A
+// plug-in request gives instants, which are compared as they stand.
+enum class DateBounds : int32_t { WholeDays, Instants };
+
 enum Scope : int32_t {
   kScopeFolders = 0,
   kScopeOpenDocuments = 1,
@@ -69,6 +74,7 @@ struct SearchCondition {
   int32_t AccessTime = 0;
   FileTime AccessFrom = 0;
   FileTime AccessTo = 0;
+  DateBounds dateBounds = DateBounds::WholeDays;
 
   // Built from Strings[0]; shown in the status bar.
   std::string patternText;

@@ -3,13 +3,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/result_store.h"
+#include "engine/search_job.h"
 
 namespace qm {
 
 // filesExamined: store entries before pruning; found: what pruneAndCount returned.
 std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found);
+
+// The folders of the list that a search skipped, grouped by reason, in the list's order:
+// "ﾌｫﾙﾀﾞが見つからなかった：a;b ﾌｫﾙﾀﾞを読めなかった：c" (a name of something that is no folder counts as
+// not found); "" when none was skipped.
+std::string SkippedFoldersText(const std::vector<SkippedFolder>& skipped);
 
 // "時間： mm:ss"
 std::string ElapsedPaneText(int32_t seconds);
