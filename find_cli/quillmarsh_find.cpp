@@ -28,10 +28,12 @@ int Fail(const std::string& message) {
 // With --replace the hits stay in the store until the search is over; nothing is printed before.
 class KeepingSink final : public qm::SearchSink {
  public:
-  explicit KeepingSink(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {}
+  // A folder left out is told as the printing output tells it.
+  KeepingSink(qm::FindOutput& output, std::function<void()> onEnd) : output_(output), onEnd_(std::move(onEnd)) {}
   void OnPatternText(std::string_view) override {}
   void OnProgressPath(std::string_view) override {}
   void OnFileResult(int32_t, size_t) override {}
+  void OnFolderSkipped(const qm::SkippedFolder& folder) override { output_.OnFolderSkipped(folder); }
   void OnSearchEnd(int32_t endFlags) override {
     endFlags_.store(endFlags);
     ended_.store(true);
@@ -41,6 +43,7 @@ class KeepingSink final : public qm::SearchSink {
   int32_t endFlags() const { return endFlags_.load(); }
 
  private:
+  qm::FindOutput& output_;
   std::function<void()> onEnd_;
   std::atomic<bool> ended_{false};
   std::atomic<int32_t> endFlags_{0};
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
   const pthread_t mainThread = pthread_self();
   auto wake = [mainThread] { pthread_kill(mainThread, SIGUSR1); };
   FindOutput output(store, options.format, stdout, wake);
-  KeepingSink keeping(wake);
+  KeepingSink keeping(output, wake);
   SearchJob job;
   job.condition = &condition;
   job.store = &store;
