@@ -201,7 +201,7 @@ class Preparer {
     p.changes.clear();
     size_t copied = 0, lineStart = 0;
     int32_t lineIndex = 0;
-    for (const LineHit& hit : found_) {
+    for (const auto& hit : found_) {
       while (lineIndex < hit.line) {
         const void* lf = std::memchr(text.data() + lineStart, '\n', text.size() - lineStart);
         if (lf == nullptr) return;  // cannot happen: the scan numbered these lines
@@ -217,7 +217,7 @@ class Preparer {
       const std::string_view now = std::string_view(p.replaced).substr(at);
       if (now != line) {
         const size_t oldBreak = line.size() - hit.text.size();
-        p.changes.push_back({hit.line, hit.text, std::string(now.substr(0, now.size() - oldBreak))});
+        p.changes.push_back({hit.line, std::string(hit.text), std::string(now.substr(0, now.size() - oldBreak))});
       }
       copied = lineEnd;
       lineStart = lineEnd;
@@ -230,7 +230,7 @@ class Preparer {
   const ReplaceOptions& options_;
   FileScanner scanner_;
   LineReplacer replacer_;
-  std::vector<LineHit> found_;
+  std::vector<LineHit> found_;  // what ScanLines fills
   std::set<std::pair<uint64_t, uint64_t>> replaced_;  // device and inode, before and after writing
 
  public:
@@ -256,7 +256,7 @@ std::vector<ReplaceTarget> ReplaceTargets(const SearchResultStore& store, const 
       target.path = entry.folder.empty() ? entry.name : JoinPath(entry.folder, entry.name);
       if (!entry.folder.empty()) target.fsPath = JoinPath(ResolveFolder(entry.folder, baseFolder), entry.name);
       // A folder given twice lists its lines twice: each line counts once.
-      for (const LineHit& hit : entry.hits) target.hits.push_back({hit.line, hit.text});
+      for (const auto& hit : entry.hits) target.hits.push_back({hit.line, std::string(hit.text)});
       std::stable_sort(target.hits.begin(), target.hits.end(),
                        [](const HitLineText& a, const HitLineText& b) { return a.line < b.line; });
       target.hits.erase(std::unique(target.hits.begin(), target.hits.end()), target.hits.end());

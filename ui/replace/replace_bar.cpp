@@ -112,8 +112,8 @@ void CReplaceBar::ShowPreview() {
       text = store_.read([&](const std::vector<FileResult>& entries) -> std::optional<std::string> {
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
           if (entry->name != row.name || entry->folder != row.folder) continue;
-          for (const LineHit& hit : entry->hits) {
-            if (hit.line == line) return hit.text;
+          for (const auto& hit : entry->hits) {
+            if (hit.line == line) return std::string(hit.text);
           }
           break;
         }
