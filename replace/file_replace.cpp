@@ -332,7 +332,10 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
   };
   auto done = [&](Pending& p) {
     preparer.Written(targets[p.report].fsPath);
-    if (undo != nullptr) undo->Record(report.files[p.report].path, targets[p.report].fsPath, std::move(p.file.original));
+    if (undo != nullptr) {
+      const FileReplaceReport& file = report.files[p.report];
+      undo->Record(file.path, targets[p.report].fsPath, std::move(p.file.original), file.backup);
+    }
   };
   auto commit = [&] {
     if (options.backup) {

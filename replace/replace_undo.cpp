@@ -1,5 +1,6 @@
 #include "replace/replace_undo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,11 +19,40 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
   return true;
 }
 
-void ReplaceUndo::Record(std::string path, std::string fsPath, std::string original) {
-  File file{std::move(path), std::move(fsPath), std::move(original), {}};
+void ReplaceUndo::Record(std::string path, std::string fsPath, std::string original, const std::string& backup) {
+  File file;
+  file.path = std::move(path);
+  file.fsPath = std::move(fsPath);
   if (!StampOf(file.fsPath, file.after)) return;  // gone already: nothing could be put back
+  if (!backup.empty() && StampOf(backup, file.backupStamp)) {
+    file.backup = backup;
+  } else {
+    file.original = std::move(original);
+  }
   files_.push_back(std::move(file));
 }
+
+namespace {
+
+bool ReadWhole(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.clear();
+  char chunk[1 << 16];
+  ssize_t n;
+  while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    out.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
 
 ReplaceReport ReplaceUndo::Undo() {
   ReplaceReport report;
@@ -48,6 +78,14 @@ ReplaceReport ReplaceUndo::Undo() {
       entry.reason = "置換の後で変更されています";
       continue;
     }
+    if (!file.backup.empty()) {
+      FileStamp backupNow;
+      if (!StampOf(file.backup, backupNow) || backupNow != file.backupStamp || !ReadWhole(file.backup, file.original)) {
+        entry.outcome = ReplaceOutcome::Skipped;
+        entry.reason = "バックアップ " + file.backup + " が変更されています";
+        continue;
+      }
+    }
     entry.outcome = ReplaceOutcome::Replaced;
     const std::string& content = file.original;
     SaveFailure failure;
@@ -63,6 +101,7 @@ ReplaceReport ReplaceUndo::Undo() {
           return true;
         },
         &failure);
+    std::string().swap(file.original);  // written out already
     if (added == FileSaveBatch::AddResult::Failed) {
       entry.outcome = ReplaceOutcome::Failed;
       entry.reason = "書き込めません：" + failure.reason;

@@ -22,7 +22,9 @@ bool StampOf(const std::string& path, FileStamp& stamp);
 
 class ReplaceUndo {
  public:
-  void Record(std::string path, std::string fsPath, std::string original);
+  // A file as the replace left it, with its old content; when a backup holds that content the
+  // backup is read back instead, and the content is not kept in memory.
+  void Record(std::string path, std::string fsPath, std::string original, const std::string& backup = std::string());
   bool empty() const { return files_.empty(); }
   size_t size() const { return files_.size(); }
   void Clear() { files_.clear(); }
@@ -37,6 +39,8 @@ class ReplaceUndo {
   struct File {
     std::string path, fsPath, original;
     FileStamp after;
+    std::string backup;  // "" when original holds the content
+    FileStamp backupStamp;
   };
   std::vector<File> files_;
 };

@@ -222,6 +222,23 @@ TEST_F(FileReplaceTest, UndoPutsBackEveryFileButOneChangedAgain) {
   EXPECT_TRUE(undo.empty());
 }
 
+TEST_F(FileReplaceTest, WithBackupsUndoReadsThemBackAndRefusesOneChanged) {
+  Write(Path("a.txt"), "x1\n");
+  Write(Path("b.txt"), "x2\n");
+  options_.backup = true;
+  ReplaceUndo undo;
+  Replace(Search("x"), "y", &undo);
+  ASSERT_EQ(Read(Path("b.txt")), "y2\n");
+  LetTimePass();
+  Write(Path("b.txt.bak"), "not the original\n");
+
+  const ReplaceReport report = undo.Undo();
+  EXPECT_EQ(Read(Path("a.txt")), "x1\n");
+  EXPECT_EQ(Read(Path("b.txt")), "y2\n");
+  EXPECT_EQ(report.filesChanged(), 1);
+  EXPECT_NE(report.SkippedText().find(Path("b.txt.bak")), std::string::npos) << report.SkippedText();
+}
+
 TEST_F(FileReplaceTest, WithoutWritingTheChangesAreToldAndNothingMoves) {
   Write(Path("a.txt"), "(ab) x (cd)\n");
   options_.write = false;
