@@ -158,8 +158,10 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
   void undoRefusesAFileChangedAgain() {
     MakeTree(4);  // f0, f3
     Start();
+    app_->settings().BackupFile = 0;  // what the options sheet's switch sets
     ReplaceThroughDialog(U("(al)pha"), U("[$1]"), true);
     ClickReplace(QMessageBox::Yes);
+    QVERIFY(!QFile::exists(tree() + U("/f0.txt.bak")));
     const QString f3 = tree() + U("/sub/f3.txt");
     QCOMPARE(ReadFile(f3), QByteArray("plain text\nan [al] line\nplain text\n"));
     QTest::qWait(20);
