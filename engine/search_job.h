@@ -72,7 +72,8 @@ struct SkippedFolder {
 class SearchSink {
  public:
   virtual ~SearchSink() = default;
-  // The pattern text, once at the start of a search that reads lines.
+  // Once at the start of a search that reads lines: the search text as typed (the compiled
+  // pattern would show a whole-word search's \b and every multi-byte character escaped).
   virtual void OnPatternText(std::string_view patternText) = 0;
   // The path being read, or a folder that is done. Only the newest needs showing.
   virtual void OnProgressPath(std::string_view path) = 0;

@@ -48,7 +48,7 @@ int32_t SearchRun::RunSearch() {
   // The state is running from creation on; setting it again here could swallow a stop that
   // came before the thread got going.
   storeWasEmpty_ = job_.store->count() == 0;
-  if (!condition_.FileList) job_.sink->OnPatternText(condition_.patternText);
+  if (!condition_.FileList) job_.sink->OnPatternText(condition_.searchText());
   switch (condition_.Sphere) {
     case kScopeFolders: WalkFolderList(condition_.folders(), condition_.masks()); break;
     case kScopeOpenDocuments: ScanOpenDocuments(); break;

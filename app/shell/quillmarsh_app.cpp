@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -158,6 +160,7 @@ CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   std::setlocale(LC_ALL, "");
+  InstallQtTranslations();
   SetSystemCodePage(CodePageFromLocale());
 
   std::string error;
@@ -185,12 +188,22 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.viewFont = [this] { return viewFont_; };
   context.setViewFont = [this](const QFont& font) { SetViewFont(font); };
   context.application = this;
+  // A failure is reported by the write at exit; a search is not held up for it.
+  context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
   frame_->RestorePlacement(kShowNormal);
   // Files on the command line open in editor windows of their own.
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
   return true;
+}
+
+void CQuillmarshApp::InstallQtTranslations() {
+  // Without the translations installed the dialogs stay in English; nothing else depends on them.
+  if (qtTexts_.load(QLocale(QString::fromLatin1(kInterfaceLanguage)), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTexts_);
+  }
 }
 
 int CQuillmarshApp::ExitInstance() {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QObject>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@
 namespace qm {
 
 class CMainFrame;
+
+// The language of the interface's own texts; Qt's standard dialogs are shown in it too.
+inline constexpr const char* kInterfaceLanguage = "ja";
 
 struct CommandLine {
   std::string iniPath;                // --ini FILE
@@ -64,6 +68,10 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   void ShowAbout();
 
  private:
+  // Qt's own texts (dialog buttons, the font, colour and file dialogs) in the interface language.
+  void InstallQtTranslations();
+
+  QTranslator qtTexts_;
   Profile profile_;
   AppSettings settings_;
   SearchCondition condition_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -166,6 +168,13 @@ TEST(SkippedFoldersText, GroupsTheFoldersByReason) {
             "ﾌｫﾙﾀﾞが見つからなかった：a;b");
   EXPECT_EQ(SkippedFoldersText({{"/root/x", Reason::Unreadable, EACCES}, {"c", Reason::Missing, ENOENT}}),
             "ﾌｫﾙﾀﾞが見つからなかった：c ﾌｫﾙﾀﾞを読めなかった：/root/x");
+}
+
+TEST(SkippedFoldersText, IsUtf8WhateverTheCodePage) {
+  using Reason = SkippedFolder::Reason;
+  ScopedCodePage shiftJis(CodePage::ShiftJis);
+  // 表示 in Shift-JIS: a folder text is converted once, from the code page it is in.
+  EXPECT_EQ(SkippedFoldersText({{"/d/\x95\x5C\x8E\xA6", Reason::Missing, ENOENT}}), "ﾌｫﾙﾀﾞが見つからなかった：/d/表示");
 }
 
 TEST_F(SearchFixture, SubFoldersOffAndMasks) {
