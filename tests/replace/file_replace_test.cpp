@@ -104,6 +104,8 @@ TEST_F(FileReplaceTest, OnlyTheMatchesChangeAndTheFileKeepsWhatItHad) {
   ::chmod(Path("crlf.c").c_str(), 0640);
   ASSERT_EQ(::setxattr(Path("crlf.c").c_str(), "user.note", "kept", 4, 0), 0);
   ASSERT_EQ(::link(Path("sub/lf.h").c_str(), Path("hard.link").c_str()), 0);
+  // Another owner, where we may give one.
+  const bool otherOwner = ::chown(Path("crlf.c").c_str(), 65534, 65534) == 0;
 
   const auto targets = Search("EINVAL");
   ASSERT_EQ(targets.size(), 3u);  // crlf.c, hard.link, sub/lf.h
@@ -116,6 +118,10 @@ TEST_F(FileReplaceTest, OnlyTheMatchesChangeAndTheFileKeepsWhatItHad) {
   struct stat info {};
   ASSERT_EQ(::stat(Path("crlf.c").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (otherOwner) {
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
   char value[8] = {};
   EXPECT_EQ(::getxattr(Path("crlf.c").c_str(), "user.note", value, sizeof value), 4);
   EXPECT_STREQ(value, "kept");
