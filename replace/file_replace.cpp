@@ -81,6 +81,9 @@ class BackupBatch {
       return false;
     }
     const timespec times[2] = {info.st_atim, info.st_mtim};
+    // The backup belongs to the file's owner where we may give it (before the bits, which a
+    // change of owner may clear).
+    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) (void)!::fchown(entry.fd, info.st_uid, info.st_gid);
     if (!WriteAll(entry.fd, content) || ::fchmod(entry.fd, info.st_mode & 07777) != 0 ||
         ::futimens(entry.fd, times) != 0) {
       reason = kNoBackup + SystemErrorText(errno);

@@ -207,6 +207,17 @@ TEST_F(FileReplaceTest, BackupsKeepTheOriginalAndNeverOverwriteOne) {
   }
 }
 
+TEST_F(FileReplaceTest, ABackupOfAnotherUsersFileIsTheirs) {
+  Write(Path("a.txt"), "old\n");
+  if (::chown(Path("a.txt").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a file away here";
+  options_.backup = true;
+  const ReplaceReport report = Replace(Search("old"), "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(report.files[0].backup.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
 TEST_F(FileReplaceTest, UndoPutsBackEveryFileButOneChangedAgain) {
   Write(Path("a.txt"), "x1\r\nx2\n");
   Write(Path("b.txt"), "x3");
