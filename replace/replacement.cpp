@@ -79,8 +79,9 @@ void Replacement::Expand(std::string_view subject, const size_t* ovector, uint32
     }
     const auto g = static_cast<uint32_t>(piece.group);
     if (g >= pairs) continue;
-    const size_t from = ovector[2 * g], to = ovector[2 * g + 1];
-    if (from == PCRE2_UNSET || to < from || to > subject.size()) continue;
+    const size_t from = ovector[2 * g];
+    const size_t to = std::min(ovector[2 * g + 1], subject.size());  // a group reaching past the subject is cut
+    if (from == PCRE2_UNSET || to <= from) continue;
     out.append(subject.substr(from, to - from));
   }
 }
@@ -122,7 +123,8 @@ int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
     const bool inComment = comment && matchStart >= *comment;
     if (matchEnd > matchStart && cutEnd > matchStart && matchStart >= copied && !inComment) {
       out.append(line.substr(copied, matchStart - copied));
-      replacement_.Expand(line, ov, runner_.pairCount(), out);
+      // The groups too end before the line break.
+      replacement_.Expand(line.substr(0, body), ov, runner_.pairCount(), out);
       copied = cutEnd;
       ++replaced;
     }

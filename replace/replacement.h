@@ -21,7 +21,8 @@ class Replacement {
   static std::optional<Replacement> Parse(std::string_view text, const SearchCondition& condition,
                                           std::string* error);
 
-  // Appends what one match becomes; ovector holds pairs offsets into subject.
+  // Appends what one match becomes; ovector holds pairs offsets into subject (a group beyond its
+  // end is cut at the end).
   void Expand(std::string_view subject, const size_t* ovector, uint32_t pairs, std::string& out) const;
   bool literal() const { return pieces_.size() <= 1 && (pieces_.empty() || pieces_[0].group < 0); }
 

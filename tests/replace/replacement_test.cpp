@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"x*", true, "-", "axxb\n", "a-b\n", 1},
         // The line break stays: a match that reaches into it is cut short before it.
         LineCase{"\\s+", true, "_", "a b \r\n", "a_b_\r\n", 2},
+        LineCase{"(\\s+)", true, "<$0|$1>", "a \r\n", "a< | >\r\n", 1},
         LineCase{"$", true, "!", "abc\n", "abc\n", 0}));
 
 TEST(ReplacementTest, AGroupThePatternLacksIsRefusedWithAMessage) {
