@@ -87,6 +87,7 @@ class SearchSink {
 };
 
 struct SearchJob {
+  // The caller's condition; the worker searches with a copy taken when it is created.
   const SearchCondition* condition = nullptr;
   SearchResultStore* store = nullptr;
   SearchSink* sink = nullptr;
@@ -97,6 +98,11 @@ struct SearchJob {
   SearchHooks hooks;
   // Relative folder texts are taken against this folder ("" = the current directory).
   std::string baseFolder;
+  // Threads that read files; 0: one per core.
+  int32_t threads = 1;
 };
+
+// More readers than this buy nothing but open folders.
+inline constexpr int32_t kMaxSearchThreads = 256;
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/search_job.h"
 #include "engine/text_util.h"
 
 namespace qm {
@@ -85,6 +86,8 @@ Options:
                              the locale's
       --ini FILE             start from the search saved in the settings FILE; without TEXT or
                              FOLDER its last search text and folders are used
+  -j, --threads N            read files on N threads (default 0: one per core); the output is
+                             the same whatever N
       --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
                              --files-only); rows: folder, name, line, text separated by tabs, as
                              the result list shows them; json: one JSON object per hit line
@@ -125,6 +128,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"replace", required_argument, nullptr, kReplace},
       {"write", no_argument, nullptr, kWrite},
       {"backup", no_argument, nullptr, kBackup},
+      {"threads", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -132,7 +136,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
   optind = 0;
   opterr = 0;
   int opt;
-  while ((opt = getopt_long(argc, argv, "ecwm:nlh", kLong, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "ecwm:nlj:h", kLong, nullptr)) != -1) {
     const std::string arg = optarg != nullptr ? optarg : "";
     switch (opt) {
       case 'e': c.RegEx = 1; break;
@@ -190,6 +194,15 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       case kReplace: options.replace = arg; break;
       case kWrite: options.write = true; break;
       case kBackup: options.backup = true; break;
+      case 'j': {
+        uint32_t number = 0;
+        if (!ParseUnsigned(arg, static_cast<unsigned long>(kMaxSearchThreads), number)) {
+          error = Format("--threads wants 0 to %d: ", kMaxSearchThreads) + arg;
+          return false;
+        }
+        options.threads = static_cast<int32_t>(number);
+        break;
+      }
       case 'h': options.help = true; return true;
       default:
         error = optopt != 0 ? Format("unknown or incomplete option -%c", optopt)

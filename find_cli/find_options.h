@@ -24,6 +24,7 @@ struct FindOptions {
   OutputFormat format = OutputFormat::Grep;
   std::optional<CodePage> codePage;
   std::string iniFile;
+  int32_t threads = 0;  // readers; 0: one per core
   bool help = false;
   // --replace TEXT: the replacement; the changed lines are listed, and written with --write.
   std::optional<std::string> replace;

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   job.condition = &condition;
   job.store = &store;
   job.sink = replacement ? static_cast<SearchSink*>(&keeping) : &output;
+  job.threads = options.threads;
 
   const auto started = std::chrono::steady_clock::now();
   const timespec searchStart = SearchStartTime();

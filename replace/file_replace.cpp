@@ -233,7 +233,7 @@ class Preparer {
   const ReplaceOptions& options_;
   FileScanner scanner_;
   LineReplacer replacer_;
-  std::vector<LineHit> found_;  // what ScanLines fills
+  HitLines found_;  // what ScanLines fills
   std::set<std::pair<uint64_t, uint64_t>> replaced_;  // device and inode, before and after writing
 
  public:

@@ -83,7 +83,7 @@ class SearchFixture : public ::testing::Test {
     std::vector<std::string> out;
     store_.read([&](const std::vector<FileResult>& entries) {
       for (const FileResult& file : entries)
-        for (const LineHit& hit : file.hits) out.push_back(Format("%s|%s|%d:%s", file.folder.substr(root_.size()).c_str(), file.name.c_str(), hit.line, hit.text.c_str()));
+        for (const LineHitView hit : file.hits) out.push_back(Format("%s|%s|%d:%s", file.folder.substr(root_.size()).c_str(), file.name.c_str(), hit.line, std::string(hit.text).c_str()));
     });
     return out;
   }

@@ -189,6 +189,7 @@ const std::vector<ToolButton>& SearchToolBarButtons() {
 
 CMainFrame::CMainFrame(FrameContext context, QWidget* parent)
     : QMainWindow(parent), context_(std::move(context)), search_(*context_.condition) {
+  if (context_.settings != nullptr) search_.SetThreads(context_.settings->SearchThreads);
   InitFrameResources();
   setWindowTitle(U("Quillmarsh"));
   setWindowIcon(QIcon(U(":/icons/quillmarsh.svg")));

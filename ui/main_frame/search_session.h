@@ -32,6 +32,8 @@ class SearchSession final : public QObject {
 
   // Hooks are handed to the worker unchanged; a user's search has none. Refused while a search runs.
   void Start(SearchHooks hooks = {}, bool usePluginCondition = false);
+  // Threads that read files in the searches started from now on (0: one per core).
+  void SetThreads(int32_t threads) { job_.threads = threads; }
   // Holds the worker; the elapsed time stands still until Resume.
   void Pause();
   void Resume();

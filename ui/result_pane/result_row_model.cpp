@@ -231,32 +231,32 @@ void ResultRowModel::Remap() {
   if (!rows_.empty()) emit dataChanged(index(0, kLineText), index(rowCount() - 1, kLineText), {Qt::DisplayRole});
 }
 
-const LineHit* ResultRowModel::HitOf(const std::vector<FileResult>& entries, const Row& row) const {
+std::optional<LineHitView> ResultRowModel::HitOf(const std::vector<FileResult>& entries, const Row& row) const {
   const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
-  if (row.hit < 0 || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return nullptr;
+  if (row.hit < 0 || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return std::nullopt;
   const FileResult& entry = entries[static_cast<size_t>(slot.storeIndex)];
-  if (entry.hits.empty() || entry.name != slot.name || entry.folder != slot.folder) return nullptr;
+  if (entry.hits.empty() || entry.name != slot.name || entry.folder != slot.folder) return std::nullopt;
   // The editor drops a hit whose line changed since the search: the later hits move down.
   for (size_t j = std::min(static_cast<size_t>(row.hit), entry.hits.size() - 1) + 1; j-- > 0;) {
-    if (entry.hits[j].line == row.line) return &entry.hits[j];
+    if (entry.hits[j].line == row.line) return entry.hits[j];
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::string_view ResultRowModel::HitText(const std::vector<FileResult>& entries, const Row& row) const {
-  const LineHit* hit = HitOf(entries, row);
-  return hit ? std::string_view(hit->text) : std::string_view();
+  const std::optional<LineHitView> hit = HitOf(entries, row);
+  return hit ? hit->text : std::string_view();
 }
 
 ResultRowModel::MarkedText ResultRowModel::MarkedLineText(int row) const {
   MarkedText out;
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return out;
   store_.read([&](const std::vector<FileResult>& entries) {
-    const LineHit* hit = HitOf(entries, rows_[static_cast<size_t>(row)]);
+    const std::optional<LineHitView> hit = HitOf(entries, rows_[static_cast<size_t>(row)]);
     if (!hit) return;
     std::string_view text = hit->text;
     if (text.size() > kDisplayBytes) text = text.substr(0, SnapToCharStart(text, kDisplayBytes));
-    SpanList spans = hit->spans;
+    SpanList spans(hit->spans.begin(), hit->spans.end());
     std::sort(spans.begin(), spans.end(), [](const MatchSpan& a, const MatchSpan& b) { return a.offset < b.offset; });
     // Converted piece by piece between character starts, so each mark lands on whole characters.
     size_t done = 0;

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -106,7 +107,7 @@ class ResultRowModel final : public QAbstractTableModel {
   bool IsHead(size_t row) const { return row == 0 || rows_[row - 1].slot != rows_[row].slot; }
 
   // The hit of a row, or none when its entry or hit is gone. Call under the store lock.
-  const LineHit* HitOf(const std::vector<FileResult>& entries, const Row& row) const;
+  std::optional<LineHitView> HitOf(const std::vector<FileResult>& entries, const Row& row) const;
   std::string_view HitText(const std::vector<FileResult>& entries, const Row& row) const;
   void AppendCell(const std::vector<FileResult>& entries, const Row& row, bool head, int column,
                   std::string& out) const;
