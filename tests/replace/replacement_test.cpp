@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Plain texts: literal replacement, case folded as the search folds it, wildcards kept.
         LineCase{"einval", false, "EINVAL_", "return -EINVAL; /* EInval */\n", "return -EINVAL_; /* EINVAL_ */\n", 2},
         LineCase{"a?c", false, "$1", "abc adc\r\n", "$1 $1\r\n", 2},
+        LineCase{"x", false, "", "axbx\n", "ab\n", 2},  // an empty replacement deletes
         // Groups by number and name, $$, a lone $ and a group that took no part.
         LineCase{"(\\w+)@(\\w+)", true, "$2 at $1 ($$5)", "mail bob@example now", "mail example at bob ($5) now", 1},
         LineCase{"(?<key>\\w+)=(\\d+)?", true, "${key}:[$2]$", "a=1 b=", "a:[1]$ b:[]$", 2},
