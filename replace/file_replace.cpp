@@ -147,7 +147,8 @@ class BackupBatch {
 // One file read, checked and its new content worked out.
 struct Prepared {
   std::string original, replaced;
-  std::vector<LineChange> changes;
+  int32_t changedLines = 0;
+  std::vector<LineChange> changes;  // filled when the caller asked for them
   struct stat info {};
 };
 
@@ -191,9 +192,9 @@ class Preparer {
       }
     }
     Rewrite(prepared);
-    if (!prepared.changes.empty()) replaced_.insert(IdentityOf(prepared.info));
-    report.lines = static_cast<int32_t>(prepared.changes.size());
-    leave(prepared.changes.empty() ? ReplaceOutcome::Unchanged : ReplaceOutcome::Replaced, std::string());
+    if (prepared.changedLines > 0) replaced_.insert(IdentityOf(prepared.info));
+    report.lines = prepared.changedLines;
+    leave(prepared.changedLines == 0 ? ReplaceOutcome::Unchanged : ReplaceOutcome::Replaced, std::string());
   }
 
  private:
@@ -202,6 +203,7 @@ class Preparer {
     p.replaced.clear();
     p.replaced.reserve(text.size() + text.size() / 8);
     p.changes.clear();
+    p.changedLines = 0;
     size_t copied = 0, lineStart = 0;
     int32_t lineIndex = 0;
     for (const auto& hit : found_) {
@@ -219,8 +221,11 @@ class Preparer {
       replacer_.ReplaceLine(line, p.replaced);
       const std::string_view now = std::string_view(p.replaced).substr(at);
       if (now != line) {
-        const size_t oldBreak = line.size() - hit.text.size();
-        p.changes.push_back({hit.line, std::string(hit.text), std::string(now.substr(0, now.size() - oldBreak))});
+        ++p.changedLines;
+        if (options_.changes) {  // the lines themselves only for a caller that lists them
+          const size_t oldBreak = line.size() - hit.text.size();
+          p.changes.push_back({hit.line, std::string(hit.text), std::string(now.substr(0, now.size() - oldBreak))});
+        }
       }
       copied = lineEnd;
       lineStart = lineEnd;
