@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTranslator>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/plugin_host/plugin_commands.h"
 #include "engine/search_condition.h"
 #include "platform/profile.h"
 #include "settings/app_settings.h"
@@ -54,6 +56,8 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   int ExitInstance();
 
   CMainFrame* mainFrame() const { return frame_.get(); }
+  // The frame's plug-ins; null once the frame is gone.
+  CPluginCommands* plugins() const { return plugins_; }
   AppSettings& settings() { return settings_; }
   SearchCondition& condition() { return condition_; }
   Profile& profile() { return profile_; }
@@ -77,6 +81,7 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   SearchCondition condition_;
   QFont viewFont_;
   std::unique_ptr<CMainFrame> frame_;
+  QPointer<CPluginCommands> plugins_;  // a child of the frame
 };
 
 }  // namespace qm

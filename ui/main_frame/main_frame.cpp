@@ -28,7 +28,6 @@
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
-#include "ui/find_dialog/folder_picker.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/options/color_button.h"
 #include "ui/replace/replace_bar.h"
@@ -309,6 +308,33 @@ QAction* CMainFrame::commandAction(int id) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+QAction* CMainFrame::AddCommandAction(int id, const QString& text, const QIcon& icon) {
+  RemoveCommandAction(id);
+  auto* action = new QAction(icon, text, this);
+  action->setData(id);
+  action->setEnabled(false);
+  connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+  actions_[id] = action;
+  return action;
+}
+
+void CMainFrame::RemoveCommandAction(int id) {
+  auto it = actions_.find(id);
+  if (it == actions_.end()) return;
+  delete it->second;  // leaves every menu and tool bar that shows it
+  actions_.erase(it);
+}
+
+std::vector<QMenu*> CMainFrame::menusTitled(const QString& title) const {
+  std::vector<QMenu*> menus;
+  for (const auto* bar : {&noDocumentMenus_, &documentMenus_}) {
+    for (QMenu* menu : *bar) {
+      if (menu->title() == title) menus.push_back(menu);
+    }
+  }
+  return menus;
+}
+
 QMenu* CMainFrame::popup(const QString& title) const {
   for (QAction* action : menuBar()->actions()) {
     if (action->menu() && action->text() == title) return action->menu();
@@ -396,7 +422,6 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_FIND_IN_FILES:
     case ID_EDIT_REPLACE_IN_FILES:
-    case ID_PLUGIN_SETTINGS:
       state.enabled = idle;
       return true;
     case ID_SEARCH_AGAIN:
@@ -446,9 +471,6 @@ bool CMainFrame::OnCommand(int id) {
       return true;
     case ID_EDIT_REPLACE_IN_FILES:
       OpenReplaceDialog();
-      return true;
-    case ID_PLUGIN_SETTINGS:
-      ChoosePluginFolder();
       return true;
     case ID_SEARCH_AGAIN:
       SearchAgain();
@@ -720,14 +742,6 @@ void CMainFrame::OpenReplaceDialog() {
   });
   dialog.exec();
   UpdateCommands();
-}
-
-void CMainFrame::ChoosePluginFolder() {
-  if (!context_.settings) return;
-  const QString chosen =
-      PickFolder(this, FromCodePage(context_.settings->PluginPath), U("プラグインﾌｫﾙﾀﾞ設定"), false);
-  if (chosen.isEmpty()) return;
-  context_.settings->PluginPath = ToCodePage(chosen);
 }
 
 void CMainFrame::ChangeFont() {
