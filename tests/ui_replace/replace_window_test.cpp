@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/docview/doc_manager.h"
+#include "app/docview/quillmarsh_doc.h"
+#include "app/docview/quillmarsh_view.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/replace/replace_bar.h"
 
@@ -172,6 +175,31 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QCOMPARE(ReadFile(tree() + U("/f0.txt")), QByteArray("plain text\nan alpha line\nplain text\n"));
     const QString report = frame()->statusPaneText(1);
     QVERIFY2(report.contains(U("f3.txt：置換の後で変更されています")), qPrintable(report));
+  }
+
+  void anOpenDocumentIsReplacedInItsBufferAsOneUndoStep() {
+    MakeTree(4);  // f0, f3
+    const QString f0 = tree() + U("/f0.txt"), f3 = tree() + U("/sub/f3.txt");
+    const QByteArray original = ReadFile(f0);
+    Start();
+    CQuillmarshView* view = app_->documents()->OpenDocument(f0);
+    QVERIFY(view);
+    CQuillmarshDoc& document = view->document();
+    Activate();
+    ReplaceThroughDialog(U("alpha"), U("omega"));
+    ClickReplace(QMessageBox::Yes);
+    QCOMPARE(QByteArray(document.buffer().LineView(1).data(), 12), QByteArray("an omega lin"));
+    QVERIFY(document.IsModified());
+    QCOMPARE(ReadFile(f0), original);  // the file waits for the user's save
+    QCOMPARE(ReadFile(f3), QByteArray("plain text\nan omega line\nplain text\n"));
+    QVERIFY2(frame()->statusPaneText(1).startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：0)")),
+             qPrintable(frame()->statusPaneText(1)));
+
+    // One undo in the editor takes the whole replacement back.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(std::string(document.buffer().LineView(1)), std::string("an alpha line"));
+    QVERIFY(!document.buffer().HasUndo());
   }
 
   void aReplacementNamingAMissingGroupIsRefusedBeforeTheSearch() {

@@ -661,6 +661,7 @@ void CMainFrame::CreateDockingBars() {
   if (const AppSettings* settings = context_.settings) {
     replaceBar_->SetBackupSource([settings] { return settings->BackupFile != 0; });
   }
+  replaceBar_->SetDocumentReplacer(context_.documents);
   connect(replaceBar_, &CReplaceBar::progress, this, [this](const QString& path) { SetStatusPane(1, path); });
   connect(replaceBar_, &CReplaceBar::finished, this, &CMainFrame::ShowReplaceEnd);
   connect(replaceBar_, &CReplaceBar::runningChanged, this, &CMainFrame::UpdateCommands);
@@ -814,7 +815,8 @@ void CMainFrame::FindInFiles() {
 }
 
 void CMainFrame::OpenReplaceDialog() {
-  CFindInFilesDlg dialog(*context_.condition, this, QString(), true);
+  const QString selected = context_.documents ? context_.documents->SelectedText() : QString();
+  CFindInFilesDlg dialog(*context_.condition, this, selected, true);
   if (context_.viewFont) dialog.SetTextFont(context_.viewFont());
   dialog.SetWizardHook([&dialog](const QString& text) { return CBuildWizardDlg::Run(&dialog, text); });
   connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this, &dialog] {
