@@ -21,6 +21,9 @@ enum LongOnly {
   kCodePage,
   kFormat,
   kIni,
+  kReplace,
+  kWrite,
+  kBackup,
 };
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
@@ -91,6 +94,13 @@ Options:
                              (a folder, name or text with bytes that are no character of the
                              code page also comes as base64 under folder_bytes, name_bytes or
                              text_bytes; span offsets count bytes)
+      --replace TEXT         list each hit line as it is ("-") and as it would be with every
+                             match replaced by TEXT ("+"), file by file; with --regex, $1 … $9,
+                             ${N} and ${name} in TEXT stand for the groups of the match, $$ for $
+      --write                with --replace: write the files (each through a temporary file
+                             renamed over it; a file changed since it was searched, read-only
+                             or failing is left as it was and named on standard error)
+      --backup               with --write: keep each original as NAME.bak (or NAME.bak.N)
   -h, --help                 show this text
 
 A folder that does not exist or cannot be read is named on standard error, and the others are
@@ -98,7 +108,7 @@ searched; so is each file or folder below that could not be read whole. At the e
 of the search and the elapsed time go to standard error. The file that standard output goes to
 is not searched. A line longer than 64 MB is passed over.
 Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (also when the
-results could not be written).
+results could not be written; with --write also when a file was left as it was).
 Ctrl+C stops the search and prints what was found so far.
 )";
 }
@@ -120,6 +130,9 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"code-page", required_argument, nullptr, kCodePage},
       {"format", required_argument, nullptr, kFormat},
       {"ini", required_argument, nullptr, kIni},
+      {"replace", required_argument, nullptr, kReplace},
+      {"write", no_argument, nullptr, kWrite},
+      {"backup", no_argument, nullptr, kBackup},
       {"threads", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
@@ -183,6 +196,9 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         }
         break;
       case kIni: options.iniFile = arg; break;
+      case kReplace: options.replace = arg; break;
+      case kWrite: options.write = true; break;
+      case kBackup: options.backup = true; break;
       case 'j': {
         uint32_t number = 0;
         if (!ParseUnsigned(arg, static_cast<unsigned long>(kMaxSearchThreads), number)) {
@@ -208,6 +224,14 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
     options.folders.emplace_back(argv[optind]);
   }
   if (!folders.empty()) c.SetFolders(folders);
+  if ((options.write || options.backup) && !options.replace) {
+    error = "--write and --backup go with --replace TEXT";
+    return false;
+  }
+  if (options.replace && c.FileList) {
+    error = "--replace cannot go with --files-only";
+    return false;
+  }
   return true;
 }
 

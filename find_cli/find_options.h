@@ -28,6 +28,10 @@ struct FindOptions {
   // The folder arguments, one folder each (also joined with ";" into the condition's Folders).
   std::vector<std::string> folders;
   bool help = false;
+  // --replace TEXT: the replacement; the changed lines are listed, and written with --write.
+  std::optional<std::string> replace;
+  bool write = false;
+  bool backup = false;  // --backup: NAME.bak (or NAME.bak.N) keeps each original
 };
 
 // Parses argv into options; on a mistake returns false with the message in error.
