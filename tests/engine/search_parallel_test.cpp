@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -88,6 +90,9 @@ class ParallelSearch : public ::testing::Test {
         if (pick(3) == 0) out << line();  // no final line feed
       }
     }
+    // A file that cannot be read (a read at its start fails): it is told in its place.
+    fs::create_directories(root_ + "/d3");
+    fs::create_symlink("/proc/self/mem", root_ + "/d3/mem");
     // A link back up: the walk, and whoever lists folders ahead of it, must not follow it round.
     fs::create_directories(root_ + "/d2");
     fs::create_directory_symlink(root_, root_ + "/d2/up");
@@ -195,6 +200,10 @@ TEST_F(ParallelSearch, EveryThreadCountHandsOverWhatOneThreadDoes) {
     condition.SetFolders(root_ + ";" + root_ + "/missing;" + root_ + "/d1");
     const Transcript one = Run(condition, 1);
     ASSERT_GT(one.events.size(), 2u);
+    if (!q.fileList && q.masks[0] == '\0')
+      EXPECT_NE(std::find(one.events.begin(), one.events.end(), Format("shortfall %s/d3/mem 0 0 %d", root_.c_str(), EIO)),
+                one.events.end())
+          << q.text;
     for (int threads : {2, 5, 16}) {
       const Transcript many = Run(condition, threads);
       EXPECT_EQ(many.events, one.events) << q.text << " on " << threads << " threads";
