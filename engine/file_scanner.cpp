@@ -19,6 +19,8 @@ namespace qm {
 namespace {
 
 constexpr size_t kBlockSize = 256 * 1024;
+// What a buffer may keep from one file to the next.
+constexpr size_t kKeptBufferBytes = 16 * kBlockSize;
 // Backtracking allowed for one search over a block before the block is read line by line.
 constexpr uint32_t kBlockMatchLimit = 2'000'000;
 
@@ -281,7 +283,13 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
   interrupt_.control = control;
   struct Reset {
     FileScanner& scanner;
-    ~Reset() { scanner.control_ = scanner.interrupt_.control = nullptr; }
+    ~Reset() {
+      scanner.control_ = scanner.interrupt_.control = nullptr;
+      // A buffer that a long line grew goes with its file: every reading thread would otherwise
+      // keep up to twice the line limit for the rest of the search.
+      for (std::string* buffer : {&scanner.buffer_, &scanner.spare_})
+        if (buffer->capacity() > kKeptBufferBytes) std::string().swap(*buffer);
+    }
   } reset{*this};
   try {
     return ReadLines(fd, hits, control, gate);
@@ -294,8 +302,17 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
   }
 }
 
+void FileScanner::Grow(std::string& buffer, size_t need) const {
+  if (buffer.size() >= need) return;
+  // Doubled as usual, but never past what a line at the limit needs: two buffers of twice the
+  // limit would hold four times it.
+  if (buffer.capacity() < need)
+    buffer.reserve(std::max(need, std::min(buffer.capacity() * 2, lineLimit_ + 2 * kBlockSize)));
+  buffer.resize(need);
+}
+
 ssize_t FileScanner::ReadInto(int fd, std::string& buffer, size_t at) {
-  if (buffer.size() < at + kBlockSize) buffer.resize(at + kBlockSize);
+  Grow(buffer, at + kBlockSize);
   ssize_t got;
   do {
     got = read(fd, buffer.data() + at, kBlockSize);
@@ -357,7 +374,7 @@ FileScanner::ReadResult FileScanner::ReadLines(int fd, HitLines& hits, SearchCon
     // and before the line feeds left uncounted are counted: at the end of the file they need no
     // counting.
     const size_t rest = total - complete;
-    if (other->size() < rest + kBlockSize) other->resize(rest + kBlockSize);
+    Grow(*other, rest + kBlockSize);
     if (rest > 0) std::memcpy(other->data(), current->data() + complete, rest);
     const ssize_t next = ReadInto(fd, *other, rest);
     if (next == 0 && rest == 0) return ReadResult::Done;

@@ -66,6 +66,8 @@ class FileScanner {
 
   ReadResult ReadLines(int fd, HitLines& hits, SearchControl* control, ScanGate* gate);
   ssize_t ReadInto(int fd, std::string& buffer, size_t at);
+  // Makes buffer hold at least need bytes.
+  void Grow(std::string& buffer, size_t need) const;
   // Reads on to the end of a line too long to keep; the bytes after its LF are left at the
   // start of buffer (rest). Done when the file ended first.
   std::optional<ReadResult> SkipLongLine(int fd, std::string& buffer, SearchControl* control, size_t& rest);
