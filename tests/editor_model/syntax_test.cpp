@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "editor/model/text_buffer.h"
 #include "platform/codepage.h"
 #include "tests/editor_model/test_support.h"
@@ -100,6 +102,42 @@ TEST(Syntax, ShiftJisTrailBytesAreNotSyntax) {
   holder.ParseLine(0, line, &blocks);
   for (const ColourBlock& block : blocks) EXPECT_NE(block.pos, 2) << "a block inside a character";
   EXPECT_EQ(Colours(holder, 0, line), "knnk");
+}
+
+// The end state alone (what a jump far into the text waits for) is the one the colouring of the
+// same line ends in, in every code page and from every state: lines of the bytes that matter
+// (slashes, stars, quotes, backslashes, number signs, spaces, long runs of plain text that the
+// state scan steps over at once, lead and trail bytes) in random order.
+TEST(Syntax, EndStateEqualsTheColouringsEndState) {
+  const std::string pieces[] = {"/",  "*",  "\"", "'",  "\\", "#", " ", "\t", "\f", "a", "x_1.",
+                                "0123456789abcdefghij", "\x95\x5C", "\x82", "\xE3\x81\x82", "\xC3", "//", "/*", "*/"};
+  const int32_t states[] = {0,
+                            kStateLineComment,
+                            kStateDirective,
+                            kStateBlockComment,
+                            kStateString,
+                            kStateChar,
+                            kStateDirective | kStateBlockComment,
+                            kStateDirective | kStateLineComment,
+                            kStateString | kStateBlockComment};
+  std::mt19937 random(13);
+  for (CodePage page : {CodePage::Utf8, CodePage::ShiftJis, CodePage::Western}) {
+    ScopedCodePage codePage(page);
+    for (const char* file : {"x.cpp", "x.txt"}) {
+      SyntaxHolder holder;
+      holder.ChooseSyntax(file);
+      for (int round = 0; round < 4000; ++round) {
+        std::string line;
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k) line += pieces[random() % std::size(pieces)];
+        for (int32_t state : states) {
+          std::vector<ColourBlock> blocks;
+          ASSERT_EQ(holder.ParseLine(state, line, nullptr), holder.ParseLine(state, line, &blocks))
+              << "state " << state << " line \"" << line << "\" code page " << static_cast<int>(page);
+        }
+      }
+    }
+  }
 }
 
 TEST(Syntax, ChooseSyntaxByExtension) {
