@@ -341,25 +341,60 @@ int32_t ParseStateCache::LineEndState(int32_t line, const CTextBuffer& buffer, S
   if (count == 0) return 0;
   if (static_cast<int32_t>(states_.size()) != count) Resize(count, count);
   line = std::min(line, count - 1);
-  if (line < known_) return states_[static_cast<size_t>(line)];
-  int32_t state = known_ > 0 ? states_[static_cast<size_t>(known_ - 1)] : 0;
-  for (int32_t i = known_; i <= line; ++i) {
-    state = syntax.ParseLine(state, buffer.LineView(i), nullptr);
-    states_[static_cast<size_t>(i)] = state;
+  while (known_ <= line) {
+    const int32_t state = known_ > 0 ? states_[static_cast<size_t>(known_ - 1)] : 0;
+    Settle(known_, syntax.ParseLine(state, buffer.LineView(known_), nullptr));
   }
+  return states_[static_cast<size_t>(line)];
+}
+
+bool ParseStateCache::FillAhead(int32_t lines, const CTextBuffer& buffer, SyntaxHolder& syntax) {
+  const int32_t count = buffer.LineCount();
+  if (count == 0) return false;
+  if (static_cast<int32_t>(states_.size()) != count) Resize(count, count);
+  if (known_ >= count) return false;
+  LineEndState(std::min(count - 1, known_ + std::max(lines, 1) - 1), buffer, syntax);
+  return known_ < count;
+}
+
+void ParseStateCache::Settle(int32_t line, int32_t state) {
+  int32_t& stored = states_[static_cast<size_t>(line)];
+  const bool keep = line == changedLine_ && stored == state;
+  stored = state;
   known_ = line + 1;
-  return state;
+  if (line == changedLine_) {
+    if (keep) known_ = std::max(known_, keptEnd_);
+    changedLine_ = -1;
+  }
 }
 
 void ParseStateCache::Store(int32_t line, int32_t state) {
   if (line < 0 || line >= static_cast<int32_t>(states_.size()) || line > known_) return;
-  states_[static_cast<size_t>(line)] = state;
-  if (line == known_) ++known_;
+  if (line == known_) Settle(line, state);
+  else states_[static_cast<size_t>(line)] = state;
 }
 
-void ParseStateCache::InvalidateFrom(int32_t line) { known_ = std::min(known_, std::max(line, 0)); }
+void ParseStateCache::LineChanged(int32_t line) {
+  line = std::max(line, 0);
+  if (line >= known_) {
+    // Only a change below a line that is waiting to be parsed again shortens what it keeps.
+    if (changedLine_ >= 0 && line > changedLine_) keptEnd_ = std::min(keptEnd_, line);
+    return;
+  }
+  changedLine_ = line;
+  keptEnd_ = known_;
+  known_ = line;
+}
+
+void ParseStateCache::InvalidateFrom(int32_t line) {
+  line = std::max(line, 0);
+  known_ = std::min(known_, line);
+  keptEnd_ = std::min(keptEnd_, line);
+  if (changedLine_ >= line) changedLine_ = -1;
+}
 
 void ParseStateCache::Resize(int32_t count, int32_t line) {
+  changedLine_ = -1;  // the lines below moved
   states_.resize(static_cast<size_t>(std::max(count, 0)), -1);
   known_ = std::min({known_, std::max(line, 0), static_cast<int32_t>(states_.size())});
 }
@@ -368,6 +403,7 @@ void ParseStateCache::Reset() {
   states_.clear();
   states_.shrink_to_fit();
   known_ = 0;
+  changedLine_ = -1;
 }
 
 }  // namespace qm
