@@ -202,6 +202,28 @@ TEST_F(ParseCacheTest, StatesCarryAcrossEmptyLines) {
   EXPECT_EQ(Colours(holder, cache.LineEndState(1, buffer, holder), buffer.LineView(2)), "ccccc");
 }
 
+TEST_F(ParseCacheTest, FillingAheadParsesTheNextLinesOnly) {
+  EXPECT_TRUE(cache.FillAhead(2, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), 2);
+  EXPECT_FALSE(cache.FillAhead(100, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), buffer.LineCount());
+  EXPECT_EQ(cache.LineEndState(2, buffer, holder), kStateBlockComment);
+  EXPECT_EQ(cache.LineEndState(3, buffer, holder), 0);
+  // A line that ends as before keeps the states below; one that ends otherwise does not.
+  int32_t endLine = 0, endX = 0;
+  ASSERT_TRUE(buffer.InsertAt(nullptr, 2, 0, "x", endLine, endX, kActionTyping));
+  cache.LineChanged(2);
+  EXPECT_EQ(cache.KnownLines(), 2);
+  EXPECT_FALSE(cache.FillAhead(1, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), buffer.LineCount());
+  ASSERT_TRUE(buffer.InsertAt(nullptr, 3, 0, "/*", endLine, endX, kActionTyping));  // "/*end */ b": still closed
+  ASSERT_TRUE(buffer.RemoveRange(nullptr, 3, 5, 3, 7, kActionDelete));              // "/*end/ b": open
+  cache.LineChanged(3);
+  EXPECT_TRUE(cache.FillAhead(1, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), 4);
+  EXPECT_EQ(cache.LineEndState(4, buffer, holder), kStateBlockComment);
+}
+
 TEST_F(ParseCacheTest, InvalidationFromAChangedLine) {
   ASSERT_EQ(cache.LineEndState(4, buffer, holder), 0);
   int32_t endLine = 0, endX = 0;
