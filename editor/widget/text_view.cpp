@@ -210,7 +210,7 @@ void CTextView::Init() {
     QElapsedTimer slice;
     slice.start();
     bool more = true;
-    while (more && slice.elapsed() < 3) more = logic_->FillParseStates(1024);
+    while (more && slice.elapsed() < 2) more = logic_->FillParseStates(1024);
     if (!more) parseFill_.stop();
   });
   SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
