@@ -26,6 +26,10 @@ struct FindOptions {
   std::string iniFile;
   int32_t threads = 0;  // readers; 0: one per core
   bool help = false;
+  // --replace TEXT: the replacement; the changed lines are listed, and written with --write.
+  std::optional<std::string> replace;
+  bool write = false;
+  bool backup = false;  // --backup: NAME.bak (or NAME.bak.N) keeps each original
 };
 
 // Parses argv into options; on a mistake returns false with the message in error.

@@ -23,6 +23,7 @@
 #include "app/docview/quillmarsh_view.h"
 #include "platform/codepage.h"
 #include "platform/file_save.h"
+#include "platform/memory.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
@@ -98,6 +99,7 @@ CQuillmarshApp::CQuillmarshApp() = default;
 CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
+  KeepHeapsSmall();
   std::setlocale(LC_ALL, "");
   InstallQtTranslations();
   SetSystemCodePage(CodePageFromLocale());
