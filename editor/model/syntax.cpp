@@ -1,6 +1,11 @@
 #include "editor/model/syntax.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/model/text_buffer.h"
 #include "platform/codepage.h"
@@ -13,6 +18,128 @@ bool IsSettingIndex(int32_t index) { return (index >= 0 && index <= 11) || index
 
 bool IsWordByte(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
+}
+
+// The first byte at or after i that is a slash or a star (and with quotes, a quote), or n.
+template <bool kQuotes>
+size_t FindSyntaxByte(const char* s, size_t i, size_t n) {
+#if defined(__SSE2__)
+  const __m128i slash = _mm_set1_epi8('/');
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, star));
+    if constexpr (kQuotes) hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe)));
+    if (const int bits = _mm_movemask_epi8(hits); bits != 0) return i + static_cast<size_t>(__builtin_ctz(bits));
+  }
+#endif
+  for (; i < n; ++i) {
+    const char c = s[i];
+    if (c == '/' || c == '*' || (kQuotes && (c == '"' || c == '\''))) return i;
+  }
+  return n;
+}
+
+bool HasHighByte(std::string_view text) {
+  const char* s = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))) != 0) return true;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
+  }
+  return false;
+}
+
+// The state at the end of a line by the same steps as SyntaxParser::ParseLine without blocks,
+// skipping at once over the bytes that cannot change it. Valid when no byte of an ASCII
+// character can be part of a multi-byte one, so the byte before an ASCII byte is the character
+// before it: always in UTF-8 and single-byte code pages, in Shift-JIS for a line without bytes
+// from 0x80 on.
+int32_t ScanEndState(int32_t state, std::string_view text) {
+  const char* s = text.data();
+  const size_t n = text.size();
+  bool lineStart = (state & ~kStateBlockComment) == 0;
+  auto closeAt = [&](char quote, int32_t bit, size_t& i) {
+    for (;;) {
+      const void* hit = std::memchr(s + i, quote, n - i);
+      if (hit == nullptr) {
+        i = n;
+        return;
+      }
+      const size_t pos = static_cast<size_t>(static_cast<const char*>(hit) - s);
+      i = pos + 1;
+      if (pos == 0 || s[pos - 1] != '\\') {
+        state &= ~bit;
+        return;
+      }
+    }
+  };
+  size_t i = 0;
+  while (i < n) {
+    if (state & kStateLineComment) break;
+    if (state & kStateString) {
+      closeAt('"', kStateString, i);
+      continue;
+    }
+    if (state & kStateChar) {
+      closeAt('\'', kStateChar, i);
+      continue;
+    }
+    if (state & kStateBlockComment) {
+      for (;;) {
+        const void* hit = std::memchr(s + i, '/', n - i);
+        if (hit == nullptr) {
+          i = n;
+          break;
+        }
+        const size_t pos = static_cast<size_t>(static_cast<const char*>(hit) - s);
+        i = pos + 1;
+        if (pos > 0 && s[pos - 1] == '*') {
+          state &= ~kStateBlockComment;
+          break;
+        }
+      }
+      continue;
+    }
+    if (lineStart && !(state & kStateDirective)) {
+      const char c = s[i];
+      if (i > 0 && c == '/' && s[i - 1] == '/') {
+        state |= kStateLineComment;
+        break;
+      }
+      ++i;
+      if (c == '"') state |= kStateString;
+      else if (c == '\'') state |= kStateChar;
+      else if (i > 1 && c == '*' && s[i - 2] == '/') state |= kStateBlockComment;
+      else if (c == '#') state |= kStateDirective;
+      else if (!IsSpaceByte(static_cast<unsigned char>(c))) lineStart = false;  // no byte from 0x80 on is a space
+      continue;
+    }
+    const bool directive = (state & kStateDirective) != 0;
+    const size_t pos = directive ? FindSyntaxByte<false>(s, i, n) : FindSyntaxByte<true>(s, i, n);
+    if (pos >= n) break;
+    i = pos + 1;
+    const char c = s[pos];
+    if (c == '/') {
+      if (pos > 0 && s[pos - 1] == '/') {
+        state |= kStateLineComment;
+        break;
+      }
+    } else if (c == '*') {
+      if (pos > 0 && s[pos - 1] == '/') state |= kStateBlockComment;
+    } else {
+      state |= c == '"' ? kStateString : kStateChar;
+    }
+  }
+  if (s[n - 1] == '\\') return state;
+  return state & kStateBlockComment;
 }
 
 }  // namespace
@@ -79,6 +206,8 @@ int32_t SyntaxParser::ParseLine(int32_t state, std::string_view text, std::vecto
   const int32_t n = static_cast<int32_t>(text.size());
   if (n < 1) return state & kStateBlockComment;
   const CodePage codePage = SystemCodePage();
+  // The state alone is what a jump far into the text waits for, line after line.
+  if (blocks == nullptr && (codePage != CodePage::ShiftJis || !HasHighByte(text))) return ScanEndState(state, text);
   auto add = [blocks](int32_t pos, int32_t colour) {
     if (blocks != nullptr && (blocks->empty() || blocks->back().pos <= pos)) blocks->push_back({pos, colour});
   };
@@ -212,25 +341,60 @@ int32_t ParseStateCache::LineEndState(int32_t line, const CTextBuffer& buffer, S
   if (count == 0) return 0;
   if (static_cast<int32_t>(states_.size()) != count) Resize(count, count);
   line = std::min(line, count - 1);
-  if (line < known_) return states_[static_cast<size_t>(line)];
-  int32_t state = known_ > 0 ? states_[static_cast<size_t>(known_ - 1)] : 0;
-  for (int32_t i = known_; i <= line; ++i) {
-    state = syntax.ParseLine(state, buffer.LineView(i), nullptr);
-    states_[static_cast<size_t>(i)] = state;
+  while (known_ <= line) {
+    const int32_t state = known_ > 0 ? states_[static_cast<size_t>(known_ - 1)] : 0;
+    Settle(known_, syntax.ParseLine(state, buffer.LineView(known_), nullptr));
   }
+  return states_[static_cast<size_t>(line)];
+}
+
+bool ParseStateCache::FillAhead(int32_t lines, const CTextBuffer& buffer, SyntaxHolder& syntax) {
+  const int32_t count = buffer.LineCount();
+  if (count == 0) return false;
+  if (static_cast<int32_t>(states_.size()) != count) Resize(count, count);
+  if (known_ >= count) return false;
+  LineEndState(std::min(count - 1, known_ + std::max(lines, 1) - 1), buffer, syntax);
+  return known_ < count;
+}
+
+void ParseStateCache::Settle(int32_t line, int32_t state) {
+  int32_t& stored = states_[static_cast<size_t>(line)];
+  const bool keep = line == changedLine_ && stored == state;
+  stored = state;
   known_ = line + 1;
-  return state;
+  if (line == changedLine_) {
+    if (keep) known_ = std::max(known_, keptEnd_);
+    changedLine_ = -1;
+  }
 }
 
 void ParseStateCache::Store(int32_t line, int32_t state) {
   if (line < 0 || line >= static_cast<int32_t>(states_.size()) || line > known_) return;
-  states_[static_cast<size_t>(line)] = state;
-  if (line == known_) ++known_;
+  if (line == known_) Settle(line, state);
+  else states_[static_cast<size_t>(line)] = state;
 }
 
-void ParseStateCache::InvalidateFrom(int32_t line) { known_ = std::min(known_, std::max(line, 0)); }
+void ParseStateCache::LineChanged(int32_t line) {
+  line = std::max(line, 0);
+  if (line >= known_) {
+    // Only a change below a line that is waiting to be parsed again shortens what it keeps.
+    if (changedLine_ >= 0 && line > changedLine_) keptEnd_ = std::min(keptEnd_, line);
+    return;
+  }
+  changedLine_ = line;
+  keptEnd_ = known_;
+  known_ = line;
+}
+
+void ParseStateCache::InvalidateFrom(int32_t line) {
+  line = std::max(line, 0);
+  known_ = std::min(known_, line);
+  keptEnd_ = std::min(keptEnd_, line);
+  if (changedLine_ >= line) changedLine_ = -1;
+}
 
 void ParseStateCache::Resize(int32_t count, int32_t line) {
+  changedLine_ = -1;  // the lines below moved
   states_.resize(static_cast<size_t>(std::max(count, 0)), -1);
   known_ = std::min({known_, std::max(line, 0), static_cast<int32_t>(states_.size())});
 }
@@ -239,6 +403,7 @@ void ParseStateCache::Reset() {
   states_.clear();
   states_.shrink_to_fit();
   known_ = 0;
+  changedLine_ = -1;
 }
 
 }  // namespace qm

@@ -111,13 +111,18 @@ class SyntaxHolder {
 
 // The end-of-line parse state of every line, computed on demand. The known states always form a
 // prefix of the lines, so invalidating from a line is one assignment and costs the same in line 1
-// as in line 1 000 000.
+// as in line 1 000 000. A change inside one line keeps the states below it aside: they hold again
+// as soon as that line, parsed anew, ends in the state it ended in before.
 class ParseStateCache {
  public:
   // State at the end of line (0 for a negative line): parses forward from the last known line.
   int32_t LineEndState(int32_t line, const CTextBuffer& buffer, SyntaxHolder& syntax);
+  // Parses forward from the last known line for at most lines lines; false once every line is known.
+  bool FillAhead(int32_t lines, const CTextBuffer& buffer, SyntaxHolder& syntax);
   // Stores the state a drawn line ended in; the state of the line above must be known.
   void Store(int32_t line, int32_t state);
+  // The text of line changed and no line was inserted or removed.
+  void LineChanged(int32_t line);
   // The text of line and below changed.
   void InvalidateFrom(int32_t line);
   // The line count became count; the states before line are kept.
@@ -126,8 +131,15 @@ class ParseStateCache {
   int32_t KnownLines() const { return known_; }
 
  private:
+  // The state of line was computed anew: keep it, and take the kept states back when it is the old one.
+  void Settle(int32_t line, int32_t state);
+
   std::vector<int32_t> states_;
   int32_t known_ = 0;  // states_[0 ... known_ - 1] are computed
+  // After a change of line changedLine_ alone, states_[changedLine_] is its old end state and
+  // states_[changedLine_ + 1 ... keptEnd_ - 1] are right again once the line ends in it anew.
+  int32_t changedLine_ = -1;
+  int32_t keptEnd_ = 0;
 };
 
 }  // namespace qm

@@ -211,7 +211,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
   if ((hint & HINT_ONE_LINE) != 0) {
     if ((hint & HINT_FLAGS) != 0 && (LineFlags(line) & kFlagBookmark) != 0) bookmarksExist_ = true;
     if ((hint & HINT_WIDTH) != 0) {
-      parseStates_.InvalidateFrom(line);
+      parseStates_.LineChanged(line);
       UpdateWidths(line, count);
     }
   } else {

@@ -272,6 +272,11 @@ class CTextViewLogic : public TextBufferView {
   // long line is coloured and measured once and then laid out only where it is seen (its runs
   // start at or before firstColumn; endColumn lies beyond lastColumn unless the line ends there).
   void DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
+  // Parses the end states of at most lines more lines ahead of need, so that a jump far into the
+  // text finds them known; false once every line's state is known.
+  bool FillParseStates(int32_t lines) {
+    return buffer_ != nullptr && parseStates_.FillAhead(lines, *buffer_, syntax_);
+  }
 
   // --- printing ---
   bool PageFooterOn() const { return pageFooter_; }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDrag>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -203,6 +204,15 @@ void CTextView::Init() {
   const int flash = QApplication::cursorFlashTime();
   if (flash > 0) blink_.setInterval(flash / 2);
   connect(&blink_, &QTimer::timeout, this, &CTextView::BlinkCaret);
+  // Slices of a few milliseconds, so typing and scrolling never wait behind them.
+  parseFill_.setInterval(0);
+  connect(&parseFill_, &QTimer::timeout, this, [this] {
+    QElapsedTimer slice;
+    slice.start();
+    bool more = true;
+    while (more && slice.elapsed() < 2) more = logic_->FillParseStates(1024);
+    if (!more) parseFill_.stop();
+  });
   SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   logic_->SetHost(this);
 }
@@ -450,6 +460,8 @@ void CTextView::paintEvent(QPaintEvent* event) {
   const bool ownCaret = PaintOverlay(painter);
   if (caretVisible_ && caretOn_ && !ownCaret) painter.fillRect(caretRect(), ColourOf(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
   if (dropCaretVisible_) painter.fillRect(QRect(dropCaretAt_, QSize(2, height)), Qt::gray);
+  // A change may have left states to parse again; the idle slices stop when none are left.
+  if (!parseFill_.isActive()) parseFill_.start();
 }
 
 void CTextView::PaintRow(QPainter& painter, int32_t line, const QRect& row) {

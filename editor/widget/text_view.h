@@ -185,6 +185,7 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   int caretHeight_ = 1;
   bool caretOn_ = true;  // the blink phase
   QTimer blink_;
+  QTimer parseFill_;  // fills the parse states ahead while the window is idle
   bool dropCaretVisible_ = false;
   QPoint dropCaretAt_;
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "editor/model/text_buffer.h"
 #include "platform/codepage.h"
 #include "tests/editor_model/test_support.h"
@@ -102,6 +104,42 @@ TEST(Syntax, ShiftJisTrailBytesAreNotSyntax) {
   EXPECT_EQ(Colours(holder, 0, line), "knnk");
 }
 
+// The end state alone (what a jump far into the text waits for) is the one the colouring of the
+// same line ends in, in every code page and from every state: lines of the bytes that matter
+// (slashes, stars, quotes, backslashes, number signs, spaces, long runs of plain text that the
+// state scan steps over at once, lead and trail bytes) in random order.
+TEST(Syntax, EndStateEqualsTheColouringsEndState) {
+  const std::string pieces[] = {"/",  "*",  "\"", "'",  "\\", "#", " ", "\t", "\f", "a", "x_1.",
+                                "0123456789abcdefghij", "\x95\x5C", "\x82", "\xE3\x81\x82", "\xC3", "//", "/*", "*/"};
+  const int32_t states[] = {0,
+                            kStateLineComment,
+                            kStateDirective,
+                            kStateBlockComment,
+                            kStateString,
+                            kStateChar,
+                            kStateDirective | kStateBlockComment,
+                            kStateDirective | kStateLineComment,
+                            kStateString | kStateBlockComment};
+  std::mt19937 random(13);
+  for (CodePage page : {CodePage::Utf8, CodePage::ShiftJis, CodePage::Western}) {
+    ScopedCodePage codePage(page);
+    for (const char* file : {"x.cpp", "x.txt"}) {
+      SyntaxHolder holder;
+      holder.ChooseSyntax(file);
+      for (int round = 0; round < 4000; ++round) {
+        std::string line;
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k) line += pieces[random() % std::size(pieces)];
+        for (int32_t state : states) {
+          std::vector<ColourBlock> blocks;
+          ASSERT_EQ(holder.ParseLine(state, line, nullptr), holder.ParseLine(state, line, &blocks))
+              << "state " << state << " line \"" << line << "\" code page " << static_cast<int>(page);
+        }
+      }
+    }
+  }
+}
+
 TEST(Syntax, ChooseSyntaxByExtension) {
   struct Case { const char* name; bool cpp; };
   for (Case c : {Case{"a.cpp", true}, Case{"a.H", true}, Case{"/src/x.Cpp", true}, Case{"Makefile", false},
@@ -162,6 +200,28 @@ TEST_F(ParseCacheTest, StatesCarryAcrossEmptyLines) {
   EXPECT_EQ(cache.LineEndState(1, buffer, holder), kStateBlockComment);
   EXPECT_EQ(cache.LineEndState(4, buffer, holder), 0);
   EXPECT_EQ(Colours(holder, cache.LineEndState(1, buffer, holder), buffer.LineView(2)), "ccccc");
+}
+
+TEST_F(ParseCacheTest, FillingAheadParsesTheNextLinesOnly) {
+  EXPECT_TRUE(cache.FillAhead(2, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), 2);
+  EXPECT_FALSE(cache.FillAhead(100, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), buffer.LineCount());
+  EXPECT_EQ(cache.LineEndState(2, buffer, holder), kStateBlockComment);
+  EXPECT_EQ(cache.LineEndState(3, buffer, holder), 0);
+  // A line that ends as before keeps the states below; one that ends otherwise does not.
+  int32_t endLine = 0, endX = 0;
+  ASSERT_TRUE(buffer.InsertAt(nullptr, 2, 0, "x", endLine, endX, kActionTyping));
+  cache.LineChanged(2);
+  EXPECT_EQ(cache.KnownLines(), 2);
+  EXPECT_FALSE(cache.FillAhead(1, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), buffer.LineCount());
+  ASSERT_TRUE(buffer.InsertAt(nullptr, 3, 0, "/*", endLine, endX, kActionTyping));  // "/*end */ b": still closed
+  ASSERT_TRUE(buffer.RemoveRange(nullptr, 3, 5, 3, 7, kActionDelete));              // "/*end/ b": open
+  cache.LineChanged(3);
+  EXPECT_TRUE(cache.FillAhead(1, buffer, holder));
+  EXPECT_EQ(cache.KnownLines(), 4);
+  EXPECT_EQ(cache.LineEndState(4, buffer, holder), kStateBlockComment);
 }
 
 TEST_F(ParseCacheTest, InvalidationFromAChangedLine) {

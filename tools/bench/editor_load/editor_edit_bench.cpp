@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kLines = 1000000;
 
 // A view that does what a painting view does on a change: forget the parse states from the line
-// on, and repaint that line (parse it with the state of the line above, with a block list).
+// on (a change inside one line keeps those below while the line ends as before), and repaint that line (parse it with the state of the line above, with a block list).
 class RepaintingView : public qm::TextBufferView {
  public:
   explicit RepaintingView(qm::CTextBuffer& buffer) : buffer_(buffer) { holder_.ChooseSyntax("bench.cpp"); }
@@ -23,7 +23,7 @@ class RepaintingView : public qm::TextBufferView {
                        int32_t line) override {
     if (adjuster != nullptr) adjuster->AdjustPoint(caret);
     if (hint & qm::HINT_LINECOUNT) cache_.Resize(buffer_.LineCount(), line);
-    else cache_.InvalidateFrom(line);
+    else cache_.LineChanged(line);
     if (paint) Paint(line);
   }
   void AfterEditGroup(int32_t, std::string_view) override {}
