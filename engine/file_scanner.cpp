@@ -20,6 +20,12 @@ namespace {
 constexpr size_t kBlockSize = 256 * 1024;
 // Backtracking allowed for one search over a block before the block is read line by line.
 constexpr uint32_t kBlockMatchLimit = 2'000'000;
+// A NUL within this many first bytes makes a file binary, as grep and ripgrep decide.
+constexpr size_t kBinaryProbe = 8 * 1024;
+
+bool IsBinaryHead(std::string_view head) {
+  return std::memchr(head.data(), '\0', std::min(head.size(), kBinaryProbe)) != nullptr;
+}
 
 
 // Whether running the pattern over many lines at once (with ^ at each line) finds a match in
@@ -255,17 +261,65 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits
     SearchControl*& control;
     ~Reset() { control = nullptr; }
   } reset{control_};
-  auto readInto = [&](size_t at) -> ssize_t {
-    if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
+  auto readRaw = [fd](char* into, size_t size) -> ssize_t {
     ssize_t got;
     do {
-      got = read(fd, buffer_.data() + at, kBlockSize);
+      got = read(fd, into, size);
     } while (got < 0 && errno == EINTR);
     return got;
   };
+
+  // The head decides how the file is read: its mark, and a NUL early on.
+  if (buffer_.size() < kBlockSize) buffer_.resize(kBlockSize);
+  size_t head = 0;
+  ssize_t got = 0;
+  do {
+    got = readRaw(buffer_.data() + head, kBlockSize - head);
+    if (got > 0) head += static_cast<size_t>(got);
+  } while (got > 0 && head < kBinaryProbe);
+  if (got < 0) return ReadResult::ReadError;
+  bool rawDone = got == 0;
+  const std::string_view headBytes(buffer_.data(), head);
+  const TextEncoding encoding =
+      condition_.Encoding == EncodingRule::Auto ? DetectByteOrderMark(headBytes) : TextEncoding::CodePage;
+  const bool wide = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+  if (condition_.SkipBinary && !wide && IsBinaryHead(headBytes)) return ReadResult::Binary;
+
+  std::optional<StreamConverter> converter;
+  size_t first = head;  // bytes of text at the start of buffer_
+  if (encoding == TextEncoding::Utf8Bom && SystemCodePage() == CodePage::Utf8) {
+    first = head - 3;  // the text is the code page's already
+    std::memmove(buffer_.data(), buffer_.data() + 3, first);
+  } else if (encoding != TextEncoding::CodePage) {
+    converter.emplace(encoding, SystemCodePage(), true);
+    raw_.assign(buffer_.data() + ByteOrderMarkLength(encoding), head - ByteOrderMarkLength(encoding));
+    buffer_.clear();
+    converter->Convert(raw_, rawDone, buffer_);
+    first = buffer_.size();
+    if (first == 0 && !rawDone) first = std::string::npos;  // nothing whole yet: read on
+  }
+
+  // Appends the next text at `at`; 0 at the end of the file.
+  auto readInto = [&](size_t at) -> ssize_t {
+    if (!converter) {
+      if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
+      return readRaw(buffer_.data() + at, kBlockSize);
+    }
+    buffer_.resize(at);
+    while (!rawDone && buffer_.size() == at) {
+      raw_.resize(kBlockSize);
+      const ssize_t r = readRaw(raw_.data(), kBlockSize);
+      if (r < 0) return r;
+      rawDone = r == 0;
+      converter->Convert(std::string_view(raw_.data(), static_cast<size_t>(r)), rawDone, buffer_);
+    }
+    const size_t produced = buffer_.size() - at;
+    if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
+    return static_cast<ssize_t>(produced);
+  };
+  got = first == std::string::npos ? readInto(0) : static_cast<ssize_t>(first);
   size_t have = 0;  // bytes of an unfinished line at the start of the buffer
   int32_t index = 0;
-  ssize_t got = readInto(0);
   for (;;) {
     if (got < 0) return ReadResult::ReadError;  // the hits so far stand
     if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;

@@ -12,6 +12,7 @@
 #include "engine/required_literal.h"
 #include "engine/result_store.h"
 #include "engine/search_job.h"
+#include "platform/text_encoding.h"
 
 namespace qm {
 
@@ -29,9 +30,12 @@ class FileScanner {
   // TestLine on each line, but skips lines that cannot match without testing them.
   int32_t ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits);
 
-  enum class ReadResult { Done, Stopped, ReadError };
+  // Binary: the file was left out unread, as the condition's SkipBinary asks.
+  enum class ReadResult { Done, Stopped, ReadError, Binary };
   // Reads an open file to its end in large blocks. control (may be null) is consulted between
   // blocks and before each line tested: a stop ends the reading with the hits found so far.
+  // A file with a byte-order mark is searched as its text in the code page when the condition's
+  // Encoding is auto: its lines, their numbers and the spans are those of the converted text.
   ReadResult ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control);
 
  private:
@@ -59,6 +63,7 @@ class FileScanner {
   PatternRunner blockRunner_;
   bool blockSearchFailed_ = false;
   std::string buffer_;
+  std::string raw_;  // the file's bytes before conversion, when it is converted
   SearchControl* control_ = nullptr;  // during ScanFile
 };
 

@@ -5,12 +5,15 @@
 
 namespace qm {
 
-std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found) {
+std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found,
+                              int32_t skippedBinary) {
   const char* word = (endFlags & kEndCompleted) ? "検索完了" : "検索がｷｬﾝｾﾙされた";
   const bool nothing = (endFlags & kEndNothingFound) != 0;
   if (!fileList) {
-    if (nothing) return Format("%s(検索ﾌｧｲﾙ数：%d) 文字列が見つからなかった", word, filesExamined);
-    return Format("%s(検索ﾌｧｲﾙ数：%d, 発見ﾌｧｲﾙ/行数：%d/%d)", word, filesExamined, found.files, found.lines);
+    const std::string skipped = skippedBinary > 0 ? Format(" ﾊﾞｲﾅﾘ ﾌｧｲﾙ %d 個をｽｷｯﾌﾟ", skippedBinary) : "";
+    if (nothing) return Format("%s(検索ﾌｧｲﾙ数：%d) 文字列が見つからなかった", word, filesExamined) + skipped;
+    return Format("%s(検索ﾌｧｲﾙ数：%d, 発見ﾌｧｲﾙ/行数：%d/%d)", word, filesExamined, found.files, found.lines) +
+           skipped;
   }
   if (nothing) return Format("%s ファイルが見つからなかった", word);
   return Format("%s(発見ﾌｧｲﾙ数：%d)", word, filesExamined);

@@ -68,12 +68,18 @@ bool SearchRun::ListEntries(const std::string& folder, const std::string& fsFold
   files.clear();
   if (control_.stopRequested()) return true;
   const bool everyName = maskText.empty() || maskText == "*.*";
+  GitIgnoreRules::Folder ignore;
+  if (condition_.GitIgnore) {
+    if (!gitIgnore_) gitIgnore_ = std::make_unique<GitIgnoreRules>();
+    ignore = gitIgnore_->ForFolder(fsFolder);
+  }
   bool stopped = false;
   const bool listed = ListDirectory(fsFolder, [&](std::string_view name, EntryKind kind) {
     if (!control_.Checkpoint()) {
       stopped = true;
       return false;
     }
+    if (ignore.any() && kind != EntryKind::Special && ignore.IsIgnored(name)) return true;
     if (kind == EntryKind::Folder) {
       if (folders != nullptr) folders->emplace_back(name);
     } else if (kind == EntryKind::File) {
@@ -171,8 +177,9 @@ void SearchRun::ScanFile(const std::string& folder, const std::string& name, con
   if (fd < 0) return;
   if (job_.hooks.fileHook != nullptr) job_.hooks.fileHook(folder.c_str(), path.c_str(), 1);
   hits_.clear();
-  scanner_.ScanFile(fd, hits_, &control_);
+  const FileScanner::ReadResult read = scanner_.ScanFile(fd, hits_, &control_);
   close(fd);
+  if (read == FileScanner::ReadResult::Binary) job_.store->countSkippedBinary();
   if (!hits_.empty()) {
     found_ = true;
     HandOver(index, hits_);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/file_scanner.h"
+#include "engine/git_ignore.h"
 #include "engine/search_job.h"
 #include "platform/file_system.h"
 
@@ -84,6 +85,7 @@ class SearchRun {
   bool freshFolder_ = false;  // while ScanFolderFiles scans such a folder
   int folderFd_ = -1;         // the folder ScanFolderFiles scans, to open its files by name
   std::vector<LineHit> hits_;
+  std::unique_ptr<GitIgnoreRules> gitIgnore_;  // while the condition asks for git's rules
 };
 
 class SearchThread {

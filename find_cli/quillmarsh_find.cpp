@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   const HitCounts found = output.found();
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n%s (%.3f s)\n",
-               SearchSummaryText(flags, condition.FileList != 0, examined, found).c_str(),
+               SearchSummaryText(flags, condition.FileList != 0, examined, found, store.skippedBinary()).c_str(),
                ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(), seconds);
   const bool anything = condition.FileList ? examined > 0 : found.lines > 0;
   return anything ? kExitFound : kExitNothingFound;

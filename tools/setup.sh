@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev
-  libpcre2-dev libsimpleini-dev libicu-dev
+  libpcre2-dev libsimpleini-dev libicu-dev libgit2-dev
+  qt6-l10n-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   poppler-utils

@@ -195,7 +195,7 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   const HitCounts found = store_.pruneAndCount();
   const bool fileList = job_.condition && job_.condition->FileList != 0;
   const auto seconds = static_cast<int32_t>((TickCount() - startTick_) / 1000u);
-  emit ended(endFlags, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found)),
+  emit ended(endFlags, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found, store_.skippedBinary())),
              QString::fromStdString(ElapsedPaneText(seconds)));
 }
 
