@@ -20,6 +20,10 @@ enum LongOnly {
   kCodePage,
   kFormat,
   kIni,
+  kEncoding,
+  kBinary,
+  kNoBinary,
+  kGitIgnore,
 };
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
@@ -52,6 +56,13 @@ bool ParseDateRange(const std::string& text, int32_t& on, FileTime& from, FileTi
 
 }  // namespace
 
+SearchCondition CommandLineCondition() {
+  SearchCondition condition;
+  condition.Encoding = EncodingRule::Auto;
+  condition.SkipBinary = 1;
+  return condition;
+}
+
 const char* FindUsageText() {
   return R"(Usage: quillmarsh-find [OPTIONS] TEXT [FOLDER...]
 
@@ -59,7 +70,9 @@ Searches the files of the folders (default ".") for the lines that contain TEXT 
 TEXT is a plain text in which "*" stands for any run of characters within a line and "?" for one
 byte, or with --regex a Perl regular expression. Letter case is ignored unless --match-case.
 Several folders are searched one after the other; sub-folders are searched too unless
---no-subdirs. Every regular file is read as bytes; FIFOs, sockets and devices are passed over.
+--no-subdirs. Every regular file is read as bytes of the code page, unless it starts with a
+UTF-8 or UTF-16 byte-order mark; binary files (a NUL byte in the first 8 KB) are left out unless
+--binary; FIFOs, sockets and devices are passed over.
 
 Options:
   -e, --regex                TEXT is a Perl regular expression
@@ -80,6 +93,13 @@ Options:
       --accessed FROM:TO     the same with the last-access time
       --code-page N          65001 (UTF-8), 932 (Shift-JIS) or 1252 (single byte); default:
                              the locale's
+      --encoding RULE        auto (default): a file that starts with a UTF-8 or UTF-16 byte-order
+                             mark is searched as its text in the code page (its lines, numbers
+                             and columns are those of that text); none: as bytes
+      --binary               search binary files too
+      --no-binary            leave out binary files (default), counted in the summary
+      --gitignore            leave out what git ignores in a repository (.gitignore files,
+                             .git/info/exclude, the global excludes file) and the .git folder
       --ini FILE             start from the search saved in the settings FILE; without TEXT or
                              FOLDER its last search text and folders are used
       --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
@@ -110,6 +130,10 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"code-page", required_argument, nullptr, kCodePage},
       {"format", required_argument, nullptr, kFormat},
       {"ini", required_argument, nullptr, kIni},
+      {"encoding", required_argument, nullptr, kEncoding},
+      {"binary", no_argument, nullptr, kBinary},
+      {"no-binary", no_argument, nullptr, kNoBinary},
+      {"gitignore", no_argument, nullptr, kGitIgnore},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -172,6 +196,15 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         }
         break;
       case kIni: options.iniFile = arg; break;
+      case kEncoding:
+        if (!EncodingRuleFromName(arg, c.Encoding)) {
+          error = "--encoding wants auto or none: " + arg;
+          return false;
+        }
+        break;
+      case kBinary: c.SkipBinary = 0; break;
+      case kNoBinary: c.SkipBinary = 1; break;
+      case kGitIgnore: c.GitIgnore = 1; break;
       case 'h': options.help = true; return true;
       default:
         error = optopt != 0 ? Format("unknown or incomplete option -%c", optopt)

@@ -118,7 +118,8 @@ TEST_F(FindCli, HelpNamesEveryOption) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
-                             "--code-page", "--format", "--ini"})
+                             "--code-page", "--format", "--ini", "--encoding", "--binary", "--no-binary",
+                             "--gitignore"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -161,6 +162,25 @@ TEST_F(FindCli, SavedSearchRunsAgainWithOverrides) {
   const RunResult missing = RunFind(root_, "--ini absent.ini x");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("absent.ini"), std::string::npos);
+}
+
+TEST_F(FindCli, EncodingsBinaryFilesAndGitIgnore) {
+  fs::create_directories(root_ + "/t/.git/objects");
+  fs::create_directories(root_ + "/t/.git/refs/heads");
+  std::ofstream(root_ + "/t/.git/HEAD") << "ref: refs/heads/main\n";
+  std::ofstream(root_ + "/t/.gitignore") << "*.log\n";
+  std::ofstream(root_ + "/t/a.log") << "pm_resume\n";
+  // "pm_résumé" in UTF-16LE with its mark, on its second line.
+  std::ofstream(root_ + "/t/w.txt", std::ios::binary)
+      << std::string("\xFF\xFE-\0\n\0p\0m\0_\0r\0\xE9\0s\0u\0m\0\xE9\0\n\0", 26);
+  std::ofstream(root_ + "/t/z.bin", std::ios::binary) << std::string("pm_r\0\npm_r\n", 12);
+  const RunResult plain = RunFind(root_, "--code-page 65001 pm_r t");
+  EXPECT_EQ(plain.out, "t/a.log:1:pm_resume\nt/w.txt:2:pm_r\xC3\xA9sum\xC3\xA9\n");
+  EXPECT_NE(plain.err.find("(検索ﾌｧｲﾙ数：5, 発見ﾌｧｲﾙ/行数：2/2) ﾊﾞｲﾅﾘ ﾌｧｲﾙ 1 個をｽｷｯﾌﾟ"), std::string::npos) << plain.err;
+  EXPECT_EQ(RunFind(root_, "--code-page 65001 --gitignore pm_r t").out, "t/w.txt:2:pm_r\xC3\xA9sum\xC3\xA9\n");
+  EXPECT_EQ(RunFind(root_, "--code-page 65001 --encoding none --binary --gitignore pm_r t").out,
+            std::string("t/z.bin:1:pm_r\0\nt/z.bin:2:pm_r\n", 31));
+  EXPECT_EQ(RunFind(root_, "--encoding utf8 x t").status, 2);
 }
 
 TEST(FindOptions, FoldersJoinAndDatesParse) {
