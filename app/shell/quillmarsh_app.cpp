@@ -229,7 +229,7 @@ bool CQuillmarshApp::OnCommand(int id) {
       return true;
     case ID_TOOLS_OPTIONS:
       // The sheet changes the settings this object owns; the frame passes them on.
-      if (COptionSheet::Run(frame_.get(), settings_)) {
+      if (COptionSheet::Run(frame_.get(), settings_, condition_)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         frame_->ApplySettings();
         QApplication::restoreOverrideCursor();

@@ -143,6 +143,43 @@ COptionReplace::COptionReplace(AppSettings& settings, QWidget* parent)
   page->addStretch(1);
 }
 
+COptionReading::COptionReading(AppSettings& settings, SearchCondition& condition, QWidget* parent)
+    : COptionPage(settings, parent),
+      condition_(condition),
+      encoding_(condition.Encoding),
+      skipBinary_(condition.SkipBinary),
+      gitIgnore_(condition.GitIgnore),
+      encodingBox_(new QCheckBox(QStringLiteral("BOM 付きのファイルをその文字コードで読む"), this)),
+      skipBinaryBox_(new QCheckBox(QStringLiteral("バイナリ ファイルをスキップする"), this)),
+      gitIgnoreBox_(new QCheckBox(QStringLiteral(".gitignore に従う"), this)) {
+  encodingBox_->setObjectName(QStringLiteral("Encoding"));
+  skipBinaryBox_->setObjectName(QStringLiteral("SkipBinary"));
+  gitIgnoreBox_->setObjectName(QStringLiteral("GitIgnore"));
+  encodingBox_->setToolTip(QStringLiteral("UTF-8 と UTF-16 の BOM で始まるファイルを検索の文字コードに変換して検索し、エディタでもその文字コードで開いて保存する"));
+  skipBinaryBox_->setToolTip(QStringLiteral("先頭 8 KB に NUL バイトを含むファイルを検索しない"));
+  gitIgnoreBox_->setToolTip(QStringLiteral("git リポジトリの中で git が無視するファイルと .git フォルダを検索しない"));
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(encodingBox_);
+  page->addWidget(skipBinaryBox_);
+  page->addWidget(gitIgnoreBox_);
+  page->addStretch(1);
+}
+
+void COptionReading::OnInitDialog() {
+  encodingBox_->setChecked(encoding_ == EncodingRule::Auto);
+  skipBinaryBox_->setChecked(skipBinary_ != 0);
+  gitIgnoreBox_->setChecked(gitIgnore_ != 0);
+}
+
+void COptionReading::OnOK() {
+  encoding_ = encodingBox_->isChecked() ? EncodingRule::Auto : EncodingRule::None;
+  skipBinary_ = skipBinaryBox_->isChecked() ? 1 : 0;
+  gitIgnore_ = gitIgnoreBox_->isChecked() ? 1 : 0;
+  condition_.Encoding = encoding_;
+  condition_.SkipBinary = skipBinary_;
+  condition_.GitIgnore = gitIgnore_;
+}
+
 void COptionReplace::OnInitDialog() { box_->setChecked(backupFile_ != 0); }
 
 void COptionReplace::OnOK() {

@@ -9,12 +9,13 @@
 
 namespace qm {
 
-COptionSheet::COptionSheet(AppSettings& settings, QWidget* parent)
+COptionSheet::COptionSheet(AppSettings& settings, SearchCondition& condition, QWidget* parent)
     : QDialog(parent),
       tabs_(new QTabWidget(this)),
       colorPage_(new COptionEditColor(settings)),
       copyPage_(new COptionCopyRS(settings)),
       replacePage_(new COptionReplace(settings)),
+      readingPage_(new COptionReading(settings, condition)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("キャンセル"), this)),
       apply_(new QPushButton(QStringLiteral("適用(&A)"), this)) {
@@ -22,6 +23,7 @@ COptionSheet::COptionSheet(AppSettings& settings, QWidget* parent)
   tabs_->addTab(colorPage_, QStringLiteral("カラー設定"));
   tabs_->addTab(copyPage_, QStringLiteral("結果コピー"));
   tabs_->addTab(replacePage_, QStringLiteral("置換設定"));
+  tabs_->addTab(readingPage_, QStringLiteral("ファイルの読み方"));
 
   ok_->setObjectName(QStringLiteral("ok"));
   cancel_->setObjectName(QStringLiteral("cancel"));
@@ -43,8 +45,8 @@ COptionSheet::COptionSheet(AppSettings& settings, QWidget* parent)
   layout->addLayout(buttons);
 }
 
-bool COptionSheet::Run(QWidget* parent, AppSettings& settings) {
-  COptionSheet sheet(settings, parent);
+bool COptionSheet::Run(QWidget* parent, AppSettings& settings, SearchCondition& condition) {
+  COptionSheet sheet(settings, condition, parent);
   return sheet.exec() == QDialog::Accepted;
 }
 
@@ -52,6 +54,7 @@ void COptionSheet::StorePages() {
   colorPage_->Store();
   copyPage_->Store();
   replacePage_->Store();
+  readingPage_->Store();
 }
 
 void COptionSheet::accept() {
