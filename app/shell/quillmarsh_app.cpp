@@ -53,8 +53,10 @@ void ShowError(const QString& text);
 // (Ctrl+S) and asks before it closes with changes.
 class BareEditorWindow final : public QWidget, public CommandTarget {
  public:
-  BareEditorWindow(const QString& path, const QFont& font, Profile* profile) : path_(path.toStdString()) {
+  BareEditorWindow(const QString& path, const QFont& font, Profile* profile, EncodingRule encodingRule)
+      : path_(path.toStdString()) {
     setAttribute(Qt::WA_DeleteOnClose);
+    buffer_.SetEncodingRule(encodingRule);
     setWindowTitle(QFileInfo(path).fileName());
     view_ = new CTextEditView(this);
     view_->SetViewFont(font);
@@ -68,6 +70,9 @@ class BareEditorWindow final : public QWidget, public CommandTarget {
   ~BareEditorWindow() override { view_->AttachBuffer(nullptr); }
   bool Load() {
     if (!buffer_.LoadText(path_, kLineEndDetect)) return false;
+    // A file read from its byte-order mark says so in its title: it is saved back that way.
+    if (buffer_.Encoding() != TextEncoding::CodePage)
+      setWindowTitle(windowTitle() + QStringLiteral(" [%1]").arg(QString::fromUtf8(EncodingName(buffer_.Encoding()))));
     view_->AttachBuffer(&buffer_);
     return true;
   }
@@ -204,7 +209,7 @@ int CQuillmarshApp::ExitInstance() {
 }
 
 QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) {
-  auto* window = new BareEditorWindow(path, viewFont_, &profile_);
+  auto* window = new BareEditorWindow(path, viewFont_, &profile_, condition_.Encoding);
   if (!window->Load()) {
     delete window;
     ShowError(U("%1 を開けません").arg(path));
