@@ -16,7 +16,20 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool Within(FileTime time, FileTime from, FileTime to) { return time >= from && time <= to; }
+constexpr FileTime kDay = FileTime{24 * 60 * 60} * kFileTimeTicksPerSecond;
+
+FileTime StartOfDay(FileTime time) {
+  const FileTime rest = time % kDay;
+  return time - (rest < 0 ? rest + kDay : rest);
+}
+
+bool Within(FileTime time, FileTime from, FileTime to, DateBounds bounds) {
+  if (bounds == DateBounds::WholeDays) {
+    from = StartOfDay(from);
+    to = StartOfDay(to) + kDay - 1;
+  }
+  return time >= from && time <= to;
+}
 
 }  // namespace
 
@@ -71,9 +84,10 @@ bool PassesFileFilters(const SearchCondition& condition, const std::string& path
     const uint32_t minBytes = condition.SizeMin * 1024u;
     if (info.size > maxBytes || info.size < minBytes) return false;
   }
-  if (condition.UpdateTime && !Within(info.lastWrite, condition.UpdateFrom, condition.UpdateTo)) return false;
-  if (condition.CreateTime && !Within(info.creation, condition.CreateFrom, condition.CreateTo)) return false;
-  if (condition.AccessTime && !Within(info.lastAccess, condition.AccessFrom, condition.AccessTo)) return false;
+  const DateBounds bounds = condition.dateBounds;
+  if (condition.UpdateTime && !Within(info.lastWrite, condition.UpdateFrom, condition.UpdateTo, bounds)) return false;
+  if (condition.CreateTime && !Within(info.creation, condition.CreateFrom, condition.CreateTo, bounds)) return false;
+  if (condition.AccessTime && !Within(info.lastAccess, condition.AccessFrom, condition.AccessTo, bounds)) return false;
   return true;
 }
 

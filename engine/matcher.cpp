@@ -3,13 +3,16 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
+
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 
 namespace qm {
 
 std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view pattern, PatternCase caseMode,
-                                                                std::string* error, uint32_t extraOptions) {
+                                                                std::string* error, uint32_t extraOptions,
+                                                                MatchChecks checks) {
   uint32_t options = extraOptions;
   if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
   int errorCode = 0;
@@ -27,10 +30,10 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view
   }
   // Without JIT (an unusual build or no executable memory) the interpreter runs the pattern.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  return std::shared_ptr<const CompiledPattern>(new CompiledPattern(code));
+  return std::shared_ptr<const CompiledPattern>(new CompiledPattern(code, checks));
 }
 
-CompiledPattern::CompiledPattern(pcre2_code* code) : code_(code) {
+CompiledPattern::CompiledPattern(pcre2_code* code, MatchChecks checks) : code_(code), checks_(checks) {
   pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captureCount_);
 }
 
@@ -50,6 +53,10 @@ PatternRunner::~PatternRunner() {
 
 void PatternRunner::SetMatchLimit(uint32_t limit) {
   if (context_ != nullptr) pcre2_set_match_limit(context_, limit == 0 ? 10'000'000 : limit);
+}
+
+void PatternRunner::SetCallout(Callout callout, void* data) {
+  if (context_ != nullptr) pcre2_set_callout(context_, callout, data);
 }
 
 void PatternRunner::EnsureCapacity(const CompiledPattern& pattern) {
@@ -119,17 +126,137 @@ std::string EscapeDoubleBytes(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The callout after the search pattern in searchPattern; a user's own callouts have other numbers
+// or none and pass.
+constexpr uint32_t kEndCallout = 254;
+
+bool IsAsciiLetter(unsigned char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+
+// EscapeDoubleBytes for a pattern compiled without regard to case: a byte of a multi-byte
+// character that is an ASCII letter (a Shift-JIS trail byte) is written case-sensitive, so that
+// ア (0x83 0x41) does not match ヂ (0x83 0x61). The group holds that byte alone, so a quantifier
+// after the character still applies to it only. Inside a character class or \Q...\E no group can
+// stand; there the bytes are escaped as EscapeDoubleBytes does.
+std::string EscapeDoubleBytesKeepingCase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  bool inClass = false, quoted = false;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = CharLength(text, pos);
+    if (length > 1) {
+      for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[pos + i]);
+        if (i > 0 && IsAsciiLetter(byte) && !inClass && !quoted) out += Format("(?-i:\\x%2X)", byte);
+        else out += Format("\\x%2X", byte);
+      }
+      pos += length;
+      continue;
+    }
+    const char c = text[pos];
+    const bool escapePair = c == '\\' && pos + 1 < text.size() && CharLength(text, pos + 1) == 1;
+    if (quoted) {
+      if (escapePair && text[pos + 1] == 'E') quoted = false;
+    } else if (escapePair) {
+      if (text[pos + 1] == 'Q') quoted = true;
+    } else if (inClass) {
+      if (c == ']') inClass = false;
+      if (c == '[' && pos + 1 < text.size() && text[pos + 1] == ':') {
+        // A POSIX class such as [:alpha:] ends with its own "]".
+        const size_t end = text.find(":]", pos + 2);
+        if (end != std::string_view::npos) {
+          out.append(text.substr(pos, end + 2 - pos));
+          pos = end + 2;
+          continue;
+        }
+      }
+    } else if (c == '[') {
+      inClass = true;
+      out += c;
+      ++pos;
+      // A "]" first in the class (after a "^") is a member, not its end.
+      if (pos < text.size() && text[pos] == '^') out += text[pos++];
+      if (pos < text.size() && text[pos] == ']') out += text[pos++];
+      continue;
+    }
+    if (escapePair) {
+      out.append(text.substr(pos, 2));
+      pos += 2;
+    } else {
+      out += c;
+      ++pos;
+    }
+  }
+  return out;
+}
+
+MatchChecks ChecksFor(const SearchCondition& condition, std::string_view text) {
+  if (condition.WholeWord) return MatchChecks::Ends;
+  switch (SystemCodePage()) {
+    case CodePage::Western: return MatchChecks::None;
+    case CodePage::ShiftJis: return MatchChecks::Ends;
+    case CodePage::Utf8: break;
+  }
+  // UTF-8 synchronises itself: a plain text of whole characters without wildcards matches only
+  // where characters start and end, so checking would refuse nothing.
+  if (condition.RegEx) return MatchChecks::Ends;
+  for (size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const size_t length = CharLength(text, pos, CodePage::Utf8);
+    if (byte == '*' || byte == '?' || (length == 1 && byte >= 0x80)) return MatchChecks::Ends;
+    pos += length;
+  }
+  return MatchChecks::None;
+}
+
+}  // namespace
+
+bool IsWordByte(unsigned char byte) {
+  return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '_';
+}
+
+bool IsCharBoundary(std::string_view text, size_t pos) {
+  if (pos == 0 || pos >= text.size()) return true;
+  switch (SystemCodePage()) {
+    case CodePage::Western:
+      return true;
+    case CodePage::Utf8:
+      // No valid sequence holds anything but continuation bytes after its first byte.
+      if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return true;
+      break;
+    case CodePage::ShiftJis:
+      // A byte that cannot lead ends a character.
+      if (!IsShiftJisLead(static_cast<unsigned char>(text[pos - 1]))) return true;
+      break;
+  }
+  return SnapToCharStart(text, pos) == pos;
+}
+
 BuildResult BuildSearchPattern(SearchCondition& condition) {
   if (condition.Strings.empty()) return {};
-  std::string text = condition.Strings.front();
-  if (!condition.RegEx) text = WildcardToRegex(text);
-  text = EscapeDoubleBytes(text);
-  if (condition.WholeWord) text = "\\b" + text + "\\b";
-  condition.patternText = text;
+  const std::string& typed = condition.Strings.front();
+  const std::string text = condition.RegEx ? typed : WildcardToRegex(typed);
+  condition.patternText = EscapeDoubleBytes(text);
+  const PatternCase caseMode = condition.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
+  const MatchChecks checks = ChecksFor(condition, typed);
+  // The text as written is compiled first, so that an error names the user's own pattern.
   std::string error;
-  auto compiled = CompiledPattern::Compile(
-      text, condition.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive, &error);
+  auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, 0, checks);
   if (!compiled) return {false, "正規表現不正：\n" + error};
+  const std::string lineText = condition.MachCase ? condition.patternText : EscapeDoubleBytesKeepingCase(text);
+  // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
+  // first) goes without it: MatchLine checks the ends of every match all the same, it only cannot
+  // make the engine try a shorter or longer match at the same start.
+  const std::string withCallout =
+      checks == MatchChecks::Ends ? "(?:" + lineText + Format(")(?C%u)", kEndCallout) : lineText;
+  for (const std::string* candidate : {&withCallout, &lineText}) {
+    if (*candidate == condition.patternText) break;
+    if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr, 0, checks)) {
+      compiled = std::move(line);
+      break;
+    }
+  }
   condition.searchPattern = std::move(compiled);
   return {};
 }
@@ -143,12 +270,34 @@ std::optional<size_t> CommentPosition(const SearchCondition& condition, std::str
   return std::nullopt;
 }
 
+bool LineMatcher::StartsWell(std::string_view line, size_t pos) const {
+  if (!IsCharBoundary(line, pos)) return false;
+  return !condition_.WholeWord || pos == 0 || !IsWordByte(static_cast<unsigned char>(line[pos - 1])) ||
+         !IsCharBoundary(line, pos - 1);
+}
+
+bool LineMatcher::EndsWell(std::string_view line, size_t pos) const {
+  if (!IsCharBoundary(line, pos)) return false;
+  return !condition_.WholeWord || pos >= line.size() || !IsWordByte(static_cast<unsigned char>(line[pos]));
+}
+
+int LineMatcher::EndCallout(pcre2_callout_block* block, void* data) {
+  if (block->callout_number != kEndCallout) return 0;
+  const auto* self = static_cast<const LineMatcher*>(data);
+  if (block->current_position == block->start_match && !self->acceptEmpty_) return 1;
+  const std::string_view line(reinterpret_cast<const char*>(block->subject), block->subject_length);
+  return self->EndsWell(line, block->current_position) ? 0 : 1;
+}
+
 bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   spans.clear();
   if (line.empty()) return false;
   // A plug-in search whose text never compiled has no pattern: nothing matches.
   const CompiledPattern* pattern = condition_.searchPattern.get();
   if (pattern == nullptr) return false;
+  const bool checked = pattern->checks() == MatchChecks::Ends;
+  if (checked) runner_.SetCallout(&LineMatcher::EndCallout, this);
+  acceptEmpty_ = !condition_.NoLineCmt;
 
   bool matched = false;
   bool commentKnown = false;
@@ -167,12 +316,25 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
       }
       break;
     }
+    const size_t* ov = runner_.ovector();
+    const size_t matchStart = ov[0], matchEnd = ov[1];
+    // The callout has judged the end already (unless the pattern could not carry it); a start
+    // inside a character or after a word character is no match there, so the search goes on
+    // from the next byte, as the engine itself moves on.
+    // An empty match once the line is a hit decides nothing and needs no check.
+    const bool decides = matchStart < matchEnd || acceptEmpty_;
+    if (checked && decides && matchStart <= matchEnd &&
+        (!StartsWell(line, matchStart) || !EndsWell(line, matchEnd))) {
+      options = 0;
+      start = std::max(start, matchStart) + 1;
+      continue;
+    }
     matched = true;
+    acceptEmpty_ = false;
     if (condition_.NoLineCmt && !commentKnown) {
       comment = CommentPosition(condition_, line);
       commentKnown = true;
     }
-    const size_t* ov = runner_.ovector();
     const uint32_t pairs = pattern->captureCount() + 1;
     for (uint32_t i = 0; i < pairs; ++i) {
       if (ov[2 * i] == PCRE2_UNSET || ov[2 * i + 1] <= ov[2 * i]) continue;
@@ -185,7 +347,6 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
       if (comment && static_cast<size_t>(offset) >= *comment) continue;
       spans.push_back({static_cast<int32_t>(offset), static_cast<int32_t>(length)});
     }
-    const size_t matchStart = ov[0], matchEnd = ov[1];
     if (matchEnd == matchStart) {
       // An empty match: look for a non-empty one at the same place before moving on.
       if (matchEnd >= line.size()) break;

@@ -15,6 +15,7 @@ struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;
 struct pcre2_real_jit_stack_8;
 struct pcre2_real_match_context_8;
+struct pcre2_callout_block_8;
 
 namespace qm {
 
@@ -27,26 +28,37 @@ using SpanList = std::vector<MatchSpan>;
 
 enum class PatternCase { Insensitive, Sensitive };
 
+// Whether the line matcher checks where each match starts and ends (character boundaries, whole
+// word), or every match the engine finds counts.
+enum class MatchChecks { None, Ends };
+
 class CompiledPattern {
  public:
   // Compiles in byte mode; on failure returns null and sets error to the engine's message.
   static std::shared_ptr<const CompiledPattern> Compile(std::string_view pattern, PatternCase caseMode,
-                                                        std::string* error, uint32_t extraOptions = 0);
+                                                        std::string* error, uint32_t extraOptions = 0,
+                                                        MatchChecks checks = MatchChecks::None);
   ~CompiledPattern();
   CompiledPattern(const CompiledPattern&) = delete;
   CompiledPattern& operator=(const CompiledPattern&) = delete;
 
   pcre2_real_code_8* code() const { return code_; }
   uint32_t captureCount() const { return captureCount_; }
+  MatchChecks checks() const { return checks_; }
 
  private:
-  explicit CompiledPattern(pcre2_real_code_8* code);
+  CompiledPattern(pcre2_real_code_8* code, MatchChecks checks);
   pcre2_real_code_8* code_;
   uint32_t captureCount_ = 0;
+  MatchChecks checks_;
 };
 
 // Builds patternText from Strings[0] and compiles it into searchPattern. A failure leaves the old
 // searchPattern in force; its message reads "正規表現不正：\n" and the engine's text.
+// patternText finds every line that can hold a match (the scanner looks for candidate lines with
+// it); searchPattern adds what only the line matcher decides: a match must start and end on
+// character boundaries of the code page, stand as a whole word when WholeWord is on, and a
+// multi-byte character matches only itself when case is ignored.
 BuildResult BuildSearchPattern(SearchCondition& condition);
 
 std::string WildcardToRegex(std::string_view text);
@@ -75,6 +87,11 @@ class PatternRunner {
   // Caps the backtracking of the next Find calls; 0 restores the engine's default.
   void SetMatchLimit(uint32_t limit);
 
+  // Called at the callouts of the next Find calls; a non-zero result fails the match there and
+  // lets the engine backtrack.
+  using Callout = int (*)(pcre2_callout_block_8* block, void* data);
+  void SetCallout(Callout callout, void* data);
+
  private:
   void EnsureCapacity(const CompiledPattern& pattern);
   pcre2_real_match_data_8* matchData_ = nullptr;
@@ -92,9 +109,22 @@ class LineMatcher {
   PatternRunner& runner() { return runner_; }
 
  private:
+  static int EndCallout(pcre2_callout_block_8* block, void* data);
+  bool StartsWell(std::string_view line, size_t pos) const;
+  bool EndsWell(std::string_view line, size_t pos) const;
+
   const SearchCondition& condition_;
   PatternRunner runner_;
+  // An empty match can still make the line a hit; once one has, or when only spans count, the
+  // callout refuses empty matches and the engine goes on to a non-empty one by itself.
+  bool acceptEmpty_ = true;
 };
+
+// Whole word: ASCII letters, digits and the underscore are word characters; a multi-byte
+// character is none, whatever its bytes.
+bool IsWordByte(unsigned char byte);
+// pos is the end of the text or the start of a character of the system code page.
+bool IsCharBoundary(std::string_view text, size_t pos);
 
 // One-off form of LineMatcher::MatchLine.
 bool MatchLine(const SearchCondition& condition, std::string_view line, SpanList& spans);

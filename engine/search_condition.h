@@ -28,6 +28,11 @@ struct BuildResult {
   explicit operator bool() const { return ok; }
 };
 
+// How the date filters read their bounds. The dialog and the command line choose days (stored as
+// their midnight): the range runs from the start of the from-day to the end of the to-day. A
+// plug-in request gives instants, which are compared as they stand.
+enum class DateBounds : int32_t { WholeDays, Instants };
+
 enum Scope : int32_t {
   kScopeFolders = 0,
   kScopeOpenDocuments = 1,
@@ -70,6 +75,7 @@ struct SearchCondition {
   int32_t AccessTime = 0;
   FileTime AccessFrom = 0;
   FileTime AccessTo = 0;
+  DateBounds dateBounds = DateBounds::WholeDays;
 
   // How files are read; kept in section "setting", since they concern trees rather than one
   // search: a byte-order mark tells the encoding, files with a NUL early on are left out, what

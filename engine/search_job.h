@@ -53,6 +53,19 @@ class SearchDocument {
   virtual std::string_view line(int32_t index) const = 0;  // no line-break bytes
 };
 
+// A folder of the folder list that the search could not enter; the walk goes on with the next.
+struct SkippedFolder {
+  enum class Reason : int32_t {
+    Missing,     // nothing of that name
+    NotAFolder,  // a file or something else of that name
+    Unreadable,  // there, but it may not be listed (or its path may not be passed)
+  };
+  std::string folder;  // as the folder list gives it
+  Reason reason = Reason::Missing;
+  int errorCode = 0;  // errno of the call that failed; 0 for NotAFolder
+  bool operator==(const SkippedFolder&) const = default;
+};
+
 // How the worker reaches its caller. Every call comes on the worker thread, in the order of the
 // search; an implementation must not wait for its user-interface thread in them (post instead),
 // so that a window waiting for the worker never deadlocks.
@@ -66,6 +79,8 @@ class SearchSink {
   // A file or document is finished with hits, or listed in file-list mode: the store entry's
   // hits from firstNewHit on are new (a file searched twice adds to its entry).
   virtual void OnFileResult(int32_t storeIndex, size_t firstNewHit) = 0;
+  // A folder of the folder list was skipped (before the end, in the list's order).
+  virtual void OnFolderSkipped(const SkippedFolder& folder) { (void)folder; }
   // The end, last of all: kEndCompleted, kEndCompleted | kEndNothingFound, or kEndCancelled.
   virtual void OnSearchEnd(int32_t endFlags) = 0;
 };

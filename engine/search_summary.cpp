@@ -19,6 +19,19 @@ std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExam
   return Format("%s(発見ﾌｧｲﾙ数：%d)", word, filesExamined);
 }
 
+std::string SkippedFoldersText(const std::vector<SkippedFolder>& skipped) {
+  std::string missing, unreadable;
+  for (const SkippedFolder& folder : skipped) {
+    std::string& list = folder.reason == SkippedFolder::Reason::Unreadable ? unreadable : missing;
+    if (!list.empty()) list += ';';
+    list += folder.folder;
+  }
+  std::string text;
+  if (!missing.empty()) text = "ﾌｫﾙﾀﾞが見つからなかった：" + missing;
+  if (!unreadable.empty()) text += (text.empty() ? "" : " ") + ("ﾌｫﾙﾀﾞを読めなかった：" + unreadable);
+  return text;
+}
+
 std::string ElapsedPaneText(int32_t seconds) { return "時間： " + ElapsedTimeText(seconds); }
 
 }  // namespace qm

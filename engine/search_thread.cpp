@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "engine/file_filter.h"
@@ -103,15 +104,22 @@ bool SearchRun::ListFolder(const std::string& folder, const std::string& fsFolde
   return ListEntries(folder, fsFolder, maskText, nullptr, names);
 }
 
-void SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText) {
-  if (!control_.Checkpoint()) return;
+std::optional<SkippedFolder> SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolder,
+                                                   const std::string& maskText) {
+  if (!control_.Checkpoint()) return std::nullopt;
   FileInfo info;
-  if (!GetFileInfo(fsFolder, info) || info.kind != EntryKind::Folder) return;
+  if (!GetFileInfo(fsFolder, info)) {
+    const int error = errno;
+    const bool missing = error == ENOENT || error == ENOTDIR || error == ELOOP;
+    return SkippedFolder{folder, missing ? SkippedFolder::Reason::Missing : SkippedFolder::Reason::Unreadable, error};
+  }
+  if (info.kind != EntryKind::Folder) return SkippedFolder{folder, SkippedFolder::Reason::NotAFolder, 0};
   // A folder already on the path we came down (a link back up) would make the walk endless.
-  if (std::find(walkPath_.begin(), walkPath_.end(), info.identity) != walkPath_.end()) return;
+  if (std::find(walkPath_.begin(), walkPath_.end(), info.identity) != walkPath_.end()) return std::nullopt;
   walkPath_.push_back(info.identity);
 
   // One reading of the folder gives its sub-folders and its files alike.
+  std::optional<SkippedFolder> skipped;
   std::vector<std::string> subFolders, files;
   if (ListEntries(folder, fsFolder, maskText, condition_.SubDir ? &subFolders : nullptr, files)) {
     if (control_.Checkpoint()) ScanFolderFiles(files, folder, fsFolder);
@@ -122,14 +130,18 @@ void SearchRun::WalkFolder(const std::string& folder, const std::string& fsFolde
       }
     }
     if (control_.Checkpoint()) job_.sink->OnProgressPath(folder);
+  } else {
+    skipped = SkippedFolder{folder, SkippedFolder::Reason::Unreadable, errno};
   }
   walkPath_.pop_back();
+  return skipped;
 }
 
 void SearchRun::WalkFolderList(const std::string& folderList, const std::string& maskText) {
   for (const std::string& folder : SplitList(folderList, ';')) {
     if (!control_.Checkpoint()) return;
-    WalkFolder(folder, ResolveFolder(folder, job_.baseFolder), maskText);
+    if (const auto skipped = WalkFolder(folder, ResolveFolder(folder, job_.baseFolder), maskText))
+      job_.sink->OnFolderSkipped(*skipped);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -54,7 +55,10 @@ class SearchRun {
 
   bool ListFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
                   ListKind kind, std::vector<std::string>& names);
-  void WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText);
+  // Walks the folder and, with SubDir, its sub-folders. Returns why the folder itself could not
+  // be entered, or nothing (also after a stop, or for a folder already on the walk's path).
+  std::optional<SkippedFolder> WalkFolder(const std::string& folder, const std::string& fsFolder,
+                                          const std::string& maskText);
   void WalkFolderList(const std::string& folderList, const std::string& maskText);
   void ScanFolderFiles(const std::vector<std::string>& names, const std::string& folder,
                        const std::string& fsFolder);

@@ -47,7 +47,7 @@ bool SplitRange(const std::string& text, std::string& first, std::string& second
 bool ParseDateRange(const std::string& text, int32_t& on, FileTime& from, FileTime& to) {
   std::string a, b;
   if (!SplitRange(text, a, b)) return false;
-  // The bounds are midnight of the dates, as the dialog sets them.
+  // Midnight of the days, as the dialog sets them; the filter takes the to-day whole.
   if (!ParseDateText(a, from) || !ParseDateText(b, to)) return false;
   if (a.size() != 10 || b.size() != 10) return false;
   on = 1;
@@ -87,8 +87,8 @@ Options:
                              ignore matches inside line comments that start with MARKER
                              (default "//")
       --size MIN:MAX         only files of MIN to MAX KB (1 KB = 1024 bytes, 0 to 4000000)
-      --modified FROM:TO     only files last written between FROM and TO (YYYY/MM/DD, local
-                             time; both bounds are midnight, so TO itself is outside)
+      --modified FROM:TO     only files last written from the day FROM to the day TO, both
+                             included (YYYY/MM/DD, local time)
       --created FROM:TO      the same with the creation time
       --accessed FROM:TO     the same with the last-access time
       --code-page N          65001 (UTF-8), 932 (Shift-JIS) or 1252 (single byte); default:
@@ -107,7 +107,8 @@ Options:
                              the result list shows them; json: one JSON object per hit line
   -h, --help                 show this text
 
-At the end the summary of the search and the elapsed time go to standard error.
+A folder that does not exist or cannot be read is named on standard error, and the others are
+searched. At the end the summary of the search and the elapsed time go to standard error.
 Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error.
 Ctrl+C stops the search and prints what was found so far.
 )";

@@ -1,9 +1,11 @@
 #include "find_cli/find_output.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "engine/text_util.h"
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 
 namespace qm {
 
@@ -48,7 +50,9 @@ void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
     }
     path_ = JoinPath(file.folder, file.name);
     line_.clear();
-    for (size_t i = 0; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], firstOfFile && i == 0);
+    // The first row of each batch names its file: a file searched again prints its new rows
+    // after another file's.
+    for (size_t i = 0; i < file.hits.size(); ++i) PrintHit(file, file.hits[i], i == 0);
     std::fwrite(line_.data(), 1, line_.size(), out_);  // one write per file
     lines_ += static_cast<int32_t>(file.hits.size());
     return true;
@@ -67,7 +71,7 @@ void FindOutput::PrintFile(const FileResult& file) {
   std::fwrite(line_.data(), 1, line_.size(), out_);
 }
 
-void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile) {
+void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool namesFile) {
   const std::string number = std::to_string(hit.line + 1);
   switch (format_) {
     case OutputFormat::Grep:
@@ -79,7 +83,7 @@ void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool first
       line_ += '\n';
       break;
     case OutputFormat::Rows:
-      if (firstOfFile) {
+      if (namesFile) {
         line_ += file.folder;
         line_ += '\t';
         line_ += file.name;
@@ -103,6 +107,11 @@ void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool first
       break;
     }
   }
+}
+
+void FindOutput::OnFolderSkipped(const SkippedFolder& folder) {
+  const int error = folder.reason == SkippedFolder::Reason::NotAFolder ? ENOTDIR : folder.errorCode;
+  std::fprintf(stderr, "quillmarsh-find: %s: %s\n", folder.folder.c_str(), SystemErrorText(error).c_str());
 }
 
 void FindOutput::OnSearchEnd(int32_t endFlags) {

@@ -25,6 +25,8 @@ class FindOutput final : public SearchSink {
   void OnPatternText(std::string_view) override {}
   void OnProgressPath(std::string_view) override {}
   void OnFileResult(int32_t storeIndex, size_t firstNewHit) override;
+  // On standard error at once, as "quillmarsh-find: FOLDER: reason".
+  void OnFolderSkipped(const SkippedFolder& folder) override;
   void OnSearchEnd(int32_t endFlags) override;
 
   // Waits up to the given milliseconds for the end; true once it came.
@@ -34,7 +36,7 @@ class FindOutput final : public SearchSink {
   HitCounts found() const { return {files_, lines_}; }
 
  private:
-  void PrintHit(const FileResult& file, const LineHit& hit, bool firstOfFile);
+  void PrintHit(const FileResult& file, const LineHit& hit, bool namesFile);
   void PrintFile(const FileResult& file);
 
   SearchResultStore& store_;

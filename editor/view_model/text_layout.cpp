@@ -22,23 +22,26 @@ inline size_t ClampOffset(std::string_view line, int32_t x) {
   return static_cast<size_t>(x) > line.size() ? line.size() : static_cast<size_t>(x);
 }
 
-// Compares pattern with the line at pos, byte by byte and without match case folded as the
-// search engine folds; a match must end where a character of the line ends.
+// Compares pattern with the line at pos character by character of the line: without match case
+// a one-byte character folds as the search engine folds it, a multi-byte character matches only
+// itself (ア, 83 41, is not ヂ, 83 61); a match must end where a character of the line ends.
 bool MatchesAt(std::string_view line, size_t pos, std::string_view pattern, bool matchCase) {
   if (line.size() - pos < pattern.size()) return false;
   const char* at = line.data() + pos;
-  if (matchCase) {
-    if (std::memcmp(at, pattern.data(), pattern.size()) != 0) return false;
-  } else {
-    for (size_t j = 0; j < pattern.size(); ++j) {
-      if (FoldCaseByte(static_cast<unsigned char>(at[j])) != FoldCaseByte(static_cast<unsigned char>(pattern[j]))) {
+  if (matchCase && std::memcmp(at, pattern.data(), pattern.size()) != 0) return false;
+  const size_t end = pos + pattern.size();
+  size_t j = pos;
+  while (j < end) {
+    const size_t n = CharBytes(line, j);
+    if (!matchCase) {
+      const char* p = pattern.data() + (j - pos);
+      if (n == 1 ? FoldCaseByte(static_cast<unsigned char>(line[j])) != FoldCaseByte(static_cast<unsigned char>(*p))
+                 : j + n > end || std::memcmp(line.data() + j, p, n) != 0) {
         return false;
       }
     }
+    j += n;
   }
-  const size_t end = pos + pattern.size();
-  size_t j = pos;
-  while (j < end) j += CharBytes(line, j);
   return j == end;
 }
 

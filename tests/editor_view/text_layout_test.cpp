@@ -115,9 +115,11 @@ TEST(FindInLineTest, NeverMatchesFromInsideADoubleByteCharacter) {
   // A search that starts on a trail byte starts after that character.
   EXPECT_EQ(FindInLine(line, 1, "\\", true, false), 3);
   EXPECT_EQ(FindInLine("\x83\x5C\x83\x5C", 1, "\x83\x5C", true, false), 2);
-  // Without match case a trail byte folds as the search engine folds it: "ア" is 83 41, "ヂ" 83 61.
-  EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", false, false), 0);
+  // Without match case a trail byte does not fold: "ア" (83 41) matches only itself, never "ヂ" (83 61).
+  EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", false, false), -1);
   EXPECT_EQ(FindInLine("\x83\x41", 0, "\x83" "a", true, false), -1);
+  EXPECT_EQ(FindInLine("\x83\x61\x83\x41", 0, "\x83\x41", false, false), 2);
+  EXPECT_EQ(FindInLine("\x83\x41" "A", 0, "\x83\x41" "a", false, false), 0);
 }
 
 // Whole word judges the characters beside the match whole: the trail byte of "ア" (83 41) is no

@@ -98,17 +98,25 @@ TEST_F(FilterFixture, SizeBoundsInKilobytes) {
   EXPECT_TRUE(PassesFileFilters(condition, (root_ / "missing").string()));  // not looked at
 }
 
-TEST_F(FilterFixture, DateBoundsAreLocalInstants) {
-  const std::string path = Make("dated", 1);
-  // Last written at 2005-03-07 00:00:00 local time.
+// Sets the last-write and last-access times of a file to a local date and time.
+void SetLocalTimes(const std::string& path, const LocalDateTime& when) {
   struct tm local {};
-  local.tm_year = 105;
-  local.tm_mon = 2;
-  local.tm_mday = 7;
+  local.tm_year = when.year - 1900;
+  local.tm_mon = when.month - 1;
+  local.tm_mday = when.day;
+  local.tm_hour = when.hour;
+  local.tm_min = when.minute;
+  local.tm_sec = when.second;
   local.tm_isdst = -1;
   const timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(FilterFixture, DateBoundsOfAPlugInRequestAreLocalInstants) {
+  const std::string path = Make("dated", 1);
+  SetLocalTimes(path, {2005, 3, 7});
   SearchCondition condition;
+  condition.dateBounds = DateBounds::Instants;
   condition.UpdateTime = 1;
   condition.UpdateFrom = condition.UpdateTo = FileTimeFromLocal({2005, 3, 7});
   EXPECT_TRUE(PassesFileFilters(condition, path));
@@ -118,6 +126,27 @@ TEST_F(FilterFixture, DateBoundsAreLocalInstants) {
   condition.AccessTime = 1;
   condition.AccessFrom = FileTimeFromLocal({2005, 3, 6});
   condition.AccessTo = FileTimeFromLocal({2005, 3, 8});
+  EXPECT_TRUE(PassesFileFilters(condition, path));
+}
+
+// The dialog and the command line store days as their midnight; the to-day counts whole.
+TEST_F(FilterFixture, DateBoundsOfDaysTakeTheWholeDays) {
+  const std::string path = Make("dated", 1);
+  SearchCondition condition;
+  condition.UpdateTime = 1;
+  condition.UpdateFrom = condition.UpdateTo = FileTimeFromLocal({2005, 3, 7});
+  struct Case {
+    LocalDateTime written;
+    bool passes;
+  };
+  for (const Case& c : {Case{{2005, 3, 7, 15, 30}, true}, Case{{2005, 3, 7, 23, 59, 59}, true},
+                        Case{{2005, 3, 7}, true}, Case{{2005, 3, 8}, false}, Case{{2005, 3, 6, 23, 59, 59}, false}}) {
+    SetLocalTimes(path, c.written);
+    EXPECT_EQ(PassesFileFilters(condition, path), c.passes) << c.written.day << " " << c.written.hour;
+  }
+  // A from-bound with a time of day (the moment of a first start) still takes its whole day.
+  SetLocalTimes(path, {2005, 3, 7, 8});
+  condition.UpdateFrom = FileTimeFromLocal({2005, 3, 7, 12});
   EXPECT_TRUE(PassesFileFilters(condition, path));
 }
 

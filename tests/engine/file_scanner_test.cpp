@@ -10,6 +10,7 @@
 
 #include "engine/matcher.h"
 #include "engine/search_thread.h"
+#include "platform/codepage.h"
 
 namespace qm {
 namespace {
@@ -87,6 +88,38 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"\\r", true}, std::pair{"(a|b)+c", true}, std::pair{"\\x00", true},
                       std::pair{"foo$", true}, std::pair{"(?<!x)foo", true}, std::pair{"a+bc", true},
                       std::pair{"x?ab c", true}, std::pair{"bar baz", false}, std::pair{"\\x00foo", true}));
+
+// The candidate search over a block is the plain pattern; the character and word rules decide
+// on each candidate line.
+TEST(ScanLines, CandidateLinesAreJudgedByCharactersAndWords) {
+  struct Case {
+    const char* text;
+    bool wholeWord;
+    CodePage page;
+    const char* block;
+    std::vector<int32_t> lines;
+  };
+  const Case cases[] = {
+      // 表示 and 能力 hold the byte 0x5C as a trail byte.
+      {"\\", false, CodePage::ShiftJis, "\x95\x5C\x8E\xA6\n\\\n\x94\x5C\x97\xCD x\\y\n", {1, 2}},
+      {"\x83\x5C\x83\x74\x83\x67", false, CodePage::ShiftJis, "\x81\x83\x5C\x83\x74\x83\x67\n\x83\x5C\x83\x74\x83\x67\n", {1}},
+      {"dev_err", true, CodePage::Utf8, "dev_errors\nx dev_err(\n_dev_err\n", {1}},
+      {"-EINVAL", true, CodePage::Utf8, "a-EINVAL\nreturn -EINVAL;\n", {1}},
+  };
+  for (const Case& c : cases) {
+    ScopedCodePage page(c.page);
+    SearchCondition condition;
+    condition.MachCase = 1;
+    condition.WholeWord = c.wholeWord;
+    ASSERT_TRUE(condition.SetSearchText(c.text));
+    FileScanner scanner(condition, SearchHooks{});
+    std::vector<LineHit> hits;
+    scanner.ScanLines(c.block, 0, hits);
+    std::vector<int32_t> lines;
+    for (const LineHit& hit : hits) lines.push_back(hit.line);
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+}
 
 // A file read in blocks, with lines across block boundaries and one of several megabytes.
 TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 
@@ -79,11 +81,104 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"LookAheadGroupBeyond", "a(?=(bc))", true, false, false, "abc", true, {{0, 1}, {1, 2}}},
         MatchCase{"CaretHitWithoutSpan", "^", true, false, false, "anything", true, {}},
         MatchCase{"EmptyLineNeverHit", ".*", true, false, false, "", false, {}},
-        MatchCase{"KanaCaseless", "\x83\x41", false, false, false, "\x83\x61", true, {{0, 2}}, CodePage::ShiftJis},
+        MatchCase{"KanaNotItsCaseTwin", "\x83\x41", false, false, false, "\x83\x61", false, {}, CodePage::ShiftJis},
         MatchCase{"KanaWithCase", "\x83\x41", false, true, false, "\x83\x61", false, {}, CodePage::ShiftJis},
-        MatchCase{"WholeWordKanji", "\x95\x5C", false, false, true, "a \x95\x5C b", false, {}, CodePage::ShiftJis},
+        MatchCase{"WholeWordKanji", "\x95\x5C", false, false, true, "a \x95\x5C b", true, {{2, 2}}, CodePage::ShiftJis},
         MatchCase{"ClassOfKanjiBytes", "[\x95\x5C]", true, false, false, "c:\\", true, {{2, 1}}, CodePage::ShiftJis}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A match counts only where it starts and ends on character boundaries of the code page, and a
+// multi-byte character matches only itself, case ignored or not.
+INSTANTIATE_TEST_SUITE_P(
+    CharacterBoundaries, MatchLineTable,
+    ::testing::Values(
+        // 表示, ソフト and 能力 hold the byte 0x5C as a trail byte; the real backslash is found.
+        MatchCase{"BackslashNotInKanji", "\\", false, false, false, "\x95\x5C\x8E\xA6 \x83\x5C\x83\x74\x83\x67 \x94\x5C\x97\xCD",
+                  false, {}, CodePage::ShiftJis},
+        MatchCase{"BackslashBesideKanji", "\\", false, false, false, "\x95\x5C\\\x95\x5C", true, {{2, 1}},
+                  CodePage::ShiftJis},
+        MatchCase{"ByteEscapeOfTrailByte", "\\x5C", true, true, false, "\x95\x5C", false, {}, CodePage::ShiftJis},
+        MatchCase{"LetterNotInKana", "a", false, false, false, "\x83\x41", false, {}, CodePage::ShiftJis},
+        MatchCase{"KanaAmongItsTwin", "\x83\x41", false, false, false, "\x83\x61\x83\x41", true, {{2, 2}},
+                  CodePage::ShiftJis},
+        MatchCase{"LettersBesideKanaStillFold", "a\x83\x41" "b", true, false, false, "A\x83\x41" "B", true, {{0, 4}},
+                  CodePage::ShiftJis},
+        MatchCase{"QuantifierOnKanaTrail", "\x83\x41+", true, false, false, "\x83\x41\x41", true, {{0, 3}},
+                  CodePage::ShiftJis},
+        MatchCase{"QuestionEndsInsideKanji", "a?", false, false, false, "a\x95\x5C", false, {}, CodePage::ShiftJis},
+        MatchCase{"TwoQuestionsTakeKanji", "a??", false, false, false, "a\x95\x5C", true, {{0, 3}}, CodePage::ShiftJis},
+        MatchCase{"Utf8ByteInsideCharacter", "\\x81", true, false, false, "\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8EndInsideCharacter", "\\xE3\\x81", true, false, false, "\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8PlainStrayByte", "\x81", false, false, false, "\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8QuestionEndsInsideCharacter", "a?", false, false, false, "a\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8PlainCharacters", "\xE3\x81\x82" "b", false, false, false, "x\xE3\x81\x82" "B", true, {{1, 4}}},
+        MatchCase{"Utf8StrayByteIsACharacter", "\\x81", true, false, false, "a\x81", true, {{1, 1}}},
+        MatchCase{"SingleBytePageEveryByte", "\\", false, false, false, "\x95\x5C", true, {{1, 1}}, CodePage::Western}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whole word: neither preceded nor followed by an ASCII letter, digit or underscore; a multi-byte
+// character is judged whole.
+INSTANTIATE_TEST_SUITE_P(
+    WholeWord, MatchLineTable,
+    ::testing::Values(
+        MatchCase{"StartsWithPunctuation", "-EINVAL", false, true, true, "\treturn -EINVAL;", true, {{8, 7}}},
+        MatchCase{"PunctuationInsideWord", "-EINVAL", false, true, true, "x-EINVALy", false, {}},
+        MatchCase{"LaterOccurrence", "dev_err", false, true, true, "dev_errors dev_err(", true, {{11, 7}}},
+        MatchCase{"UnderscoreIsWord", "err", false, true, true, "dev_err", false, {}},
+        MatchCase{"DigitIsWord", "x", false, true, true, "x1 2x", false, {}},
+        MatchCase{"KanjiBesideWord", "\xE8\xA1\xA8", false, true, true, "a\xE8\xA1\xA8", false, {}},
+        MatchCase{"WordBesideKanji", "cat", false, true, true, "\xE8\xA1\xA8" "cat\xE8\xA1\xA8", true, {{3, 3}}},
+        MatchCase{"TrailLetterIsNoWord", "cat", false, true, true, "\x83\x41" "cat", true, {{2, 3}}, CodePage::ShiftJis},
+        MatchCase{"OtherAlternativeAtSameStart", "EINVAL|EINVALID", true, true, true, "EINVALID", true, {{0, 8}}},
+        MatchCase{"ShorterAtSameStart", "ab+?", true, true, true, "abb abbb", true, {{0, 3}, {4, 4}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuildSearchPattern, ChecksSurviveAPatternTheyCannotWrap) {
+  ScopedCodePage page(CodePage::ShiftJis);
+  SearchCondition condition;
+  condition.RegEx = 1;
+  // In extended mode the comment runs to the end of the pattern and would swallow what follows.
+  ASSERT_TRUE(condition.SetSearchText("(?x)\\x5C # the byte"));
+  SpanList spans;
+  EXPECT_FALSE(MatchLine(condition, "\x95\x5C", spans));
+  EXPECT_TRUE(MatchLine(condition, "\x95\x5C\\", spans));
+  EXPECT_EQ(spans, (SpanList{{2, 1}}));
+  // A double-byte character keeps matching only itself.
+  ASSERT_TRUE(condition.SetSearchText("(?x)\x83\x41 # the kana"));
+  EXPECT_FALSE(MatchLine(condition, "\x83\x61", spans));
+  EXPECT_TRUE(MatchLine(condition, "\x83\x41", spans));
+}
+
+// Random patterns of class brackets, quantifiers, escapes, kana and stray lead and trail bytes
+// over random Shift-JIS lines: whatever compiles, no recorded match starts or ends inside a
+// character.
+TEST(MatchLine, RandomPatternsKeepToCharacterBoundaries) {
+  ScopedCodePage page(CodePage::ShiftJis);
+  const std::vector<std::string> pieces = {"a", "A", "\\", "[", "]", "^", ".", "*", "+", "?", "\\x5C", "\\Q",
+                                           "\\E", "\x83\x41", "\x83\x61", "\x95\x5C", "\x83", "\x41", "|"};
+  const std::vector<std::string> characters = {"a", "A", "\\", "\x83\x41", "\x83\x61", "\x95\x5C", " "};
+  std::mt19937 random(10);
+  int compiled = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (size_t n = 1 + random() % 6; n > 0; --n) text += pieces[random() % pieces.size()];
+    SearchCondition condition;
+    condition.RegEx = 1;
+    condition.MachCase = random() % 2;
+    condition.WholeWord = random() % 2;
+    if (!condition.SetSearchText(text)) continue;
+    ++compiled;
+    std::string line;
+    for (size_t n = random() % 8; n > 0; --n) line += characters[random() % characters.size()];
+    SpanList spans;
+    MatchLine(condition, line, spans);
+    for (const MatchSpan& span : spans) {
+      const auto begin = static_cast<size_t>(span.offset), end = begin + static_cast<size_t>(span.length);
+      EXPECT_TRUE(IsCharBoundary(line, begin) && IsCharBoundary(line, end)) << text << " over " << line;
+    }
+  }
+  EXPECT_GT(compiled, 1000);
+}
 
 TEST(MatchLine, BytesAfterNulAndInvalidUtf8AreSearched) {
   SearchCondition condition;
@@ -113,7 +208,7 @@ TEST(BuildSearchPattern, PatternTextOfEachStep) {
   EXPECT_EQ(condition.searchPattern, nullptr);
   condition.WholeWord = 1;
   condition.SetSearchText("\x95\x5C*");
-  EXPECT_EQ(condition.patternText, "\\b\\x95\\x5C.*\\b");
+  EXPECT_EQ(condition.patternText, "\\x95\\x5C.*");
 }
 
 struct CommentCase {

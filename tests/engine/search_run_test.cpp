@@ -12,6 +12,7 @@
 
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
+#include "engine/search_summary.h"
 #include "engine/text_util.h"
 
 namespace qm {
@@ -26,6 +27,9 @@ class RecordingSink : public SearchSink {
   void OnProgressPath(std::string_view path) override { Add("path " + std::string(path)); }
   void OnFileResult(int32_t index, size_t firstNewHit) override {
     Add(Format("file %d %zu", index, firstNewHit));
+  }
+  void OnFolderSkipped(const SkippedFolder& folder) override {
+    Add(Format("skipped %s %d %d", folder.folder.c_str(), static_cast<int>(folder.reason), folder.errorCode));
   }
   void OnSearchEnd(int32_t flags) override {
     Add(Format("end %d", flags));
@@ -124,6 +128,44 @@ TEST_F(SearchFixture, AFolderTwiceAddsToOneFileResult) {
   const auto events = sink_.Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "file 0 0"), 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "file 0 1"), 1);
+}
+
+TEST_F(SearchFixture, FoldersThatCannotBeSearchedAreReportedAndTheOthersSearched) {
+  Write("a/x.txt", "hit\n");
+  Write("file.txt", "hit\n");
+  const std::string missing = root_ + "/missing", file = root_ + "/file.txt", a = root_ + "/a";
+  Search("hit", missing + "; " + a + ";" + a + ";" + file + ";" + missing + "/deeper");
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"/a|x.txt|0:hit"}));
+  std::vector<std::string> skipped;
+  for (const std::string& event : sink_.Events())
+    if (event.rfind("skipped ", 0) == 0 || event.rfind("end ", 0) == 0) skipped.push_back(event);
+  EXPECT_EQ(skipped, (std::vector<std::string>{
+                         Format("skipped %s 0 %d", missing.c_str(), ENOENT),
+                         Format("skipped  %s 0 %d", a.c_str(), ENOENT),  // the space is part of the name
+                         Format("skipped %s 1 0", file.c_str()),
+                         Format("skipped %s/deeper 0 %d", missing.c_str(), ENOENT),
+                         "end 1",
+                     }));
+}
+
+TEST_F(SearchFixture, AFolderThatMayNotBeListedIsReportedAsUnreadable) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may list every folder";
+  Write("locked/x.txt", "hit\n");
+  const std::string locked = root_ + "/locked";
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  Search("hit", locked);
+  chmod(locked.c_str(), 0755);
+  const auto events = sink_.Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), Format("skipped %s 2 %d", locked.c_str(), EACCES)), events.end());
+}
+
+TEST(SkippedFoldersText, GroupsTheFoldersByReason) {
+  using Reason = SkippedFolder::Reason;
+  EXPECT_EQ(SkippedFoldersText({}), "");
+  EXPECT_EQ(SkippedFoldersText({{"a", Reason::Missing, ENOENT}, {"b", Reason::NotAFolder, 0}}),
+            "ﾌｫﾙﾀﾞが見つからなかった：a;b");
+  EXPECT_EQ(SkippedFoldersText({{"/root/x", Reason::Unreadable, EACCES}, {"c", Reason::Missing, ENOENT}}),
+            "ﾌｫﾙﾀﾞが見つからなかった：c ﾌｫﾙﾀﾞを読めなかった：/root/x");
 }
 
 TEST_F(SearchFixture, SubFoldersOffAndMasks) {

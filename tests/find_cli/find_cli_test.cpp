@@ -98,6 +98,24 @@ TEST_F(FindCli, RowsAndJson) {
             "\"spans\":[{\"offset\":0,\"length\":9}]}\n");
 }
 
+TEST_F(FindCli, AFileReachedTwiceNamesItsLaterRows) {
+  // src/sub/b.txt is searched under "src/sub" and again inside "src", after a.c.
+  EXPECT_EQ(RunFind(root_, "--format rows pm_resume src/sub src").out,
+            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n"
+            "src\ta.c\t1\tint PM_RESUME;\n\t\t2\t// PM_RESUME\n"
+            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n");
+}
+
+TEST_F(FindCli, ADateRangeIncludesItsToDay) {
+  // The files were written just now: today to today finds them, yesterday to yesterday does not.
+  const std::string today = DateText(LocalNow());
+  const RunResult r = RunFind(root_, "--modified " + today + ":" + today + " -c PM_RESUME src");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+  const std::string yesterday = DateText(LocalNow() - FileTime{24 * 3600} * kFileTimeTicksPerSecond);
+  EXPECT_EQ(RunFind(root_, "--modified " + yesterday + ":" + yesterday + " PM_RESUME src").status, 1);
+}
+
 TEST_F(FindCli, ErrorsAndNothingFound) {
   const RunResult bad = RunFind(root_, "-e 'a(' src");
   EXPECT_EQ(bad.status, 2);
@@ -111,6 +129,12 @@ TEST_F(FindCli, ErrorsAndNothingFound) {
   EXPECT_EQ(RunFind(root_, "").status, 2);
   EXPECT_EQ(RunFind(root_, "zzz_not_there src").status, 1);
   EXPECT_EQ(RunFind(root_, "x missing-folder").status, 1);
+  // A folder that cannot be searched is named on standard error; the others are searched.
+  const RunResult some = RunFind(root_, "-c PM_RESUME missing-folder src/a.c src");
+  EXPECT_EQ(some.status, 0);
+  EXPECT_EQ(some.out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+  EXPECT_NE(some.err.find("quillmarsh-find: missing-folder: "), std::string::npos) << some.err;
+  EXPECT_NE(some.err.find("quillmarsh-find: src/a.c: "), std::string::npos) << some.err;
 }
 
 TEST_F(FindCli, HelpNamesEveryOption) {

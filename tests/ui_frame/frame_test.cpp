@@ -110,6 +110,80 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(copied.count(U("\tan alpha line\r\n")), 3);
   }
 
+  void defaultDateRangeTakesTodayWhole() {
+    // A first start: the modified range shows today to today, and the files were written today.
+    MakeTree(9);
+    Start();
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      seen = true;
+      QTest::mouseClick(dialog->control(CFindInFilesDlg::IdUpdateTime), Qt::LeftButton);
+      for (const auto& [id, text] : {std::pair{int(CFindInFilesDlg::IdSearchText), U("alpha")},
+                                     std::pair{int(CFindInFilesDlg::IdFolders), tree()}}) {
+        auto* combo = qobject_cast<QComboBox*>(dialog->control(id));
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, text);
+      }
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch)), Qt::LeftButton);
+    });
+    QTest::keyClick(frame(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(seen);
+    Activate();
+    WaitIdle();
+    QVERIFY(app_->condition().UpdateTime);
+    QCOMPARE(DateText(app_->condition().UpdateTo), DateText(LocalNow()));
+    QCOMPARE(Rows(), 3);
+  }
+
+  void overlappingFoldersNameEveryRowsFile() {
+    // tree/sub is searched first, then again inside tree: f3's second rows follow f6's.
+    MakeTree(9);
+    Start();
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      seen = true;
+      for (const auto& [id, text] : {std::pair{int(CFindInFilesDlg::IdSearchText), U("alpha")},
+                                     std::pair{int(CFindInFilesDlg::IdFolders), tree() + U("/sub;") + tree()}}) {
+        auto* combo = qobject_cast<QComboBox*>(dialog->control(id));
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, text);
+      }
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch)), Qt::LeftButton);
+    });
+    QTest::keyClick(frame(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(seen);
+    Activate();
+    WaitIdle();
+    // f3's second rows stand under f6's, or under its first when the list had not yet shown those
+    // when they came: either way every row shows its file or stands under a row of the same file.
+    QCOMPARE(Rows(), 4);
+    const ResultRowModel* model = frame()->resultPage()->model();
+    int f3Rows = 0;
+    for (int row = 0; row < Rows(); ++row) {
+      const QString shown = model->index(row, ResultRowModel::kFileName).data().toString();
+      const RowTarget target = model->Target(row);
+      if (shown.isEmpty()) {
+        QVERIFY(row > 0);
+        QCOMPARE(model->Target(row - 1).name, target.name);
+      } else {
+        QCOMPARE(shown.toStdString(), target.name);
+      }
+      f3Rows += target.name == "f3.txt";
+    }
+    QCOMPARE(f3Rows, 2);
+    // The last row copied alone names its file.
+    QTableView* list = frame()->resultPage()->list();
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(3, 1)).center());
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.startsWith(tree()) && copied.count(U("\t")) == 3 && !copied.startsWith(U("\t")), qPrintable(copied));
+  }
+
   void summaries_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("fileList");

@@ -207,6 +207,17 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(page_->list()->model()->rowCount(), 2);
   }
 
+  void aLateHandOverShowsNoHitTwice() {
+    // The worker added a.txt's second walk to the store before the first hand-over reached the
+    // list: the first shows both hits, the second has nothing new.
+    const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "one"}});
+    const size_t before = store_->appendHits(a, {{0, "one", {}}});
+    page_->AppendFileResult(a, 0);
+    page_->AppendFileResult(a, before);
+    QCOMPARE(Column(*page_, 1), QStringList({"a.txt", ""}));
+    QCOMPARE(Column(*page_, 2), QStringList({"1", "1"}));
+  }
+
   void copySelectedRows_data() {
     QTest::addColumn<CopyColumns>("columns");
     QTest::addColumn<QString>("expected");
@@ -378,16 +389,40 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Column(*page_, 3), QStringList({"x", "y", "z"}));
   }
 
-  void sortFolderColumnIsStableAndEmptyFirst() {
+  void sortFolderColumnKeepsEachFilesRowsTogether() {
     FillThreeFiles();
     ClickHeader(*page_, 0);
-    // Continuation rows have an empty folder, which sorts as the number 0 before every folder;
-    // equal rows keep their order.
-    QCOMPARE(Column(*page_, 0), QStringList({"", "", "/other", "/src", "/src/sub"}));
-    QCOMPARE(Column(*page_, 2), QStringList({"5", "10", "", "1", "3"}));
+    // Every row sorts by its own file's folder; equal rows keep their order, and only the first
+    // row of a file shows its folder.
+    QCOMPARE(Column(*page_, 0), QStringList({"/other", "/src", "", "", "/src/sub"}));
+    QCOMPARE(Column(*page_, 2), QStringList({"", "1", "5", "10", "3"}));
     // Rows that arrive later go to the end, whatever the sort.
     page_->AppendFileResult(AddFile(*store_, "/a", "z.txt", {{0, "new"}}), 0);
     QCOMPARE(Cell(*page_, 5, 0), QString("/a"));
+  }
+
+  void aFileSearchedAgainNamesItsRows() {
+    // Overlapping folders: a.txt is reached again after b.cpp, and its new rows follow b.cpp's.
+    const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "one"}});
+    page_->AppendFileResult(a, 0);
+    page_->AppendFileResult(AddFile(*store_, "/src", "b.cpp", {{2, "two"}}), 0);
+    const size_t before = store_->appendHits(a, {{0, "one", {}}, {4, "three", {}}});
+    page_->AppendFileResult(a, before);
+    QCOMPARE(Column(*page_, 1), QStringList({"a.txt", "b.cpp", "a.txt", ""}));
+    QCOMPARE(Column(*page_, 2), QStringList({"1", "3", "1", "5"}));
+    page_->SetCopyColumns({false, true, true, false});
+    page_->CopyAll();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\nb.cpp\t3\r\na.txt\t1\r\n\t5\r\n"));
+
+    // After a sort every row still stands under its file's name, and a row copied alone names it.
+    ClickHeader(*page_, 2);
+    QCOMPARE(Column(*page_, 2), QStringList({"1", "1", "3", "5"}));
+    QCOMPARE(Column(*page_, 1), QStringList({"a.txt", "", "b.cpp", "a.txt"}));
+    ClickRow(*page_, 1);
+    Key(*page_, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\n"));
+    const QIcon icon = page_->list()->model()->index(3, 0).data(Qt::DecorationRole).value<QIcon>();
+    QVERIFY(!icon.isNull());
   }
 
   void sortKeepsTheSelection() {
@@ -433,6 +468,7 @@ class ResultPaneTest final : public QObject {
     FillThreeFiles();
     ClickHeader(*page_, 3);  // alpha beta delta gamma: "gamma" now follows b.cpp's row
     QCOMPARE(Column(*page_, 3), QStringList({"", "alpha", "beta", "delta", "gamma"}));
+    QCOMPARE(Column(*page_, 1), QStringList({"c.h", "a.txt", "", "b.cpp", "a.txt"}));
     QSignalSpy open(page_.get(), &CPageSearchResult::openHitRequested);
     DoubleClickRow(*page_, 4);
     QCOMPARE(open.count(), 1);

@@ -140,30 +140,38 @@ int ResultRowModel::DefaultColumnWidth(int column) {
 
 void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
   FileSlot slot;
+  int32_t slotIndex = -1;
+  size_t from = firstNewHit;
   std::vector<int32_t> lines;
   const bool found = store_.read([&](const std::vector<FileResult>& entries) {
     if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
     const FileResult& entry = entries[static_cast<size_t>(storeIndex)];
+    if (firstNewHit > 0) {
+      // A file searched again adds continuation rows to the file it already has.
+      auto it = slotOfEntry_.find(storeIndex);
+      if (it != slotOfEntry_.end() && slots_[static_cast<size_t>(it->second)].name == entry.name &&
+          slots_[static_cast<size_t>(it->second)].folder == entry.folder) {
+        slotIndex = it->second;
+        // The worker may have added the hits of this hand-over already before an earlier one
+        // reached the list, which then showed them: none is shown twice.
+        from = std::max(from, slots_[static_cast<size_t>(slotIndex)].shownHits);
+      }
+    }
     slot.folder = entry.folder;
     slot.name = entry.name;
     slot.storeIndex = storeIndex;
     slot.hasHits = !entry.hits.empty();
-    for (size_t k = firstNewHit; k < entry.hits.size(); ++k) lines.push_back(entry.hits[k].line);
+    slot.shownHits = entry.hits.size();
+    for (size_t k = from; k < entry.hits.size(); ++k) lines.push_back(entry.hits[k].line);
     return true;
   });
   if (!found || (slot.hasHits && lines.empty())) return;
 
-  int32_t slotIndex = -1;
-  if (firstNewHit > 0) {
-    // A file searched again adds continuation rows to the file it already has.
-    auto it = slotOfEntry_.find(storeIndex);
-    if (it != slotOfEntry_.end() && slots_[static_cast<size_t>(it->second)].name == slot.name &&
-        slots_[static_cast<size_t>(it->second)].folder == slot.folder) {
-      slotIndex = it->second;
-      slots_[static_cast<size_t>(slotIndex)].hasHits = true;
-    }
-  }
-  if (slotIndex < 0) {
+  if (slotIndex >= 0) {
+    FileSlot& existing = slots_[static_cast<size_t>(slotIndex)];
+    existing.hasHits = true;
+    existing.shownHits = slot.shownHits;
+  } else {
     if (!slot.folder.empty()) slot.icon = IconFor(slot.folder, slot.name);
     slotIndex = static_cast<int32_t>(slots_.size());
     slots_.push_back(std::move(slot));
@@ -174,12 +182,10 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
   const int added = lines.empty() ? 1 : static_cast<int>(lines.size());
   beginInsertRows({}, first, first + added - 1);
   if (lines.empty()) {
-    rows_.push_back({slotIndex, -1, 0, true});
+    rows_.push_back({slotIndex, -1, 0});
   } else {
-    for (size_t k = 0; k < lines.size(); ++k) {
-      const size_t hit = firstNewHit + k;
-      rows_.push_back({slotIndex, static_cast<int32_t>(hit), lines[k], hit == 0});
-    }
+    for (size_t k = 0; k < lines.size(); ++k)
+      rows_.push_back({slotIndex, static_cast<int32_t>(from + k), lines[k]});
   }
   endInsertRows();
 }
@@ -237,15 +243,15 @@ std::string_view ResultRowModel::HitText(const std::vector<FileResult>& entries,
   return {};
 }
 
-void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Row& row, int column,
+void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Row& row, bool head, int column,
                                 std::string& out) const {
   const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
   switch (column) {
     case kFolder:
-      if (row.head) out += slot.folder;
+      if (head) out += slot.folder;
       break;
     case kFileName:
-      if (row.head) out += slot.name;
+      if (head) out += slot.name;
       break;
     case kLineNumber:
       if (row.hit >= 0) {
@@ -278,32 +284,36 @@ int32_t ResultRowModel::IconFor(const std::string& folder, const std::string& na
 void ResultRowModel::Sort(int column, bool ascending) {
   if (column < 0 || column >= kColumnCount) return;
   const size_t count = rows_.size();
-  KeyBuilder builder(count);
+  std::vector<SortKey> keys;
   if (column == kFolder || column == kFileName) {
-    for (size_t i = 0; i < count; ++i) {
-      const Row& row = rows_[i];
-      const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
-      builder.Add(i, row.head ? (column == kFolder ? slot.folder : slot.name) : std::string_view{});
-    }
-  } else if (column == kLineNumber) {
-    const std::vector<FileResult> none;
-    std::string cell;
-    for (size_t i = 0; i < count; ++i) {
-      cell.clear();
-      AppendCell(none, rows_[i], column, cell);
-      builder.Add(i, cell);
-    }
+    // One key per file, shared by its rows.
+    KeyBuilder builder(slots_.size());
+    for (size_t s = 0; s < slots_.size(); ++s) builder.Add(s, column == kFolder ? slots_[s].folder : slots_[s].name);
+    const std::vector<SortKey> slotKeys = builder.Finish();
+    keys.resize(count);
+    for (size_t i = 0; i < count; ++i) keys[i] = slotKeys[static_cast<size_t>(rows_[i].slot)];
   } else {
-    store_.read([&](const std::vector<FileResult>& entries) {
+    KeyBuilder builder(count);
+    if (column == kLineNumber) {
+      const std::vector<FileResult> none;
       std::string cell;
       for (size_t i = 0; i < count; ++i) {
         cell.clear();
-        AppendCell(entries, rows_[i], column, cell);
+        AppendCell(none, rows_[i], true, column, cell);
         builder.Add(i, cell);
       }
-    });
+    } else {
+      store_.read([&](const std::vector<FileResult>& entries) {
+        std::string cell;
+        for (size_t i = 0; i < count; ++i) {
+          cell.clear();
+          AppendCell(entries, rows_[i], true, column, cell);
+          builder.Add(i, cell);
+        }
+      });
+    }
+    keys = builder.Finish();
   }
-  const std::vector<SortKey> keys = builder.Finish();
 
   std::vector<int32_t> order(count);
   std::iota(order.begin(), order.end(), 0);
@@ -342,12 +352,16 @@ std::string ResultRowModel::CopyText(std::span<const int32_t> rows, const CopyCo
   const bool on[kColumnCount] = {columns.folder, columns.fileName, columns.lineNumber, columns.lineText};
   std::string out;
   store_.read([&](const std::vector<FileResult>& entries) {
+    int32_t previousSlot = -1;
     for (int32_t r : rows) {
       if (r < 0 || static_cast<size_t>(r) >= rows_.size()) continue;
+      const Row& row = rows_[static_cast<size_t>(r)];
+      const bool head = row.slot != previousSlot;
+      previousSlot = row.slot;
       const size_t start = out.size();
       for (int column = 0; column < kColumnCount; ++column) {
         if (!on[column]) continue;
-        AppendCell(entries, rows_[static_cast<size_t>(r)], column, out);
+        AppendCell(entries, row, head, column, out);
         out += '\t';
       }
       if (out.size() > start) {
@@ -369,14 +383,15 @@ QVariant ResultRowModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || static_cast<size_t>(index.row()) >= rows_.size()) return {};
   const Row& row = rows_[static_cast<size_t>(index.row())];
   const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+  const bool head = IsHead(static_cast<size_t>(index.row()));
   if (role == Qt::DecorationRole) {
-    if (index.column() == kFolder && row.head && slot.icon >= 0) return icons_[static_cast<size_t>(slot.icon)];
+    if (index.column() == kFolder && head && slot.icon >= 0) return icons_[static_cast<size_t>(slot.icon)];
     return {};
   }
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case kFolder: return row.head ? FromCodePage(slot.folder) : QString();
-    case kFileName: return row.head ? FromCodePage(slot.name) : QString();
+    case kFolder: return head ? FromCodePage(slot.folder) : QString();
+    case kFileName: return head ? FromCodePage(slot.name) : QString();
     case kLineNumber: return row.hit >= 0 ? QString::number(static_cast<int64_t>(row.line) + 1) : QString();
     case kLineText:
       return store_.read([&](const std::vector<FileResult>& entries) {

@@ -49,9 +49,11 @@ class ResultRowModel final : public QAbstractTableModel {
 
   explicit ResultRowModel(const SearchResultStore& store, QObject* parent = nullptr);
 
-  // The rows of the entry's hits from firstNewHit on, at the end of the list; the first hit of an
-  // entry (firstNewHit 0) gets folder, name and icon, the others are continuation rows. An entry
-  // without hits gives one file-only row.
+  // The rows of the entry's hits from firstNewHit on, at the end of the list. An entry without
+  // hits gives one file-only row. A row shows folder, name and icon unless the row above it is of
+  // the same file: so the later hits of a file form continuation rows under its first, and every
+  // row is attributable to its file, also when a file searched again adds rows under another
+  // file's, and after any sort.
   void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
   void Clear();
   // After the store's pruneAndCount(): finds each file slot's entry again.
@@ -59,12 +61,13 @@ class ResultRowModel final : public QAbstractTableModel {
 
   // Stable sort on one column: digits by value (an empty text counts as 0), dd/mm/yyyy dates by
   // date, other texts by the locale's case-sensitive collation; such texts sort in that order of
-  // kinds.
+  // kinds. Folder and name sort every row by its own file's, so a file's rows stay together.
   void Sort(int column, bool ascending);
 
   RowTarget Target(int row) const;
   // The copy text of the given rows (ascending row numbers) in the code page: the chosen columns,
-  // each followed by a tab, the last tab of a line replaced by CR LF; empty lines are dropped.
+  // each followed by a tab, the last tab of a line replaced by CR LF; empty lines are dropped. A
+  // line leaves folder and name empty only when the line copied before it is of the same file.
   std::string CopyText(std::span<const int32_t> rows, const CopyColumns& columns) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -83,17 +86,21 @@ class ResultRowModel final : public QAbstractTableModel {
     int32_t storeIndex = -1;  // -1: no longer in the store
     int32_t icon = -1;        // index in icons_, -1 none
     bool hasHits = false;
+    size_t shownHits = 0;     // hits of the entry that have rows
   };
   struct Row {
     int32_t slot = 0;
     int32_t hit = -1;   // index in the entry's hits; -1 for a file-only row
     int32_t line = 0;   // 0-based line of the hit
-    bool head = false;  // shows folder, name and icon
   };
+
+  // The row shows folder, name and icon: the row above it is of another file.
+  bool IsHead(size_t row) const { return row == 0 || rows_[row - 1].slot != rows_[row].slot; }
 
   // The hit text of a row, or nothing when its entry or hit is gone. Call under the store lock.
   std::string_view HitText(const std::vector<FileResult>& entries, const Row& row) const;
-  void AppendCell(const std::vector<FileResult>& entries, const Row& row, int column, std::string& out) const;
+  void AppendCell(const std::vector<FileResult>& entries, const Row& row, bool head, int column,
+                  std::string& out) const;
   int32_t IconFor(const std::string& folder, const std::string& name);
 
   const SearchResultStore& store_;
