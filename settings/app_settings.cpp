@@ -202,6 +202,7 @@ void LoadSettings(const Profile& profile, const SystemDefaults& system, const st
     settings.*color.field = static_cast<ColorRef>(profile.ReadInt(kEditor, color.key, static_cast<int32_t>(byDefault)));
   }
   for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
+  settings.Language = profile.ReadText(kSetting, "Language", "");
 
   LoadSearchCondition(profile, condition);
 }
@@ -213,6 +214,7 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
     profile.WriteInt(kEditor, color.key, static_cast<int32_t>(settings.*color.field));
   }
   for (const IntKey& key : kSwitchKeys) profile.WriteInt(key.section, key.key, settings.*key.field);
+  profile.WriteText(kSetting, "Language", settings.Language);
   SaveSearchCondition(profile, condition);
   return profile.Flush();
 }

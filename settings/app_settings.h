@@ -56,6 +56,9 @@ struct AppSettings {
 
   int32_t BackupFile = 1;
 
+  // Section "setting": "ja", "en", or empty for the locale's language (settings/ui_language.h).
+  std::string Language;
+
   bool operator==(const AppSettings&) const = default;
 };
 

@@ -152,7 +152,7 @@ const std::string kSavedFile =
     "PluginPath=/home/u/qm plugins\n"
     "ViewFont=" + kMonoFont + "\n"
     "WindowPos=0,1,-1,-1,-1,-1,10,20,810,620\n"
-    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\n"
+    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nLanguage=en\n"
     "\n\n[setting\\editor]\n"
     "ColorBkgnd=16777215\nColorText=0\nColorSelMargin=13158600\nColorSelBkgnd=0\nColorSelText=16777215\n"
     "ColorKeyword=16711680\nColorComment=32768\nColorNumber=128\nColorOperator=65280\nColorString=255\n"
@@ -196,6 +196,7 @@ TEST(SaveSettings, LoadThenSaveGivesTheSameFileByteForByte) {
   EXPECT_EQ(condition.UpdateFrom, Date(2005, 3, 7));
   EXPECT_EQ(condition.SizeMax, 4000000u);
   EXPECT_EQ(condition.Encoding, EncodingRule::Auto);
+  EXPECT_EQ(settings.Language, "en");
   EXPECT_EQ(condition.SkipBinary, 1);
 
   ASSERT_TRUE(SaveSettings(profile, settings, condition).ok);
@@ -220,7 +221,7 @@ TEST(SaveSettings, EveryKeyIsWrittenEvenAtItsDefault) {
       {"setting\\SearchResult", "CopyFolder"}, {"setting\\SearchResult", "CopyFilename"},
       {"setting\\SearchResult", "CopyLineNum"}, {"setting\\SearchResult", "CopyLineText"},
       {"setting\\Replaces", "BackupFile"}, {"SearchInfo\\Strings", "00"},
-      {"setting", "Encoding"},           {"setting", "SkipBinary"}, {"setting", "GitIgnore"},
+      {"setting", "Language"},           {"setting", "Encoding"},           {"setting", "SkipBinary"}, {"setting", "GitIgnore"},
   };
   for (const EditorColorKey& color : EditorColorKeys()) keys.push_back({"setting\\editor", color.key});
   for (const char* key : {"FileList", "MachCase", "WholeWord", "Vague", "NoLineCmt", "LineComment", "NoBlockCmt",
