@@ -7,6 +7,7 @@
 
 #include "engine/text_util.h"
 #include "platform/codepage.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -243,7 +244,7 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
   // The text as written is compiled first, so that an error names the user's own pattern.
   std::string error;
   auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, 0, checks);
-  if (!compiled) return {false, "正規表現不正：\n" + error};
+  if (!compiled) return {false, UiText(QM_TRANSLATE_NOOP("QmText", "正規表現不正：\n")) + error};
   const std::string lineText = condition.MachCase ? condition.patternText : EscapeDoubleBytesKeepingCase(text);
   // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
   // first) goes without it: MatchLine checks the ends of every match all the same, it only cannot

@@ -13,6 +13,7 @@
 #include "find_cli/find_options.h"
 #include "find_cli/find_output.h"
 #include "settings/app_settings.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   SearchThread worker(job);
-  if (!worker.Start()) return Fail("スレッド開始できません");
+  if (!worker.Start()) return Fail(QM_TRANSLATE_NOOP("QmText", "スレッド開始できません"));
   const timespec poll{0, 200 * 1000 * 1000};
   while (!output.WaitForEnd(0)) {
     const int taken = sigtimedwait(&signals, nullptr, &poll);

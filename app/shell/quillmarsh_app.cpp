@@ -26,6 +26,7 @@
 #include "ui/common/view_font.h"
 #include "ui/main_frame/main_frame.h"
 #include "ui/options/option_sheet.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -91,7 +92,7 @@ class BareEditorWindow final : public QWidget, public CommandTarget {
  protected:
   void closeEvent(QCloseEvent* event) override {
     if (buffer_.IsModified()) {
-      QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), U("%1 への変更を保存しますか?").arg(windowTitle()),
+      QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), QmText::tr("%1 への変更を保存しますか?").arg(windowTitle()),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
       const int answer = box.exec();
       if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save())) {
@@ -129,7 +130,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     const QString& argument = arguments[i];
     if (!optionsEnd && argument == U("--")) {
       optionsEnd = true;
-    } else if (!optionsEnd && (argument == U("--ini") || argument == U("--code-page"))) {
+    } else if (!optionsEnd && (argument == U("--ini") || argument == U("--code-page") || argument == U("--language"))) {
       if (i + 1 >= arguments.size()) {
         error = argument.toStdString() + " needs a value";
         return false;
@@ -137,6 +138,12 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
       const QString value = arguments[++i];
       if (argument == U("--ini")) {
         out.iniPath = value.toStdString();
+      } else if (argument == U("--language")) {
+        if (!UiLanguageFromName(value.toStdString())) {
+          error = "--language takes ja or en, not " + value.toStdString();
+          return false;
+        }
+        out.language = value.toStdString();
       } else {
         bool ok = false;
         const int number = value.toInt(&ok);
@@ -181,6 +188,9 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   SetSystemCodePage(codePage);
 
   LoadSettings(profile_, DesktopDefaults(), ProgramFolder(), settings_, condition_);
+  // Before any window is built: every text is translated as it is made.
+  InstallUiLanguage(ChooseUiLanguage(commandLine.language.empty() ? settings_.Language : commandLine.language,
+                                     UiLanguageOfProcess()));
   viewFont_ = FontFromRecord(settings_.ViewFont);
 
   FrameContext context;
@@ -212,7 +222,7 @@ QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) {
   auto* window = new BareEditorWindow(path, viewFont_, &profile_, condition_.Encoding);
   if (!window->Load()) {
     delete window;
-    ShowError(U("%1 を開けません").arg(path));
+    ShowError(QmText::tr("%1 を開けません").arg(path));
     return nullptr;
   }
   QMdiSubWindow* sub = frame_->mdiArea()->addSubWindow(window);
@@ -259,7 +269,7 @@ bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
 void CQuillmarshApp::ShowAbout() {
   QDialog about(frame_.get());
   about.setObjectName(U("about"));
-  about.setWindowTitle(U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報"));
+  about.setWindowTitle(QmText::tr("Quillmarshのﾊﾞｰｼﾞｮﾝ情報"));
   auto* icon = new QLabel(&about);
   icon->setPixmap(QIcon(U(":/icons/quillmarsh.svg")).pixmap(32, 32));
   auto* text = new QLabel(U("Quillmarsh Version " QM_VERSION_TEXT), &about);

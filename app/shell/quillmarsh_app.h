@@ -24,6 +24,7 @@ struct CommandLine {
   std::string iniPath;                // --ini FILE
   std::optional<int32_t> codePage;    // --code-page N
   std::vector<std::string> files;     // FILE...
+  std::string language;               // --language ja|en: over the Language key and the locale
 };
 
 // quillmarsh [--ini FILE] [--code-page N] [FILE...]. False with a message for the user otherwise.
@@ -35,7 +36,7 @@ enum AppExitCode : int {
   kAppExitBadCommandLine = 2,
 };
 
-inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [FILE...]";
+inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE...]";
 
 class CQuillmarshApp : public QObject, public CommandTarget {
   Q_OBJECT

@@ -61,6 +61,7 @@ void EditorWindowTest::markedFileOpensAsItsTextAndSavesBackAsItWas() {
   CQuillmarshApp app;
   CommandLine commandLine;
   commandLine.iniPath = ini.toStdString();
+  commandLine.language = "ja";
   commandLine.codePage = 65001;
   commandLine.files = {path.toStdString()};
   QVERIFY(app.InitInstance(commandLine));
@@ -93,6 +94,7 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   CQuillmarshApp app;
   CommandLine commandLine;
   commandLine.iniPath = dir.filePath(QStringLiteral("Quillmarsh.ini")).toStdString();
+  commandLine.language = "ja";
   commandLine.files = {path.toStdString()};
   QVERIFY(app.InitInstance(commandLine));
   CMainFrame* frame = app.mainFrame();
@@ -174,6 +176,7 @@ void EditorWindowTest::unreadableFileIsReported() {
   CQuillmarshApp app;
   CommandLine commandLine;
   commandLine.iniPath = dir.filePath(QStringLiteral("Quillmarsh.ini")).toStdString();
+  commandLine.language = "ja";
   const QString missing = dir.filePath(QStringLiteral("missing.txt"));
   commandLine.files = {missing.toStdString()};
   QString message;

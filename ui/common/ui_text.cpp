@@ -20,6 +20,10 @@ bool InstallUiLanguage(UiLanguage language) {
     translator->reset();
   }
   installed = language;
+  // The core's composed messages take their fixed parts from the same translation.
+  SetTextTranslator(language == UiLanguage::English
+                        ? [](const char* text) { return QmText::tr(text).toStdString(); }
+                        : TextTranslator{nullptr});
   bool ok = true;
   if (language == UiLanguage::English) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -21,6 +21,13 @@ namespace qm {
 // text, not a part of one.
 inline QString TranslatedText(std::string_view text) { return QmText::tr(std::string(text).c_str()); }
 
+// A command's prompt ("status tip\ntool tip", CommandPrompt) translated whole, and one part of it.
+inline QString TranslatedStatusTip(std::string_view prompt) { return TranslatedText(prompt).section(u'\n', 0, 0); }
+inline QString TranslatedToolTip(std::string_view prompt) {
+  const QString text = TranslatedText(prompt);
+  return text.contains(u'\n') ? text.section(u'\n', 1) : QString();
+}
+
 // Installs the translation of the language for the program's texts and Qt's own (the dialogs
 // and buttons Qt makes), replacing the one installed before. Japanese needs none of ours:
 // the texts are Japanese. Returns false when a translation could not be loaded.

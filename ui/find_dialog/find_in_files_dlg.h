@@ -32,7 +32,7 @@ class QRadioButton;
 namespace qm {
 
 // The message for a size field that is not a whole number in 0 … 4000000.
-inline constexpr const char* kSizeRangeMessage = "0 から 4000000 までの整数を入力してください。";
+inline constexpr const char* kSizeRangeMessage = QT_TRANSLATE_NOOP("QmText", "0 から 4000000 までの整数を入力してください。");
 inline constexpr uint32_t kSizeLimitKb = 4000000;
 
 class CFindInFilesDlg : public CResizeDlg {

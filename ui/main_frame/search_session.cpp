@@ -10,6 +10,7 @@
 #include "engine/text_util.h"
 #include "platform/file_system.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -92,14 +93,14 @@ void SearchSession::LaunchWorker() {
     worker = std::make_unique<SearchThread>(job_);
   } catch (const std::bad_alloc&) {
     paused_ = false;
-    emit failed(QString::fromUtf8("スレッド生成失敗"));
+    emit failed(QmText::tr("スレッド生成失敗"));
     emit stateChanged();
     return;
   }
   if (paused_) worker->Pause();  // paused before it started: held at its first pause point
   if (!worker->Start()) {
     paused_ = false;
-    emit failed(QString::fromUtf8("スレッド開始できません"));
+    emit failed(QmText::tr("スレッド開始できません"));
     emit stateChanged();
     return;
   }
@@ -201,10 +202,10 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
 
 void SearchSession::OnTimer() {
   if (!IsActive()) return;
-  static const QString kSpinner = QString::fromUtf8("―＼｜／");
+  const QString kSpinner = QmText::tr("―＼｜／");
   const std::string elapsed = ElapsedTimeText(static_cast<int32_t>((TickCount() - startTick_) / 1000u));
   const QString spinner = kSpinner.mid(spinnerStep_, 1);
-  emit clockTicked(QString::fromUtf8("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
+  emit clockTicked(QmText::tr("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
   spinnerStep_ = (spinnerStep_ + 1) % static_cast<int>(kSpinner.size());
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/options/option_pages.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -17,13 +18,13 @@ COptionSheet::COptionSheet(AppSettings& settings, SearchCondition& condition, QW
       replacePage_(new COptionReplace(settings)),
       readingPage_(new COptionReading(settings, condition)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("キャンセル"), this)),
-      apply_(new QPushButton(QStringLiteral("適用(&A)"), this)) {
-  setWindowTitle(QStringLiteral("オプション"));
-  tabs_->addTab(colorPage_, QStringLiteral("カラー設定"));
-  tabs_->addTab(copyPage_, QStringLiteral("結果コピー"));
-  tabs_->addTab(replacePage_, QStringLiteral("置換設定"));
-  tabs_->addTab(readingPage_, QStringLiteral("ファイルの読み方"));
+      cancel_(new QPushButton(QmText::tr("キャンセル"), this)),
+      apply_(new QPushButton(QmText::tr("適用(&A)"), this)) {
+  setWindowTitle(QmText::tr("オプション"));
+  tabs_->addTab(colorPage_, QmText::tr("カラー設定"));
+  tabs_->addTab(copyPage_, QmText::tr("結果コピー"));
+  tabs_->addTab(replacePage_, QmText::tr("置換設定"));
+  tabs_->addTab(readingPage_, QmText::tr("ファイルの読み方"));
 
   ok_->setObjectName(QStringLiteral("ok"));
   cancel_->setObjectName(QStringLiteral("cancel"));
