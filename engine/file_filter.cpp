@@ -35,8 +35,7 @@ bool Within(FileTime time, FileTime from, FileTime to, DateBounds bounds) {
 
 bool BuildNamePatterns(SearchCondition& condition) {
   condition.namePatterns.clear();
-  if (condition.Files.empty()) return true;
-  for (const std::string& item : SplitList(condition.Files.front(), ';')) {
+  for (const std::string& item : SplitList(condition.masks(), ';')) {
     const std::string_view mask = Trim(item);
     const std::string expression = condition.RegExFile ? EscapeDoubleBytes(mask) : MaskToRegex(mask);
     auto compiled = CompiledPattern::Compile(expression, PatternCase::Insensitive, nullptr);

@@ -10,7 +10,7 @@
 
 namespace qm {
 
-// Compiles every mask of Files[0] into namePatterns (always without regard to case). Stops at
+// Compiles every mask of masks() into namePatterns (always without regard to case). Stops at
 // the first mask that does not compile and returns false; the masks before it stay compiled.
 bool BuildNamePatterns(SearchCondition& condition);
 

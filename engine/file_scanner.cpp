@@ -138,6 +138,11 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
   if (auto literal = RequiredLiteral(condition_.patternText); literal && literal->size() >= kMinimumLiteral) {
     literal_.emplace(std::move(*literal), !condition_.MachCase);
   } else if (IsSafeAcrossLines(condition_.patternText)) {
+    if (auto prefilter = BlockPrefilter::Compile(condition_.patternText, !condition_.MachCase)) {
+      prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
+      if (prefilter_->ok()) return;
+      prefilter_.reset();
+    }
     blockPattern_ = CompiledPattern::Compile(
         condition_.patternText, condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive, nullptr,
         PCRE2_MULTILINE);
@@ -145,9 +150,11 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
   }
 }
 
-bool FileScanner::CanSkipLines() const { return literal_ || (blockPattern_ != nullptr && !blockSearchFailed_); }
+bool FileScanner::CanSkipLines() const {
+  return literal_ || ((prefilter_ != nullptr || blockPattern_ != nullptr) && !blockSearchFailed_);
+}
 
-bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<LineHit>& hits) {
+bool FileScanner::TestLine(std::string_view line, int32_t index, HitLines& hits) {
   if (line.empty()) return false;
   spans_.clear();
   if (!hooks_.matcherOff && !matcher_.MatchLine(line, spans_)) return false;
@@ -171,11 +178,11 @@ bool FileScanner::TestLine(std::string_view line, int32_t index, std::vector<Lin
     text.remove_suffix(1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   }
-  hits.push_back(LineHit{index, std::string(text), spans_});
+  hits.Add(index, text, spans_);
   return true;
 }
 
-int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
+int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine, HitLines& hits) {
   const char* p = block.data();
   const char* end = p + block.size();
   int32_t index = firstLine;
@@ -191,7 +198,7 @@ int32_t FileScanner::ScanLinesOneByOne(std::string_view block, int32_t firstLine
 }
 
 template <class FindCandidate>
-int32_t FileScanner::ScanCandidateLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+int32_t FileScanner::ScanCandidateLines(std::string_view block, int32_t firstLine, HitLines& hits,
                                         FindCandidate&& findCandidate, size_t* uncountedFrom) {
   const char* data = block.data();
   size_t pos = 0;  // always the start of a line
@@ -224,7 +231,7 @@ int32_t FileScanner::ScanCandidateLines(std::string_view block, int32_t firstLin
   return index;
 }
 
-int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits) {
+int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, HitLines& hits) {
   size_t uncounted = block.size();
   const int32_t index = ScanLinesLazily(block, firstLine, hits, &uncounted);
   if (uncounted >= block.size()) return index;
@@ -233,7 +240,7 @@ int32_t FileScanner::ScanLines(std::string_view block, int32_t firstLine, std::v
   return index + rest;
 }
 
-int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, HitLines& hits,
                                      size_t* uncountedFrom) {
   *uncountedFrom = block.size();
   if (!CanSkipLines()) return ScanLinesOneByOne(block, firstLine, hits);
@@ -241,6 +248,13 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
     return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
       const size_t at = literal_->Find(block, pos);
       return at == std::string_view::npos ? block.size() : at;
+    }, uncountedFrom);
+  }
+  if (prefilter_ != nullptr) {
+    return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
+      std::optional<size_t> found = prefilter_->Find(block, pos);
+      if (!found) blockSearchFailed_ = true;  // line by line from here
+      return found;
     }, uncountedFrom);
   }
   return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
@@ -255,7 +269,8 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
   }, uncountedFrom);
 }
 
-FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control) {
+FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchControl* control,
+                                              ScanGate* gate) {
   control_ = control;
   struct Reset {
     SearchControl*& control;
@@ -299,51 +314,58 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, std::vector<LineHit>& hits
     if (first == 0 && !rawDone) first = std::string::npos;  // nothing whole yet: read on
   }
 
-  // Appends the next text at `at`; 0 at the end of the file.
-  auto readInto = [&](size_t at) -> ssize_t {
+  // Puts the next text at `at` of buffer; 0 at the end of the file.
+  auto readInto = [&](std::string& buffer, size_t at) -> ssize_t {
     if (!converter) {
-      if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
-      return readRaw(buffer_.data() + at, kBlockSize);
+      if (buffer.size() < at + kBlockSize) buffer.resize(at + kBlockSize);
+      return readRaw(buffer.data() + at, kBlockSize);
     }
-    buffer_.resize(at);
-    while (!rawDone && buffer_.size() == at) {
+    buffer.resize(at);
+    while (!rawDone && buffer.size() == at) {
       raw_.resize(kBlockSize);
       const ssize_t r = readRaw(raw_.data(), kBlockSize);
       if (r < 0) return r;
       rawDone = r == 0;
-      converter->Convert(std::string_view(raw_.data(), static_cast<size_t>(r)), rawDone, buffer_);
+      converter->Convert(std::string_view(raw_.data(), static_cast<size_t>(r)), rawDone, buffer);
     }
-    const size_t produced = buffer_.size() - at;
-    if (buffer_.size() < at + kBlockSize) buffer_.resize(at + kBlockSize);
+    const size_t produced = buffer.size() - at;
+    if (buffer.size() < at + kBlockSize) buffer.resize(at + kBlockSize);
     return static_cast<ssize_t>(produced);
   };
-  got = first == std::string::npos ? readInto(0) : static_cast<ssize_t>(first);
-  size_t have = 0;  // bytes of an unfinished line at the start of the buffer
+  std::string* current = &buffer_;
+  std::string* other = &spare_;
+  size_t have = 0;  // bytes of an unfinished line at the start of the current buffer
   int32_t index = 0;
+  got = first == std::string::npos ? readInto(*current, 0) : static_cast<ssize_t>(first);
   for (;;) {
     if (got < 0) return ReadResult::ReadError;  // the hits so far stand
     if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;
+    if (gate != nullptr && !gate->BeforeBlock(hits)) return ReadResult::Stopped;
     if (got == 0) {
-      if (have > 0) ScanLines(std::string_view(buffer_.data(), have), index, hits);
+      if (have > 0) ScanLines(std::string_view(current->data(), have), index, hits);
       return ReadResult::Done;
     }
     const size_t total = have + static_cast<size_t>(got);
-    const void* lastLf = memrchr(buffer_.data() + have, '\n', static_cast<size_t>(got));
+    const void* lastLf = memrchr(current->data() + have, '\n', static_cast<size_t>(got));
     if (lastLf == nullptr) {
       have = total;
-      got = readInto(have);
+      got = readInto(*current, have);
       continue;
     }
-    const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - buffer_.data()) + 1;
+    const size_t complete = static_cast<size_t>(static_cast<const char*>(lastLf) - current->data()) + 1;
     size_t uncounted = complete;
-    index = ScanLinesLazily(std::string_view(buffer_.data(), complete), index, hits, &uncounted);
-    // Read on before the lines are moved away: at the end of the file they need no counting.
-    const ssize_t next = readInto(total);
-    if (next == 0 && total == complete) return ReadResult::Done;
-    index += static_cast<int32_t>(CountLineFeeds(buffer_.data() + uncounted, buffer_.data() + complete));
-    const size_t keep = total - complete + static_cast<size_t>(std::max<ssize_t>(next, 0));
-    if (keep > 0) std::memmove(buffer_.data(), buffer_.data() + complete, keep);
-    have = total - complete;
+    index = ScanLinesLazily(std::string_view(current->data(), complete), index, hits, &uncounted);
+    // Only the unfinished line moves; the next block is read in behind it in the other buffer,
+    // and before the line feeds left uncounted are counted: at the end of the file they need no
+    // counting.
+    const size_t rest = total - complete;
+    if (other->size() < rest + kBlockSize) other->resize(rest + kBlockSize);
+    if (rest > 0) std::memcpy(other->data(), current->data() + complete, rest);
+    const ssize_t next = readInto(*other, rest);
+    if (next == 0 && rest == 0) return ReadResult::Done;
+    index += static_cast<int32_t>(CountLineFeeds(current->data() + uncounted, current->data() + complete));
+    std::swap(current, other);
+    have = rest;
     got = next;
   }
 }

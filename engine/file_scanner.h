@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/block_prefilter.h"
 #include "engine/matcher.h"
 #include "engine/required_literal.h"
 #include "engine/result_store.h"
@@ -18,17 +20,25 @@ namespace qm {
 
 class SearchControl;
 
+// Asked between the blocks of a file, with the hits so far: false ends the reading there. It may
+// also wait (a reader that has run too far ahead of the hand-over).
+class ScanGate {
+ public:
+  virtual ~ScanGate() = default;
+  virtual bool BeforeBlock(const HitLines& hits) = 0;
+};
+
 class FileScanner {
  public:
   FileScanner(const SearchCondition& condition, const SearchHooks& hooks);
 
   // One line: a line of a file keeps its LF (and a CR before it); a document line has neither.
-  bool TestLine(std::string_view line, int32_t index, std::vector<LineHit>& hits);
+  bool TestLine(std::string_view line, int32_t index, HitLines& hits);
 
   // Every complete line of block (each ending with LF, the last may end without one); lines are
   // numbered from firstLine on. Returns the index after the last line. Gives exactly the hits of
   // TestLine on each line, but skips lines that cannot match without testing them.
-  int32_t ScanLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits);
+  int32_t ScanLines(std::string_view block, int32_t firstLine, HitLines& hits);
 
   // Binary: the file was left out unread, as the condition's SkipBinary asks.
   enum class ReadResult { Done, Stopped, ReadError, Binary };
@@ -36,19 +46,20 @@ class FileScanner {
   // blocks and before each line tested: a stop ends the reading with the hits found so far.
   // A file with a byte-order mark is searched as its text in the code page when the condition's
   // Encoding is auto: its lines, their numbers and the spans are those of the converted text.
-  ReadResult ScanFile(int fd, std::vector<LineHit>& hits, SearchControl* control);
+  // gate (may be null) is asked between blocks too.
+  ReadResult ScanFile(int fd, HitLines& hits, SearchControl* control, ScanGate* gate = nullptr);
 
  private:
   bool CanSkipLines() const;
-  int32_t ScanLinesOneByOne(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits);
+  int32_t ScanLinesOneByOne(std::string_view block, int32_t firstLine, HitLines& hits);
   // Tests the lines that hold a candidate, from the first candidate at or after pos on; finds
   // the next candidate at or after a line start, npos when there is none, or an error.
   template <class FindCandidate>
-  int32_t ScanCandidateLines(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+  int32_t ScanCandidateLines(std::string_view block, int32_t firstLine, HitLines& hits,
                              FindCandidate&& findCandidate, size_t* uncountedFrom);
   // ScanLines that may leave the line feeds after the last tested line uncounted: it returns
   // the index of the line that starts at *uncountedFrom.
-  int32_t ScanLinesLazily(std::string_view block, int32_t firstLine, std::vector<LineHit>& hits,
+  int32_t ScanLinesLazily(std::string_view block, int32_t firstLine, HitLines& hits,
                           size_t* uncountedFrom);
 
   const SearchCondition& condition_;
@@ -58,11 +69,15 @@ class FileScanner {
   std::string hookLine_;
   // A literal every match holds: only the lines that hold it are tested.
   std::optional<LiteralFinder> literal_;
-  // Otherwise the search pattern again, with ^ at every line, to find candidate lines in a block.
+  // Otherwise an automaton that finds the candidate lines of a block,
+  std::unique_ptr<BlockPrefilter::Scanner> prefilter_;
+  // or, for a pattern it does not take, the search pattern again, with ^ at every line.
   std::shared_ptr<const CompiledPattern> blockPattern_;
   PatternRunner blockRunner_;
   bool blockSearchFailed_ = false;
+  // Blocks are read into one buffer while the line left unfinished by the other is carried over.
   std::string buffer_;
+  std::string spare_;
   std::string raw_;  // the file's bytes before conversion, when it is converted
   SearchControl* control_ = nullptr;  // during ScanFile
 };

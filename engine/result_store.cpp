@@ -4,6 +4,74 @@
 
 namespace qm {
 
+LineHitView HitLines::operator[](size_t index) const {
+  const Row& row = rows_[index];
+  const uint64_t textStart = index == 0 ? 0 : rows_[index - 1].textEnd;
+  const uint32_t spansStart = index == 0 ? 0 : rows_[index - 1].spansEnd;
+  return {row.line, std::string_view(text_.data() + textStart, static_cast<size_t>(row.textEnd - textStart)),
+          std::span<const MatchSpan>(spans_.data() + spansStart, row.spansEnd - spansStart)};
+}
+
+void HitLines::Add(int32_t line, std::string_view text, std::span<const MatchSpan> spans) {
+  text_.append(text);
+  spans_.insert(spans_.end(), spans.begin(), spans.end());
+  rows_.push_back(Row{text_.size(), line, static_cast<uint32_t>(spans_.size())});
+}
+
+void HitLines::Append(HitLines&& other) {
+  if (rows_.empty()) {
+    std::swap(*this, other);
+    other.clear();
+    return;
+  }
+  const uint64_t textBase = text_.size();
+  const uint32_t spansBase = static_cast<uint32_t>(spans_.size());
+  text_.append(other.text_);
+  spans_.insert(spans_.end(), other.spans_.begin(), other.spans_.end());
+  rows_.reserve(rows_.size() + other.rows_.size());
+  for (const Row& row : other.rows_) rows_.push_back(Row{textBase + row.textEnd, row.line, spansBase + row.spansEnd});
+  other.clear();
+}
+
+HitLines HitLines::Compact() const {
+  HitLines copy;
+  copy.text_.reserve(text_.size());
+  copy.text_ = text_;
+  copy.rows_.reserve(rows_.size());
+  copy.rows_.assign(rows_.begin(), rows_.end());
+  copy.spans_.reserve(spans_.size());
+  copy.spans_.assign(spans_.begin(), spans_.end());
+  return copy;
+}
+
+void HitLines::Erase(size_t index) {
+  const LineHitView hit = (*this)[index];
+  const uint64_t textLength = hit.text.size();
+  const uint32_t spanCount = static_cast<uint32_t>(hit.spans.size());
+  const size_t textStart = static_cast<size_t>(hit.text.data() - text_.data());
+  const size_t spansStart = static_cast<size_t>(hit.spans.data() - spans_.data());
+  text_.erase(textStart, textLength);
+  spans_.erase(spans_.begin() + static_cast<ptrdiff_t>(spansStart),
+               spans_.begin() + static_cast<ptrdiff_t>(spansStart + spanCount));
+  rows_.erase(rows_.begin() + static_cast<ptrdiff_t>(index));
+  for (size_t i = index; i < rows_.size(); ++i) {
+    rows_[i].textEnd -= textLength;
+    rows_[i].spansEnd -= spanCount;
+  }
+}
+
+void HitLines::clear() {
+  text_.clear();
+  rows_.clear();
+  spans_.clear();
+}
+
+void HitLines::Release() {
+  std::string().swap(text_);
+  std::vector<Row>().swap(rows_);
+  std::vector<MatchSpan>().swap(spans_);
+}
+
 size_t SearchResultStore::PathHash(std::string_view folder, std::string_view name) {
   const size_t h = std::hash<std::string_view>{}(folder);
   return h ^ (std::hash<std::string_view>{}(name) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
@@ -80,15 +148,20 @@ void SearchResultStore::setNameAndFolder(int32_t index, std::string name, std::s
   ResetIndexLocked();
 }
 
-size_t SearchResultStore::appendHits(int32_t index, std::vector<LineHit>&& hits) {
+size_t SearchResultStore::appendHits(int32_t index, HitLines&& hits) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return 0;
-  auto& target = entries_[static_cast<size_t>(index)].hits;
+  HitLines& target = entries_[static_cast<size_t>(index)].hits;
   const size_t before = target.size();
-  // Moving the elements (not the vector) leaves the caller its capacity for the next file.
-  target.insert(target.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
-  hits.clear();
+  target.Append(std::move(hits));
   return before;
+}
+
+size_t SearchResultStore::appendHits(int32_t index, std::vector<LineHit>&& hits) {
+  HitLines lines;
+  for (const LineHit& hit : hits) lines.Add(hit);
+  hits.clear();
+  return appendHits(index, std::move(lines));
 }
 
 std::optional<SpanList> SearchResultStore::spansForLine(ViewKey view, int32_t line, std::string_view text) {
@@ -96,11 +169,12 @@ std::optional<SpanList> SearchResultStore::spansForLine(ViewKey view, int32_t li
   std::lock_guard<std::mutex> guard(mutex_);
   for (size_t i = entries_.size(); i-- > 0;) {
     if (entries_[i].owner != view) continue;
-    auto& hits = entries_[i].hits;
-    for (auto it = hits.begin(); it != hits.end(); ++it) {
-      if (it->line != line) continue;
-      if (it->text == text) return it->spans;
-      hits.erase(it);
+    HitLines& hits = entries_[i].hits;
+    for (size_t k = 0; k < hits.size(); ++k) {
+      const LineHitView hit = hits[k];
+      if (hit.line != line) continue;
+      if (hit.text == text) return SpanList(hit.spans.begin(), hit.spans.end());
+      hits.Erase(k);
       return std::nullopt;
     }
     return std::nullopt;
@@ -109,11 +183,11 @@ std::optional<SpanList> SearchResultStore::spansForLine(ViewKey view, int32_t li
 }
 
 void SearchResultStore::releaseHits(int32_t index) {
-  std::vector<LineHit> released;
+  HitLines released;  // freed outside the lock
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
-    released.swap(entries_[static_cast<size_t>(index)].hits);
+    std::swap(released, entries_[static_cast<size_t>(index)].hits);
   }
 }
 
@@ -128,6 +202,8 @@ HitCounts SearchResultStore::pruneAndCount() {
   std::lock_guard<std::mutex> guard(mutex_);
   HitCounts counts;
   std::erase_if(entries_, [](const FileResult& entry) { return entry.hits.empty(); });
+  // A search examines far more files than it keeps: give back the room of the others.
+  entries_.shrink_to_fit();
   ResetIndexLocked();
   for (const FileResult& entry : entries_) {
     ++counts.files;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,17 +21,75 @@ namespace qm {
 // Identity of an editor view; used only as a key, never to reach the view.
 using ViewKey = const void*;
 
+// One hit line on its own (for building results by hand).
 struct LineHit {
   int32_t line = 0;  // 0-based
   std::string text;  // without its line break
   SpanList spans;
 };
 
+// A hit line as its file keeps it; the views stay valid until the file's hits change.
+struct LineHitView {
+  int32_t line = 0;
+  std::string_view text;
+  std::span<const MatchSpan> spans;
+};
+
+// The hit lines of one file: their texts one after another in one buffer, their spans in
+// another, and 16 bytes a line to find them; no allocation of its own for any line.
+class HitLines {
+ public:
+  size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  LineHitView operator[](size_t index) const;
+  // Bytes of every line's text.
+  size_t textBytes() const { return text_.size(); }
+  // What the lines take in memory, near enough.
+  size_t memoryBytes() const { return text_.size() + rows_.size() * sizeof(Row) + spans_.size() * sizeof(MatchSpan); }
+
+  class Iterator {
+   public:
+    Iterator(const HitLines* lines, size_t index) : lines_(lines), index_(index) {}
+    LineHitView operator*() const { return (*lines_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const HitLines* lines_;
+    size_t index_;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, rows_.size()}; }
+
+  void Add(int32_t line, std::string_view text, std::span<const MatchSpan> spans);
+  void Add(const LineHit& hit) { Add(hit.line, hit.text, hit.spans); }
+  // Appends the lines of other and leaves it empty (its buffers are taken when this has none).
+  void Append(HitLines&& other);
+  // A copy that takes no more room than its lines need.
+  HitLines Compact() const;
+  void Erase(size_t index);
+  void clear();  // keeps the room for the next file
+  void Release();  // gives the room back
+
+ private:
+  struct Row {
+    uint64_t textEnd;
+    int32_t line;
+    uint32_t spansEnd;
+  };
+  std::string text_;
+  std::vector<Row> rows_;
+  std::vector<MatchSpan> spans_;
+};
+
 struct FileResult {
   ViewKey owner = nullptr;
   std::string name;
   std::string folder;
-  std::vector<LineHit> hits;
+  HitLines hits;
 };
 
 struct HitCounts {
@@ -51,6 +111,7 @@ class SearchResultStore {
 
   void setNameAndFolder(int32_t index, std::string name, std::string folder);
   // Appends hits to an entry; returns how many it held before.
+  size_t appendHits(int32_t index, HitLines&& hits);
   size_t appendHits(int32_t index, std::vector<LineHit>&& hits);
 
   // The spans of the view's hit on that line, when the hit's text still equals the line; a hit

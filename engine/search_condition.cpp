@@ -28,6 +28,7 @@ BuildResult SearchCondition::SetSearchText(std::string_view text) {
 }
 
 BuildResult SearchCondition::SetMasks(std::string_view text) {
+  masksCleared_ = text.empty();
   AddToHistory(Files, text, true);
   if (BuildNamePatterns(*this)) return {};
   return {false, kInvalidMaskMessage};
@@ -36,6 +37,11 @@ BuildResult SearchCondition::SetMasks(std::string_view text) {
 const std::string& SearchCondition::Current(const HistoryList& list) {
   static const std::string empty;
   return list.empty() ? empty : list.front();
+}
+
+const std::string& SearchCondition::masks() const {
+  static const std::string none;
+  return masksCleared_ ? none : Current(Files);
 }
 
 std::string DateText(FileTime time) {

@@ -87,7 +87,7 @@ struct SearchCondition {
   // Built from Strings[0]; shown in the status bar.
   std::string patternText;
   std::shared_ptr<const CompiledPattern> searchPattern;
-  // One per mask of Files[0].
+  // One per mask of masks().
   std::vector<std::shared_ptr<const CompiledPattern>> namePatterns;
 
   BuildResult SetSearchText(std::string_view text);
@@ -100,13 +100,17 @@ struct SearchCondition {
   }
 
   const std::string& searchText() const { return Current(Strings); }
-  const std::string& masks() const { return Current(Files); }
+  // The masks in force: Files entry 0, or none (every file) after SetMasks with an empty text,
+  // which never enters the history.
+  const std::string& masks() const;
   const std::string& folders() const { return Current(Folders); }
 
   bool IsSearchable() const { return !Strings.empty() && (Sphere != kScopeFolders || !Folders.empty()); }
 
  private:
   static const std::string& Current(const HistoryList& list);
+
+  bool masksCleared_ = false;
 };
 
 // "%.4d/%.2d/%.2d" of the date as held.

@@ -72,7 +72,8 @@ struct SkippedFolder {
 class SearchSink {
  public:
   virtual ~SearchSink() = default;
-  // The pattern text, once at the start of a search that reads lines.
+  // Once at the start of a search that reads lines: the search text as typed (the compiled
+  // pattern would show a whole-word search's \b and every multi-byte character escaped).
   virtual void OnPatternText(std::string_view patternText) = 0;
   // The path being read, or a folder that is done. Only the newest needs showing.
   virtual void OnProgressPath(std::string_view path) = 0;
@@ -86,6 +87,7 @@ class SearchSink {
 };
 
 struct SearchJob {
+  // The caller's condition; the worker searches with a copy taken when it is created.
   const SearchCondition* condition = nullptr;
   SearchResultStore* store = nullptr;
   SearchSink* sink = nullptr;
@@ -96,6 +98,11 @@ struct SearchJob {
   SearchHooks hooks;
   // Relative folder texts are taken against this folder ("" = the current directory).
   std::string baseFolder;
+  // Threads that read files; 0: one per core.
+  int32_t threads = 1;
 };
+
+// More readers than this buy nothing but open folders.
+inline constexpr int32_t kMaxSearchThreads = 256;
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "engine/search_job.h"
 #include "engine/text_util.h"
+#include "platform/codepage.h"
 #include "platform/ui_text.h"
 
 namespace qm {
@@ -34,7 +35,7 @@ std::string SkippedFoldersText(const std::vector<SkippedFolder>& skipped) {
   for (const SkippedFolder& folder : skipped) {
     std::string& list = folder.reason == SkippedFolder::Reason::Unreadable ? unreadable : missing;
     if (!list.empty()) list += ';';
-    list += folder.folder;
+    list += ToUtf8(folder.folder);  // the folder is in the code page, the text in UTF-8
   }
   std::string text;
   if (!missing.empty()) text = UiText(QM_TRANSLATE_NOOP("QmText", "ﾌｫﾙﾀﾞが見つからなかった：")) + missing;

@@ -17,7 +17,8 @@ std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExam
 
 // The folders of the list that a search skipped, grouped by reason, in the list's order:
 // "ﾌｫﾙﾀﾞが見つからなかった：a;b ﾌｫﾙﾀﾞを読めなかった：c" (a name of something that is no folder counts as
-// not found); "" when none was skipped.
+// not found); "" when none was skipped. In UTF-8, as the other texts here; the folders are
+// converted from the code page.
 std::string SkippedFoldersText(const std::vector<SkippedFolder>& skipped);
 
 // "時間： mm:ss"

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/search_job.h"
 #include "engine/text_util.h"
 
 namespace qm {
@@ -102,6 +103,8 @@ Options:
                              .git/info/exclude, the global excludes file) and the .git folder
       --ini FILE             start from the search saved in the settings FILE; without TEXT or
                              FOLDER its last search text and folders are used
+  -j, --threads N            read files on N threads (default 0: one per core); the output is
+                             the same whatever N
       --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
                              --files-only); rows: folder, name, line, text separated by tabs, as
                              the result list shows them; json: one JSON object per hit line
@@ -131,6 +134,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"code-page", required_argument, nullptr, kCodePage},
       {"format", required_argument, nullptr, kFormat},
       {"ini", required_argument, nullptr, kIni},
+      {"threads", required_argument, nullptr, 'j'},
       {"encoding", required_argument, nullptr, kEncoding},
       {"binary", no_argument, nullptr, kBinary},
       {"no-binary", no_argument, nullptr, kNoBinary},
@@ -142,7 +146,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
   optind = 0;
   opterr = 0;
   int opt;
-  while ((opt = getopt_long(argc, argv, "ecwm:nlh", kLong, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "ecwm:nlj:h", kLong, nullptr)) != -1) {
     const std::string arg = optarg != nullptr ? optarg : "";
     switch (opt) {
       case 'e': c.RegEx = 1; break;
@@ -197,6 +201,15 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         }
         break;
       case kIni: options.iniFile = arg; break;
+      case 'j': {
+        uint32_t number = 0;
+        if (!ParseUnsigned(arg, static_cast<unsigned long>(kMaxSearchThreads), number)) {
+          error = Format("--threads wants 0 to %d: ", kMaxSearchThreads) + arg;
+          return false;
+        }
+        options.threads = static_cast<int32_t>(number);
+        break;
+      }
       case kEncoding:
         if (!EncodingRuleFromName(arg, c.Encoding)) {
           error = "--encoding wants auto or none: " + arg;

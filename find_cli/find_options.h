@@ -29,6 +29,7 @@ struct FindOptions {
   OutputFormat format = OutputFormat::Grep;
   std::optional<CodePage> codePage;
   std::string iniFile;
+  int32_t threads = 0;  // readers; 0: one per core
   bool help = false;
 };
 

@@ -71,7 +71,7 @@ void FindOutput::PrintFile(const FileResult& file) {
   std::fwrite(line_.data(), 1, line_.size(), out_);
 }
 
-void FindOutput::PrintHit(const FileResult& file, const LineHit& hit, bool namesFile) {
+void FindOutput::PrintHit(const FileResult& file, const LineHitView& hit, bool namesFile) {
   const std::string number = std::to_string(hit.line + 1);
   switch (format_) {
     case OutputFormat::Grep:

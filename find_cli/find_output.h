@@ -36,7 +36,7 @@ class FindOutput final : public SearchSink {
   HitCounts found() const { return {files_, lines_}; }
 
  private:
-  void PrintHit(const FileResult& file, const LineHit& hit, bool namesFile);
+  void PrintHit(const FileResult& file, const LineHitView& hit, bool namesFile);
   void PrintFile(const FileResult& file);
 
   SearchResultStore& store_;

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   job.condition = &condition;
   job.store = &store;
   job.sink = &output;
+  job.threads = options.threads;
 
   const auto started = std::chrono::steady_clock::now();
   SearchThread worker(job);

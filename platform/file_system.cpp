@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -13,6 +14,14 @@
 
 namespace qm {
 namespace {
+
+struct linux_dirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
 
 EntryKind KindOfMode(mode_t mode) {
   if (S_ISDIR(mode)) return EntryKind::Folder;
@@ -37,33 +46,57 @@ bool GetFileInfo(const std::string& path, FileInfo& info) {
 
 bool ListDirectory(const std::string& folder,
                    const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenFolder(folder);
   if (fd < 0) return false;
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    close(fd);
-    return false;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    EntryKind kind;
-    switch (entry->d_type) {
-      case DT_DIR: kind = EntryKind::Folder; break;
-      case DT_REG: kind = EntryKind::File; break;
-      case DT_LNK:
-      case DT_UNKNOWN: {
-        // Links count as what they point to; a broken one is nothing we can read.
-        struct stat st {};
-        kind = fstatat(fd, name, &st, 0) == 0 ? KindOfMode(st.st_mode) : EntryKind::Special;
-        break;
-      }
-      default: kind = EntryKind::Special; break;
-    }
-    if (!onEntry(name, kind)) break;
-  }
-  closedir(dir);
+  const bool listed = ListDirectoryAt(fd, onEntry);
+  close(fd);
+  return listed;
+}
+
+int OpenFolder(const std::string& path) {
+  return open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool GetFolderIdentity(int folderFd, FileIdentity& identity) {
+  struct stat st {};
+  if (fstat(folderFd, &st) != 0) return false;
+  identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return true;
+}
+
+bool ListDirectoryAt(int folderFd,
+                     const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
+  // The entries straight from the kernel: no second descriptor and no DIR for each folder.
+  alignas(8) char buffer[32 * 1024];
+  if (lseek(folderFd, 0, SEEK_SET) < 0) return false;
+  for (;;) {
+    const long got = syscall(SYS_getdents64, folderFd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const linux_dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      EntryKind kind;
+      switch (entry->d_type) {
+        case DT_DIR: kind = EntryKind::Folder; break;
+        case DT_REG: kind = EntryKind::File; break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+          // Links count as what they point to; a broken one is nothing we can read.
+          struct stat st {};
+          kind = fstatat(folderFd, name, &st, 0) == 0 ? KindOfMode(st.st_mode) : EntryKind::Special;
+          break;
+        }
+        default: kind = EntryKind::Special; break;
+      }
+      if (!onEntry(name, kind)) return true;
+    }
+  }
 }
 
 std::string HomeFolder() {

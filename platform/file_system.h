@@ -39,6 +39,14 @@ bool GetFileInfo(const std::string& path, FileInfo& info);
 bool ListDirectory(const std::string& folder,
                    const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
 
+// Opens a folder for listing and for opening its entries by name (-1 when it cannot be listed:
+// missing, not a folder, access denied). The caller closes it.
+int OpenFolder(const std::string& path);
+bool GetFolderIdentity(int folderFd, FileIdentity& identity);
+// ListDirectory on a folder opened with OpenFolder; the descriptor stays open and is not moved.
+bool ListDirectoryAt(int folderFd,
+                     const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
+
 // The folder text as the user gave it, made usable for the file system: a leading "~/" (or "~"
 // alone) is the home folder; another relative text is taken against base (unchanged when base is
 // empty, which means the current directory).

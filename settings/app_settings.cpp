@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
+#include "engine/search_job.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
 #include "settings/profile_formats.h"
@@ -202,6 +204,7 @@ void LoadSettings(const Profile& profile, const SystemDefaults& system, const st
     settings.*color.field = static_cast<ColorRef>(profile.ReadInt(kEditor, color.key, static_cast<int32_t>(byDefault)));
   }
   for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
+  settings.SearchThreads = std::clamp(profile.ReadInt(kSetting, "SearchThreads", 0), 0, kMaxSearchThreads);
   settings.Language = profile.ReadText(kSetting, "Language", "");
 
   LoadSearchCondition(profile, condition);
@@ -214,6 +217,7 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
     profile.WriteInt(kEditor, color.key, static_cast<int32_t>(settings.*color.field));
   }
   for (const IntKey& key : kSwitchKeys) profile.WriteInt(key.section, key.key, settings.*key.field);
+  profile.WriteInt(kSetting, "SearchThreads", settings.SearchThreads);
   profile.WriteText(kSetting, "Language", settings.Language);
   SaveSearchCondition(profile, condition);
   return profile.Flush();

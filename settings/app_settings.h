@@ -56,6 +56,9 @@ struct AppSettings {
 
   int32_t BackupFile = 1;
 
+  // Threads that read files during a search; 0 means one per core.
+  int32_t SearchThreads = 0;
+
   // Section "setting": "ja", "en", or empty for the locale's language (settings/ui_language.h).
   std::string Language;
 

@@ -4,11 +4,16 @@
 # Safe to run again: only what is missing is installed.
 set -euo pipefail
 
+# Hyperscan is built for x86 only; Vectorscan is the same library for the other processors.
+hyperscan=libvectorscan-dev
+[ "$(dpkg --print-architecture)" = amd64 ] && hyperscan=libhyperscan-dev
+
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev
   libpcre2-dev libsimpleini-dev libicu-dev libgit2-dev
-  qt6-l10n-tools
+  qt6-l10n-tools qt6-translations-l10n
+  "$hyperscan"
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   poppler-utils

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -170,6 +172,10 @@ CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   std::setlocale(LC_ALL, "");
+  // Our texts and Qt's own in the interface language from the start, so that a settings file
+  // that cannot be read is told in it; the file's Language key may change it below.
+  const UiLanguage localeLanguage = UiLanguageOfProcess();
+  InstallUiLanguage(ChooseUiLanguage(commandLine.language, localeLanguage));
   SetSystemCodePage(CodePageFromLocale());
 
   std::string error;
@@ -190,7 +196,7 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   LoadSettings(profile_, DesktopDefaults(), ProgramFolder(), settings_, condition_);
   // Before any window is built: every text is translated as it is made.
   InstallUiLanguage(ChooseUiLanguage(commandLine.language.empty() ? settings_.Language : commandLine.language,
-                                     UiLanguageOfProcess()));
+                                     localeLanguage));
   viewFont_ = FontFromRecord(settings_.ViewFont);
 
   FrameContext context;
@@ -200,6 +206,8 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.viewFont = [this] { return viewFont_; };
   context.setViewFont = [this](const QFont& font) { SetViewFont(font); };
   context.application = this;
+  // A failure is reported by the write at exit; a search is not held up for it.
+  context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
   frame_->RestorePlacement(kShowNormal);

@@ -16,8 +16,8 @@ namespace qm {
 namespace {
 
 // What testing every line on its own gives.
-std::vector<LineHit> Reference(const SearchCondition& condition, std::string_view text) {
-  std::vector<LineHit> hits;
+HitLines Reference(const SearchCondition& condition, std::string_view text) {
+  HitLines hits;
   int32_t index = 0;
   for (size_t pos = 0; pos < text.size(); ++index) {
     size_t end = text.find('\n', pos);
@@ -28,19 +28,21 @@ std::vector<LineHit> Reference(const SearchCondition& condition, std::string_vie
       std::string_view shown = line;
       if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
       if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
-      hits.push_back({index, std::string(shown), spans});
+      hits.Add(index, shown, spans);
     }
     pos = end;
   }
   return hits;
 }
 
-void ExpectSameHits(const std::vector<LineHit>& actual, const std::vector<LineHit>& expected, const std::string& what) {
+SpanList Spans(const LineHitView& hit) { return SpanList(hit.spans.begin(), hit.spans.end()); }
+
+void ExpectSameHits(const HitLines& actual, const HitLines& expected, const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (size_t i = 0; i < actual.size(); ++i) {
     EXPECT_EQ(actual[i].line, expected[i].line) << what;
     EXPECT_EQ(actual[i].text, expected[i].text) << what;
-    EXPECT_EQ(actual[i].spans, expected[i].spans) << what << " line " << actual[i].line;
+    EXPECT_EQ(Spans(actual[i]), Spans(expected[i])) << what << " line " << actual[i].line;
   }
 }
 
@@ -51,6 +53,7 @@ std::string SampleText() {
   text += std::string("nul\0foo\n", 8);
   text += "\xFF\xFE invalid foo\n";
   text += std::string(5000, 'a') + "b\n";
+  text += "dev_12x = 0x1f\nx_1 =\n  abc_9x\nfoo foo\n";
   text += "last foo without lf";
   return text;
 }
@@ -69,7 +72,7 @@ TEST_P(ScanEqualsLineByLine, SameHitsAsTestingEveryLine) {
       condition.SetLineComment("#");
       ASSERT_TRUE(condition.SetSearchText(pattern)) << pattern;
       FileScanner scanner(condition, SearchHooks{});
-      std::vector<LineHit> hits;
+      HitLines hits;
       const int32_t next = scanner.ScanLines(text, 0, hits);
       EXPECT_EQ(next, std::count(text.begin(), text.end(), '\n') + 1);  // the last line has no LF
       ExpectSameHits(hits, Reference(condition, text), pattern);
@@ -87,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"^\\s*#", true}, std::pair{"o\\s+b", true}, std::pair{"\\Bo", true},
                       std::pair{"\\r", true}, std::pair{"(a|b)+c", true}, std::pair{"\\x00", true},
                       std::pair{"foo$", true}, std::pair{"(?<!x)foo", true}, std::pair{"a+bc", true},
-                      std::pair{"x?ab c", true}, std::pair{"bar baz", false}, std::pair{"\\x00foo", true}));
+                      std::pair{"x?ab c", true}, std::pair{"bar baz", false}, std::pair{"\\x00foo", true},
+                      std::pair{"\\w+_[0-9]+x", true}, std::pair{"[a-c]{3}", true}, std::pair{"(\\w+\\s*)+=", true},
+                      std::pair{"(?i)FOO|y", true}, std::pair{"(o) \\1", true}, std::pair{"[ab]{2,}\\s", true},
+                      std::pair{"(?-i)Foo|X", true}, std::pair{"\\d\\s*=", true}));
 
 // The candidate search over a block is the plain pattern; the character and word rules decide
 // on each candidate line.
@@ -113,10 +119,10 @@ TEST(ScanLines, CandidateLinesAreJudgedByCharactersAndWords) {
     condition.WholeWord = c.wholeWord;
     ASSERT_TRUE(condition.SetSearchText(c.text));
     FileScanner scanner(condition, SearchHooks{});
-    std::vector<LineHit> hits;
+    HitLines hits;
     scanner.ScanLines(c.block, 0, hits);
     std::vector<int32_t> lines;
-    for (const LineHit& hit : hits) lines.push_back(hit.line);
+    for (const LineHitView hit : hits) lines.push_back(hit.line);
     EXPECT_EQ(lines, c.lines) << c.text;
   }
 }
@@ -135,12 +141,12 @@ TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
   char name[] = "/tmp/qm-scan-XXXXXX";
   const int fd = mkstemp(name);
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  for (const char* pattern : {"foo", "o\\s*$", "(?<=z)foo"}) {
+  for (const char* pattern : {"foo", "o\\s*$", "(?<=z)foo", "[a-c]{3}f", "\\s#"}) {
     SearchCondition condition;
     condition.RegEx = 1;
     condition.SetSearchText(pattern);
     FileScanner scanner(condition, SearchHooks{});
-    std::vector<LineHit> hits;
+    HitLines hits;
     lseek(fd, 0, SEEK_SET);
     EXPECT_EQ(scanner.ScanFile(fd, hits, nullptr), FileScanner::ReadResult::Done);
     ExpectSameHits(hits, Reference(condition, text), pattern);
@@ -155,7 +161,7 @@ TEST(ScanFile, CrLfAndEndOfLine) {
   condition.RegEx = 1;
   condition.SetSearchText("abc$");
   FileScanner scanner(condition, SearchHooks{});
-  std::vector<LineHit> hits;
+  HitLines hits;
   scanner.ScanLines("abc\r\nabc\n", 0, hits);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].line, 1);
@@ -183,18 +189,18 @@ TEST(TestLine, LineHookDecidesAndAddsSpans) {
   SearchHooks hooks;
   hooks.lineHook = &OnlyLinesWithQ;
   FileScanner scanner(condition, hooks);
-  std::vector<LineHit> hits;
+  HitLines hits;
   scanner.ScanLines("a\naq\nq\n", 0, hits);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].line, 1);
-  EXPECT_EQ(hits[0].spans, (SpanList{{0, 1}, {0, 1}}));
+  EXPECT_EQ(Spans(hits[0]), (SpanList{{0, 1}, {0, 1}}));
 
   hooks.matcherOff = 1;  // every non-empty line goes to the hook
   FileScanner untested(condition, hooks);
   hits.clear();
   untested.ScanLines("a\naq\nq\n", 0, hits);
   ASSERT_EQ(hits.size(), 2u);
-  EXPECT_EQ(hits[1].spans, (SpanList{{0, 1}}));
+  EXPECT_EQ(Spans(hits[1]), (SpanList{{0, 1}}));
 
   hooks = SearchHooks{};
   hooks.lineHook = &DropSpans;
@@ -211,7 +217,7 @@ TEST(TestLine, MatcherOffWithoutHookTakesEveryNonEmptyLine) {
   SearchHooks hooks;
   hooks.matcherOff = 1;
   FileScanner scanner(condition, hooks);
-  std::vector<LineHit> hits;
+  HitLines hits;
   EXPECT_EQ(scanner.ScanLines("x\n\ny", 0, hits), 3);
   ASSERT_EQ(hits.size(), 3u);  // a file's empty line still holds its LF
   EXPECT_TRUE(hits[0].spans.empty());
@@ -227,7 +233,7 @@ TEST(ScanFile, StopEndsTheReadingWithTheHitsSoFar) {
   const int fd = mkstemp(name);
   ASSERT_EQ(write(fd, "hit\n", 4), 4);
   lseek(fd, 0, SEEK_SET);
-  std::vector<LineHit> hits;
+  HitLines hits;
   EXPECT_EQ(scanner.ScanFile(fd, hits, &control), FileScanner::ReadResult::Stopped);
   EXPECT_TRUE(hits.empty());
   close(fd);

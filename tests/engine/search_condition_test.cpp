@@ -33,6 +33,19 @@ TEST(SearchText, EmptyInputKeepsThePreviousText) {
   EXPECT_EQ(condition.Strings.size(), 1u);
 }
 
+TEST(Masks, EmptyInputMeansEveryFileAndKeepsTheHistory) {
+  SearchCondition condition;
+  ASSERT_TRUE(condition.SetMasks("*.h;*.cpp"));
+  EXPECT_EQ(condition.namePatterns.size(), 2u);
+  ASSERT_TRUE(condition.SetMasks(""));
+  EXPECT_EQ(condition.masks(), "");
+  EXPECT_TRUE(condition.namePatterns.empty());
+  EXPECT_EQ(condition.Files, (HistoryList{"*.h;*.cpp"}));
+  ASSERT_TRUE(condition.SetMasks("*.txt"));
+  EXPECT_EQ(condition.masks(), "*.txt");
+  EXPECT_EQ(condition.namePatterns.size(), 1u);
+}
+
 TEST(SearchCondition, Searchable) {
   SearchCondition condition;
   EXPECT_FALSE(condition.IsSearchable());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -81,7 +83,7 @@ class SearchFixture : public ::testing::Test {
     std::vector<std::string> out;
     store_.read([&](const std::vector<FileResult>& entries) {
       for (const FileResult& file : entries)
-        for (const LineHit& hit : file.hits) out.push_back(Format("%s|%s|%d:%s", file.folder.substr(root_.size()).c_str(), file.name.c_str(), hit.line, hit.text.c_str()));
+        for (const LineHitView hit : file.hits) out.push_back(Format("%s|%s|%d:%s", file.folder.substr(root_.size()).c_str(), file.name.c_str(), hit.line, std::string(hit.text).c_str()));
     });
     return out;
   }
@@ -166,6 +168,13 @@ TEST(SkippedFoldersText, GroupsTheFoldersByReason) {
             "ﾌｫﾙﾀﾞが見つからなかった：a;b");
   EXPECT_EQ(SkippedFoldersText({{"/root/x", Reason::Unreadable, EACCES}, {"c", Reason::Missing, ENOENT}}),
             "ﾌｫﾙﾀﾞが見つからなかった：c ﾌｫﾙﾀﾞを読めなかった：/root/x");
+}
+
+TEST(SkippedFoldersText, IsUtf8WhateverTheCodePage) {
+  using Reason = SkippedFolder::Reason;
+  ScopedCodePage shiftJis(CodePage::ShiftJis);
+  // 表示 in Shift-JIS: a folder text is converted once, from the code page it is in.
+  EXPECT_EQ(SkippedFoldersText({{"/d/\x95\x5C\x8E\xA6", Reason::Missing, ENOENT}}), "ﾌｫﾙﾀﾞが見つからなかった：/d/表示");
 }
 
 TEST_F(SearchFixture, SubFoldersOffAndMasks) {

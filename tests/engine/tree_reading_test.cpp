@@ -78,7 +78,7 @@ struct TempFile {
 
 struct Scanned {
   FileScanner::ReadResult result;
-  std::vector<LineHit> hits;
+  HitLines hits;
 };
 
 Scanned Scan(const std::string& content, const std::string& pattern, EncodingRule rule, int32_t skipBinary = 0) {
@@ -93,10 +93,10 @@ Scanned Scan(const std::string& content, const std::string& pattern, EncodingRul
   return scanned;
 }
 
-std::vector<std::string> Rows(const std::vector<LineHit>& hits) {
+std::vector<std::string> Rows(const HitLines& hits) {
   std::vector<std::string> rows;
-  for (const LineHit& hit : hits) {
-    std::string row = Format("%d:%s", hit.line, hit.text.c_str());
+  for (const LineHitView hit : hits) {
+    std::string row = Format("%d:%s", hit.line, std::string(hit.text).c_str());
     for (const MatchSpan& span : hit.spans) row += Format(" @%d+%d", span.offset, span.length);
     rows.push_back(row);
   }

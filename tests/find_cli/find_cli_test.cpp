@@ -98,6 +98,24 @@ TEST_F(FindCli, RowsAndJson) {
             "\"spans\":[{\"offset\":0,\"length\":9}]}\n");
 }
 
+TEST_F(FindCli, AnyThreadCountPrintsTheSameBytes) {
+  for (int folder = 0; folder < 30; ++folder) {
+    const std::string dir = root_ + "/src/" + std::to_string(folder % 7) + "/" + std::to_string(folder);
+    fs::create_directories(dir);
+    for (int file = 0; file < 8; ++file) {
+      std::ofstream out(dir + "/f" + std::to_string(file * 7 % 8) + ".txt", std::ios::binary);
+      for (int line = 0; line < folder * file; ++line) out << (line % 3 ? "pm_resume " : "other ") << line << "\n";
+    }
+  }
+  for (const char* query : {"pm_resume src", "-e -c '[a-z]{2}_[a-z]{3}' src", "--format json -w other src", "-l x src"}) {
+    const RunResult one = RunFind(root_, std::string("-j 1 ") + query);
+    ASSERT_FALSE(one.out.empty()) << query;
+    EXPECT_EQ(RunFind(root_, query).out, one.out) << query;
+    EXPECT_EQ(RunFind(root_, std::string("--threads 6 ") + query).out, one.out) << query;
+  }
+  EXPECT_EQ(RunFind(root_, "-j 9999 x src").status, 2);
+}
+
 TEST_F(FindCli, AFileReachedTwiceNamesItsLaterRows) {
   // src/sub/b.txt is searched under "src/sub" and again inside "src", after a.c.
   EXPECT_EQ(RunFind(root_, "--format rows pm_resume src/sub src").out,
@@ -142,8 +160,8 @@ TEST_F(FindCli, HelpNamesEveryOption) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
-                             "--code-page", "--format", "--ini", "--encoding", "--binary", "--no-binary",
-                             "--gitignore"})
+                             "--code-page", "--format", "--ini", "--threads", "--encoding", "--binary",
+                             "--no-binary", "--gitignore"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/matcher.h"
+#include "engine/search_job.h"
 #include "platform/file_time.h"
 #include "test_files.h"
 
@@ -55,6 +56,7 @@ TEST(LoadSettings, WithoutAFileEverythingTakesItsDefault) {
     EXPECT_EQ(s.*EditorColorKeys()[i].field, fixed[i - 3]) << EditorColorKeys()[i].key;
   }
   EXPECT_EQ(s.CopyFolder + s.CopyFilename + s.CopyLineNum + s.CopyLineText + s.BackupFile, 5);
+  EXPECT_EQ(s.SearchThreads, 0);  // one per core
 
   const SearchCondition& c = loaded.condition;
   EXPECT_EQ(c.SubDir, 1);
@@ -145,6 +147,17 @@ TEST(LoadSettings, ADamagedValueTakesTheDefaultForThatKeyAlone) {
   }
 }
 
+TEST(LoadSettings, SearchThreadsOutsideTheirRangeAreBounded) {
+  const struct {
+    const char* value;
+    int32_t expected;
+  } cases[] = {{"2", 2}, {"-3", 0}, {"100000", kMaxSearchThreads}, {"many", 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LoadFromText(std::string("[setting]\nSearchThreads=") + c.value + "\n").settings.SearchThreads, c.expected)
+        << c.value;
+  }
+}
+
 // A file as SaveSettings writes it, with keys that other parts of the program and other programs
 // keep in it.
 const std::string kSavedFile =
@@ -152,6 +165,7 @@ const std::string kSavedFile =
     "PluginPath=/home/u/qm plugins\n"
     "ViewFont=" + kMonoFont + "\n"
     "WindowPos=0,1,-1,-1,-1,-1,10,20,810,620\n"
+    "SearchThreads=4\n"
     "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nLanguage=en\n"
     "\n\n[setting\\editor]\n"
     "ColorBkgnd=16777215\nColorText=0\nColorSelMargin=13158600\nColorSelBkgnd=0\nColorSelText=16777215\n"
@@ -195,6 +209,7 @@ TEST(SaveSettings, LoadThenSaveGivesTheSameFileByteForByte) {
   EXPECT_EQ(condition.Strings, (HistoryList{" two spaces ", "\"quoted\"", "\xE6\xA4\x9C\xE7\xB4\xA2"}));
   EXPECT_EQ(condition.UpdateFrom, Date(2005, 3, 7));
   EXPECT_EQ(condition.SizeMax, 4000000u);
+  EXPECT_EQ(settings.SearchThreads, 4);
   EXPECT_EQ(condition.Encoding, EncodingRule::Auto);
   EXPECT_EQ(settings.Language, "en");
   EXPECT_EQ(condition.SkipBinary, 1);
@@ -217,7 +232,7 @@ TEST(SaveSettings, EveryKeyIsWrittenEvenAtItsDefault) {
   Profile written;
   ASSERT_TRUE(written.Open(path, nullptr));
   std::vector<std::pair<std::string, std::string>> keys = {
-      {"setting", "PluginPath"},         {"setting", "ViewFont"},
+      {"setting", "PluginPath"},         {"setting", "ViewFont"},          {"setting", "SearchThreads"},
       {"setting\\SearchResult", "CopyFolder"}, {"setting\\SearchResult", "CopyFilename"},
       {"setting\\SearchResult", "CopyLineNum"}, {"setting\\SearchResult", "CopyLineText"},
       {"setting\\Replaces", "BackupFile"}, {"SearchInfo\\Strings", "00"},

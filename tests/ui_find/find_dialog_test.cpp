@@ -302,13 +302,48 @@ class FindDialogTest : public QObject {
     QCOMPARE(History(condition_.Strings), (QStringList{"NEWEST", "older"}));
   }
 
-  void emptySearchTextKeepsTheHistory() {
+  // An emptied search text is refused with a message, instead of searching for the previous one
+  // again; the dialog stays open and nothing is written. A file list needs no text.
+  void emptySearchTextIsRefused() {
     Open();
     Type(Id::IdSearchText, "");
+    QTest::mouseClick(dialog_->control(Id::IdMatchCase), Qt::LeftButton);
+    auto box = qm::test::AnswerMessageBox();
+    QSignalSpy start(dialog_.get(), &CFindInFilesDlg::startSearchRequested);
+    QTest::mouseClick(dialog_->control(Id::IdSearch), Qt::LeftButton);
+    QVERIFY(box->seen);
+    QCOMPARE(box->text, QString::fromUtf8(qm::kNoSearchTextMessage));
+    QCOMPARE(start.count(), 0);
+    QVERIFY(dialog_->isVisible());
+    QVERIFY(HasFocus(dialog_.get(), dialog_->control(Id::IdSearchText)));
+    QCOMPARE(condition_.MachCase, 0);
+    QCOMPARE(History(condition_.Strings), (QStringList{"newest", "older"}));
+
+    QTest::mouseClick(dialog_->control(Id::IdFileList), Qt::LeftButton);
+    QCOMPARE(start.count(), 1);
+    QCOMPARE(condition_.FileList, 1);
+    QCOMPARE(History(condition_.Strings), (QStringList{"newest", "older"}));
+  }
+
+  // An emptied mask field searches every file; the masks stay in the history, and the dialog
+  // opens again with the field empty.
+  void emptyMasksMeanEveryFile() {
+    Open();
+    Type(Id::IdMasks, "");
     QSignalSpy start(dialog_.get(), &CFindInFilesDlg::startSearchRequested);
     QTest::mouseClick(dialog_->control(Id::IdSearch), Qt::LeftButton);
     QCOMPARE(start.count(), 1);
-    QCOMPARE(History(condition_.Strings), (QStringList{"newest", "older"}));
+    QCOMPARE(condition_.masks(), std::string());
+    QVERIFY(condition_.namePatterns.empty());
+    QCOMPARE(History(condition_.Files), (QStringList{"*.cpp;*.h", "*.txt"}));
+    Open();
+    QCOMPARE(List(Id::IdMasks)->currentText(), QString());
+    QCOMPARE(Items(List(Id::IdMasks)), (QStringList{"*.cpp;*.h", "*.txt"}));
+    // Chosen from the history again, a mask is in force again.
+    QTest::keyClick(List(Id::IdMasks), Qt::Key_Down);
+    QCOMPARE(List(Id::IdMasks)->currentText(), QString("*.txt"));
+    QTest::mouseClick(dialog_->control(Id::IdSearch), Qt::LeftButton);
+    QCOMPARE(condition_.masks(), std::string("*.txt"));
   }
 
   void bytesThatDoNotConvertAreKept() {

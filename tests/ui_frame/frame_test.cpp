@@ -1,11 +1,16 @@
 // The program's main window driven as a user drives it: keys, menus, buttons and the dialog, with
 // a settings file and a folder tree of each test's own.
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QTabWidget>
 #include <QDialog>
@@ -26,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -37,15 +44,28 @@
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/find_dialog/folder_picker.h"
 #include "ui/main_frame/frame_search_sink.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/main_frame/main_frame.h"
+#include "ui/options/color_button.h"
 #include "ui/options/option_pages.h"
 #include "ui/options/option_sheet.h"
 #include "ui/result_pane/page_search_result.h"
 
 using namespace qm;
 using namespace frame_fixture;
+
+namespace {
+
+// A plug-in's file hook that keeps the worker busy until the test lets it go.
+std::atomic<bool> g_holdWorker{false};
+int32_t HoldingFileHook(const char*, const char*, int32_t) {
+  while (g_holdWorker.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return 1;
+}
+
+}  // namespace
 
 class FrameTest : public QObject, public FrameFixture {
   Q_OBJECT
@@ -101,13 +121,13 @@ class FrameTest : public QObject, public FrameFixture {
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), tree() + U("/sub\tf3.txt\t2\tan alpha line\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), tree() + U("/sub\tf3.txt\t2\tan alpha line\n"));
 
     // The rows can be copied with Ctrl+C from the list.
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
-    QCOMPARE(copied.count(U("\tan alpha line\r\n")), 3);
+    QCOMPARE(copied.count(U("\tan alpha line\n")), 3);
   }
 
   void defaultDateRangeTakesTodayWhole() {
@@ -219,26 +239,37 @@ class FrameTest : public QObject, public FrameFixture {
     MakeTree(3000);
     Start();
     SearchThroughDialog(Paused(U("alpha")));
-    // The search runs: the dialog and F5 are refused, pause and stop are offered.
+    // Paused: the dialog is refused; F5 (key and button) resumes, stop is offered.
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QVERIFY(!EnabledInMenu(U("表示(&V)"), ID_EDIT_FIND_IN_FILES));
-    QVERIFY(!Action(ID_SEARCH_AGAIN)->isEnabled());
+    QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
+    QVERIFY(frame()->searchToolBar()->widgetForAction(Action(ID_SEARCH_AGAIN))->isEnabled());
     QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
     QVERIFY(Action(ID_SEARCH_STOP)->isEnabled());
     QVERIFY(!Action(ID_EDIT_REPLACE_IN_FILES)->isEnabled());
 
-    // The timer shows the elapsed time and a turning spinner while the worker is held.
-    const QString spinners = U("―＼｜／");
-    QTRY_VERIFY(frame()->statusPaneText(3).startsWith(U("時間： 00:0")));
-    const QString first = frame()->statusPaneText(3);
-    QTRY_VERIFY(frame()->statusPaneText(3).right(1) != first.right(1));
-    QVERIFY(spinners.contains(frame()->statusPaneText(3).right(1)));
+    // The status bar says that the search is paused, and its clock stands still.
+    QVERIFY2(frame()->statusPaneText(1).startsWith(U("一時停止中（F5 で再開）")), qPrintable(frame()->statusPaneText(1)));
+    const QString held = frame()->statusPaneText(3);
     const int rowsWhilePaused = Rows();
-    QTest::qWait(350);
+    QTest::qWait(3100);  // the clock ticks every 300 ms; longer than the search takes
+    QCOMPARE(frame()->statusPaneText(3), held);
     QCOMPARE(Rows(), rowsWhilePaused);  // held: nothing more arrives
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
 
-    // Esc releases and stops it.
+    // F5 resumes it to its end; the time it stood paused is not counted.
+    PressButton(ID_SEARCH_AGAIN);
+    QVERIFY(frame()->searchPhase() != SearchPhase::Paused);
+    QVERIFY(!frame()->statusPaneText(1).startsWith(U("一時停止中")));
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
+    const QString elapsed = frame()->statusPaneText(3);
+    QVERIFY2(elapsed.startsWith(U("時間： 00:0")) && elapsed < U("時間： 00:03"), qPrintable(elapsed));
+
+    // Paused again, Esc releases and stops it.
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QTest::keyClick(frame(), Qt::Key_Pause);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QTest::keyClick(frame(), Qt::Key_Escape);
     WaitIdle();
     QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
@@ -246,20 +277,94 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(frame()->statusPaneText(3).startsWith(U("時間： ")));
     QVERIFY(!frame()->statusPaneText(3).contains(U(" ―")));
 
-    // Idle again: pause and stop are refused, F5 runs a new search to its end.
+    // Idle again: pause and stop are refused, F5 runs a new search to its end, and the spinner
+    // turns while one runs.
     QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
     QVERIFY(!Action(ID_SEARCH_STOP)->isEnabled());
-    QTest::keyClick(frame(), Qt::Key_F5);
-    QTest::keyClick(frame(), Qt::Key_Pause);
-    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
-    QTest::keyClick(frame(), Qt::Key_Escape);
-    WaitIdle();
-    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた")));
     QTest::keyClick(frame(), Qt::Key_F5);
     QVERIFY(frame()->searchPhase() != SearchPhase::Idle);
     WaitIdle();
     QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
     QCOMPARE(Rows(), 1000);
+  }
+
+  // The clock: a spinner that turns while the worker runs, and stands with the time while the
+  // search is paused. The worker is kept running by a file hook that waits to be released.
+  void spinnerTurnsOnlyWhileRunning() {
+    MakeTree(3);
+    Start();
+    app_->condition().SetSearchText("alpha");
+    app_->condition().SetMasks("*.txt");
+    app_->condition().SetFolders(tree().toStdString());
+    g_holdWorker = true;
+    SearchHooks hooks;
+    hooks.fileHook = &HoldingFileHook;
+    frame()->StartSearch(hooks);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Running);
+    const QString spinners = U("―＼｜／");
+    const auto spinner = [&] { return frame()->statusPaneText(3).right(1); };
+    QTRY_VERIFY(spinners.contains(spinner()));
+    const QString first = spinner();
+    QTRY_VERIFY(spinner() != first);
+
+    QTest::keyClick(frame(), Qt::Key_Pause);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
+    const QString held = frame()->statusPaneText(3);
+    QTest::qWait(700);  // the clock ticks every 300 ms
+    QCOMPARE(frame()->statusPaneText(3), held);
+
+    QTest::keyClick(frame(), Qt::Key_F5);
+    QCOMPARE(frame()->searchPhase(), SearchPhase::Running);
+    QTRY_VERIFY(frame()->statusPaneText(3) != held);
+    g_holdWorker = false;
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+  }
+
+  // Folders of the list that are missing (or no folders) are named after the summary; the
+  // others are searched. A search of nothing but a typo no longer reads like an empty tree.
+  void missingFoldersAreNamed() {
+    MakeTree(3);
+    Start();
+    const QString missing = dir_->filePath(U("no-such-folder"));
+    const QString file = tree() + U("/f0.txt");
+    SearchCondition& condition = app_->condition();
+    condition.SetSearchText("alpha");
+    condition.SetMasks("*.txt");
+    condition.SetFolders((missing + U(";") + tree() + U(";") + file).toStdString());
+    frame()->UpdateCommands();
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1) ﾌｫﾙﾀﾞが見つからなかった：%1;%2")
+                                             .arg(missing, file));
+    QCOMPARE(Rows(), 1);
+
+    condition.SetFolders(missing.toStdString());
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1),
+             U("検索完了(検索ﾌｧｲﾙ数：0) 文字列が見つからなかった ﾌｫﾙﾀﾞが見つからなかった：%1").arg(missing));
+    // The next search starts without the old report.
+    condition.SetFolders(tree().toStdString());
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+  }
+
+  // An emptied mask field searches every file of the folders, also when F5 runs it again.
+  void emptyMasksSearchEveryFile() {
+    MakeTree(3);
+    WriteFile(tree() + U("/notes.md"), "an alpha note\n");
+    Start();
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+    SearchThroughDialog({U("alpha"), QString()});
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
   }
 
   void stopRightAfterTheStart() {
@@ -430,22 +535,101 @@ class FrameTest : public QObject, public FrameFixture {
     Exit();
   }
 
+  // The pattern error of F5 reads as it was written, with its line break, whatever the code page.
+  void searchTextErrorOnF5_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::newRow("UTF-8") << QByteArray("65001");
+    QTest::newRow("Shift-JIS") << QByteArray("932");
+    QTest::newRow("Western") << QByteArray("1252");
+  }
+
   void searchTextErrorOnF5() {
+    QFETCH(QByteArray, codePage);
+    WriteFile(ini(), "[setting]\nCodePage=" + codePage + "\n");
     Start();
     app_->condition().RegEx = 1;
     app_->condition().Strings = {"("};
     app_->condition().SetFolders(tree().toStdString());
     frame()->UpdateCommands();
-    bool shown = false;
+    QString text;
     OnNextModal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
-      shown = box->text().startsWith(U("正規表現不正："));
+      text = box->text();
       box->accept();
     });
     QTest::keyClick(frame(), Qt::Key_F5);
-    QVERIFY(shown);
+    QVERIFY2(text.startsWith(U("正規表現不正：\n")) && text.size() > 8, qPrintable(text));
+    QVERIFY(!text.contains(QChar::ReplacementCharacter));
     QCOMPARE(frame()->searchPhase(), SearchPhase::Idle);
+  }
+
+  // Pane 2 shows the search text as typed, with the switches that change what it matches, also
+  // for Japanese text under either code page.
+  void statusShowsTheTypedText_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QByteArray>("text");  // in the code page
+    QTest::addColumn<int>("matchCase");
+    QTest::addColumn<int>("wholeWord");
+    QTest::addColumn<int>("regEx");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QByteArray("65001") << QByteArray("alpha") << 0 << 0 << 0 << U("検索文字：alpha");
+    QTest::newRow("whole word") << QByteArray("65001") << QByteArray("static") << 0 << 1 << 0
+                                << U("検索文字：static（単語）");
+    QTest::newRow("Japanese, case") << QByteArray("65001") << QByteArray("晴れ") << 1 << 0 << 0
+                                    << U("検索文字：晴れ（大/小区別）");
+    QTest::newRow("Shift-JIS, all") << QByteArray("932") << QByteArray("\x90\xB0\x82\xEA") << 1 << 1 << 1
+                                    << U("検索文字：晴れ（大/小区別、単語、正規表現）");
+    QTest::newRow("wildcards") << QByteArray("65001") << QByteArray("a*b?") << 0 << 0 << 0 << U("検索文字：a*b?");
+  }
+
+  void statusShowsTheTypedText() {
+    QFETCH(QByteArray, codePage);
+    QFETCH(QByteArray, text);
+    QFETCH(int, matchCase);
+    QFETCH(int, wholeWord);
+    QFETCH(int, regEx);
+    QFETCH(QString, shown);
+    MakeTree(3);
+    WriteFile(ini(), "[setting]\nCodePage=" + codePage + "\n");
+    Start();
+    SearchCondition& condition = app_->condition();
+    condition.MachCase = matchCase;
+    condition.WholeWord = wholeWord;
+    condition.RegEx = regEx;
+    condition.SetSearchText(text.toStdString());
+    condition.SetFolders(tree().toStdString());
+    frame()->UpdateCommands();
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(2), shown);
+    QCOMPARE(frame()->statusBar()->findChild<QLabel*>(U("pane2"))->toolTip(), shown);  // whole when cut
+  }
+
+  // The search just started is in the settings file at once: a crash or a kill from here on
+  // loses neither it nor its histories.
+  void settingsWrittenWhenASearchStarts() {
+    MakeTree(3);
+    Start();
+    SearchThroughDialog({U("alpha"), U("*.txt;*.md")});
+    WaitIdle();
+    const auto stored = [&](const char* section, const char* key) {
+      Profile profile;
+      if (!profile.Open(ini().toStdString(), nullptr)) return std::string("(no file)");
+      return profile.ReadText(section, key, "(none)");
+    };
+    QCOMPARE(stored("SearchInfo\\Strings", "00"), std::string("alpha"));
+    QCOMPARE(stored("SearchInfo\\Files", "00"), std::string("*.txt;*.md"));
+    QCOMPARE(stored("SearchInfo\\Folders", "00"), tree().toStdString());
+    QCOMPARE(stored("SearchInfo", "MachCase"), std::string("0"));
+    // F5 writes what it searches with too.
+    app_->condition().MachCase = 1;
+    app_->condition().SetSearchText("beta");
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(stored("SearchInfo\\Strings", "00"), std::string("beta"));
+    QCOMPARE(stored("SearchInfo\\Strings", "01"), std::string("alpha"));
+    QCOMPARE(stored("SearchInfo", "MachCase"), std::string("1"));
   }
 
   void historiesAcrossRestart() {
@@ -532,7 +716,54 @@ class FrameTest : public QObject, public FrameFixture {
     WaitIdle();
     frame()->resultPage()->list()->setFocus();
     frame()->RunCommand(ID_RESULT_COPY_ALL);
-    QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\r\nf3.txt\tan alpha line\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\nf3.txt\tan alpha line\n"));
+  }
+
+  // Qt's own dialogs speak the language of the interface: the font dialog of the View menu, the
+  // colour dialog of the options sheet, a file dialog.
+  void standardDialogsInTheInterfaceLanguage() {
+    Start();
+    const auto texts = [](QWidget* dialog) {
+      QStringList shown;
+      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) shown << button->text();
+      for (QLabel* label : dialog->findChildren<QLabel*>()) shown << label->text();
+      return shown;
+    };
+    QStringList font;
+    OnNextModal([&](QWidget* modal) {
+      QVERIFY(qobject_cast<QFontDialog*>(modal));
+      font = texts(modal);
+      qobject_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseClick(frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
+    Activate();
+    QVERIFY2(font.contains(U("フォント(&F)")) && font.contains(U("キャンセル")), qPrintable(font.join(U("|"))));
+    QVERIFY(!font.contains(U("Cancel")));
+
+    QStringList colour;
+    OnNextModal([&](QWidget* modal) {
+      auto* sheet = qobject_cast<COptionSheet*>(modal);
+      QVERIFY(sheet);
+      OnNextModal([&](QWidget* inner) {
+        QVERIFY(qobject_cast<QColorDialog*>(inner));
+        colour = texts(inner);
+        qobject_cast<QDialog*>(inner)->reject();
+      });
+      QTest::mouseClick(sheet->colorPage()->findChildren<CColorButton*>().first(), Qt::LeftButton);
+      QTRY_VERIFY(!colour.isEmpty());
+      sheet->reject();
+    });
+    Action(ID_TOOLS_OPTIONS)->trigger();
+    Activate();
+    QVERIFY2(colour.contains(U("キャンセル")) && !colour.contains(U("Cancel")), qPrintable(colour.join(U("|"))));
+    QVERIFY(!colour.contains(U("&Basic colors")));
+
+    QFileDialog files(frame());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    const QStringList file = texts(&files);
+    QVERIFY2(file.contains(U("キャンセル")) && !file.contains(U("Cancel")), qPrintable(file.join(U("|"))));
+    QVERIFY(!file.contains(U("Look in:")));
   }
 
   void fontChangeReachesTheListAndTheFile() {
@@ -706,6 +937,87 @@ class FrameTest : public QObject, public FrameFixture {
     Restart();
     QTRY_VERIFY(frame()->isMaximized());
     QCOMPARE(frame()->normalGeometry(), QRect(10, 20, 600, 400));
+  }
+
+  // The docked bars carry a gripper and a close button, no caption and no float button; a closed
+  // bar comes back through the View menu also while no document is open.
+  void barsHaveAGripAndCloseButtonAndComeBackFromTheMenu() {
+    Start();
+    QVERIFY(!frame()->documentMenuShown());
+    QMenu* view = frame()->popup(U("表示(&V)"));
+    for (CGripBar* bar : {frame()->fileListBar(), frame()->resultBar()}) {
+      GripHandle* handle = bar->handle();
+      QCOMPARE(bar->titleBarWidget(), handle);
+      QCOMPARE(handle->findChildren<QAbstractButton*>(), QList<QAbstractButton*>{handle->closeButton()});
+      QVERIFY(handle->findChildren<QLabel*>().isEmpty());
+      // Docked at the top or the bottom: a narrow strip down the left edge, the page beside it.
+      QVERIFY(handle->alongLeftEdge());
+      QCOMPARE(handle->width(), GripHandle::kThickness);
+      QVERIFY(handle->height() > handle->width());
+      QVERIFY(bar->widget()->geometry().left() > handle->geometry().right());
+      QVERIFY(bar->widget()->geometry().top() <= handle->geometry().top());
+
+      QTest::mouseClick(handle->closeButton(), Qt::LeftButton);
+      QVERIFY(bar->isHidden());
+    }
+    emit view->aboutToShow();
+    for (int id : {ID_VIEW_FILELIST_TAB, ID_VIEW_SEARCH_RESULT}) {
+      QVERIFY(view->actions().contains(Action(id)));
+      QVERIFY(Action(id)->isEnabled());
+      QVERIFY(!Action(id)->isChecked());
+      Action(id)->trigger();
+    }
+    QVERIFY(!frame()->fileListBar()->isHidden());
+    QVERIFY(!frame()->resultBar()->isHidden());
+
+    // The tool bars' context menu names the bars as the View menu does.
+    std::unique_ptr<QMenu> context(frame()->createPopupMenu());
+    QStringList names;
+    for (QAction* action : context->actions()) names << action->text();
+    QVERIFY(names.contains(U("検索結果")));
+    QVERIFY(names.contains(U("ﾌｧｲﾙﾘｽﾄ")));
+    QVERIFY(!names.contains(U("compare_result")));
+
+    // Docked at a side, the handle runs along the top with the button at its right end.
+    frame()->addDockWidget(Qt::LeftDockWidgetArea, frame()->resultBar());
+    GripHandle* handle = frame()->resultBar()->handle();
+    QTRY_VERIFY(!handle->alongLeftEdge());
+    QTRY_COMPARE(handle->height(), GripHandle::kThickness);
+    QVERIFY(handle->width() > handle->height());
+    QVERIFY(handle->closeButton()->geometry().left() > handle->width() / 2);
+    QVERIFY(frame()->resultBar()->widget()->geometry().top() > handle->geometry().bottom());
+  }
+
+  // The plug-in folder is chosen while no search runs, with the picker of its own title.
+  void pluginFolderWhileIdle() {
+    const QString plugins = dir_->filePath(U("plugins"));
+    QVERIFY(QDir().mkpath(plugins + U("/more")));
+    WriteFile(ini(), "[setting]\nPluginPath=" + plugins.toUtf8() + "\n");
+    MakeTree(3000);
+    Start();
+    QVERIFY(EnabledInMenu(U("プラグイン(&P)"), ID_PLUGIN_SETTINGS));
+    QString title;
+    bool addBox = true;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      title = picker->windowTitle();
+      addBox = picker->addBox()->isVisible();
+      QTRY_VERIFY(picker->indexOf(plugins + U("/more")).isValid());
+      picker->SelectPath(plugins + U("/more"));
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    Action(ID_PLUGIN_SETTINGS)->trigger();
+    QCOMPARE(title, U("プラグインﾌｫﾙﾀﾞ設定"));
+    QVERIFY(!addBox);
+    QCOMPARE(QString::fromStdString(app_->settings().PluginPath), plugins + U("/more"));
+    Activate();
+
+    SearchThroughDialog(Paused(U("alpha")));
+    QVERIFY(!EnabledInMenu(U("プラグイン(&P)"), ID_PLUGIN_SETTINGS));
+    QTest::keyClick(frame(), Qt::Key_Escape);
+    WaitIdle();
+    QVERIFY(EnabledInMenu(U("プラグイン(&P)"), ID_PLUGIN_SETTINGS));
   }
 
   void closeButtonThenToggleKeepsTheSize() {

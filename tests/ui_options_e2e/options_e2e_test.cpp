@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <optional>
 
@@ -177,6 +178,37 @@ class OptionsE2eTest : public QObject, public FrameFixture {
     });
   }
 
+  // The rows of a search mark their matches in the match colour of the options, also after the
+  // colour is changed there.
+  void matchColourMarksTheResultRows() {
+    MakeTree(3);
+    Start();
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    QCOMPARE(Rows(), 1);
+    const auto colouredPixels = [&](const QColor& colour) {
+      QTableView* list = frame()->resultPage()->list();
+      const QRect cell = list->visualRect(list->model()->index(0, 3));
+      const QImage image = list->viewport()->grab().toImage();
+      int count = 0;
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y) count += image.pixelColor(x, y) == colour ? 1 : 0;
+      return count;
+    };
+    const QColor yellow(255, 255, 0);  // the default match colour
+    QVERIFY(colouredPixels(yellow) > 0);
+
+    const QColor chosen(0x12, 0x34, 0x56);
+    OpenOptions([&](COptionSheet* sheet) {
+      CColorButton* button = ColorButton(sheet, U("検索文字背景色"));
+      QVERIFY(button);
+      ChooseColor(button, chosen);
+      QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(colouredPixels(yellow), 0);
+    QVERIFY(colouredPixels(chosen) > 0);
+  }
+
   void backupSwitchAndPagesNeverShown() {
     Start();
     // Switched on, while the check boxes of pages not yet shown are still clear: OK with only the
@@ -283,7 +315,7 @@ class OptionsE2eTest : public QObject, public FrameFixture {
     QCOMPARE(searchText, U("a.c\\d"));
 
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：a.c\\d"));
+    QCOMPARE(frame()->statusPaneText(2), U("検索文字：a.c\\d（正規表現）"));
     QStringList hits;
     for (int row = 0; row < Rows(); ++row) {
       auto cell = [&](int column) { return frame()->resultPage()->model()->index(row, column).data().toString(); };

@@ -6,11 +6,18 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,6 +137,52 @@ std::vector<MenuEntry> UseContextMenu(CPageSearchResult& page, int row, const QS
   return entries;
 }
 
+// Records what the list draws in each cell: the text as the style shows it in its room.
+class ShownTextStyle final : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_ItemViewItem) {
+      if (const auto* cell = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+        const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room = subElementRect(SE_ItemViewItemText, cell, widget).width() - 2 * margin;
+        shown[{cell->index.row(), cell->index.column()}] =
+            cell->fontMetrics.elidedText(cell->text, cell->textElideMode, room);
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable std::map<std::pair<int, int>, QString> shown;
+};
+
+// The tool tip a user gets when resting the mouse on a cell, as plain text; empty for none.
+QString ToolTipAt(CPageSearchResult& page, int row, int column) {
+  QToolTip::hideText();
+  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) return QStringLiteral("(a tip stays)");
+  QWidget* viewport = page.list()->viewport();
+  const QPoint at = page.list()->visualRect(page.list()->model()->index(row, column)).center();
+  QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &event);
+  if (!QToolTip::isVisible()) return {};
+  QTextDocument document;
+  document.setHtml(QToolTip::text());
+  return document.toPlainText();
+}
+
+// The pixels of one row of the line-text cell that carry the colour, by x within the cell.
+std::vector<bool> ColouredColumns(CPageSearchResult& page, int row, const QColor& colour) {
+  QTableView* list = page.list();
+  const QRect cell = list->visualRect(list->model()->index(row, 3));
+  const QImage image = list->viewport()->grab().toImage();
+  std::vector<bool> coloured(static_cast<size_t>(cell.width()), false);
+  for (int x = 0; x < cell.width(); ++x) {
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      if (image.pixelColor(cell.left() + x, y) == colour) coloured[static_cast<size_t>(x)] = true;
+    }
+  }
+  return coloured;
+}
+
 }  // namespace
 
 class ResultPaneTest final : public QObject {
@@ -222,12 +275,12 @@ class ResultPaneTest final : public QObject {
     QTest::addColumn<CopyColumns>("columns");
     QTest::addColumn<QString>("expected");
     QTest::newRow("all four") << CopyColumns{true, true, true, true}
-                              << QString("/src\ta.txt\t1\talpha\r\n\t\t5\tbeta\r\n/src/sub\tb.cpp\t3\tdelta\r\n");
-    QTest::newRow("folder only") << CopyColumns{true, false, false, false} << QString("/src\r\n\r\n/src/sub\r\n");
+                              << QString("/src\ta.txt\t1\talpha\n\t\t5\tbeta\n/src/sub\tb.cpp\t3\tdelta\n");
+    QTest::newRow("folder only") << CopyColumns{true, false, false, false} << QString("/src\n\n/src/sub\n");
     QTest::newRow("number and text") << CopyColumns{false, false, true, true}
-                                     << QString("1\talpha\r\n5\tbeta\r\n3\tdelta\r\n");
+                                     << QString("1\talpha\n5\tbeta\n3\tdelta\n");
     QTest::newRow("name and text") << CopyColumns{false, true, false, true}
-                                   << QString("a.txt\talpha\r\n\tbeta\r\nb.cpp\tdelta\r\n");
+                                   << QString("a.txt\talpha\n\tbeta\nb.cpp\tdelta\n");
     QTest::newRow("none: clipboard kept") << CopyColumns{false, false, false, false} << QString("kept");
   }
   void copySelectedRows() {
@@ -250,10 +303,10 @@ class ResultPaneTest final : public QObject {
     page_->SetCopyColumnsSource([&settings] { return settings; });
     ClickRow(*page_, 0);
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\n"));
     settings = {false, false, true, true};
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\talpha\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\talpha\n"));
   }
 
   void copyTakesRowsTopToBottom() {
@@ -262,7 +315,7 @@ class ResultPaneTest final : public QObject {
     ClickRow(*page_, 0, Qt::ControlModifier);
     page_->SetCopyColumns({false, false, true, false});
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n3\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\n3\n"));
   }
 
   void selectAllThenCopy() {
@@ -277,7 +330,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(page_->list()->selectionModel()->selectedRows().size(), 5);
     page_->SetCopyColumns({false, true, true, false});
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\n\t5\r\n\t10\r\nb.cpp\t3\r\nc.h\t\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\n\t5\n\t10\nb.cpp\t3\nc.h\t\n"));
     QCOMPARE(windowKeys.count(), 0);
   }
 
@@ -299,12 +352,12 @@ class ResultPaneTest final : public QObject {
     QVERIFY(!entries[0].enabled);
     QVERIFY(entries[1].enabled);
     QVERIFY(entries[3].enabled);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\talpha\r\n\tbeta\r\n\tgamma\r\nb.cpp\tdelta\r\nc.h\t\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\talpha\n\tbeta\n\tgamma\nb.cpp\tdelta\nc.h\t\n"));
 
     ClickRow(*page_, 3);
     entries = UseContextMenu(*page_, 3, "コピー\tCtrl+C");
     QVERIFY(entries[0].enabled);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("b.cpp\tdelta\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("b.cpp\tdelta\n"));
 
     UseContextMenu(*page_, 3, "すべて選択\tCtrl+A");
     QCOMPARE(page_->list()->selectionModel()->selectedRows().size(), 5);
@@ -328,7 +381,7 @@ class ResultPaneTest final : public QObject {
     page_->SetCopyColumns({false, false, true, false});
     QVERIFY(page_->OnCommand(qm::ID_EDIT_SELECT_ALL));
     QVERIFY(page_->OnCommand(qm::ID_EDIT_COPY));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\r\n5\r\n10\r\n3\r\n\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\n5\n10\n3\n\n"));
   }
 
   void sorting_data() {
@@ -412,7 +465,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Column(*page_, 2), QStringList({"1", "3", "1", "5"}));
     page_->SetCopyColumns({false, true, true, false});
     page_->CopyAll();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\nb.cpp\t3\r\na.txt\t1\r\n\t5\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\nb.cpp\t3\na.txt\t1\n\t5\n"));
 
     // After a sort every row still stands under its file's name, and a row copied alone names it.
     ClickHeader(*page_, 2);
@@ -420,7 +473,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Column(*page_, 1), QStringList({"a.txt", "", "b.cpp", "a.txt"}));
     ClickRow(*page_, 1);
     Key(*page_, Qt::Key_C);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("a.txt\t1\n"));
     const QIcon icon = page_->list()->model()->index(3, 0).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!icon.isNull());
   }
@@ -491,7 +544,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Column(*page_, 3), QStringList({"", "alpha", "beta", "delta"}));
     page_->SetCopyColumns({false, true, false, true});
     page_->CopyAll();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("x.txt\t\r\na.txt\talpha\r\n\tbeta\r\nb.txt\tdelta\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("x.txt\t\na.txt\talpha\n\tbeta\nb.txt\tdelta\n"));
   }
 
   void droppedHitLeavesTheOtherRows() {
@@ -543,6 +596,129 @@ class ResultPaneTest final : public QObject {
     QVERIFY(!page.SetColumnWidths({1, 2, 3, 4, 5}));
   }
 
+  // A folder too wide for its column loses its middle, so the rows of a deep tree differ where
+  // their folders do; the cell's tool tip gives it whole. A cell that fits has no tool tip.
+  void cutCellsElideAndTellTheirTextInATip() {
+    auto* style = new ShownTextStyle;
+    page_->list()->setStyle(style);
+    const std::string deep = "/home/user/projects/quillmarsh/vendor/library/include/deeply/nested/leaf";
+    const std::string longLine(400, 'x');
+    const int32_t a = AddFile(*store_, deep, "a.txt", {{0, longLine}, {1, "short"}});
+    page_->AppendFileResult(a, 0);
+    page_->AppendFileResult(AddFile(*store_, "/src", "b.txt", {{0, "fits"}}), 0);
+    page_->list()->viewport()->repaint();
+
+    const QString folder = style->shown.at({0, 0});
+    QVERIFY2(folder.startsWith(QStringLiteral("/home/")) && folder.endsWith(QStringLiteral("/leaf")) &&
+                 folder.contains(QChar(0x2026)),
+             qPrintable(folder));
+    QCOMPARE(style->shown.at({2, 0}), QStringLiteral("/src"));
+    QCOMPARE(ToolTipAt(*page_, 0, 0), QString::fromStdString(deep));
+    QCOMPARE(ToolTipAt(*page_, 2, 0), QString());
+    QCOMPARE(ToolTipAt(*page_, 2, 3), QString());
+    // The text column is cut at its end and its tip gives the whole line.
+    QVERIFY(style->shown.at({0, 3}).endsWith(QChar(0x2026)));
+    QCOMPARE(ToolTipAt(*page_, 0, 3), QString::fromStdString(longLine));
+    // A continuation row names its file in the tip.
+    QCOMPARE(ToolTipAt(*page_, 1, 3), QString::fromStdString(deep + "/a.txt"));
+    page_->list()->setStyle(nullptr);
+    delete style;
+  }
+
+  // After a sort by line or text the rows are away from their files' first rows: every row names
+  // its file, in its own cells or else in its tip, also a name of markup characters, which shows
+  // as it stands. A row that names its file itself has no tip.
+  void sortedRowsNameTheirFileInTheTip() {
+    FillThreeFiles();
+    page_->AppendFileResult(AddFile(*store_, "/t", "<b>.txt", {{0, "<b>x</b>"}, {1, "aaa"}}), 0);
+    ClickHeader(*page_, 3);
+    QCOMPARE(Column(*page_, 3), QStringList({"", "<b>x</b>", "aaa", "alpha", "beta", "delta", "gamma"}));
+    const QStringList files = {"/other/c.h", "/t/<b>.txt", "/t/<b>.txt", "/src/a.txt",
+                               "/src/a.txt", "/src/sub/b.cpp", "/src/a.txt"};
+    int tipped = 0;
+    for (int row = 0; row < files.size(); ++row) {
+      const QString name = Cell(*page_, row, 1);
+      if (name.isEmpty()) {
+        QCOMPARE(ToolTipAt(*page_, row, 3), files[row]);
+        QCOMPARE(ToolTipAt(*page_, row, 2), files[row]);
+        ++tipped;
+      } else {
+        QCOMPARE(Cell(*page_, row, 0) + "/" + name, files[row]);
+        QCOMPARE(ToolTipAt(*page_, row, 3), QString());
+      }
+    }
+    QVERIFY(tipped >= 2);  // the second rows of <b>.txt and a.txt at least
+  }
+
+  // The last column reaches the list's right edge whatever the list's width; its own width is
+  // the one kept, and a user can still make it wider than the room.
+  void lastColumnTakesTheRoom() {
+    QTableView* list = page_->list();
+    QHeaderView* header = list->horizontalHeader();
+    const auto rightEdge = [&] { return header->sectionViewportPosition(3) + header->sectionSize(3); };
+    QCOMPARE(rightEdge(), list->viewport()->width());
+    page_->resize(1200, 400);
+    QTRY_COMPARE(rightEdge(), list->viewport()->width());
+    QCOMPARE(page_->ColumnWidths(), (std::vector<int32_t>{200, 180, 80, 300}));
+    // Narrower than the other columns: the last one keeps its own width, the list scrolls.
+    page_->resize(500, 400);
+    QTRY_COMPARE(header->sectionSize(3), 300);
+    // A first column made wider takes the room from the last one, down to its own width.
+    page_->resize(1200, 400);
+    QTRY_COMPARE(rightEdge(), list->viewport()->width());
+    header->resizeSection(0, 400);
+    QCOMPARE(rightEdge(), list->viewport()->width());
+    QCOMPARE(page_->ColumnWidths()[0], 400);
+    header->resizeSection(3, 2000);
+    QCOMPARE(header->sectionSize(3), 2000);
+    QCOMPARE(page_->ColumnWidths()[3], 2000);
+    QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
+  }
+
+  // The spans of each hit are drawn in the match colour, on whole characters and nowhere else.
+  void matchesAreMarked() {
+    const QColor yellow(255, 255, 0);
+    page_->SetMatchColor(yellow);
+    const std::string line = "aaaa MATCH bbbb";
+    const int32_t index = store_->findOrAddByPath("m.txt", "/m", true);
+    std::vector<qm::LineHit> hits;
+    hits.push_back({0, line, {{5, 5}}});
+    hits.push_back({1, "no marks here", {}});
+    store_->appendHits(index, std::move(hits));
+    page_->AppendFileResult(index, 0);
+
+    const std::vector<bool> coloured = ColouredColumns(*page_, 0, yellow);
+    const QFontMetrics metrics = page_->list()->fontMetrics();
+    const int start = static_cast<int>(std::find(coloured.begin(), coloured.end(), true) - coloured.begin());
+    const int end = static_cast<int>(coloured.rend() - std::find(coloured.rbegin(), coloured.rend(), true));
+    const int width = metrics.horizontalAdvance(QStringLiteral("MATCH"));
+    QVERIFY2(std::abs((end - start) - width) <= 2,
+             qPrintable(QStringLiteral("%1..%2 for %3").arg(start).arg(end).arg(width)));
+    const int before = metrics.horizontalAdvance(QStringLiteral("aaaa "));
+    QVERIFY(start > before - 2 && start < before + 12);  // after the prefix and the cell's margin
+    const std::vector<bool> plain = ColouredColumns(*page_, 1, yellow);
+    QVERIFY(std::none_of(plain.begin(), plain.end(), [](bool b) { return b; }));
+
+    // Shift-JIS: a span on the second of three double-byte characters marks that one character.
+    qm::ScopedCodePage cp(qm::CodePage::ShiftJis);
+    page_->Clear();
+    store_->clear();
+    const int32_t j = store_->findOrAddByPath("j.txt", "/j", true);
+    std::vector<qm::LineHit> japanese;
+    japanese.push_back({0, "\x95\x5C\x8E\xA6\x8C\x9F", {{2, 2}}});  // 表示検
+    store_->appendHits(j, std::move(japanese));
+    page_->AppendFileResult(j, 0);
+    const qm::ResultRowModel::MarkedText marked = page_->model()->MarkedLineText(0);
+    QCOMPARE(marked.text, QStringLiteral("表示検"));
+    QCOMPARE(marked.marks, (std::vector<std::pair<qsizetype, qsizetype>>{{1, 1}}));
+    const std::vector<bool> marks = ColouredColumns(*page_, 0, yellow);
+    QVERIFY(std::count(marks.begin(), marks.end(), true) >= metrics.horizontalAdvance(QStringLiteral("示")) - 2);
+    // No colour, no marks.
+    page_->SetMatchColor(QColor());
+    const std::vector<bool> none = ColouredColumns(*page_, 0, yellow);
+    QVERIFY(std::none_of(none.begin(), none.end(), [](bool b) { return b; }));
+  }
+
   void sharedFont() {
     QFont font(QStringLiteral("Monospace"), 17);
     page_->ApplyFont(font);
@@ -559,7 +735,7 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Cell(*page_, 0, 3), QString("検索"));
     page_->SetCopyColumns({false, false, false, true});
     page_->CopyAll();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("検索\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("検索\n"));
   }
 };
 

@@ -382,6 +382,8 @@ void CFindInFilesDlg::ShowCondition(const QString& proposedText) {
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
     if (list->count() == 0) list->setEditText(QString());
   }
+  // Masks cleared by the last search stay cleared; the history is still offered.
+  if (c.masks().empty()) masks_->setEditText(QString());
 }
 
 int32_t CFindInFilesDlg::scope() const {
@@ -465,6 +467,12 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
   Fields f;
   if (!ReadControls(f)) return false;
   if (f.sphere == kScopeFolders && f.folders.empty()) return false;
+  // An empty text would search for the previous one again; a file list reads no contents.
+  if (fileList == 0 && f.searchText.empty()) {
+    ShowMessage(QString::fromUtf8(kNoSearchTextMessage));
+    searchText_->setFocus();
+    return false;
+  }
 
   SearchCondition& c = condition_;
   c.FileList = fileList;

@@ -34,6 +34,12 @@ void FrameSearchSink::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
   WakeLocked();
 }
 
+void FrameSearchSink::OnFolderSkipped(const SkippedFolder& folder) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  pending_.skippedFolders.push_back(folder);
+  WakeLocked();
+}
+
 void FrameSearchSink::OnSearchEnd(int32_t endFlags) {
   std::lock_guard<std::mutex> guard(mutex_);
   pending_.hasEnd = true;
@@ -49,6 +55,7 @@ SinkBatch FrameSearchSink::Take() {
   batch.hasPath = std::exchange(pending_.hasPath, false);
   if (batch.hasPath) batch.path = pending_.path;  // keep the worker's buffer
   batch.files.swap(pending_.files);
+  batch.skippedFolders.swap(pending_.skippedFolders);
   batch.hasEnd = std::exchange(pending_.hasEnd, false);
   batch.endFlags = pending_.endFlags;
   wakePosted_ = false;
@@ -59,6 +66,7 @@ void FrameSearchSink::Discard() {
   std::lock_guard<std::mutex> guard(mutex_);
   pending_.hasPattern = pending_.hasPath = pending_.hasEnd = false;
   pending_.files.clear();
+  pending_.skippedFolders.clear();
 }
 
 }  // namespace qm

@@ -28,6 +28,7 @@ struct SinkBatch {
   bool hasPath = false;
   std::string path;
   std::vector<FileDelivery> files;
+  std::vector<SkippedFolder> skippedFolders;
   bool hasEnd = false;
   int32_t endFlags = 0;
 };
@@ -40,6 +41,7 @@ class FrameSearchSink final : public SearchSink {
   void OnPatternText(std::string_view patternText) override;
   void OnProgressPath(std::string_view path) override;
   void OnFileResult(int32_t storeIndex, size_t firstNewHit) override;
+  void OnFolderSkipped(const SkippedFolder& folder) override;
   void OnSearchEnd(int32_t endFlags) override;
 
   // On the receiver's thread: everything that piled up; the next delivery posts a new wake-up.

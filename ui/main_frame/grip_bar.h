@@ -1,5 +1,7 @@
 // A docking bar whose size the user drags and which keeps its three sizes (docked along the top
-// or bottom, docked at a side, floating) in the settings file between runs.
+// or bottom, docked at a side, floating) in the settings file between runs. Its handle is a
+// gripper and a close button, without a caption: along the left edge while it is docked at the
+// top or the bottom, along the top edge otherwise.
 #pragma once
 
 #include <QDockWidget>
@@ -8,7 +10,36 @@
 
 #include "settings/profile_formats.h"
 
+class QToolButton;
+
 namespace qm {
+
+// The handle of a CGripBar: two raised lines to drag the bar by, and a 13 x 13 close button.
+// Mouse presses outside the button go on to the bar, which moves, floats and docks it.
+class GripHandle final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kButtonSize = 13;
+  static constexpr int kThickness = kButtonSize + 4;
+
+  explicit GripHandle(QDockWidget* bar);
+
+  // Along the left edge (the bar docked at the top or the bottom) or along the top edge.
+  bool alongLeftEdge() const;
+  QToolButton* closeButton() const { return close_; }
+
+  QSize sizeHint() const override { return {kThickness, kThickness}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QDockWidget* bar_;
+  QToolButton* close_;
+};
 
 class CGripBar : public QDockWidget {
   Q_OBJECT
@@ -16,6 +47,11 @@ class CGripBar : public QDockWidget {
  public:
   // The default size is the first value of all three sizes.
   CGripBar(const QString& title, QWidget* parent, QSize defaultSize, int controlId);
+
+  GripHandle* handle() const { return handle_; }
+  // Docked at the top or the bottom the handle runs down the left edge, else along the top; the
+  // bar follows its own moves, the frame calls this after it docked the bar itself.
+  void PlaceHandle();
 
   int controlId() const { return controlId_; }
   const BarSizes& sizes() const { return sizes_; }
@@ -36,6 +72,7 @@ class CGripBar : public QDockWidget {
 
  private:
   int controlId_;
+  GripHandle* handle_;
   BarSizes sizes_;
   Profile* profile_ = nullptr;
   std::string prefix_;

@@ -25,7 +25,9 @@
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/find_dialog/folder_picker.h"
 #include "ui/main_frame/grip_bar.h"
+#include "ui/options/color_button.h"
 #include "ui/result_pane/page_search_result.h"
 #include "ui/common/ui_text.h"
 
@@ -106,8 +108,9 @@ const std::vector<MenuPopup>& MenuTable() {
        false,
        {{ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("QmText", "ﾂｰﾙ ﾊﾞｰ(&T)"), false},
         {ID_VIEW_STATUS_BAR, QT_TRANSLATE_NOOP("QmText", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"), false},
-        {ID_VIEW_FILELIST_TAB, QT_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)"), true},
-        {ID_VIEW_SEARCH_RESULT, QT_TRANSLATE_NOOP("QmText", "検索結果(&R)"), true},
+        // Also without a document: a closed bar must have a way back.
+        {ID_VIEW_FILELIST_TAB, QT_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)"), false},
+        {ID_VIEW_SEARCH_RESULT, QT_TRANSLATE_NOOP("QmText", "検索結果(&R)"), false},
         {0, nullptr, true},
         {ID_VIEW_FONT, QT_TRANSLATE_NOOP("QmText", "フォント(&F)"), true}}},
       {QT_TRANSLATE_NOOP("QmText", "ツール(&T)"), false, {{ID_TOOLS_OPTIONS, QT_TRANSLATE_NOOP("QmText", "オプション(&O)"), false}}},
@@ -183,6 +186,7 @@ const std::vector<ToolButton>& SearchToolBarButtons() {
 
 CMainFrame::CMainFrame(FrameContext context, QWidget* parent)
     : QMainWindow(parent), context_(std::move(context)), search_(*context_.condition) {
+  if (context_.settings != nullptr) search_.SetThreads(context_.settings->SearchThreads);
   InitFrameResources();
   setWindowTitle(U("Quillmarsh"));
   setWindowIcon(QIcon(U(":/icons/quillmarsh.svg")));
@@ -387,13 +391,15 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_FIND_IN_FILES:
     case ID_EDIT_REPLACE_IN_FILES:
+    case ID_PLUGIN_SETTINGS:
       state.enabled = idle;
       return true;
     case ID_SEARCH_AGAIN:
-      state.enabled = idle && context_.condition->IsSearchable();
+      // Also while paused: it resumes the search.
+      state.enabled = (idle && context_.condition->IsSearchable()) || searchPhase() == SearchPhase::Paused;
       return true;
     case ID_SEARCH_PAUSE:
-      state.enabled = IsSearchActive() && searchPhase() != SearchPhase::Paused;
+      state.enabled = searchPhase() == SearchPhase::Running;
       return true;
     case ID_SEARCH_STOP:
       state.enabled = IsSearchActive();
@@ -435,6 +441,9 @@ bool CMainFrame::OnCommand(int id) {
       return true;
     case ID_EDIT_REPLACE_IN_FILES:
       ShowMessage(U("please wait the after version"));
+      return true;
+    case ID_PLUGIN_SETTINGS:
+      ChoosePluginFolder();
       return true;
     case ID_SEARCH_AGAIN:
       SearchAgain();
@@ -509,14 +518,16 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::CreateDockingBars() {
-  fileListBar_ = new CGripBar(U("filelist"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
+  // The names the user reads in the tool bars' context menu; the layout is kept under the
+  // internal names.
+  fileListBar_ = new CGripBar(U("ﾌｧｲﾙﾘｽﾄ"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
                               kFileListBarId);
   fileListBar_->setObjectName(U("filelist"));
   fileListBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   fileListPage_ = new QWidget(fileListBar_);  // the open-file tabs join with the editor windows
   fileListBar_->setWidget(fileListPage_);
 
-  resultBar_ = new CGripBar(U("compare_result"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
+  resultBar_ = new CGripBar(U("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
                             kResultBarId);
   resultBar_->setObjectName(U("compare_result"));
   resultBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -535,6 +546,7 @@ void CMainFrame::ApplySettings() {
   if (const AppSettings* settings = context_.settings) {
     resultPage_->SetCopyColumns({settings->CopyFolder != 0, settings->CopyFilename != 0, settings->CopyLineNum != 0,
                                  settings->CopyLineText != 0});
+    resultPage_->SetMatchColor(ToQColor(settings->ColorMatchBK));
   }
 }
 
@@ -548,6 +560,8 @@ void CMainFrame::RestoreBarLayout() {
   }
   resultBar_->ApplySize();
   fileListBar_->ApplySize();
+  resultBar_->PlaceHandle();
+  fileListBar_->PlaceHandle();
 }
 
 void CMainFrame::SaveBarLayout() {
@@ -573,7 +587,10 @@ void CMainFrame::ToggleBar(CGripBar* bar, const char* prefix) {
 
 void CMainFrame::SetStatusPane(int pane, const QString& text) {
   if (pane < 0 || pane >= kPaneCount) return;
-  if (panes_[pane]->text() != text) panes_[pane]->setText(text);
+  if (panes_[pane]->text() == text) return;
+  panes_[pane]->setText(text);
+  // A long path, summary or search text is cut by the pane: its tool tip gives it whole.
+  if (pane == 1 || pane == 2) panes_[pane]->setToolTip(text);
 }
 
 QString CMainFrame::statusPaneText(int pane) const {
@@ -591,14 +608,36 @@ void CMainFrame::ConnectSearch() {
     SetStatusPane(2, QmText::tr("検索文字：%1").arg(pattern));
     SetStatusPane(3, QString());
   });
-  connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) { SetStatusPane(1, path); });
+  connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) {
+    searchPath_ = path;
+    ShowSearchPath();
+  });
   connect(&search_, &SearchSession::fileFinished, this, [this](int32_t storeIndex, size_t firstNewHit) {
     resultPage_->AppendFileResult(storeIndex, firstNewHit);
   });
   connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { SetStatusPane(3, text); });
   connect(&search_, &SearchSession::failed, this, &CMainFrame::ShowMessage);
-  connect(&search_, &SearchSession::stateChanged, this, &CMainFrame::UpdateCommands);
+  connect(&search_, &SearchSession::stateChanged, this, [this] {
+    if (search_.IsActive()) ShowSearchPath();
+    UpdateCommands();
+  });
   connect(&search_, &SearchSession::ended, this, &CMainFrame::ShowSearchEnd);
+}
+
+void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
+  if (search_.IsActive()) return;
+  if (!usePluginCondition && context_.saveSettings) context_.saveSettings();
+  searchPath_.clear();
+  search_.Start(hooks, usePluginCondition);
+}
+
+void CMainFrame::ShowSearchPath() {
+  if (search_.phase() == SearchPhase::Paused) {
+    const QString paused = U("一時停止中（F5 で再開）");
+    SetStatusPane(1, searchPath_.isEmpty() ? paused : U("%1：%2").arg(paused, searchPath_));
+  } else {
+    SetStatusPane(1, searchPath_);
+  }
 }
 
 void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed) {
@@ -616,7 +655,7 @@ void CMainFrame::SearchAgain() {
   }
   const BuildResult built = BuildSearchPattern(*context_.condition);
   if (!built) {
-    ShowMessage(FromCodePage(built.message));
+    ShowMessage(QString::fromStdString(built.message));  // the program's own text, in UTF-8
     return;
   }
   StartSearch();
@@ -629,6 +668,14 @@ void CMainFrame::FindInFiles() {
   connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this] { StartSearch(); });
   dialog.exec();
   UpdateCommands();
+}
+
+void CMainFrame::ChoosePluginFolder() {
+  if (!context_.settings) return;
+  const QString chosen =
+      PickFolder(this, FromCodePage(context_.settings->PluginPath), U("プラグインﾌｫﾙﾀﾞ設定"), false);
+  if (chosen.isEmpty()) return;
+  context_.settings->PluginPath = ToCodePage(chosen);
 }
 
 void CMainFrame::ChangeFont() {

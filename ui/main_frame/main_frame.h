@@ -37,12 +37,14 @@ struct AppSettings;
 struct FrameContext {
   SearchCondition* condition = nullptr;  // the application-wide condition
   Profile* profile = nullptr;            // the settings file
-  const AppSettings* settings = nullptr;  // the copied result columns
+  AppSettings* settings = nullptr;  // the copied result columns, the plug-in folder
   // The shared text font of the result list and the editor views, and how it is replaced.
   std::function<QFont()> viewFont;
   std::function<void(const QFont&)> setViewFont;
   // The application's own commands (about, new, open, print setup) after the frame's.
   CommandTarget* application = nullptr;
+  // Writes every setting to the settings file.
+  std::function<void()> saveSettings;
 };
 
 class CMainFrame : public QMainWindow, public CommandTarget {
@@ -59,7 +61,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool Create();
 
   // Hooks are handed to the worker unchanged; a user's search has none.
-  void StartSearch(SearchHooks hooks = {}, bool usePluginCondition = false) { search_.Start(hooks, usePluginCondition); }
+  // A user's search writes the settings first, so that a crash or a kill later loses nothing of it.
+  void StartSearch(SearchHooks hooks = {}, bool usePluginCondition = false);
   // From StartSearch until its end has been shown.
   bool IsSearchActive() const { return search_.IsActive(); }
   SearchPhase searchPhase() const { return search_.phase(); }
@@ -125,6 +128,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   void FindInFiles();
   void SearchAgain();
+  void ChoosePluginFolder();
+  // Pane 1 while a search reads: the path, and whether the search is paused.
+  void ShowSearchPath();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
   void CloseAllWindows();
@@ -148,6 +154,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QTimer idleTimer_;
 
   SearchSession search_;
+  QString searchPath_;  // the newest path the search reported
   std::unique_ptr<ColumnWidthStore> columnWidths_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QStringList>
 #include <chrono>
 #include <new>
 #include <system_error>
@@ -24,6 +25,17 @@ constexpr int kDeliverBudgetMs = 15;
 uint32_t TickCount() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The search text with the switches that change what it matches, in short words: the pane is narrow.
+QString DescribedSearchText(const QString& text, const SearchCondition* condition) {
+  QStringList switches;
+  if (condition) {
+    if (condition->MachCase) switches << QString::fromUtf8("大/小区別");
+    if (condition->WholeWord) switches << QString::fromUtf8("単語");
+    if (condition->RegEx) switches << QString::fromUtf8("正規表現");
+  }
+  return switches.isEmpty() ? text : QString::fromUtf8("%1（%2）").arg(text, switches.join(QString::fromUtf8("、")));
 }
 
 }  // namespace
@@ -51,6 +63,7 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   if (!usePluginCondition) lastPluginCommand_ = 0;
   sink_->Discard();
   deliveries_.clear();
+  skippedFolders_.clear();
   endPending_ = false;
   emit starting();
 
@@ -64,6 +77,7 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   paused_ = false;
   stopping_ = false;
   startTick_ = TickCount();
+  pausedMs_ = 0;
 
   // The rows are gone already; the results they showed are freed away from this thread.
   starting_ = true;
@@ -109,9 +123,10 @@ void SearchSession::LaunchWorker() {
 }
 
 void SearchSession::Pause() {
-  if (!IsActive()) return;
+  if (!IsActive() || paused_) return;
   if (worker_) worker_->Pause();
   paused_ = true;
+  pausedTick_ = TickCount();
   emit stateChanged();
 }
 
@@ -119,6 +134,7 @@ void SearchSession::Resume() {
   if (!paused_) return;
   if (worker_) worker_->Resume();
   paused_ = false;
+  pausedMs_ += TickCount() - pausedTick_;
   emit stateChanged();
 }
 
@@ -127,6 +143,7 @@ void SearchSession::Stop() {
   if (paused_) {
     if (worker_) worker_->Resume();
     paused_ = false;
+    pausedMs_ += TickCount() - pausedTick_;
   }
   if (worker_) worker_->RequestStop();
   stopping_ = true;
@@ -151,9 +168,12 @@ void SearchSession::StopAndWait() {
 
 void SearchSession::OnSinkWake() {
   SinkBatch batch = sink_->Take();
-  if (batch.hasPattern) emit patternChanged(FromCodePage(batch.pattern));
+  if (batch.hasPattern) {
+    emit patternChanged(DescribedSearchText(FromCodePage(batch.pattern), IsActive() ? job_.condition : nullptr));
+  }
   if (batch.hasPath) emit pathChanged(FromCodePage(batch.path));
   deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
+  skippedFolders_.insert(skippedFolders_.end(), batch.skippedFolders.begin(), batch.skippedFolders.end());
   if (batch.hasEnd) {
     endPending_ = true;
     pendingEndFlags_ = batch.endFlags;
@@ -195,15 +215,22 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   const int32_t examined = store_.count();
   const HitCounts found = store_.pruneAndCount();
   const bool fileList = job_.condition && job_.condition->FileList != 0;
-  const auto seconds = static_cast<int32_t>((TickCount() - startTick_) / 1000u);
-  emit ended(endFlags, QString::fromStdString(SearchSummaryText(endFlags, fileList, examined, found, store_.skippedBinary())),
-             QString::fromStdString(ElapsedPaneText(seconds)));
+  const int32_t seconds = ElapsedSeconds();
+  // A typo in the folder list is told from an empty tree.
+  std::string summary = SearchSummaryText(endFlags, fileList, examined, found, store_.skippedBinary());
+  if (const std::string skipped = SkippedFoldersText(skippedFolders_); !skipped.empty()) summary += " " + skipped;
+  emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));
+}
+
+int32_t SearchSession::ElapsedSeconds() const {
+  const uint32_t now = paused_ ? pausedTick_ : TickCount();
+  return static_cast<int32_t>((now - startTick_ - pausedMs_) / 1000u);
 }
 
 void SearchSession::OnTimer() {
-  if (!IsActive()) return;
+  if (!IsActive() || paused_) return;  // paused: the time and the spinner stand still
   const QString kSpinner = QmText::tr("―＼｜／");
-  const std::string elapsed = ElapsedTimeText(static_cast<int32_t>((TickCount() - startTick_) / 1000u));
+  const std::string elapsed = ElapsedTimeText(ElapsedSeconds());
   const QString spinner = kSpinner.mid(spinnerStep_, 1);
   emit clockTicked(QmText::tr("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
   spinnerStep_ = (spinnerStep_ + 1) % static_cast<int>(kSpinner.size());

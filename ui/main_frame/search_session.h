@@ -32,6 +32,9 @@ class SearchSession final : public QObject {
 
   // Hooks are handed to the worker unchanged; a user's search has none. Refused while a search runs.
   void Start(SearchHooks hooks = {}, bool usePluginCondition = false);
+  // Threads that read files in the searches started from now on (0: one per core).
+  void SetThreads(int32_t threads) { job_.threads = threads; }
+  // Holds the worker; the elapsed time stands still until Resume.
   void Pause();
   void Resume();
   void Stop();
@@ -53,7 +56,8 @@ class SearchSession final : public QObject {
  signals:
   // Start: the views must let go of the old results now, before another thread frees them.
   void starting();
-  // The pattern text at the start of a search that reads lines.
+  // At the start of a search that reads lines: the search text as the user typed it, with the
+  // switches that change what it matches.
   void patternChanged(const QString& pattern);
   // The path being read (only the newest one is delivered).
   void pathChanged(const QString& path);
@@ -65,7 +69,8 @@ class SearchSession final : public QObject {
   void failed(const QString& message);
   // Whether a search is active, paused or stopping changed.
   void stateChanged();
-  // The end: the store is pruned to the files with hits; the summary and elapsed-time texts.
+  // The end: the store is pruned to the files with hits; the summary (which names the folders of
+  // the list that were missing or could not be read) and the elapsed-time text.
   void ended(int32_t endFlags, const QString& summary, const QString& elapsed);
 
  private:
@@ -74,6 +79,8 @@ class SearchSession final : public QObject {
   void LaunchWorker();
   void EndOfSearch(int32_t endFlags);
   void OnTimer();
+  // Seconds since the start, without the time spent paused.
+  int32_t ElapsedSeconds() const;
 
   SearchCondition& userCondition_;
   SearchCondition pluginCondition_;
@@ -87,10 +94,14 @@ class SearchSession final : public QObject {
   bool stopping_ = false;
   int lastPluginCommand_ = 0;
   uint32_t startTick_ = 0;
+  uint32_t pausedTick_ = 0;  // when the pause began
+  uint32_t pausedMs_ = 0;    // time spent paused before it
   QTimer clock_;
   int spinnerStep_ = 0;
   // Finished files taken from the sink and not yet delivered.
   std::deque<FileDelivery> deliveries_;
+  // Folders of the list the worker could not enter, in the list's order.
+  std::vector<SkippedFolder> skippedFolders_;
   bool endPending_ = false;
   int32_t pendingEndFlags_ = 0;
   bool deliverPosted_ = false;

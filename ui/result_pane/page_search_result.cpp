@@ -18,17 +18,24 @@
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/ui_text.h"
+#include "ui/result_pane/result_cell_delegate.h"
 
 namespace qm {
 
 CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidthStore* widthStore, QWidget* parent)
-    : QWidget(parent), widthStore_(widthStore), model_(new ResultRowModel(store, this)), list_(new QTableView(this)) {
+    : QWidget(parent),
+      widthStore_(widthStore),
+      model_(new ResultRowModel(store, this)),
+      list_(new QTableView(this)),
+      delegate_(new ResultCellDelegate(*model_, this)),
+      lastColumnWidth_(ResultRowModel::DefaultColumnWidth(ResultRowModel::kLineText)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(list_);
 
   list_->setObjectName(QStringLiteral("resultList"));
   list_->setModel(model_);
+  list_->setItemDelegate(delegate_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -55,6 +62,12 @@ CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidth
   UpdateRowHeight();
 
   connect(header, &QHeaderView::sectionClicked, this, &CPageSearchResult::SortByColumn);
+  connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+    if (fitting_) return;
+    if (column == ResultRowModel::kLineText) lastColumnWidth_ = size;
+    FitLastColumn();
+  });
+  list_->viewport()->installEventFilter(this);
   connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) OpenSelectedHit();
   });
@@ -91,20 +104,39 @@ void CPageSearchResult::UpdateRowHeight() {
   rows->setDefaultSectionSize(height);
 }
 
+void CPageSearchResult::SetMatchColor(const QColor& color) {
+  delegate_->SetMatchColor(color);
+  list_->viewport()->update();
+}
+
 std::vector<int32_t> CPageSearchResult::ColumnWidths() const {
   std::vector<int32_t> widths;
-  for (int column = 0; column < ResultRowModel::kColumnCount; ++column) {
+  for (int column = 0; column < ResultRowModel::kLineText; ++column) {
     widths.push_back(list_->horizontalHeader()->sectionSize(column));
   }
+  widths.push_back(lastColumnWidth_);
   return widths;
 }
 
 bool CPageSearchResult::SetColumnWidths(const std::vector<int32_t>& widths) {
   if (widths.size() != static_cast<size_t>(ResultRowModel::kColumnCount)) return false;
+  lastColumnWidth_ = std::max(0, widths.back());
   for (int column = 0; column < ResultRowModel::kColumnCount; ++column) {
     list_->horizontalHeader()->resizeSection(column, std::max(0, widths[static_cast<size_t>(column)]));
   }
+  FitLastColumn();
   return true;
+}
+
+void CPageSearchResult::FitLastColumn() {
+  QHeaderView* header = list_->horizontalHeader();
+  int others = 0;
+  for (int column = 0; column < ResultRowModel::kLineText; ++column) others += header->sectionSize(column);
+  const int width = std::max(lastColumnWidth_, list_->viewport()->width() - others);
+  if (header->sectionSize(ResultRowModel::kLineText) == width) return;
+  fitting_ = true;
+  header->resizeSection(ResultRowModel::kLineText, width);
+  fitting_ = false;
 }
 
 std::vector<int32_t> CPageSearchResult::SelectedRows() const {
@@ -211,6 +243,7 @@ bool CPageSearchResult::OnUpdateCommand(int id, CommandState& state) {
 }
 
 bool CPageSearchResult::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) FitLastColumn();
   if (watched == list_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool copy = key->matches(QKeySequence::Copy);

@@ -20,6 +20,8 @@ class QTableView;
 
 namespace qm {
 
+class ResultCellDelegate;
+
 // Where the list keeps its column widths; the frame implements it over section "ListCtrls".
 class ColumnWidthStore {
  public:
@@ -48,13 +50,16 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   // Call after the store's pruneAndCount(): the rows find their entries again.
   void Remap();
   void ApplyFont(const QFont& font);
+  // The background of the matches in the line texts (the editor's match colour).
+  void SetMatchColor(const QColor& color);
   // The copy switches: fixed, or asked at every copy (the options sheet changes them in place).
   void SetCopyColumns(const CopyColumns& columns) {
     copyColumns_ = [columns] { return columns; };
   }
   void SetCopyColumnsSource(std::function<CopyColumns()> source) { copyColumns_ = std::move(source); }
 
-  // Widths of the four columns; SetColumnWidths ignores a list of another length.
+  // Widths of the four columns; SetColumnWidths ignores a list of another length. The last
+  // column is shown at least as wide as the room the others leave; its own width is the one kept.
   std::vector<int32_t> ColumnWidths() const;
   bool SetColumnWidths(const std::vector<int32_t>& widths);
 
@@ -72,6 +77,7 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
 
   QTableView* list() const { return list_; }
   ResultRowModel* model() const { return model_; }
+  ResultCellDelegate* delegate() const { return delegate_; }
 
  signals:
   // Folder and name are bytes of the system code page; folder is empty for an unsaved document,
@@ -89,10 +95,15 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   std::vector<int32_t> SelectedRows() const;
   void PutOnClipboard(const std::string& text);
   void UpdateRowHeight();
+  // Widens the last column to the list's right edge, or back to its own width.
+  void FitLastColumn();
 
   ColumnWidthStore* widthStore_;
   ResultRowModel* model_;
   QTableView* list_;
+  ResultCellDelegate* delegate_;
+  int lastColumnWidth_;
+  bool fitting_ = false;
   std::function<CopyColumns()> copyColumns_ = [] { return CopyColumns{}; };
   int sortColumn_ = -1;
   bool ascending_ = true;

@@ -232,16 +232,54 @@ void ResultRowModel::Remap() {
   if (!rows_.empty()) emit dataChanged(index(0, kLineText), index(rowCount() - 1, kLineText), {Qt::DisplayRole});
 }
 
-std::string_view ResultRowModel::HitText(const std::vector<FileResult>& entries, const Row& row) const {
+std::optional<LineHitView> ResultRowModel::HitOf(const std::vector<FileResult>& entries, const Row& row) const {
   const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
-  if (row.hit < 0 || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return {};
+  if (row.hit < 0 || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return std::nullopt;
   const FileResult& entry = entries[static_cast<size_t>(slot.storeIndex)];
-  if (entry.hits.empty() || entry.name != slot.name || entry.folder != slot.folder) return {};
+  if (entry.hits.empty() || entry.name != slot.name || entry.folder != slot.folder) return std::nullopt;
   // The editor drops a hit whose line changed since the search: the later hits move down.
   for (size_t j = std::min(static_cast<size_t>(row.hit), entry.hits.size() - 1) + 1; j-- > 0;) {
-    if (entry.hits[j].line == row.line) return entry.hits[j].text;
+    if (entry.hits[j].line == row.line) return entry.hits[j];
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string_view ResultRowModel::HitText(const std::vector<FileResult>& entries, const Row& row) const {
+  const std::optional<LineHitView> hit = HitOf(entries, row);
+  return hit ? hit->text : std::string_view();
+}
+
+ResultRowModel::MarkedText ResultRowModel::MarkedLineText(int row) const {
+  MarkedText out;
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return out;
+  store_.read([&](const std::vector<FileResult>& entries) {
+    const std::optional<LineHitView> hit = HitOf(entries, rows_[static_cast<size_t>(row)]);
+    if (!hit) return;
+    std::string_view text = hit->text;
+    if (text.size() > kDisplayBytes) text = text.substr(0, SnapToCharStart(text, kDisplayBytes));
+    SpanList spans(hit->spans.begin(), hit->spans.end());
+    std::sort(spans.begin(), spans.end(), [](const MatchSpan& a, const MatchSpan& b) { return a.offset < b.offset; });
+    // Converted piece by piece between character starts, so each mark lands on whole characters.
+    size_t done = 0;
+    const auto convertUpTo = [&](size_t target) {
+      size_t end = done;
+      while (end < target) end = CharNext(text, end);
+      if (end > done) out.text += FromCodePage(text.substr(done, end - done));
+      done = end;
+    };
+    for (const MatchSpan& span : spans) {
+      if (span.offset < 0 || span.length <= 0) continue;
+      const size_t begin = std::min(static_cast<size_t>(span.offset), text.size());
+      const size_t end = std::min(begin + static_cast<size_t>(span.length), text.size());
+      if (end <= done) continue;  // within a mark already made
+      convertUpTo(begin);
+      const qsizetype start = out.text.size();
+      convertUpTo(end);
+      if (out.text.size() > start) out.marks.emplace_back(start, out.text.size() - start);
+    }
+    convertUpTo(text.size());
+  });
+  return out;
 }
 
 void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Row& row, bool head, int column,
@@ -365,10 +403,7 @@ std::string ResultRowModel::CopyText(std::span<const int32_t> rows, const CopyCo
         AppendCell(entries, row, head, column, out);
         out += '\t';
       }
-      if (out.size() > start) {
-        out.back() = '\r';
-        out += '\n';
-      }
+      if (out.size() > start) out.back() = '\n';  // the line end of this platform's terminals and editors
     }
   });
   return out;

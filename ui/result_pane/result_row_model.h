@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -65,8 +66,16 @@ class ResultRowModel final : public QAbstractTableModel {
   void Sort(int column, bool ascending);
 
   RowTarget Target(int row) const;
+
+  // The shown text of a row's line with the places of its matches, in the text's own positions:
+  // (start, length) pairs in order, each mark starting and ending on a character.
+  struct MarkedText {
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> marks;
+  };
+  MarkedText MarkedLineText(int row) const;
   // The copy text of the given rows (ascending row numbers) in the code page: the chosen columns,
-  // each followed by a tab, the last tab of a line replaced by CR LF; empty lines are dropped. A
+  // each followed by a tab, the last tab of a line replaced by LF; empty lines are dropped. A
   // line leaves folder and name empty only when the line copied before it is of the same file.
   std::string CopyText(std::span<const int32_t> rows, const CopyColumns& columns) const;
 
@@ -97,7 +106,8 @@ class ResultRowModel final : public QAbstractTableModel {
   // The row shows folder, name and icon: the row above it is of another file.
   bool IsHead(size_t row) const { return row == 0 || rows_[row - 1].slot != rows_[row].slot; }
 
-  // The hit text of a row, or nothing when its entry or hit is gone. Call under the store lock.
+  // The hit of a row, or none when its entry or hit is gone. Call under the store lock.
+  std::optional<LineHitView> HitOf(const std::vector<FileResult>& entries, const Row& row) const;
   std::string_view HitText(const std::vector<FileResult>& entries, const Row& row) const;
   void AppendCell(const std::vector<FileResult>& entries, const Row& row, bool head, int column,
                   std::string& out) const;

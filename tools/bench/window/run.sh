@@ -7,7 +7,7 @@
 #
 # Figures: median wall time of each (after one warm-up run), the ratio window/find (the goal is
 # at most 1.2), and the longest time the window's event loop went without answering (the goal is
-# at most 100 ms). The kernel tree is unpacked by tools/bench/engine/run.sh, which this script
+# at most 100 ms); last the window's memory after a search of "static" (764 000 hit lines). The kernel tree is unpacked by tools/bench/engine/run.sh, which this script
 # calls once when the tree is missing. Slow (minutes); not part of the test command.
 set -euo pipefail
 
@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --text) text="$2"; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -77,3 +77,7 @@ if [ ! -f "$million/done" ]; then
   touch "$million/done"
 fi
 "$window_bin" --runs 2 --masks "*.txt" "hit" "$million" | sed 's/^/window: /'
+
+echo
+echo "== memory: \"static\" over the kernel sources, every file =="
+"$window_bin" --runs 1 "static" "$tree" | sed 's/^/window: /'

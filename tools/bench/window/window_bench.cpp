@@ -1,17 +1,21 @@
 // One search through the main window, timed from the search command to the summary, while a
 // fast timer measures how long the window's event loop goes without answering.
 //
-//   window_bench [--runs N] [--match-case] [--masks LIST] TEXT FOLDER
+//   window_bench [--runs N] [--threads N] [--match-case] [--masks LIST] TEXT FOLDER
 //
 // Prints per run: the wall time, the rows in the result list, the summary, the longest gap
 // between two timer ticks (the longest the window did not answer) and how many gaps exceeded
-// 100 ms. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// 100 ms; then the resident memory of the process idle (before the first search) and after the
+// last, against the goal: idle + twice the bytes of the hit lines' text + 16 bytes a row.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +31,21 @@
 
 namespace {
 
+// VmRSS of this process in bytes.
+long long ResidentBytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long long kb = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmRSS: %lld kB", &kb) == 1) break;
+  std::fclose(status);
+  return kb * 1024;
+}
+
 struct Options {
   int runs = 3;
+  int threads = -1;  // the setting's
   bool matchCase = false;
   std::string masks;
   std::string text;
@@ -41,6 +58,8 @@ bool Parse(int argc, char** argv, Options& options) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
       options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--threads" && i + 1 < argc) {
+      options.threads = std::max(0, std::atoi(argv[++i]));
     } else if (argument == "--match-case") {
       options.matchCase = true;
     } else if (argument == "--masks" && i + 1 < argc) {
@@ -99,7 +118,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: window_bench [--runs N] [--match-case] [--masks LIST] TEXT FOLDER\n");
+    std::fprintf(stderr, "usage: window_bench [--runs N] [--threads N] [--match-case] [--masks LIST] TEXT FOLDER\n");
     return 2;
   }
   QApplication application(argc, argv);
@@ -118,6 +137,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   qm::CMainFrame& frame = *app.mainFrame();
+  if (options.threads >= 0) frame.searchSession().SetThreads(options.threads);
+  QCoreApplication::processEvents();
+  malloc_trim(0);
+  const long long idle = ResidentBytes();
 
   std::vector<qint64> times;
   qint64 worstGap = 0;
@@ -132,6 +155,20 @@ int main(int argc, char** argv) {
     worstGap = std::max(worstGap, result.longestGapMs);
     worstOver += result.gapsOver100;
   }
+  // What the results hold: the text of every hit line, and the rows of the list.
+  long long textBytes = 0;
+  frame.store().read([&](const std::vector<qm::FileResult>& entries) {
+    for (const qm::FileResult& entry : entries) textBytes += static_cast<long long>(entry.hits.textBytes());
+  });
+  malloc_trim(0);  // what the search freed goes back, as it would in time
+  const long long after = ResidentBytes();
+  const long long rows = frame.resultPage()->model()->rowCount();
+  const long long goal = idle + 2 * textBytes + 16 * rows;
+  const double mb = 1024.0 * 1024.0;
+  std::printf("memory: idle %.1f MB, after the search %.1f MB (%.0f bytes a row beyond idle); %lld rows, hit text "
+              "%.1f MB; goal at most %.1f MB: %s\n",
+              idle / mb, after / mb, rows > 0 ? static_cast<double>(after - idle) / static_cast<double>(rows) : 0.0,
+              rows, textBytes / mb, goal / mb, after <= goal ? "met" : "NOT met");
   std::sort(times.begin(), times.end());
   std::printf("median %lld ms; longest event-loop gap of all runs %lld ms; gaps over 100 ms: %d\n",
               static_cast<long long>(times[times.size() / 2]), static_cast<long long>(worstGap), worstOver);

@@ -1,0 +1,141 @@
+#include "engine/folder_walk.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "engine/file_filter.h"
+#include "engine/text_util.h"
+
+namespace qm {
+
+std::atomic<int> FolderHandle::open_{0};
+
+FolderHandle::FolderHandle(int fd) : fd_(fd) { open_.fetch_add(1, std::memory_order_relaxed); }
+
+FolderHandle::~FolderHandle() {
+  if (fd_ >= 0) close(fd_);
+  open_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool FolderChain::Holds(const FileIdentity& other) const {
+  for (const FolderChain* link = this; link != nullptr; link = link->parent.get())
+    if (link->identity == other) return true;
+  return false;
+}
+
+bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
+                    const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                    FolderListing& listing, GitIgnoreRules* gitIgnore) {
+  // One opening of the folder serves its identity, its listing and the opening of its files.
+  const int fd = OpenFolder(fsFolder);
+  if (fd < 0) {
+    listing.error = errno;
+    return false;
+  }
+  listing.handle = std::make_shared<const FolderHandle>(fd);
+  if (!GetFolderIdentity(fd, listing.identity)) {
+    listing.error = errno;
+    return false;
+  }
+  const bool everyName = maskText.empty() || maskText == "*.*";
+  const GitIgnoreRules::Folder ignore = gitIgnore != nullptr ? gitIgnore->ForFolder(fsFolder) : GitIgnoreRules::Folder();
+  std::vector<std::string>* folders = condition.SubDir ? &listing.subFolders : nullptr;
+  const bool listed = ListDirectoryAt(fd, [&](std::string_view name, EntryKind kind) {
+    if (!control.Checkpoint()) {
+      listing.stopped = true;
+      return false;
+    }
+    if (ignore.any() && kind != EntryKind::Special && ignore.IsIgnored(name)) return true;
+    if (kind == EntryKind::Folder) {
+      if (folders != nullptr) folders->emplace_back(name);
+    } else if (kind == EntryKind::File) {
+      std::string entry(name);
+      if (everyName || MatchFileName(condition, hooks, folder, entry)) listing.files.push_back(std::move(entry));
+    }
+    return true;
+  });
+  if (!listed) {
+    listing.error = errno;
+    return false;
+  }
+  if (listing.stopped) return true;  // what a stopped listing has is never used
+  if (folders != nullptr) SortNames(*folders);
+  SortNames(listing.files);
+  return true;
+}
+
+FolderWalk::FolderWalk(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
+                       std::string baseFolder, FolderLister* lister)
+    : condition_(condition),
+      hooks_(hooks),
+      control_(control),
+      baseFolder_(std::move(baseFolder)),
+      lister_(lister),
+      gitIgnore_(condition.GitIgnore && lister == nullptr ? std::make_unique<GitIgnoreRules>() : nullptr) {}
+
+void FolderWalk::WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield) {
+  for (const std::string& folder : SplitList(folderList, ';')) {
+    if (!control_.Checkpoint()) return;
+    if (!WalkFolder(folder, ResolveFolder(folder, baseFolder_), maskText, yield, true)) return;
+  }
+}
+
+namespace {
+
+// Why a folder of the list could not be entered, from the error of its opening.
+SkippedFolder WhySkipped(const std::string& folder, const std::string& fsFolder, int error) {
+  FileInfo info;
+  if (!GetFileInfo(fsFolder, info)) {
+    const int statError = errno;
+    const bool missing = statError == ENOENT || statError == ENOTDIR || statError == ELOOP;
+    return SkippedFolder{folder, missing ? SkippedFolder::Reason::Missing : SkippedFolder::Reason::Unreadable,
+                         statError};
+  }
+  if (info.kind != EntryKind::Folder) return SkippedFolder{folder, SkippedFolder::Reason::NotAFolder, 0};
+  return SkippedFolder{folder, SkippedFolder::Reason::Unreadable, error};
+}
+
+}  // namespace
+
+bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                            const Yield& yield, bool listed) {
+  if (!control_.Checkpoint()) return true;
+  FolderListing listing;
+  const bool opened = lister_ != nullptr
+                          ? lister_->Take(folder, fsFolder, listing)
+                          : ListFolderOnce(condition_, hooks_, control_, folder, fsFolder, maskText, listing,
+                                           gitIgnore_.get());
+  if (!opened) {
+    if (!listed || !control_.Checkpoint()) return true;
+    auto skipped = std::make_shared<const SkippedFolder>(WhySkipped(folder, fsFolder, listing.error));
+    return yield(WorkItem{WorkItem::Kind::FolderSkipped, nullptr, nullptr, {}, std::move(skipped)});
+  }
+  // A folder already on the path we came down (a link back up) would make the walk endless.
+  if (chain_ != nullptr && chain_->Holds(listing.identity)) return true;
+  auto chain = std::make_shared<const FolderChain>(FolderChain{listing.identity, chain_});
+  struct RestoreChain {
+    std::shared_ptr<const FolderChain>& chain;
+    std::shared_ptr<const FolderChain> parent;
+    ~RestoreChain() { chain = std::move(parent); }
+  } restore{chain_, chain_};
+  chain_ = chain;
+  if (listing.stopped || !control_.Checkpoint()) return true;
+  if (lister_ != nullptr && !listing.subFolders.empty()) lister_->Ahead(folder, fsFolder, listing.subFolders, chain);
+
+  auto walked = std::make_shared<const WalkedFolder>(WalkedFolder{folder, fsFolder});
+  for (std::string& name : listing.files) {
+    if (!control_.Checkpoint()) return true;
+    if (!yield(WorkItem{WorkItem::Kind::File, walked, listing.handle, std::move(name), nullptr})) return false;
+  }
+  listing.handle.reset();  // the items hold it as long as they need it
+  for (const std::string& name : listing.subFolders) {
+    if (!control_.Checkpoint()) return true;
+    if (!WalkFolder(JoinPath(folder, name), JoinPath(fsFolder, name), maskText, yield)) return false;
+  }
+  if (control_.Checkpoint() && !yield(WorkItem{WorkItem::Kind::FolderDone, walked, nullptr, {}, nullptr})) return false;
+  return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,111 @@
+// The folder walk of a search: lists and sorts folders depth-first and yields, in walk order,
+// the files to examine and the folders that are done. It reads no file; whoever receives the
+// items may examine them on other threads.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/git_ignore.h"
+#include "engine/search_condition.h"
+#include "engine/search_control.h"
+#include "engine/search_job.h"
+#include "platform/file_system.h"
+
+namespace qm {
+
+// A folder as the walk reached it: the text results show and the text the file system takes.
+struct WalkedFolder {
+  std::string folder;
+  std::string fsFolder;
+};
+
+// The open folder, to open its files by name; closed with the last item that holds it.
+class FolderHandle {
+ public:
+  explicit FolderHandle(int fd);
+  ~FolderHandle();
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  int fd() const { return fd_; }
+  // How many are open in the process, for a walk that must not run out of descriptors.
+  static int open() { return open_.load(std::memory_order_relaxed); }
+
+ private:
+  int fd_;
+  static std::atomic<int> open_;
+};
+
+struct WorkItem {
+  // FolderSkipped: a folder of the folder list that could not be entered.
+  enum class Kind { File, FolderDone, FolderSkipped };
+  Kind kind = Kind::File;
+  std::shared_ptr<const WalkedFolder> folder;
+  std::shared_ptr<const FolderHandle> handle;  // File only; may be dropped once the file is open
+  std::string name;                            // File only
+  std::shared_ptr<const SkippedFolder> skipped;  // FolderSkipped only
+};
+
+// The folders above one, by identity, against link cycles.
+struct FolderChain {
+  FileIdentity identity;
+  std::shared_ptr<const FolderChain> parent;
+  bool Holds(const FileIdentity& other) const;
+};
+
+// One folder opened and listed.
+struct FolderListing {
+  std::shared_ptr<const FolderHandle> handle;
+  FileIdentity identity;
+  std::vector<std::string> subFolders;  // sorted; only when sub-folders are searched
+  std::vector<std::string> files;       // sorted; those that pass the masks
+  bool stopped = false;                 // a stop came during the listing: the lists are partial
+  int error = 0;                        // errno when the folder could not be opened or listed
+};
+
+// Opens and lists one folder; false when it cannot be opened or listed. gitIgnore (null unless
+// the condition's GitIgnore is on) leaves out what git ignores there.
+bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
+                    const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                    FolderListing& listing, GitIgnoreRules* gitIgnore = nullptr);
+
+// Where the walk gets its listings from; a pool of threads may list folders ahead of the walk.
+class FolderLister {
+ public:
+  virtual ~FolderLister() = default;
+  // The listing of the folder the walk enters; false when it cannot be listed.
+  virtual bool Take(const std::string& folder, const std::string& fsFolder, FolderListing& listing) = 0;
+  // The sub-folders the walk will enter, in order, below the folder at the end of chain.
+  virtual void Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+                     const std::shared_ptr<const FolderChain>& chain) = 0;
+};
+
+class FolderWalk {
+ public:
+  // yield receives every item in walk order; returning false ends the walk.
+  using Yield = std::function<bool(WorkItem&&)>;
+  // lister: null lists each folder on the walking thread.
+  FolderWalk(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
+             std::string baseFolder, FolderLister* lister = nullptr);
+
+  void WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield);
+
+ private:
+  // False once the receiver ended the walk. A folder of the list itself (listed) that cannot be
+  // entered is yielded as skipped.
+  bool WalkFolder(const std::string& folder, const std::string& fsFolder, const std::string& maskText,
+                  const Yield& yield, bool listed = false);
+
+  const SearchCondition& condition_;
+  SearchHooks hooks_;
+  SearchControl& control_;
+  std::string baseFolder_;
+  FolderLister* lister_;
+  std::unique_ptr<GitIgnoreRules> gitIgnore_;  // while the condition asks for git's rules
+  std::shared_ptr<const FolderChain> chain_;  // the folders on the current path
+};
+
+}  // namespace qm

@@ -1,0 +1,453 @@
+#include "engine/parallel_walk.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/folder_walk.h"
+#include "engine/search_run.h"
+#include "engine/text_util.h"
+
+namespace qm {
+namespace {
+
+// Items walked but not yet handed over (a power of two): enough for every reader to keep busy
+// while one of them reads a file of many megabytes that the hand-over waits for. The ring grows
+// in chunks as the walk first needs them, so a small search does not pay for all of it.
+constexpr uint64_t kRing = 65536;
+constexpr uint64_t kChunk = 1024;
+// Folders held open for the items in the ring: far below the descriptor limit.
+constexpr int kMaxOpenFolders = 384;
+// Folders listed ahead of the walk (each holds its folder open).
+constexpr size_t kMaxListingsAhead = 128;
+// Hit lines read ahead of the hand-over. Past it only the file next in line is read on, so a file
+// with a million hits, or one that takes long, cannot make the others pile up without limit.
+constexpr size_t kPendingBytesCap = size_t{64} << 20;
+// Items one reader takes at a time: one, since the next to hand over must never wait behind the
+// others of a reader's run.
+constexpr uint64_t kMostAtOnce = 1;
+// About 20-50 microseconds of watching for work before a thread sleeps.
+constexpr int kIdleSpins = 2000;
+// Sleeps recheck the stop request this often, so that a stop never waits for a wake-up.
+constexpr auto kStopPoll = std::chrono::milliseconds(20);
+// Rare waits (a full ring, too much read ahead) look again this often.
+constexpr auto kRarePoll = std::chrono::microseconds(200);
+
+// A wait that watches: a pause of the processor, and now and then the processor handed to a thread
+// that has work (on a busy machine, the walk).
+inline void Relax(int spin) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (spin % 32 != 31) return __builtin_ia32_pause();
+#endif
+  std::this_thread::yield();
+}
+
+// The walk hands its items to the readers and the hand-over through a ring without a lock: the
+// walk alone writes new items, a reader claims a run of them with one atomic step, marks each it
+// has read, and the hand-over takes the marked ones from the front. Locks remain only for the
+// folders listed ahead and for sleeping.
+class ParallelWalk final : public FolderLister {
+ public:
+  ParallelWalk(const SearchJob& job, const SearchCondition& condition, SearchControl& control,
+               ResultHandOver& handOver)
+      : job_(job),
+        condition_(condition),
+        control_(control),
+        handOver_(handOver),
+        gitIgnore_(condition.GitIgnore ? std::make_unique<GitIgnoreRules>() : nullptr) {}
+
+  bool Run(int readers);
+
+  bool Take(const std::string& folder, const std::string& fsFolder, FolderListing& listing) override;
+  void Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+             const std::shared_ptr<const FolderChain>& chain) override;
+
+ private:
+  struct Slot {
+    WorkItem item;
+    // Written by the reader before it marks the slot, read by the hand-over after it saw the mark.
+    bool passed = false;
+    bool binary = false;  // left out unread as binary
+    HitLines hits;
+    size_t bytes = 0;  // of hits, counted in pendingBytes_
+    std::atomic<uint64_t> readMark{0};  // item number + 1 once read (or nothing to read)
+  };
+
+  // A folder listed ahead of the walk by a reader.
+  struct PendingListing {
+    enum class State { Queued, Listing, Ready, Abandoned };
+    State state = State::Queued;
+    std::string folder;
+    std::string fsFolder;
+    std::shared_ptr<const FolderChain> chain;  // of its parent
+    bool listed = false;
+    FolderListing listing;
+  };
+
+  // Holds a reader that has run too far ahead between the blocks of its file.
+  class Gate final : public ScanGate {
+   public:
+    Gate(ParallelWalk& walk, Slot& slot, uint64_t sequence) : walk_(walk), slot_(slot), sequence_(sequence) {}
+    bool BeforeBlock(const HitLines& hits) override {
+      const size_t grown = hits.memoryBytes() - counted_;
+      counted_ = hits.memoryBytes();
+      if (grown > 0) {
+        slot_.bytes += grown;
+        walk_.pendingBytes_.fetch_add(grown);
+        walk_.HoldWhileTooFarAhead(sequence_);
+      }
+      return !walk_.Quitting();
+    }
+    size_t counted() const { return counted_; }
+
+   private:
+    ParallelWalk& walk_;
+    Slot& slot_;
+    uint64_t sequence_;
+    size_t counted_ = 0;
+  };
+
+  bool Quitting() const { return quit_.load() || control_.stopRequested(); }
+  void HoldWhileTooFarAhead(uint64_t sequence) {
+    while (pendingBytes_.load() > kPendingBytesCap && first_.load() != sequence && !Quitting())
+      std::this_thread::sleep_for(kRarePoll);
+  }
+  void Walk();
+  bool Publish(std::vector<WorkItem>& batch);
+  void WakeReaders(bool all);
+  void Read();
+  bool TakeListingTask(std::shared_ptr<PendingListing>& task);
+  void ListAhead(PendingListing& task);
+  void ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits);
+  void MarkRead(Slot& slot, uint64_t sequence);
+  void HandOver();
+  bool FrontIsRead(uint64_t front);
+  void WaitForFront(uint64_t front);
+
+  const SearchJob& job_;
+  const SearchCondition& condition_;
+  SearchControl& control_;
+  ResultHandOver& handOver_;
+  std::unique_ptr<GitIgnoreRules> gitIgnore_;  // shared by the readers that list ahead
+  uint64_t readers_ = 1;
+
+  Slot& At(uint64_t sequence) { return chunks_[(sequence % kRing) / kChunk][sequence % kChunk]; }
+  std::unique_ptr<Slot[]> chunks_[kRing / kChunk];  // made by the walk before it publishes into them
+  std::atomic<uint64_t> published_{0};   // items [first_, published_) are in the ring
+  std::atomic<uint64_t> nextToRead_{0};  // the first item no reader has claimed
+  std::atomic<uint64_t> first_{0};       // the next item to hand over
+  std::atomic<size_t> pendingBytes_{0};
+  std::atomic<bool> walkEnded_{false};
+  std::atomic<bool> quit_{false};
+
+  // Readers with nothing to do sleep here.
+  std::mutex idleMutex_;
+  std::condition_variable idle_;
+  std::atomic<int> idleReaders_{0};
+  // The hand-over sleeps here while the item in front is being read.
+  std::mutex frontMutex_;
+  std::condition_variable frontRead_;
+  std::atomic<bool> handOverWaits_{false};
+
+  // Listings ahead of the walk, by the folder's file-system text; a stack of those to list, so
+  // that the first sub-folder of the newest listing comes first, as the walk will want it.
+  std::mutex listMutex_;
+  std::unordered_map<std::string, std::shared_ptr<PendingListing>> listings_;
+  std::vector<std::shared_ptr<PendingListing>> toList_;
+  std::atomic<size_t> listingsQueued_{0};
+};
+
+bool ParallelWalk::Run(int readers) {
+  std::vector<std::thread> threads;
+  readers_ = static_cast<uint64_t>(readers);
+  try {
+    threads.emplace_back([this] { Walk(); });
+    for (int i = 0; i < readers; ++i) threads.emplace_back([this] { Read(); });
+  } catch (const std::system_error&) {
+    if (threads.size() < 2) {  // no reader: the caller walks in order instead
+      quit_.store(true);
+      for (std::thread& thread : threads) thread.join();
+      return false;
+    }
+  }
+  HandOver();
+  quit_.store(true);
+  WakeReaders(true);
+  for (std::thread& thread : threads) thread.join();
+  return true;
+}
+
+// ---- the walk ----
+
+bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, FolderListing& listing) {
+  std::unique_lock<std::mutex> lock(listMutex_);
+  const auto found = listings_.find(fsFolder);
+  if (found != listings_.end()) {
+    const std::shared_ptr<PendingListing> task = found->second;
+    listings_.erase(found);
+    if (task->state == PendingListing::State::Ready) {
+      listing = std::move(task->listing);
+      return task->listed;
+    }
+    // Not listed yet: listing it here is quicker than waiting for a reader that may not even run
+    // now; the reader's listing goes unused.
+    task->state = PendingListing::State::Abandoned;
+  }
+  lock.unlock();
+  return ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing,
+                        gitIgnore_.get());
+}
+
+void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+                         const std::shared_ptr<const FolderChain>& chain) {
+  {
+    std::lock_guard<std::mutex> guard(listMutex_);
+    if (listings_.size() >= kMaxListingsAhead) return;
+    const size_t count = std::min(names.size(), kMaxListingsAhead - listings_.size());
+    for (size_t i = count; i-- > 0;) {
+      std::string key = JoinPath(fsFolder, names[i]);
+      if (listings_.count(key) != 0) continue;
+      auto task = std::make_shared<PendingListing>();
+      task->folder = JoinPath(folder, names[i]);
+      task->fsFolder = key;
+      task->chain = chain;
+      listings_.emplace(std::move(key), task);
+      toList_.push_back(std::move(task));
+    }
+    listingsQueued_.store(toList_.size());
+  }
+  WakeReaders(false);
+}
+
+bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
+  uint64_t sequence = published_.load();
+  for (WorkItem& item : batch) {
+    // Room in the ring, and descriptors to spare: both come back as the hand-over goes on.
+    while ((sequence - first_.load() >= kRing || FolderHandle::open() > kMaxOpenFolders) && !Quitting())
+      std::this_thread::sleep_for(kRarePoll);
+    if (Quitting()) return false;
+    std::unique_ptr<Slot[]>& chunk = chunks_[(sequence % kRing) / kChunk];
+    if (chunk == nullptr) chunk.reset(new Slot[kChunk]);
+    Slot& slot = At(sequence);
+    slot.item = std::move(item);
+    slot.passed = false;
+    slot.hits.clear();
+    slot.bytes = 0;
+    ++sequence;
+  }
+  batch.clear();
+  published_.store(sequence);
+  WakeReaders(false);
+  return true;
+}
+
+void ParallelWalk::WakeReaders(bool all) {
+  if (!all && idleReaders_.load() == 0) return;
+  { std::lock_guard<std::mutex> guard(idleMutex_); }
+  if (all) idle_.notify_all();
+  else idle_.notify_one();  // it passes the wake-up on while there is more than it takes
+}
+
+void ParallelWalk::Walk() {
+  FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, condition_.SubDir ? this : nullptr);
+  std::vector<WorkItem> batch;
+  constexpr size_t kBatch = 64;
+  walk.WalkFolderList(condition_.folders(), condition_.masks(), [&](WorkItem&& item) {
+    batch.push_back(std::move(item));
+    // Smaller batches while readers wait for work.
+    if (batch.size() >= kBatch || (batch.size() >= 4 && idleReaders_.load(std::memory_order_relaxed) > 0))
+      return Publish(batch);
+    return true;
+  });
+  Publish(batch);
+  walkEnded_.store(true);
+  WakeReaders(true);
+  { std::lock_guard<std::mutex> guard(frontMutex_); }
+  frontRead_.notify_one();
+}
+
+// ---- the readers ----
+
+bool ParallelWalk::TakeListingTask(std::shared_ptr<PendingListing>& task) {
+  if (listingsQueued_.load() == 0) return false;
+  std::lock_guard<std::mutex> guard(listMutex_);
+  while (!toList_.empty()) {
+    task = std::move(toList_.back());
+    toList_.pop_back();
+    if (task->state == PendingListing::State::Queued) break;
+    task.reset();
+  }
+  listingsQueued_.store(toList_.size());
+  if (task == nullptr) return false;
+  task->state = PendingListing::State::Listing;
+  return true;
+}
+
+void ParallelWalk::ListAhead(PendingListing& task) {
+  FolderListing listing;
+  const bool listed =
+      ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing,
+                     gitIgnore_.get());
+  // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
+  if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
+    Ahead(task.folder, task.fsFolder, listing.subFolders,
+          std::make_shared<const FolderChain>(FolderChain{listing.identity, task.chain}));
+  }
+  std::lock_guard<std::mutex> guard(listMutex_);
+  if (task.state != PendingListing::State::Listing) return;  // the walk listed it itself meanwhile
+  task.listed = listed;
+  task.listing = std::move(listing);
+  task.state = PendingListing::State::Ready;
+}
+
+void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits) {
+  static const std::string noPath;  // only a file hook sees the path, and hooked searches never come here
+  WorkItem& item = slot.item;
+  // A folder's end or a skipped folder has nothing to read; it is marked by its reader all the
+  // same, since the slot may be handed over and filled again as soon as it is marked.
+  if (item.kind != WorkItem::Kind::File) return MarkRead(slot, sequence);
+  const bool passed = examiner.Passes(item);
+  Gate gate(*this, slot, sequence);
+  hits.clear();
+  slot.binary = passed && !condition_.FileList && examiner.Read(item, noPath, hits, &gate);
+  item.handle.reset();  // the folder may close once its last file is open
+  // The reader keeps its room for the next file; what waits for the hand-over takes no more
+  // than its lines need.
+  slot.hits = hits.Compact();
+  hits.clear();
+  const size_t rest = slot.hits.memoryBytes() - gate.counted();
+  slot.passed = passed;
+  slot.bytes += rest;
+  pendingBytes_.fetch_add(rest);
+  MarkRead(slot, sequence);
+}
+
+void ParallelWalk::MarkRead(Slot& slot, uint64_t sequence) {
+  slot.readMark.store(sequence + 1);
+  // The hand-over looks at the mark again after it said it waits: one of the two sees the other.
+  if (handOverWaits_.load() && sequence == first_.load()) {
+    { std::lock_guard<std::mutex> guard(frontMutex_); }
+    frontRead_.notify_one();
+  }
+}
+
+void ParallelWalk::Read() {
+  FileExaminer examiner(condition_, job_.hooks, control_);
+  HitLines hits;
+  for (;;) {
+    if (Quitting()) return;
+    // Listings first: the walk waits for them, and everything waits for the walk.
+    std::shared_ptr<PendingListing> task;
+    if (TakeListingTask(task)) {
+      if (listingsQueued_.load() > 0) WakeReaders(false);
+      if (!control_.Checkpoint()) return;
+      ListAhead(*task);
+      continue;
+    }
+    uint64_t from = nextToRead_.load();
+    const uint64_t end = published_.load();
+    if (from < end) {
+      if (from != first_.load() && pendingBytes_.load() >= kPendingBytesCap) {
+        HoldWhileTooFarAhead(from);
+        continue;
+      }
+      // Several at once when there are plenty, to meet the others less often.
+      const uint64_t count = std::clamp<uint64_t>((end - from) / readers_, 1, kMostAtOnce);
+      if (!nextToRead_.compare_exchange_weak(from, from + count)) continue;
+      if (end - from > count) WakeReaders(false);
+      for (uint64_t sequence = from; sequence < from + count; ++sequence) {
+        Slot& slot = At(sequence);
+        if (!control_.Checkpoint()) return;
+        ReadOne(examiner, slot, sequence, hits);
+      }
+      continue;
+    }
+    if (walkEnded_.load() && nextToRead_.load() >= published_.load() && listingsQueued_.load() == 0) return;
+    // Work comes often and soon: watching for it a little while costs less than sleeping.
+    bool came = false;
+    for (int spin = 0; spin < kIdleSpins && !came; ++spin) {
+      Relax(spin);
+      came = published_.load(std::memory_order_relaxed) != end || listingsQueued_.load(std::memory_order_relaxed) > 0 ||
+             walkEnded_.load(std::memory_order_relaxed) || Quitting();
+    }
+    if (came) continue;
+    std::unique_lock<std::mutex> lock(idleMutex_);
+    idleReaders_.fetch_add(1);
+    if (published_.load() == end && listingsQueued_.load() == 0 && !walkEnded_.load() && !Quitting())
+      idle_.wait_for(lock, kStopPoll);
+    idleReaders_.fetch_sub(1);
+  }
+}
+
+// ---- the hand-over ----
+
+bool ParallelWalk::FrontIsRead(uint64_t front) {
+  return front < published_.load() && At(front).readMark.load() == front + 1;
+}
+
+void ParallelWalk::WaitForFront(uint64_t front) {
+  for (int spin = 0; spin < kIdleSpins; ++spin) {
+    Relax(spin);
+    if (FrontIsRead(front) || walkEnded_.load(std::memory_order_relaxed) || control_.stopRequested()) return;
+  }
+  std::unique_lock<std::mutex> lock(frontMutex_);
+  handOverWaits_.store(true);
+  // Looked at again after saying it waits: a reader that marks the front now sees the flag.
+  if (!FrontIsRead(front) && !walkEnded_.load()) frontRead_.wait_for(lock, kStopPoll);
+  handOverWaits_.store(false);
+}
+
+void ParallelWalk::HandOver() {
+  std::string path;
+  for (uint64_t front = 0;;) {
+    if (control_.stopRequested()) return;
+    if (!FrontIsRead(front)) {
+      if (walkEnded_.load() && front >= published_.load()) return;
+      WaitForFront(front);
+      continue;
+    }
+    Slot& slot = At(front);
+    WorkItem item = std::move(slot.item);
+    HitLines hits = std::move(slot.hits);
+    const bool passed = slot.passed;
+    const bool binary = slot.binary;
+    pendingBytes_.fetch_sub(slot.bytes);
+    slot.readMark.store(0, std::memory_order_relaxed);
+    first_.store(++front);  // the walk may fill the slot again from here on
+    // Pausing holds the hand-over here; after a stop nothing more is handed over.
+    if (!control_.Checkpoint()) return;
+    if (item.kind == WorkItem::Kind::FolderDone) {
+      handOver_.FolderDone(*item.folder);
+      continue;
+    }
+    if (item.kind == WorkItem::Kind::FolderSkipped) {
+      handOver_.FolderSkipped(*item.skipped);
+      continue;
+    }
+    if (!passed) continue;
+    path.assign(item.folder->folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += item.name;
+    const int32_t index = handOver_.AddFile(item.folder, item.name, path);
+    if (binary) handOver_.SkippedBinary();
+    if (!condition_.FileList) handOver_.AddHits(index, std::move(hits));
+  }
+}
+
+}  // namespace
+
+bool WalkWithReaders(const SearchJob& job, const SearchCondition& condition, SearchControl& control,
+                     ResultHandOver& handOver, int readers) {
+  ParallelWalk walk(job, condition, control, handOver);
+  return walk.Run(readers);
+}
+
+}  // namespace qm

@@ -1,0 +1,208 @@
+#include "engine/search_run.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/file_filter.h"
+#include "engine/parallel_walk.h"
+#include "engine/text_util.h"
+
+namespace qm {
+
+int DefaultSearchThreads() {
+  // The cores this process may run on (taskset, a container's share), not all the machine has.
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return CPU_COUNT(&cores);
+  const unsigned all = std::thread::hardware_concurrency();
+  return all == 0 ? 1 : static_cast<int>(all);
+}
+
+// ---- FileExaminer ----
+
+FileExaminer::FileExaminer(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control)
+    : condition_(condition), hooks_(hooks), control_(control), scanner_(condition, hooks) {}
+
+bool FileExaminer::Passes(const WorkItem& item) {
+  const WalkedFolder& folder = *item.folder;
+  if (condition_.Size || condition_.UpdateTime || condition_.CreateTime || condition_.AccessTime) {
+    fsPath_.assign(folder.fsFolder);
+    if (fsPath_.empty() || fsPath_.back() != '/') fsPath_ += '/';
+    fsPath_ += item.name;
+    if (!PassesFileFilters(condition_, fsPath_)) return false;
+  }
+  if (hooks_.fileHook != nullptr) {
+    const std::string folderWithSeparator = JoinPath(folder.folder, "");
+    if (hooks_.fileHook(folderWithSeparator.c_str(), item.name.c_str(), 0) == 0) return false;
+  }
+  return true;
+}
+
+bool FileExaminer::Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate) {
+  hits.clear();
+  // Only regular files were listed; O_NONBLOCK keeps an entry that became a FIFO since from
+  // hanging the search (its read fails and ends the file).
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  int fd;
+  if (item.handle != nullptr) {
+    fd = openat(item.handle->fd(), item.name.c_str(), flags);
+  } else {
+    fsPath_ = JoinPath(item.folder->fsFolder, item.name);
+    fd = open(fsPath_.c_str(), flags);
+  }
+  if (fd < 0) return false;
+  if (hooks_.fileHook != nullptr) hooks_.fileHook(item.folder->folder.c_str(), path.c_str(), 1);
+  const FileScanner::ReadResult result = scanner_.ScanFile(fd, hits, &control_, gate);
+  close(fd);
+  return result == FileScanner::ReadResult::Binary;
+}
+
+// ---- ResultHandOver ----
+
+ResultHandOver::ResultHandOver(const SearchJob& job, const SearchCondition& condition)
+    : job_(job), condition_(condition) {}
+
+void ResultHandOver::PatternText() {
+  storeWasEmpty_ = job_.store->count() == 0;
+  if (!condition_.FileList) job_.sink->OnPatternText(condition_.searchText());
+}
+
+void ResultHandOver::FolderDone(const WalkedFolder& folder) { job_.sink->OnProgressPath(folder.folder); }
+
+void ResultHandOver::FolderSkipped(const SkippedFolder& folder) { job_.sink->OnFolderSkipped(folder); }
+
+int32_t ResultHandOver::AddFile(const std::shared_ptr<const WalkedFolder>& folder, const std::string& name,
+                                const std::string& path) {
+  if (folder != lastFolder_) {
+    lastFolder_ = folder;
+    lastFolderFresh_ = storeWasEmpty_ && walkedFolders_.insert(folder->folder).second;
+  }
+  if (!condition_.FileList) job_.sink->OnProgressPath(path);
+  const int32_t index = lastFolderFresh_ ? job_.store->add(name, folder->folder)
+                                         : job_.store->findOrAddByPath(name, folder->folder, true);
+  if (condition_.FileList) {
+    found_ = true;
+    job_.sink->OnFileResult(index, 0);
+  }
+  return index;
+}
+
+int32_t ResultHandOver::AddDocument(const SearchDocument& document) {
+  const int32_t index = job_.store->findOrAddByView(document.view(), true);
+  std::string text = document.path();
+  if (text.empty()) text = document.windowTitle();
+  job_.store->setNameAndFolder(index, FileNamePart(text), FolderPart(text));
+  job_.sink->OnProgressPath(text);
+  if (condition_.FileList) {
+    found_ = true;
+    job_.sink->OnFileResult(index, 0);
+  }
+  return index;
+}
+
+void ResultHandOver::AddHits(int32_t index, HitLines&& hits) {
+  if (hits.empty()) return;
+  found_ = true;
+  const size_t firstNew = job_.store->appendHits(index, std::move(hits));
+  job_.sink->OnFileResult(index, firstNew);
+}
+
+void ResultHandOver::End(bool cancelled) {
+  if (cancelled) job_.sink->OnSearchEnd(kEndCancelled);
+  else job_.sink->OnSearchEnd(found_ ? kEndCompleted : kEndCompleted | kEndNothingFound);
+}
+
+// ---- SearchRun ----
+
+SearchRun::SearchRun(const SearchJob& job, std::shared_ptr<const SearchCondition> condition, SearchControl& control,
+                     int threads)
+    : job_(job),
+      condition_(std::move(condition)),
+      control_(control),
+      threads_(std::min(threads <= 0 ? DefaultSearchThreads() : threads, kMaxSearchThreads)),
+      handOver_(job, *condition_) {}
+
+SearchRun::SearchRun(const SearchJob& job, SearchControl& control, int threads)
+    : SearchRun(job, std::make_shared<const SearchCondition>(*job.condition), control, threads) {}
+
+int32_t SearchRun::RunSearch() {
+  // The state is running from creation on; setting it again here could swallow a stop that
+  // came before the thread got going.
+  handOver_.PatternText();
+  switch (condition_->Sphere) {
+    case kScopeFolders: {
+      const SearchHooks& hooks = job_.hooks;
+      // Hooks may rely on seeing the files one at a time, in order.
+      const bool hooked = hooks.lineHook != nullptr || hooks.fileHook != nullptr;
+      if (threads_ > 1 && !hooked) WalkInParallel(threads_);
+      else WalkInOrder();
+      break;
+    }
+    case kScopeOpenDocuments: ScanOpenDocuments(); break;
+    default: ScanDocument(job_.activeDocument.get()); break;
+  }
+  if (control_.stopRequested()) {
+    control_.setState(kStateStopped);
+    handOver_.End(true);
+    return kSearchStopped;
+  }
+  handOver_.End(false);
+  return kSearchCompleted;
+}
+
+void SearchRun::WalkInOrder() {
+  FolderWalk walk(*condition_, job_.hooks, control_, job_.baseFolder);
+  FileExaminer examiner(*condition_, job_.hooks, control_);
+  HitLines hits;  // its room serves file after file; the store gets a compact copy
+  std::string path;  // reused from file to file
+  walk.WalkFolderList(condition_->folders(), condition_->masks(), [&](WorkItem&& item) {
+    if (item.kind == WorkItem::Kind::FolderDone) {
+      handOver_.FolderDone(*item.folder);
+      return true;
+    }
+    if (item.kind == WorkItem::Kind::FolderSkipped) {
+      handOver_.FolderSkipped(*item.skipped);
+      return true;
+    }
+    if (!examiner.Passes(item)) return true;
+    path.assign(item.folder->folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += item.name;
+    const int32_t index = handOver_.AddFile(item.folder, item.name, path);
+    if (condition_->FileList) return true;
+    if (examiner.Read(item, path, hits)) handOver_.SkippedBinary();
+    if (!hits.empty()) handOver_.AddHits(index, hits.Compact());
+    return true;
+  });
+}
+
+void SearchRun::WalkInParallel(int threads) {
+  // A file list without size or date filters opens nothing: nothing to share out.
+  const SearchCondition& c = *condition_;
+  if (c.FileList && !c.Size && !c.UpdateTime && !c.CreateTime && !c.AccessTime) return WalkInOrder();
+  if (!WalkWithReaders(job_, *condition_, control_, handOver_, threads)) WalkInOrder();
+}
+
+bool SearchRun::ScanDocument(const SearchDocument* document) {
+  if (document == nullptr) return control_.Checkpoint();
+  const int32_t index = handOver_.AddDocument(*document);
+  if (!condition_->FileList) {
+    FileScanner scanner(*condition_, job_.hooks);
+    HitLines hits;
+    const int32_t count = document->lineCount();
+    for (int32_t i = 0; i < count && control_.Checkpoint(); ++i) scanner.TestLine(document->line(i), i, hits);
+    handOver_.AddHits(index, std::move(hits));
+  }
+  return control_.Checkpoint();
+}
+
+void SearchRun::ScanOpenDocuments() {
+  for (const auto& document : job_.openDocuments) {
+    if (!ScanDocument(document.get())) return;
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,223 @@
+// Reading files on several threads must hand over exactly what one thread does, in the same order.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+#include "engine/file_filter.h"
+#include "engine/search_thread.h"
+#include "engine/text_util.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every call the sink receives, with the store entry and new hits of each file result.
+class TranscriptSink : public SearchSink {
+ public:
+  explicit TranscriptSink(SearchResultStore& store) : store_(store) {}
+  void OnPatternText(std::string_view text) override { Add("pattern " + std::string(text)); }
+  void OnProgressPath(std::string_view path) override { Add("path " + std::string(path)); }
+  void OnFileResult(int32_t index, size_t firstNewHit) override {
+    const FileResult entry = store_.entry(index);
+    std::string text = Format("file %d %zu %s|%s", index, firstNewHit, entry.folder.c_str(), entry.name.c_str());
+    for (size_t i = firstNewHit; i < entry.hits.size(); ++i) {
+      const LineHitView hit = entry.hits[i];
+      text += Format("\n  %d:%s", hit.line, std::string(hit.text).c_str());
+      for (const MatchSpan& span : hit.spans) text += Format(" [%d,%d]", span.offset, span.length);
+    }
+    Add(text);
+    if (stopAfterFiles > 0 && ++files_ == stopAfterFiles && worker != nullptr) worker->RequestStop();
+  }
+  void OnFolderSkipped(const SkippedFolder& folder) override {
+    Add(Format("skipped %s %d", folder.folder.c_str(), static_cast<int>(folder.reason)));
+  }
+  void OnSearchEnd(int32_t flags) override { Add(Format("end %d", flags)); }
+  std::vector<std::string> events;
+  int stopAfterFiles = 0;
+  SearchThread* worker = nullptr;
+
+ private:
+  void Add(std::string event) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    events.push_back(std::move(event));
+  }
+  SearchResultStore& store_;
+  std::mutex mutex_;
+  int files_ = 0;
+};
+
+struct Transcript {
+  std::vector<std::string> events;
+  std::vector<std::string> store;  // every entry after the search, with its hit count
+};
+
+class ParallelSearch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = (fs::temp_directory_path() / ("qm-parallel-" + std::to_string(getpid()))).string();
+    fs::remove_all(root_);
+    std::mt19937 random(17);
+    const char* words[] = {"alpha", "Beta", "gamma_12x", "delta", "ALPHA", "eps", "zeta_7x", "theta", "iota", "k"};
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto line = [&] {
+      std::string text;
+      for (int w = pick(8); w >= 0; --w) text += std::string(words[pick(10)]) + (pick(4) == 0 ? "," : " ");
+      return text;
+    };
+    const char* extensions[] = {".c", ".h", ".txt", ".cpp", ""};
+    for (int folder = 0; folder < 40; ++folder) {
+      std::string dir = root_;
+      for (int depth = pick(4); depth >= 0; --depth) dir += Format("/d%d", pick(5));
+      fs::create_directories(dir);
+      for (int file = pick(12); file >= 0; --file) {
+        std::ofstream out(dir + Format("/F%d%s", pick(30), extensions[pick(5)]), std::ios::binary);
+        const int kind = pick(10);
+        const int lines = kind == 0 ? 0 : kind == 1 ? 500 : pick(40);
+        for (int i = 0; i < lines; ++i) out << (pick(9) == 0 ? std::string() : line()) << (pick(5) == 0 ? "\r\n" : "\n");
+        if (pick(3) == 0) out << line();  // no final line feed
+      }
+    }
+    // A link back up: the walk, and whoever lists folders ahead of it, must not follow it round.
+    fs::create_directories(root_ + "/d2");
+    fs::create_directory_symlink(root_, root_ + "/d2/up");
+    // Larger than one read block, with hits everywhere, and a long line across blocks.
+    fs::create_directories(root_ + "/d1");
+    std::ofstream big(root_ + "/d1/big.txt", std::ios::binary);
+    for (int i = 0; i < 40000; ++i) big << "alpha " << i << " zeta_7x\n";
+    big << std::string(600000, 'q') << " alpha\n";
+  }
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+
+  static Transcript Run(const SearchCondition& condition, int threads, int stopAfterFiles = 0) {
+    SearchResultStore store;
+    TranscriptSink sink(store);
+    sink.stopAfterFiles = stopAfterFiles;
+    SearchJob job;
+    job.condition = &condition;
+    job.store = &store;
+    job.sink = &sink;
+    job.threads = threads;
+    SearchThread worker(job);
+    sink.worker = &worker;
+    EXPECT_TRUE(worker.Start());
+    worker.Join();
+    Transcript transcript{sink.events, {}};
+    for (int32_t i = 0; i < store.count(); ++i) {
+      const FileResult entry = store.entry(i);
+      transcript.store.push_back(Format("%s|%s %zu", entry.folder.c_str(), entry.name.c_str(), entry.hits.size()));
+    }
+    return transcript;
+  }
+
+  static std::string root_;
+};
+
+std::string ParallelSearch::root_;
+
+struct Query {
+  const char* text;
+  int32_t regex, matchCase, wholeWord, fileList;
+  const char* masks;
+};
+
+TEST_F(ParallelSearch, EveryThreadCountHandsOverWhatOneThreadDoes) {
+  const Query fixed[] = {
+      {"alpha", 0, 0, 0, 0, ""},          {"ALPHA", 0, 1, 0, 0, ""},         {"alpha", 0, 0, 1, 0, ""},
+      {"\\w+_[0-9]+x", 1, 0, 0, 0, ""},   {"[a-z]{5}", 1, 1, 0, 0, ""},      {"^$", 1, 0, 0, 0, ""},
+      {"al*ta", 0, 0, 0, 0, "*.c;*.h"},   {"k", 0, 0, 1, 0, "*.txt"},        {"x", 0, 0, 0, 1, "*.cpp"},
+      {"nowhere", 0, 0, 0, 0, ""},
+  };
+  std::vector<Query> queries(std::begin(fixed), std::end(fixed));
+  // And a sample of plain texts: whatever the text, the order must hold.
+  std::mt19937 random(2024);
+  static std::vector<std::string> sampled;
+  const char* pieces[] = {"a", "e", "ta", "_", "x", "lp", "ETA", "1", " "};
+  for (int i = 0; i < 8; ++i) {
+    std::string text;
+    for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) text += pieces[random() % 9];
+    sampled.push_back(text);
+  }
+  for (const std::string& text : sampled) queries.push_back({text.c_str(), 0, static_cast<int32_t>(random() % 2), 0, 0, ""});
+
+  for (const Query& q : queries) {
+    SearchCondition condition;
+    condition.RegEx = q.regex;
+    condition.MachCase = q.matchCase;
+    condition.WholeWord = q.wholeWord;
+    condition.FileList = q.fileList;
+    ASSERT_TRUE(condition.SetSearchText(q.text));
+    ASSERT_TRUE(condition.SetMasks(q.masks));
+    // The tree twice: the second walk adds to the entries of the first; a missing folder between.
+    condition.SetFolders(root_ + ";" + root_ + "/missing;" + root_ + "/d1");
+    const Transcript one = Run(condition, 1);
+    ASSERT_GT(one.events.size(), 2u);
+    for (int threads : {2, 5, 16}) {
+      const Transcript many = Run(condition, threads);
+      EXPECT_EQ(many.events, one.events) << q.text << " on " << threads << " threads";
+      EXPECT_EQ(many.store, one.store) << q.text << " on " << threads << " threads";
+    }
+  }
+}
+
+TEST_F(ParallelSearch, FiltersAndSizeLimitsReadAlike) {
+  SearchCondition condition;
+  ASSERT_TRUE(condition.SetSearchText("eps"));
+  condition.Size = 1;
+  condition.SizeMin = 0;
+  condition.SizeMax = 1;
+  condition.SetFolders(root_);
+  EXPECT_EQ(Run(condition, 8).events, Run(condition, 1).events);
+  // A file list with a filter reads the files' attributes on the readers too.
+  condition.FileList = 1;
+  const Transcript listed = Run(condition, 1);
+  EXPECT_GT(listed.store.size(), 1u);
+  EXPECT_EQ(Run(condition, 8).events, listed.events);
+}
+
+TEST_F(ParallelSearch, AStopHandsOverNothingMoreAndWhatCameIsTheStartOfTheWhole) {
+  SearchCondition condition;
+  ASSERT_TRUE(condition.SetSearchText("e"));
+  condition.SetFolders(root_);
+  const Transcript whole = Run(condition, 1);
+  const Transcript stopped = Run(condition, 8, 5);
+  ASSERT_FALSE(stopped.events.empty());
+  EXPECT_EQ(stopped.events.back(), "end 4");
+  // Everything before the end is what the whole search delivered first, up to the fifth file.
+  const std::vector<std::string> before(stopped.events.begin(), stopped.events.end() - 1);
+  ASSERT_LE(before.size(), whole.events.size());
+  EXPECT_EQ(before, std::vector<std::string>(whole.events.begin(), whole.events.begin() + static_cast<ptrdiff_t>(before.size())));
+  EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const std::string& e) { return e.rfind("file", 0) == 0; }), 5);
+  EXPECT_EQ(stopped.store, std::vector<std::string>(whole.store.begin(), whole.store.begin() + static_cast<ptrdiff_t>(stopped.store.size())));
+}
+
+TEST_F(ParallelSearch, PausedBeforeTheStartNothingIsHandedOverThenResumeGivesTheWhole) {
+  SearchCondition condition;
+  ASSERT_TRUE(condition.SetSearchText("alpha"));
+  condition.SetFolders(root_);
+  const Transcript whole = Run(condition, 1);
+  SearchResultStore store;
+  TranscriptSink sink(store);
+  SearchJob job;
+  job.condition = &condition;
+  job.store = &store;
+  job.sink = &sink;
+  job.threads = 6;
+  SearchThread worker(job);
+  worker.Pause();
+  ASSERT_TRUE(worker.Start());
+  usleep(50 * 1000);
+  EXPECT_EQ(store.count(), 0);
+  EXPECT_TRUE(worker.active());
+  worker.Resume();
+  EXPECT_EQ(worker.Join(), 0);
+  EXPECT_EQ(sink.events, whole.events);
+}
+
+}  // namespace
+}  // namespace qm
