@@ -225,7 +225,7 @@ class TreeFixture : public ::testing::Test {
     EXPECT_TRUE(condition_.SetSearchText("hit"));
     condition_.SetFolders(root_ + "/" + folder);
     SearchControl control;
-    SearchRun run(job_, control);
+    SearchRun run(job_, control, threads_);
     run.RunSearch();
     std::vector<std::string> out;
     const std::string prefix = root_ + "/" + folder;
@@ -242,9 +242,19 @@ class TreeFixture : public ::testing::Test {
   SearchResultStore store_;
   NullSink sink_;
   SearchJob job_;
+  int threads_ = 1;
 };
 
-TEST_F(TreeFixture, GitIgnoreLeavesOutWhatGitWould) {
+// The same on the reader threads of a parallel search.
+class TreeOnThreads : public TreeFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    TreeFixture::SetUp();
+    threads_ = GetParam();
+  }
+};
+
+TEST_P(TreeOnThreads, GitIgnoreLeavesOutWhatGitWould) {
   MakeRepository("repo");
   Write("repo/.gitignore", "*.o\nbuild/\n");
   Write("repo/.git/info/exclude", "secret.txt\n");
@@ -274,7 +284,7 @@ TEST_F(TreeFixture, GitIgnoreChangesNothingOutsideARepository) {
   EXPECT_EQ(every.size(), 3u);
 }
 
-TEST_F(TreeFixture, SkippedBinaryFilesAreCounted) {
+TEST_P(TreeOnThreads, SkippedBinaryFilesAreCounted) {
   Write("t/a.txt", "hit\n");
   Write("t/b.bin", std::string("hit\0", 4));
   Write("t/c.bin", std::string("\0", 1));
@@ -285,6 +295,8 @@ TEST_F(TreeFixture, SkippedBinaryFilesAreCounted) {
   store_.clear();
   EXPECT_EQ(store_.skippedBinary(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, TreeOnThreads, ::testing::Values(1, 4));
 
 }  // namespace
 }  // namespace qm
