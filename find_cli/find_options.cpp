@@ -7,6 +7,7 @@
 
 #include "engine/search_job.h"
 #include "engine/text_util.h"
+#include "settings/ui_language.h"
 
 namespace qm {
 namespace {
@@ -25,6 +26,7 @@ enum LongOnly {
   kBinary,
   kNoBinary,
   kGitIgnore,
+  kLanguage,
 };
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
@@ -101,6 +103,9 @@ Options:
       --no-binary            leave out binary files (default), counted in the summary
       --gitignore            leave out what git ignores in a repository (.gitignore files,
                              .git/info/exclude, the global excludes file) and the .git folder
+      --language LANG        ja or en: the language of the summary and the messages; default:
+                             Japanese when the locale (LC_ALL, LC_MESSAGES, LANG) is ja_*,
+                             English otherwise
       --ini FILE             start from the search saved in the settings FILE; without TEXT or
                              FOLDER its last search text and folders are used
   -j, --threads N            read files on N threads (default 0: one per core); the output is
@@ -139,6 +144,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"binary", no_argument, nullptr, kBinary},
       {"no-binary", no_argument, nullptr, kNoBinary},
       {"gitignore", no_argument, nullptr, kGitIgnore},
+      {"language", required_argument, nullptr, kLanguage},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -219,6 +225,13 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       case kBinary: c.SkipBinary = 0; break;
       case kNoBinary: c.SkipBinary = 1; break;
       case kGitIgnore: c.GitIgnore = 1; break;
+      case kLanguage:
+        if (!UiLanguageFromName(arg)) {
+          error = "--language wants ja or en: " + arg;
+          return false;
+        }
+        options.language = arg;
+        break;
       case 'h': options.help = true; return true;
       default:
         error = optopt != 0 ? Format("unknown or incomplete option -%c", optopt)

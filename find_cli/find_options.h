@@ -30,6 +30,7 @@ struct FindOptions {
   std::optional<CodePage> codePage;
   std::string iniFile;
   int32_t threads = 0;  // readers; 0: one per core
+  std::string language;  // "ja", "en", or empty for the locale's
   bool help = false;
 };
 

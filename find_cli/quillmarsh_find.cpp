@@ -11,6 +11,7 @@
 #include "engine/search_summary.h"
 #include "engine/search_thread.h"
 #include "find_cli/find_options.h"
+#include "find_cli/cli_texts.h"
 #include "find_cli/find_output.h"
 #include "settings/app_settings.h"
 #include "platform/ui_text.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     return kExitFound;
   }
   if (options.codePage) SetSystemCodePage(*options.codePage);
+  if (!InstallCommandLineLanguage(ChooseUiLanguage(options.language, UiLanguageOfProcess())) &&
+      !options.language.empty()) {
+    return Fail("--language " + options.language + ": this build has no translation into it");
+  }
   if (!options.iniFile.empty()) {
     // The saved search first, then the command line over it.
     FindOptions saved;
@@ -48,7 +53,7 @@ int main(int argc, char** argv) {
   if (condition.Folders.empty()) condition.SetFolders(".");
 
   if (const BuildResult built = BuildSearchPattern(condition); !built) return Fail(built.message);
-  if (!BuildNamePatterns(condition)) return Fail(kInvalidMaskMessage);
+  if (!BuildNamePatterns(condition)) return Fail(UiText(kInvalidMaskMessage));
 
   // Ctrl+C and termination are taken by sigtimedwait below, on this thread, never by the worker.
   sigset_t signals;
@@ -73,7 +78,7 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   SearchThread worker(job);
-  if (!worker.Start()) return Fail(QM_TRANSLATE_NOOP("QmText", "スレッド開始できません"));
+  if (!worker.Start()) return Fail(UiText(QM_TRANSLATE_NOOP("QmText", "スレッド開始できません")));
   const timespec poll{0, 200 * 1000 * 1000};
   while (!output.WaitForEnd(0)) {
     const int taken = sigtimedwait(&signals, nullptr, &poll);

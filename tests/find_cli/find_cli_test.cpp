@@ -24,10 +24,13 @@ struct RunResult {
   std::string err;
 };
 
-// Runs quillmarsh-find with the arguments in dir, capturing both streams.
-RunResult RunFind(const std::string& dir, const std::string& arguments) {
+// Runs quillmarsh-find with the arguments in dir, capturing both streams; the texts in Japanese
+// unless the environment text says otherwise.
+RunResult RunFind(const std::string& dir, const std::string& arguments, const std::string& environment = "") {
   const std::string errFile = dir + "/.stderr";
-  const std::string command = "cd '" + dir + "' && " QM_FIND_BINARY " " + arguments + " 2>'" + errFile + "'";
+  const std::string language = environment.empty() ? " --language ja" : "";
+  const std::string command = "cd '" + dir + "' && " + environment + " " QM_FIND_BINARY + language + " " + arguments +
+                              " 2>'" + errFile + "'";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
@@ -168,7 +171,7 @@ TEST_F(FindCli, HelpNamesEveryOption) {
 TEST_F(FindCli, InterruptStopsLikeTheStopCommand) {
   // A tree walked many times over keeps the search busy long past the interrupt.
   for (int i = 0; i < 2000; ++i) fs::create_directories(root_ + "/many/d" + std::to_string(i));
-  std::vector<std::string> arguments{QM_FIND_BINARY, "x"};
+  std::vector<std::string> arguments{QM_FIND_BINARY, "--language", "ja", "x"};
   for (int i = 0; i < 200; ++i) arguments.push_back("many");
   const pid_t child = fork();
   if (child == 0) {
@@ -223,6 +226,31 @@ TEST_F(FindCli, EncodingsBinaryFilesAndGitIgnore) {
   EXPECT_EQ(RunFind(root_, "--code-page 65001 --encoding none --binary --gitignore pm_r t").out,
             std::string("t/z.bin:1:pm_r\0\nt/z.bin:2:pm_r\n", 31));
   EXPECT_EQ(RunFind(root_, "--encoding utf8 x t").status, 2);
+}
+
+TEST_F(FindCli, TheLanguageFollowsTheLocaleOrTheOption) {
+#ifndef QM_CLI_TRANSLATIONS
+  GTEST_SKIP() << "built without Qt: no translations";
+#endif
+  struct Case {
+    const char* environment;
+    const char* arguments;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"env -u LC_ALL -u LC_MESSAGES LANG=ja_JP.UTF-8", "pm_resume src", "検索完了(検索ﾌｧｲﾙ数：2, 発見ﾌｧｲﾙ/行数：2/3)"},
+      {"env -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8", "pm_resume src", "Search complete (files searched: 2, files/lines found: 2/3)"},
+      {"env LC_ALL=ja_JP.UTF-8", "--language en zzz src", "Search complete (files searched: 2) text not found"},
+      {"env LC_ALL=C", "--language ja pm_resume src", "検索完了(検索ﾌｧｲﾙ数：2, 発見ﾌｧｲﾙ/行数：2/3)"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunFind(root_, c.arguments, c.environment);
+    EXPECT_NE(r.err.find(c.summary), std::string::npos) << c.environment << " " << r.err;
+  }
+  const RunResult bad = RunFind(root_, "--language en -e 'a(' src", "env LC_ALL=C");
+  EXPECT_NE(bad.err.find("Invalid regular expression:\n"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find("正規表現不正"), std::string::npos);
+  EXPECT_EQ(RunFind(root_, "--language fr x src").status, 2);
 }
 
 TEST(FindOptions, FoldersJoinAndDatesParse) {
