@@ -11,6 +11,9 @@
 
 namespace qm {
 
+// The language of the user interface: Japanese (the texts as the program has them) or English.
+enum class UiLanguage { Japanese, English };
+
 // Gives the translation of a marked text (UTF-8); empty when it has none.
 using TextTranslator = std::string (*)(const char* text);
 void SetTextTranslator(TextTranslator translator);

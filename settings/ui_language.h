@@ -1,13 +1,12 @@
-// The language of the user interface: Japanese (the texts as the program has them) or English.
+// Which language the user interface speaks (UiLanguage, platform/ui_text.h).
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "platform/ui_text.h"
 
 namespace qm {
-
-enum class UiLanguage { Japanese, English };
 
 // "ja" and "en"; nothing for an empty or unknown name.
 std::optional<UiLanguage> UiLanguageFromName(std::string_view name);

@@ -843,5 +843,49 @@ Toggle Status Bar</translation>
         <source>すべて選択	Ctrl+A</source>
         <translation>Select All	Ctrl+A</translation>
     </message>
+    <message>
+        <source>検索する文字列を入力してください。</source>
+        <translation>Enter the text to search for.</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙﾘｽﾄ</source>
+        <translation>File List</translation>
+    </message>
+    <message>
+        <source>検索結果</source>
+        <translation>Search Results</translation>
+    </message>
+    <message>
+        <source>一時停止中（F5 で再開）</source>
+        <translation>Paused (F5 resumes)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>プラグインﾌｫﾙﾀﾞ設定</source>
+        <translation>Plug-in Folder</translation>
+    </message>
+    <message>
+        <source>大/小区別</source>
+        <translation>match case</translation>
+    </message>
+    <message>
+        <source>単語</source>
+        <translation>whole word</translation>
+    </message>
+    <message>
+        <source>正規表現</source>
+        <translation>regular expression</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
 </context>
 </TS>

@@ -469,7 +469,7 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
   if (f.sphere == kScopeFolders && f.folders.empty()) return false;
   // An empty text would search for the previous one again; a file list reads no contents.
   if (fileList == 0 && f.searchText.empty()) {
-    ShowMessage(QString::fromUtf8(kNoSearchTextMessage));
+    ShowMessage(QmText::tr(kNoSearchTextMessage));
     searchText_->setFocus();
     return false;
   }

@@ -520,14 +520,14 @@ void CMainFrame::CreateStatusBar() {
 void CMainFrame::CreateDockingBars() {
   // The names the user reads in the tool bars' context menu; the layout is kept under the
   // internal names.
-  fileListBar_ = new CGripBar(U("ﾌｧｲﾙﾘｽﾄ"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
+  fileListBar_ = new CGripBar(QmText::tr("ﾌｧｲﾙﾘｽﾄ"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
                               kFileListBarId);
   fileListBar_->setObjectName(U("filelist"));
   fileListBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   fileListPage_ = new QWidget(fileListBar_);  // the open-file tabs join with the editor windows
   fileListBar_->setWidget(fileListPage_);
 
-  resultBar_ = new CGripBar(U("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
+  resultBar_ = new CGripBar(QmText::tr("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
                             kResultBarId);
   resultBar_->setObjectName(U("compare_result"));
   resultBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -633,8 +633,8 @@ void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
 
 void CMainFrame::ShowSearchPath() {
   if (search_.phase() == SearchPhase::Paused) {
-    const QString paused = U("一時停止中（F5 で再開）");
-    SetStatusPane(1, searchPath_.isEmpty() ? paused : U("%1：%2").arg(paused, searchPath_));
+    const QString paused = QmText::tr("一時停止中（F5 で再開）");
+    SetStatusPane(1, searchPath_.isEmpty() ? paused : QmText::tr("%1：%2").arg(paused, searchPath_));
   } else {
     SetStatusPane(1, searchPath_);
   }
@@ -673,7 +673,7 @@ void CMainFrame::FindInFiles() {
 void CMainFrame::ChoosePluginFolder() {
   if (!context_.settings) return;
   const QString chosen =
-      PickFolder(this, FromCodePage(context_.settings->PluginPath), U("プラグインﾌｫﾙﾀﾞ設定"), false);
+      PickFolder(this, FromCodePage(context_.settings->PluginPath), QmText::tr("プラグインﾌｫﾙﾀﾞ設定"), false);
   if (chosen.isEmpty()) return;
   context_.settings->PluginPath = ToCodePage(chosen);
 }

@@ -31,11 +31,11 @@ uint32_t TickCount() {
 QString DescribedSearchText(const QString& text, const SearchCondition* condition) {
   QStringList switches;
   if (condition) {
-    if (condition->MachCase) switches << QString::fromUtf8("大/小区別");
-    if (condition->WholeWord) switches << QString::fromUtf8("単語");
-    if (condition->RegEx) switches << QString::fromUtf8("正規表現");
+    if (condition->MachCase) switches << QmText::tr("大/小区別");
+    if (condition->WholeWord) switches << QmText::tr("単語");
+    if (condition->RegEx) switches << QmText::tr("正規表現");
   }
-  return switches.isEmpty() ? text : QString::fromUtf8("%1（%2）").arg(text, switches.join(QString::fromUtf8("、")));
+  return switches.isEmpty() ? text : QmText::tr("%1（%2）").arg(text, switches.join(QmText::tr("、")));
 }
 
 }  // namespace
