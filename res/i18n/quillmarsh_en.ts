@@ -887,5 +887,317 @@ Toggle Status Bar</translation>
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>メタ文字</source>
+        <translation>Meta characters</translation>
+    </message>
+    <message>
+        <source>.	改行を除く任意の 1 文字	改行以外のどの 1 文字にもマッチします。検索はバイト単位なので、全角文字 1 文字には「.」が 2 つ以上必要です。
+例：「a.c」は「abc」や「a-c」にマッチします。</source>
+        <translation>.	Any character but a line break	Matches any one character except a line break. Searching goes by bytes, so one full-width character takes two or more &quot;.&quot;.
+Example: &quot;a.c&quot; matches &quot;abc&quot; and &quot;a-c&quot;.</translation>
+    </message>
+    <message>
+        <source>*	0 回以上のパターン繰り返し	直前の文字やグループを 0 回以上繰り返したものにマッチします。
+例：「ab*c」は「ac」「abc」「abbbc」にマッチします。</source>
+        <translation>*	Pattern repeated 0 or more times	Matches the character or group before it repeated 0 or more times.
+Example: &quot;ab*c&quot; matches &quot;ac&quot;, &quot;abc&quot; and &quot;abbbc&quot;.</translation>
+    </message>
+    <message>
+        <source>+	1 回以上のパターン繰り返し	直前の文字やグループを 1 回以上繰り返したものにマッチします。
+例：「ab+c」は「abc」「abbc」にマッチし、「ac」にはマッチしません。</source>
+        <translation>+	Pattern repeated 1 or more times	Matches the character or group before it repeated 1 or more times.
+Example: &quot;ab+c&quot; matches &quot;abc&quot; and &quot;abbc&quot;, not &quot;ac&quot;.</translation>
+    </message>
+    <message>
+        <source>?	0 または 1 回のパターン	直前の文字やグループが 0 回または 1 回現れるものにマッチします。
+例：「colou?r」は「color」と「colour」にマッチします。</source>
+        <translation>?	Pattern 0 or 1 times	Matches when the character or group before it appears 0 or 1 times.
+Example: &quot;colou?r&quot; matches &quot;color&quot; and &quot;colour&quot;.</translation>
+    </message>
+    <message>
+        <source>^	先頭から	行の先頭にマッチします。文字そのものにはマッチしません。
+例：「^abc」は「abc」で始まる行にマッチします。</source>
+        <translation>^	From the start	Matches at the start of a line, not a character.
+Example: &quot;^abc&quot; matches lines that start with &quot;abc&quot;.</translation>
+    </message>
+    <message>
+        <source>$	末尾から	行の末尾（改行の直前）にマッチします。文字そのものにはマッチしません。
+例：「abc$」は「abc」で終わる行にマッチします。</source>
+        <translation>$	At the end	Matches at the end of a line (just before the line break), not a character.
+Example: &quot;abc$&quot; matches lines that end with &quot;abc&quot;.</translation>
+    </message>
+    <message>
+        <source>\	メタ文字クォート	続くメタ文字を普通の文字として扱います。
+例：「a\.b」は「a.b」にマッチし、「axb」にはマッチしません。</source>
+        <translation>\	Quotes a meta character	Takes the meta character that follows as an ordinary character.
+Example: &quot;a\.b&quot; matches &quot;a.b&quot;, not &quot;axb&quot;.</translation>
+    </message>
+    <message>
+        <source>|	パターン論理和	左右どちらかのパターンにマッチします。
+例：「cat|dog」は「cat」にも「dog」にもマッチします。</source>
+        <translation>|	Either pattern	Matches the pattern on either side.
+Example: &quot;cat|dog&quot; matches both &quot;cat&quot; and &quot;dog&quot;.</translation>
+    </message>
+    <message>
+        <source>()	パターングループ	パターンをひとまとめにして、繰り返しや「|」の及ぶ範囲を決めます。グループにマッチした文字列は「\1」のように後から参照できます。
+例：「(ab)+」は「ab」や「abab」にマッチします。</source>
+        <translation>()	Pattern group	Joins a pattern into one, for repetition and for how far &quot;|&quot; reaches. The text a group matched can be referred to later, as &quot;\1&quot;.
+Example: &quot;(ab)+&quot; matches &quot;ab&quot; and &quot;abab&quot;.</translation>
+    </message>
+    <message>
+        <source>[]	文字クラス	括弧の中のどれか 1 文字にマッチします。書き方は「文字クラス」タブを参照してください。
+例：「[abc]」は「a」「b」「c」のどれか 1 文字にマッチします。</source>
+        <translation>[]	Character class	Matches any one of the characters in the brackets. See the &quot;Character classes&quot; tab.
+Example: &quot;[abc]&quot; matches one of &quot;a&quot;, &quot;b&quot; and &quot;c&quot;.</translation>
+    </message>
+    <message>
+        <source>{}	量指定子	「量指定子」タブを参照。</source>
+        <translation>{}	Quantifier	See the &quot;Quantifiers&quot; tab.</translation>
+    </message>
+    <message>
+        <source>\n	改行	改行文字（LF、16 進数 0A）にマッチします。行は末尾の改行まで含めて検索されます。
+例：「abc\n」は「abc」の直後に LF がある行にマッチします。</source>
+        <translation>\n	Line feed	Matches the line feed (LF, hex 0A). Lines are searched with the line break at their end.
+Example: &quot;abc\n&quot; matches a line with LF right after &quot;abc&quot;.</translation>
+    </message>
+    <message>
+        <source>\r	キャリッジリターン	キャリッジリターン（CR、16 進数 0D）にマッチします。CR LF 改行のファイルでは行末の改行の前にあります。
+例：「abc\r」は CR LF で改行している「abc」で終わる行にマッチします。</source>
+        <translation>\r	Carriage return	Matches the carriage return (CR, hex 0D). In files with CR LF breaks it stands before the line break.
+Example: &quot;abc\r&quot; matches a line ending in &quot;abc&quot; with a CR LF break.</translation>
+    </message>
+    <message>
+        <source>\f	ラインフィード	改ページ文字（フォームフィード、16 進数 0C）にマッチします。
+例：「^\f」は改ページ文字で始まる行にマッチします。</source>
+        <translation>\f	Form feed	Matches the page break (form feed, hex 0C).
+Example: &quot;^\f&quot; matches lines that start with a form feed.</translation>
+    </message>
+    <message>
+        <source>\t	タブ	タブ文字（16 進数 09）にマッチします。
+例：「a\tb」は「a」と「b」の間にタブがある文字列にマッチします。</source>
+        <translation>\t	Tab	Matches the tab character (hex 09).
+Example: &quot;a\tb&quot; matches a text with a tab between &quot;a&quot; and &quot;b&quot;.</translation>
+    </message>
+    <message>
+        <source>\d	数字 [0-9]	数字 1 文字（0 から 9）にマッチします。「[0-9]」と同じです。
+例：「\d\d」は「42」にマッチします。</source>
+        <translation>\d	Digit [0-9]	Matches one digit (0 to 9), as &quot;[0-9]&quot; does.
+Example: &quot;\d\d&quot; matches &quot;42&quot;.</translation>
+    </message>
+    <message>
+        <source>\D	数字以外 [^0-9]	数字以外の 1 文字にマッチします。「[^0-9]」と同じです。
+例：「a\Dc」は「abc」にマッチし、「a1c」にはマッチしません。</source>
+        <translation>\D	Not a digit [^0-9]	Matches one character that is not a digit, as &quot;[^0-9]&quot; does.
+Example: &quot;a\Dc&quot; matches &quot;abc&quot;, not &quot;a1c&quot;.</translation>
+    </message>
+    <message>
+        <source>\w	英数字単語	半角の英字、数字、アンダースコアのどれか 1 文字にマッチします。
+例：「\w+」は「foo_bar1」全体にマッチします。</source>
+        <translation>\w	Word character	Matches one ASCII letter, digit or underscore.
+Example: &quot;\w+&quot; matches all of &quot;foo_bar1&quot;.</translation>
+    </message>
+    <message>
+        <source>\W	英数字単語以外	半角の英字、数字、アンダースコア以外の 1 文字にマッチします。
+例：「a\Wb」は「a-b」や「a b」にマッチします。</source>
+        <translation>\W	Not a word character	Matches one character that is not an ASCII letter, digit or underscore.
+Example: &quot;a\Wb&quot; matches &quot;a-b&quot; and &quot;a b&quot;.</translation>
+    </message>
+    <message>
+        <source>\s	空白	空白文字（スペース、タブ、改行など）1 文字にマッチします。
+例：「a\sb」は「a b」にマッチします。</source>
+        <translation>\s	White space	Matches one white-space character (space, tab, line break and so on).
+Example: &quot;a\sb&quot; matches &quot;a b&quot;.</translation>
+    </message>
+    <message>
+        <source>\S	空白以外	空白文字以外の 1 文字にマッチします。
+例：「\S+」は「abc def」の「abc」と「def」にマッチします。</source>
+        <translation>\S	Not white space	Matches one character that is not white space.
+Example: &quot;\S+&quot; matches &quot;abc&quot; and &quot;def&quot; in &quot;abc def&quot;.</translation>
+    </message>
+    <message>
+        <source>\b	単語境界（\w、\W の間）	単語の境界、つまり \w と \W の間や行の先頭・末尾の位置にマッチします。文字そのものにはマッチしません。
+例：「\bcat\b」は「the cat sat」の「cat」にマッチし、「concatenate」にはマッチしません。</source>
+        <translation>\b	Word boundary (between \w and \W)	Matches at a word boundary: between \w and \W, or at the start or end of a line; not a character.
+Example: &quot;\bcat\b&quot; matches &quot;cat&quot; in &quot;the cat sat&quot;, not in &quot;concatenate&quot;.</translation>
+    </message>
+    <message>
+        <source>\B	単語境界以外	単語の境界ではない位置にマッチします。
+例：「\Bcat」は「concat」の「cat」にマッチし、単語の頭の「cat」にはマッチしません。</source>
+        <translation>\B	Not a word boundary	Matches where there is no word boundary.
+Example: &quot;\Bcat&quot; matches the &quot;cat&quot; of &quot;concat&quot;, not a &quot;cat&quot; at the start of a word.</translation>
+    </message>
+    <message>
+        <source>\x??	16 進数</source>
+        <translation>\x??	Hexadecimal</translation>
+    </message>
+    <message>
+        <source>文字クラス</source>
+        <translation>Character classes</translation>
+    </message>
+    <message>
+        <source>-	範囲	文字クラスの中で 2 つの文字の間に置くと、その範囲のすべての文字を表します。
+例：「[a-z]」は小文字の英字 1 文字に、「[0-9A-F]」は 16 進数の数字 1 文字にマッチします。</source>
+        <translation>-	Range	Between two characters in a class, stands for every character in that range.
+Example: &quot;[a-z]&quot; matches one lower-case letter, &quot;[0-9A-F]&quot; one hexadecimal digit.</translation>
+    </message>
+    <message>
+        <source>^	先頭に置くと以外にマッチ	文字クラスの先頭に置くと、括弧の中に挙げた文字以外の 1 文字にマッチします。
+例：「[^0-9]」は数字以外の 1 文字にマッチします。</source>
+        <translation>^	Not these, when first	First in a class, matches one character that is none of those in the brackets.
+Example: &quot;[^0-9]&quot; matches one character that is not a digit.</translation>
+    </message>
+    <message>
+        <source>量指定子</source>
+        <translation>Quantifiers</translation>
+    </message>
+    <message>
+        <source>*	0 回以上のパターン繰り返し	直前の要素を 0 回以上、できるだけ多く繰り返します。
+例：「ba*」は「b」や「baaa」にマッチします。</source>
+        <translation>*	Pattern repeated 0 or more times	Repeats the element before it 0 or more times, as many as it can.
+Example: &quot;ba*&quot; matches &quot;b&quot; and &quot;baaa&quot;.</translation>
+    </message>
+    <message>
+        <source>+	1 回以上のパターン繰り返し	直前の要素を 1 回以上、できるだけ多く繰り返します。
+例：「\d+」は「2024」全体にマッチします。</source>
+        <translation>+	Pattern repeated 1 or more times	Repeats the element before it 1 or more times, as many as it can.
+Example: &quot;\d+&quot; matches all of &quot;2024&quot;.</translation>
+    </message>
+    <message>
+        <source>?	0 または1 回のパターン	直前の要素を省略できるようにします（0 回または 1 回）。ほかの量指定子の後に付けると、できるだけ少なく繰り返す指定になります。
+例：「https?」は「http」と「https」にマッチします。</source>
+        <translation>?	Pattern 0 or 1 times	Makes the element before it optional (0 or 1 times). After another quantifier it makes that one repeat as few times as it can.
+Example: &quot;https?&quot; matches &quot;http&quot; and &quot;https&quot;.</translation>
+    </message>
+    <message>
+        <source>{n}	n 回繰り返しマッチ	直前の要素をちょうど n 回繰り返したものにマッチします。
+例：「\d{3}」は「123」にマッチし、「12」にはマッチしません。</source>
+        <translation>{n}	Exactly n times	Matches the element before it repeated exactly n times.
+Example: &quot;\d{3}&quot; matches &quot;123&quot;, not &quot;12&quot;.</translation>
+    </message>
+    <message>
+        <source>{m,n}	mからn回繰り返し多くマッチ	直前の要素を m 回から n 回まで、できるだけ多く繰り返します。n を省いた「{m,}」は m 回以上です。
+例：「a{2,3}」は「aaaa」の先頭の「aaa」にマッチします。</source>
+        <translation>{m,n}	m to n times, as many as can be	Repeats the element before it m to n times, as many as it can. Without n, &quot;{m,}&quot; means m times or more.
+Example: &quot;a{2,3}&quot; matches the first &quot;aaa&quot; of &quot;aaaa&quot;.</translation>
+    </message>
+    <message>
+        <source>{m,n}?	mからn回繰り返し少なくマッチ	直前の要素を m 回から n 回まで、できるだけ少なく繰り返します。
+例：「a{2,3}?」は「aaaa」の先頭の「aa」にマッチします。</source>
+        <translation>{m,n}?	m to n times, as few as can be	Repeats the element before it m to n times, as few as it can.
+Example: &quot;a{2,3}?&quot; matches the first &quot;aa&quot; of &quot;aaaa&quot;.</translation>
+    </message>
+    <message>
+        <source>サンプル</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>(abc)|(bca)	abc、bcaにマッチ</source>
+        <translation>(abc)|(bca)	Matches abc and bca</translation>
+    </message>
+    <message>
+        <source>a(bb|b1|b2)c	abbc、ab1c、ab2c にマッチ</source>
+        <translation>a(bb|b1|b2)c	Matches abbc, ab1c and ab2c</translation>
+    </message>
+    <message>
+        <source>ab?c	ac、abc にマッチ</source>
+        <translation>ab?c	Matches ac and abc</translation>
+    </message>
+    <message>
+        <source>^abc	abc で始まるとマッチ</source>
+        <translation>^abc	Matches when it starts with abc</translation>
+    </message>
+    <message>
+        <source>abc$	abc で終わるとマッチ</source>
+        <translation>abc$	Matches when it ends with abc</translation>
+    </message>
+    <message>
+        <source>^$	空行とマッチ</source>
+        <translation>^$	Matches an empty line</translation>
+    </message>
+    <message>
+        <source>[0-9]{1,2}	0 ～ 99 にマッチ</source>
+        <translation>[0-9]{1,2}	Matches 0 to 99</translation>
+    </message>
+    <message>
+        <source>[a-zA-Z]{8,}	英字 8 文字以上にマッチ</source>
+        <translation>[a-zA-Z]{8,}	Matches 8 or more letters</translation>
+    </message>
+    <message>
+        <source>あいうえお	「あいうえおお」にマッチ</source>
+        <translation>あいうえお	Matches the first five kana of the same six</translation>
+    </message>
+    <message>
+        <source>(あいうえお){2}	「あいうえおあいうえお」にマッチ</source>
+        <translation>(あいうえお){2}	Matches the five kana twice in a row</translation>
+    </message>
+    <message>
+        <source>\d+	数字にマッチ</source>
+        <translation>\d+	Matches numbers</translation>
+    </message>
+    <message>
+        <source>\ba\w*\b	頭がaの単語にマッチ</source>
+        <translation>\ba\w*\b	Matches words that start with a</translation>
+    </message>
+    <message>
+        <source>\b\w{6}\b	六桁文字にマッチ</source>
+        <translation>\b\w{6}\b	Matches six-character words</translation>
+    </message>
+    <message>
+        <source>\b\w{5,6}\b	五桁もしくは六桁文字にマッチ</source>
+        <translation>\b\w{5,6}\b	Matches five- or six-character words</translation>
+    </message>
+    <message>
+        <source>\b(\w+)\b\s*\1\b	重複する単語にマッチ</source>
+        <translation>\b(\w+)\b\s*\1\b	Matches a repeated word</translation>
+    </message>
+    <message>
+        <source>(?&lt;![\&apos; ])\w{7}	前にシングルコート、スペースと隣接していない七桁単語にマッチ</source>
+        <translation>(?&lt;![\&apos; ])\w{7}	Matches seven-character words with no single quote or space before them</translation>
+    </message>
+    <message>
+        <source>\x20\x5C	１６進数で&quot;\&quot;を探す</source>
+        <translation>\x20\x5C	Finds &quot; \&quot; by its hexadecimal codes</translation>
+    </message>
+    <message>
+        <source>\b\d\d\d-\d\d\d\d	郵便番号にマッチ</source>
+        <translation>\b\d\d\d-\d\d\d\d	Matches a postal code</translation>
+    </message>
+    <message>
+        <source>\b\d{3}-\d{4}	郵便番号にマッチ（２）</source>
+        <translation>\b\d{3}-\d{4}	Matches a postal code (2)</translation>
+    </message>
+    <message>
+        <source>\b\d{2,3}\(\d{3,4}\)\d{4}	電話番号を探す</source>
+        <translation>\b\d{2,3}\(\d{3,4}\)\d{4}	Finds a telephone number</translation>
+    </message>
+    <message>
+        <source>(\d{1,3}\.){3}\d{1,3}	簡単なIPアドレスを探す方法</source>
+        <translation>(\d{1,3}\.){3}\d{1,3}	A simple way to find an IP address</translation>
+    </message>
+    <message>
+        <source>((2[0-4]\d|25[0-5]|[01]?\d\d?)\.){3}(2[0-4]\d|25[0-5]|[01]?\d\d?)	正確的なIPアドレスを探す方法</source>
+        <translation>((2[0-4]\d|25[0-5]|[01]?\d\d?)\.){3}(2[0-4]\d|25[0-5]|[01]?\d\d?)	An exact way to find an IP address</translation>
+    </message>
+    <message>
+        <source>\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*	メールアドレスにマッチ</source>
+        <translation>\w+([-+.]\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*	Matches an e-mail address</translation>
+    </message>
+    <message>
+        <source>https?://([\w-]+\.)+[\w-]+(/[\w ./?%&amp;=-]*)?	URLアドレスにマッチ</source>
+        <translation>https?://([\w-]+\.)+[\w-]+(/[\w ./?%&amp;=-]*)?	Matches a URL</translation>
+    </message>
+    <message>
+        <source>&lt;(\w+)&gt;\K.*(?=&lt;\/\1&gt;)	HTMLタグの間の文字列にマッチ</source>
+        <translation>&lt;(\w+)&gt;\K.*(?=&lt;\/\1&gt;)	Matches the text between HTML tags</translation>
+    </message>
+    <message>
+        <source>(?-i:Abc)Dba	グループ内(括弧内)には大文字／小文字を区別でAbcと区別しないでDbaを探す</source>
+        <translation>(?-i:Abc)Dba	Finds Abc with match case inside the group (the brackets) and Dba without</translation>
+    </message>
+    <message>
+        <source>(?-i)Abc Dba	大文字／小文字を区別でAbcとDbaを探す</source>
+        <translation>(?-i)Abc Dba	Finds Abc and Dba with match case</translation>
+    </message>
 </context>
 </TS>

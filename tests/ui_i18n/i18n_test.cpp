@@ -128,7 +128,11 @@ class I18nTest : public QObject {
         const QString source = xml.readElementText();
         ++checked;
         const QString translated = english.translate(context.toUtf8().constData(), source.toUtf8().constData());
-        if (translated.isEmpty() || HasJapanese(translated)) untranslated << context + ": " + source;
+        // A sample pattern before the first tab of a wizard row stays as it is; the rest may not
+        // hold Japanese.
+        const bool keptPattern = source.contains(u'\t') && translated.section(u'\t', 0, 0) == source.section(u'\t', 0, 0);
+        const QString shown = keptPattern ? translated.section(u'\t', 1) : translated;
+        if (translated.isEmpty() || translated == source || HasJapanese(shown)) untranslated << context + ": " + source;
       }
     }
     QVERIFY(checked > 150);

@@ -78,8 +78,8 @@ CBuildWizardDlg::CBuildWizardDlg(const QString& text, QWidget* parent)
     auto* page = new CPageRegEX;
     QStringList rows;
     for (std::string_view row : WizardPageRows(titleId))
-      rows.append(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
-    const QString title = QString::fromUtf8(WizardString(titleId));
+      rows.append(TranslatedText(row));  // a row is a whole entry of the table
+    const QString title = QmText::tr(WizardString(titleId));
     page->SetRows(title, rows);
     page->SetOwner(this);
     sheet_->AddPage(page, title);
