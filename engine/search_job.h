@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/plugin_hooks.h"
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
+#include "plugins/quillmarsh_plugin.h"
 
 namespace qm {
 

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <clocale>
 
+#include "app/plugin_host/plugin_commands.h"
 #include "engine/text_util.h"
 #include "editor/model/text_buffer.h"
 #include "editor/widget/text_edit_view.h"
@@ -210,6 +211,8 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
+  plugins_ = new CPluginCommands(*frame_, settings_);
+  plugins_->LoadPlugins();
   frame_->RestorePlacement(kShowNormal);
   // Files on the command line open in editor windows of their own.
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
@@ -246,6 +249,7 @@ void CQuillmarshApp::SetViewFont(const QFont& font) {
 }
 
 bool CQuillmarshApp::OnCommand(int id) {
+  if (plugins_ && plugins_->OnCommand(id)) return true;
   switch (id) {
     case ID_APP_ABOUT:
       ShowAbout();
@@ -264,6 +268,7 @@ bool CQuillmarshApp::OnCommand(int id) {
 }
 
 bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
+  if (plugins_ && plugins_->OnUpdateCommand(id, state)) return true;
   switch (id) {
     case ID_APP_ABOUT:
     case ID_TOOLS_OPTIONS:

@@ -5,12 +5,14 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/plugin_host/plugin_commands.h"
 #include "engine/search_condition.h"
 #include "platform/profile.h"
 #include "settings/app_settings.h"
@@ -51,6 +53,8 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   int ExitInstance();
 
   CMainFrame* mainFrame() const { return frame_.get(); }
+  // The frame's plug-ins; null once the frame is gone.
+  CPluginCommands* plugins() const { return plugins_; }
   AppSettings& settings() { return settings_; }
   SearchCondition& condition() { return condition_; }
   Profile& profile() { return profile_; }
@@ -70,6 +74,7 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   SearchCondition condition_;
   QFont viewFont_;
   std::unique_ptr<CMainFrame> frame_;
+  QPointer<CPluginCommands> plugins_;  // a child of the frame
 };
 
 }  // namespace qm

@@ -1199,5 +1199,15 @@ Example: &quot;a{2,3}?&quot; matches the first &quot;aa&quot; of &quot;aaaa&quot
         <source>(?-i)Abc Dba	大文字／小文字を区別でAbcとDbaを探す</source>
         <translation>(?-i)Abc Dba	Finds Abc and Dba with match case</translation>
     </message>
+    <message>
+        <source>他のユーザーが書き込めるため読み込まなかったプラグイン: </source>
+        <translation>Plug-ins not loaded because other users can write them: </translation>
+    </message>
+    <message>
+        <source>エラーが発生しました:
+</source>
+        <translation>An error occurred:
+</translation>
+    </message>
 </context>
 </TS>

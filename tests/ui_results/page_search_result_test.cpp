@@ -517,6 +517,30 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(open.count(), 0);
   }
 
+  // A plug-in's listing: folder and name, then one row per pair in the line-number column; it
+  // copies like any rows and survives the end-of-search pruning, which it is no part of.
+  void pairListingRows() {
+    FillThreeFiles();
+    const std::vector<std::pair<int32_t, int32_t>> pairs = {{3, 14}, {-1, 0}};
+    page_->AppendPairListing("/src", "counts", pairs);
+    QCOMPARE(Column(*page_, 0).mid(5), QStringList({"/src", "", ""}));
+    QCOMPARE(Column(*page_, 1).mid(5), QStringList({"counts", "", ""}));
+    QCOMPARE(Column(*page_, 2).mid(5), QStringList({"", "3, 14", "-1, 0"}));
+    QCOMPARE(Column(*page_, 3).mid(5), QStringList({"", "", ""}));
+    const int32_t rows[] = {5, 6, 7};
+    const std::string copied = page_->model()->CopyText(rows, qm::CopyColumns{});
+    QVERIFY(copied.starts_with("/src\tcounts\t\t"));
+    QVERIFY(copied.find("\t\t3, 14\t") != std::string::npos);
+    QVERIFY(copied.find("\t\t-1, 0\t") != std::string::npos);
+    QCOMPARE(page_->model()->Target(6), (qm::RowTarget{"/src", "counts", 3}));
+    store_->pruneAndCount();
+    page_->Remap();
+    QCOMPARE(Column(*page_, 2).mid(5), QStringList({"", "3, 14", "-1, 0"}));
+    page_->Clear();
+    page_->AppendPairListing("/x", "y", {});
+    QCOMPARE(Column(*page_, 1), QStringList({"y"}));
+  }
+
   void doubleClickAfterSortKeepsTheFile() {
     FillThreeFiles();
     ClickHeader(*page_, 3);  // alpha beta delta gamma: "gamma" now follows b.cpp's row

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plugins/quillmarsh_plugin.h"
 #include "platform/ui_text.h"
 
 namespace qm {
@@ -63,8 +64,8 @@ inline constexpr int ID_VIEW_FILELIST_TAB = 32793;
 inline constexpr int ID_EDIT_REPLACE_IN_FILES = 32794;
 
 // Plug-in commands: one per loaded plug-in, in loading order.
-inline constexpr int ID_PLUGIN_FIRST = 7000;
-inline constexpr int ID_PLUGIN_LAST = 7256;
+inline constexpr int ID_PLUGIN_FIRST = QM_PLUGIN_COMMAND_FIRST;
+inline constexpr int ID_PLUGIN_LAST = QM_PLUGIN_COMMAND_LAST;
 
 // The editor's key commands (its key table).
 inline constexpr int ID_EDIT_DELETE_FORWARD = 37000;  // Delete

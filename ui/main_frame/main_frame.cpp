@@ -25,7 +25,6 @@
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
-#include "ui/find_dialog/folder_picker.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/options/color_button.h"
 #include "ui/result_pane/page_search_result.h"
@@ -306,6 +305,33 @@ QAction* CMainFrame::commandAction(int id) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
+QAction* CMainFrame::AddCommandAction(int id, const QString& text, const QIcon& icon) {
+  RemoveCommandAction(id);
+  auto* action = new QAction(icon, text, this);
+  action->setData(id);
+  action->setEnabled(false);
+  connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+  actions_[id] = action;
+  return action;
+}
+
+void CMainFrame::RemoveCommandAction(int id) {
+  auto it = actions_.find(id);
+  if (it == actions_.end()) return;
+  delete it->second;  // leaves every menu and tool bar that shows it
+  actions_.erase(it);
+}
+
+std::vector<QMenu*> CMainFrame::menusTitled(const QString& title) const {
+  std::vector<QMenu*> menus;
+  for (const auto* bar : {&noDocumentMenus_, &documentMenus_}) {
+    for (QMenu* menu : *bar) {
+      if (menu->title() == title) menus.push_back(menu);
+    }
+  }
+  return menus;
+}
+
 QMenu* CMainFrame::popup(const QString& title) const {
   for (QAction* action : menuBar()->actions()) {
     if (action->menu() && action->text() == title) return action->menu();
@@ -391,7 +417,6 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_FIND_IN_FILES:
     case ID_EDIT_REPLACE_IN_FILES:
-    case ID_PLUGIN_SETTINGS:
       state.enabled = idle;
       return true;
     case ID_SEARCH_AGAIN:
@@ -441,9 +466,6 @@ bool CMainFrame::OnCommand(int id) {
       return true;
     case ID_EDIT_REPLACE_IN_FILES:
       ShowMessage(U("please wait the after version"));
-      return true;
-    case ID_PLUGIN_SETTINGS:
-      ChoosePluginFolder();
       return true;
     case ID_SEARCH_AGAIN:
       SearchAgain();
@@ -668,14 +690,6 @@ void CMainFrame::FindInFiles() {
   connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this] { StartSearch(); });
   dialog.exec();
   UpdateCommands();
-}
-
-void CMainFrame::ChoosePluginFolder() {
-  if (!context_.settings) return;
-  const QString chosen =
-      PickFolder(this, FromCodePage(context_.settings->PluginPath), QmText::tr("プラグインﾌｫﾙﾀﾞ設定"), false);
-  if (chosen.isEmpty()) return;
-  context_.settings->PluginPath = ToCodePage(chosen);
 }
 
 void CMainFrame::ChangeFont() {

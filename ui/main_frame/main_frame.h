@@ -37,7 +37,7 @@ struct AppSettings;
 struct FrameContext {
   SearchCondition* condition = nullptr;  // the application-wide condition
   Profile* profile = nullptr;            // the settings file
-  AppSettings* settings = nullptr;  // the copied result columns, the plug-in folder
+  const AppSettings* settings = nullptr;  // the copied result columns
   // The shared text font of the result list and the editor views, and how it is replaced.
   std::function<QFont()> viewFont;
   std::function<void(const QFont&)> setViewFont;
@@ -97,6 +97,15 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   SearchResultStore& store() { return search_.store(); }
   SearchCondition& pluginCondition() { return search_.pluginCondition(); }
 
+  // Commands added while the program runs (the plug-ins'): an action routed and enabled as the
+  // frame's own, parented to the frame; removing deletes it.
+  QAction* AddCommandAction(int id, const QString& text, const QIcon& icon);
+  void RemoveCommandAction(int id);
+  // The top-level menus of that title in both menu bars (without and with a document open).
+  std::vector<QMenu*> menusTitled(const QString& title) const;
+  // A message box titled "Quillmarsh".
+  void ShowMessage(const QString& text);
+
   // CommandTarget: the frame's own commands.
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandState& state) override;
@@ -128,13 +137,11 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   void FindInFiles();
   void SearchAgain();
-  void ChoosePluginFolder();
   // Pane 1 while a search reads: the path, and whether the search is paused.
   void ShowSearchPath();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
   void CloseAllWindows();
-  void ShowMessage(const QString& text);
 
   FrameContext context_;
 

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/ui_text.h"
+#include "ui/main_frame/plugin_messages.h"
 
 namespace qm {
 
@@ -154,10 +155,13 @@ void SearchSession::StopAndWait() {
   if (clearer_.joinable()) clearer_.join();
   starting_ = false;
   if (worker_) {
-    // The worker never waits for this thread, so joining it here cannot deadlock.
+    // The worker never waits for this thread, so joining it here cannot deadlock: a plug-in hook
+    // that sends to the window meanwhile is answered at once.
+    ClosePluginMessages();
     worker_->RequestStop();
     worker_->Join();
     worker_.reset();
+    OpenPluginMessages();
   }
   sink_->Discard();
   deliveries_.clear();

@@ -50,6 +50,10 @@ class SearchSession final : public QObject {
 
   SearchResultStore& store() { return store_; }
   SearchCondition& pluginCondition() { return pluginCondition_; }
+  // The plug-in command chosen last (0: none); a user's search clears it, a plug-in's request
+  // keeps it, so that its plug-in hears of the end.
+  int lastPluginCommand() const { return lastPluginCommand_; }
+  void setLastPluginCommand(int id) { lastPluginCommand_ = id; }
   // Where the worker reports; a plug-in's progress reports take the same way.
   SearchSink& progressSink() { return *sink_; }
 

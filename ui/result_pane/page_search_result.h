@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/result_store.h"
@@ -46,6 +49,11 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   // The rows of store entry storeIndex from its hit firstNewHit on (one row for an entry without
   // hits), added at the end whatever the current sort.
   void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
+  // The rows of a plug-in's listing (progress code 4): folder and name, then one row per pair.
+  void AppendPairListing(std::string folder, std::string name,
+                         std::span<const std::pair<int32_t, int32_t>> pairs) {
+    model_->AppendPairListing(std::move(folder), std::move(name), pairs);
+  }
   void Clear();
   // Call after the store's pruneAndCount(): the rows find their entries again.
   void Remap();

@@ -191,10 +191,25 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
   endInsertRows();
 }
 
+void ResultRowModel::AppendPairListing(std::string folder, std::string name,
+                                       std::span<const std::pair<int32_t, int32_t>> pairs) {
+  const auto slotIndex = static_cast<int32_t>(slots_.size());
+  slots_.push_back({std::move(folder), std::move(name), -1, -1, false});
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows({}, first, first + static_cast<int>(pairs.size()));
+  rows_.push_back({slotIndex, -1, 0});
+  for (const auto& [a, b] : pairs) {
+    rows_.push_back({slotIndex, -1, static_cast<int32_t>(notes_.size()), true});
+    notes_.push_back(std::to_string(a) + ", " + std::to_string(b));
+  }
+  endInsertRows();
+}
+
 void ResultRowModel::Clear() {
   beginResetModel();
   rows_.clear();
   rows_.shrink_to_fit();
+  notes_.clear();
   slots_.clear();
   slotOfEntry_.clear();
   endResetModel();
@@ -293,7 +308,9 @@ void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Ro
       if (head) out += slot.name;
       break;
     case kLineNumber:
-      if (row.hit >= 0) {
+      if (row.note) {
+        out += notes_[static_cast<size_t>(row.line)];
+      } else if (row.hit >= 0) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(row.line) + 1).ptr;
         out.append(digits, end);
@@ -384,6 +401,12 @@ RowTarget ResultRowModel::Target(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return {};
   const Row& r = rows_[static_cast<size_t>(row)];
   const FileSlot& slot = slots_[static_cast<size_t>(r.slot)];
+  if (r.note) {  // the line is the note's leading digits, as for any text in that column
+    const std::string& note = notes_[static_cast<size_t>(r.line)];
+    int32_t line = 0;
+    std::from_chars(note.data(), note.data() + note.size(), line);
+    return {slot.folder, slot.name, std::max(line, 0)};
+  }
   return {slot.folder, slot.name, r.hit >= 0 ? r.line + 1 : 0};
 }
 
@@ -428,7 +451,9 @@ QVariant ResultRowModel::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case kFolder: return head ? FromCodePage(slot.folder) : QString();
     case kFileName: return head ? FromCodePage(slot.name) : QString();
-    case kLineNumber: return row.hit >= 0 ? QString::number(static_cast<int64_t>(row.line) + 1) : QString();
+    case kLineNumber:
+      if (row.note) return FromCodePage(notes_[static_cast<size_t>(row.line)]);
+      return row.hit >= 0 ? QString::number(static_cast<int64_t>(row.line) + 1) : QString();
     case kLineText:
       return store_.read([&](const std::vector<FileResult>& entries) {
         std::string_view text = HitText(entries, row);

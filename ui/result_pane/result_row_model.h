@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/result_store.h"
@@ -56,6 +57,10 @@ class ResultRowModel final : public QAbstractTableModel {
   // row is attributable to its file, also when a file searched again adds rows under another
   // file's, and after any sort.
   void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
+  // A listing that a plug-in sends: one row with folder and name, then one row per pair with
+  // "first, second" in the line-number column. It keeps its own texts, outside the store.
+  void AppendPairListing(std::string folder, std::string name,
+                         std::span<const std::pair<int32_t, int32_t>> pairs);
   void Clear();
   // After the store's pruneAndCount(): finds each file slot's entry again.
   void Remap();
@@ -100,7 +105,8 @@ class ResultRowModel final : public QAbstractTableModel {
   struct Row {
     int32_t slot = 0;
     int32_t hit = -1;   // index in the entry's hits; -1 for a file-only row
-    int32_t line = 0;   // 0-based line of the hit
+    int32_t line = 0;   // 0-based line of the hit; for a note, its index in notes_
+    bool note = false;  // a pair of a listing: its text in notes_
   };
 
   // The row shows folder, name and icon: the row above it is of another file.
@@ -116,6 +122,7 @@ class ResultRowModel final : public QAbstractTableModel {
   const SearchResultStore& store_;
   std::vector<FileSlot> slots_;
   std::vector<Row> rows_;
+  std::vector<std::string> notes_;
   // The slot of each store index that has one, for continuation appends.
   std::unordered_map<int32_t, int32_t> slotOfEntry_;
   std::vector<QIcon> icons_;

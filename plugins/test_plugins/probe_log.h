@@ -1,0 +1,41 @@
+// For the test plug-ins: one line per call into the file named by QM_PROBE_LOG, and the plug-in's
+// name, which is its own file's name, so that copies of one library tell themselves apart.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// Internal linkage throughout: each copy of a library keeps its own.
+namespace probe {
+namespace {
+
+const int anchor = 0;
+
+std::string OwnName() {
+  Dl_info info{};
+  if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return "?";
+  const char* slash = std::strrchr(info.dli_fname, '/');
+  return slash ? slash + 1 : info.dli_fname;
+}
+
+void Log(const std::string& line) {
+  const char* path = std::getenv("QM_PROBE_LOG");
+  if (path == nullptr) return;
+  if (FILE* file = std::fopen(path, "a")) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+  }
+}
+
+int32_t CopyName(const std::string& name, char* buffer, int32_t size) {
+  const int32_t count = static_cast<int32_t>(name.size()) < size ? static_cast<int32_t>(name.size()) : 0;
+  std::memcpy(buffer, name.data(), static_cast<size_t>(count));
+  return count;
+}
+
+}  // namespace
+}  // namespace probe
