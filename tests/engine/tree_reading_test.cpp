@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine/file_scanner.h"
 #include "engine/search_thread.h"
@@ -153,6 +154,50 @@ TEST(FileEncoding, LongFileKeepsItsLineNumbers) {
   for (const bool bigEndian : {false, true}) {
     const Scanned scanned = Scan(Utf16(text, bigEndian), "hit", EncodingRule::Auto);
     EXPECT_EQ(Rows(scanned.hits), expected) << bigEndian;
+  }
+}
+
+// Damaged and random marked files, read in blocks, give the hits of their text converted whole:
+// a character cut between two blocks, an odd last byte, lone surrogates, stray bytes.
+TEST(FileEncoding, RandomMarkedFilesReadAsTheirWholeText) {
+  std::mt19937 random(16);
+  for (const CodePage page : {CodePage::Utf8, CodePage::ShiftJis, CodePage::Western}) {
+    ScopedCodePage scoped(page);
+    for (const TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf16Be, TextEncoding::Utf8Bom}) {
+      std::string body;
+      const size_t size = 300 * 1024 + random() % 5000;
+      while (body.size() < size) {
+        switch (random() % 8) {
+          case 0: body += encoding == TextEncoding::Utf8Bom ? "\n" : (encoding == TextEncoding::Utf16Le ? std::string("\n\0", 2) : std::string("\0\n", 2)); break;
+          case 1: body += encoding == TextEncoding::Utf8Bom ? "ab" : (encoding == TextEncoding::Utf16Le ? std::string("a\0b\0", 4) : std::string("\0a\0b", 4)); break;
+          default: body += static_cast<char>(random() % 256); break;
+        }
+      }
+      const std::string file = std::string(ByteOrderMark(encoding)) + body;
+      SearchCondition condition;
+      condition.Encoding = EncodingRule::Auto;
+      condition.RegEx = 1;
+      ASSERT_TRUE(condition.SetSearchText("a.?b"));
+      // What the converted text gives line by line; UTF-8 in a UTF-8 search is its bytes after
+      // the mark, stray bytes kept as every UTF-8 file keeps them.
+      const bool asIs = encoding == TextEncoding::Utf8Bom && page == CodePage::Utf8;
+      const std::string text = asIs ? body : DecodeText(body, encoding, page);
+      FileScanner reference(condition, SearchHooks{});
+      HitLines expected;
+      int32_t index = 0;
+      for (size_t pos = 0; pos < text.size(); ++index) {
+        const size_t lf = text.find('\n', pos);
+        const size_t end = lf == std::string::npos ? text.size() : lf + 1;
+        reference.TestLine(std::string_view(text).substr(pos, end - pos), index, expected);
+        pos = end;
+      }
+      FileScanner scanner(condition, SearchHooks{});
+      TempFile temp(file);
+      HitLines hits;
+      ASSERT_EQ(scanner.ScanFile(temp.fd, hits, nullptr), FileScanner::ReadResult::Done);
+      EXPECT_EQ(Rows(hits), Rows(expected)) << static_cast<int>(page) << " " << static_cast<int>(encoding);
+      EXPECT_GT(expected.size(), 100u);
+    }
   }
 }
 
