@@ -4,8 +4,10 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/text_util.h"
+#include "platform/case_fold.h"
 #include "platform/codepage.h"
 #include "platform/ui_text.h"
 
@@ -112,21 +114,6 @@ std::string WildcardToRegex(std::string_view text) {
   return out;
 }
 
-std::string EscapeDoubleBytes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t length = CharLength(text, pos);
-    if (length > 1) {
-      for (size_t i = 0; i < length; ++i) out += Format("\\x%2X", static_cast<unsigned char>(text[pos + i]));
-    } else {
-      out += text[pos];
-    }
-    pos += length;
-  }
-  return out;
-}
-
 namespace {
 
 // The callout after the search pattern in searchPattern; a user's own callouts have other numbers
@@ -135,62 +122,183 @@ constexpr uint32_t kEndCallout = 254;
 
 bool IsAsciiLetter(unsigned char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 
-// EscapeDoubleBytes for a pattern compiled without regard to case: a byte of a multi-byte
-// character that is an ASCII letter (a Shift-JIS trail byte) is written case-sensitive, so that
-// ア (0x83 0x41) does not match ヂ (0x83 0x61). The group holds that byte alone, so a quantifier
-// after the character still applies to it only. Inside a character class or \Q...\E no group can
-// stand; there the bytes are escaped as EscapeDoubleBytes does.
-std::string EscapeDoubleBytesKeepingCase(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  bool inClass = false, quoted = false;
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t length = CharLength(text, pos);
-    if (length > 1) {
-      for (size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[pos + i]);
-        if (i > 0 && IsAsciiLetter(byte) && !inClass && !quoted) out += Format("(?-i:\\x%2X)", byte);
-        else out += Format("\\x%2X", byte);
+// Writes a regular expression for the engine in byte mode: every multi-byte character becomes
+// the \x escapes of its bytes (a Shift-JIS trail byte can look like "\" or "["). Given a case
+// mode, a literal character outside a class where case is ignored (by the mode or an inline
+// (?i)) is written to match as the case-folding rule says: in 932 a trail byte that is an ASCII
+// letter stays case-sensitive (ア, 83 41, is not ヂ, 83 61); under UTF-8 a character with other
+// case forms becomes a group of their byte sequences, (?:\xC3\xA9|\xC3\x89) for é. Classes,
+// comments and verbs keep the plain escapes. Within \Q...\E the escapes are written between \E
+// and \Q, where they are escapes again.
+class PatternWriter {
+ public:
+  // Without a case mode every character gets the plain escapes.
+  PatternWriter(std::string_view text, CodePage codePage, std::optional<PatternCase> caseMode)
+      : text_(text), codePage_(codePage), caseRule_(caseMode.has_value()) {
+    scope_.caseless = caseMode == PatternCase::Insensitive;
+  }
+
+  std::string Write() {
+    out_.reserve(text_.size() * 2);
+    for (pos_ = 0; pos_ < text_.size();) {
+      const size_t length = CharLength(text_, pos_, codePage_);
+      if (length > 1) {
+        WriteCharacter(pos_, length, !inClass_);
+        pos_ += length;
+      } else if (quoted_) {
+        if (At(pos_) == '\\' && At(pos_ + 1) == 'E') quoted_ = false;
+        Copy(quoted_ ? 1 : 2);
+      } else if (At(pos_) == '\\') {
+        WriteEscape();
+      } else if (inClass_) {
+        WriteInClass();
+      } else {
+        WriteOutsideClass();
       }
-      pos += length;
-      continue;
     }
-    const char c = text[pos];
-    const bool escapePair = c == '\\' && pos + 1 < text.size() && CharLength(text, pos + 1) == 1;
-    if (quoted) {
-      if (escapePair && text[pos + 1] == 'E') quoted = false;
-    } else if (escapePair) {
-      if (text[pos + 1] == 'Q') quoted = true;
-    } else if (inClass) {
-      if (c == ']') inClass = false;
-      if (c == '[' && pos + 1 < text.size() && text[pos + 1] == ':') {
-        // A POSIX class such as [:alpha:] ends with its own "]".
-        const size_t end = text.find(":]", pos + 2);
-        if (end != std::string_view::npos) {
-          out.append(text.substr(pos, end + 2 - pos));
-          pos = end + 2;
-          continue;
-        }
-      }
-    } else if (c == '[') {
-      inClass = true;
-      out += c;
-      ++pos;
-      // A "]" first in the class (after a "^") is a member, not its end.
-      if (pos < text.size() && text[pos] == '^') out += text[pos++];
-      if (pos < text.size() && text[pos] == ']') out += text[pos++];
-      continue;
-    }
-    if (escapePair) {
-      out.append(text.substr(pos, 2));
-      pos += 2;
-    } else {
-      out += c;
-      ++pos;
+    return std::move(out_);
+  }
+
+ private:
+  struct Scope {
+    bool caseless = false;
+    bool extended = false;
+  };
+
+  char At(size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
+  bool IsOneByte(size_t pos) const { return pos < text_.size() && CharLength(text_, pos, codePage_) == 1; }
+
+  void Copy(size_t bytes) {
+    bytes = std::min(bytes, text_.size() - pos_);
+    out_.append(text_.substr(pos_, bytes));
+    pos_ += bytes;
+  }
+
+  void WriteBytes(size_t pos, size_t length, bool keepTrailCase) {
+    for (size_t i = 0; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(text_[pos + i]);
+      if (keepTrailCase && i > 0 && IsAsciiLetter(byte)) out_ += Format("(?-i:\\x%2X)", byte);
+      else out_ += Format("\\x%2X", byte);
     }
   }
-  return out;
-}
+
+  // literal: the character stands for itself outside a class, comment or verb.
+  void WriteCharacter(size_t pos, size_t length, bool literal) {
+    if (quoted_) out_ += "\\E";
+    const bool folds = caseRule_ && literal && scope_.caseless;
+    if (folds && codePage_ == CodePage::Utf8) {
+      CaseForms(text_, pos, length, codePage_, forms_);
+      if (forms_.size() > 1) {
+        out_ += "(?:";
+        for (size_t i = 0; i < forms_.size(); ++i) {
+          if (i > 0) out_ += '|';
+          for (char byte : forms_[i]) out_ += Format("\\x%2X", static_cast<unsigned char>(byte));
+        }
+        out_ += ')';
+      } else {
+        WriteBytes(pos, length, false);
+      }
+    } else {
+      // The group holds the trail byte alone, so a quantifier after the character still applies
+      // to it only, as it does with case.
+      WriteBytes(pos, length, folds && codePage_ == CodePage::ShiftJis);
+    }
+    if (quoted_) out_ += "\\Q";
+  }
+
+  void WriteEscape() {
+    if (pos_ + 1 >= text_.size()) return Copy(1);
+    if (!IsOneByte(pos_ + 1)) {
+      // A backslash before a multi-byte character makes its bytes literal: the character itself.
+      const size_t length = CharLength(text_, pos_ + 1, codePage_);
+      WriteCharacter(pos_ + 1, length, !inClass_);
+      pos_ += 1 + length;
+      return;
+    }
+    const char e = At(pos_ + 1);
+    if (e == 'Q') quoted_ = true;
+    // \c takes the next character as its own, whatever it is.
+    Copy(e == 'c' && IsOneByte(pos_ + 2) ? 3 : 2);
+  }
+
+  void WriteInClass() {
+    const char c = At(pos_);
+    if (c == ']') inClass_ = false;
+    if (c == '[' && At(pos_ + 1) == ':') {
+      // A POSIX class such as [:alpha:] ends with its own "]".
+      const size_t end = text_.find(":]", pos_ + 2);
+      if (end != std::string_view::npos) return Copy(end + 2 - pos_);
+    }
+    Copy(1);
+  }
+
+  // Copies up to and including the byte `last`, with the plain escapes for multi-byte characters.
+  void CopyThrough(char last) {
+    while (pos_ < text_.size()) {
+      const size_t length = CharLength(text_, pos_, codePage_);
+      if (length > 1) {
+        WriteBytes(pos_, length, false);
+        pos_ += length;
+        continue;
+      }
+      const char c = At(pos_);
+      Copy(1);
+      if (c == last) return;
+    }
+  }
+
+  void WriteOutsideClass() {
+    const char c = At(pos_);
+    if (c == '[') {
+      inClass_ = true;
+      Copy(1);
+      // A "]" first in the class (after a "^") is a member, not its end.
+      if (At(pos_) == '^') Copy(1);
+      if (At(pos_) == ']') Copy(1);
+      return;
+    }
+    if (c == '#' && scope_.extended) return CopyThrough('\n');
+    if (c == ')') {
+      if (!scopes_.empty()) {
+        scope_ = scopes_.back();
+        scopes_.pop_back();
+      }
+      return Copy(1);
+    }
+    if (c != '(') return Copy(1);
+    if (At(pos_ + 1) == '*' || (At(pos_ + 1) == '?' && At(pos_ + 2) == '#')) return CopyThrough(')');
+    if (At(pos_ + 1) == '?') {
+      // Option letters, then ")" for the rest of the group or ":" for a group of their own.
+      Scope next = scope_;
+      bool on = true;
+      size_t j = pos_ + 2;
+      for (; j < text_.size() && text_[j] != '\0' && std::strchr("imnsxJU^-", text_[j]) != nullptr; ++j) {
+        const char option = text_[j];
+        if (option == '-') on = false;
+        else if (option == '^') next = Scope{};
+        else if (option == 'i') next.caseless = on;
+        else if (option == 'x') next.extended = on;
+      }
+      if (At(j) == ')' || At(j) == ':') {
+        if (At(j) == ':') scopes_.push_back(scope_);
+        scope_ = next;
+        return Copy(j + 1 - pos_);
+      }
+    }
+    scopes_.push_back(scope_);
+    Copy(1);
+  }
+
+  std::string_view text_;
+  CodePage codePage_;
+  bool caseRule_;
+  std::string out_;
+  size_t pos_ = 0;
+  bool inClass_ = false, quoted_ = false;
+  Scope scope_;
+  std::vector<Scope> scopes_;
+  std::vector<std::string> forms_;
+};
 
 MatchChecks ChecksFor(const SearchCondition& condition, std::string_view text) {
   if (condition.WholeWord) return MatchChecks::Ends;
@@ -234,6 +342,10 @@ bool IsCharBoundary(std::string_view text, size_t pos) {
   return SnapToCharStart(text, pos) == pos;
 }
 
+std::string EscapeDoubleBytes(std::string_view text) {
+  return PatternWriter(text, SystemCodePage(), std::nullopt).Write();
+}
+
 BuildResult BuildSearchPattern(SearchCondition& condition) {
   if (condition.Strings.empty()) return {};
   const std::string& typed = condition.Strings.front();
@@ -245,7 +357,7 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
   std::string error;
   auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, 0, checks);
   if (!compiled) return {false, UiText(QM_TRANSLATE_NOOP("QmText", "正規表現不正：\n")) + error};
-  const std::string lineText = condition.MachCase ? condition.patternText : EscapeDoubleBytesKeepingCase(text);
+  const std::string lineText = PatternWriter(text, SystemCodePage(), caseMode).Write();
   // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
   // first) goes without it: MatchLine checks the ends of every match all the same, it only cannot
   // make the engine try a shorter or longer match at the same start.
@@ -255,6 +367,10 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
     if (*candidate == condition.patternText) break;
     if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr, 0, checks)) {
       compiled = std::move(line);
+      // The scanner's filter must pass every line this pattern matches. Under UTF-8 the case
+      // forms widen the pattern, so the filter takes them along; in 932 the plain escapes are
+      // already the wider pattern.
+      if (SystemCodePage() == CodePage::Utf8) condition.patternText = lineText;
       break;
     }
   }

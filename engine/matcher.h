@@ -56,12 +56,14 @@ class CompiledPattern {
 // Builds patternText from Strings[0] and compiles it into searchPattern. A failure leaves the old
 // searchPattern in force; its message reads "正規表現不正：\n" and the engine's text.
 // patternText finds every line that can hold a match (the scanner looks for candidate lines with
-// it); searchPattern adds what only the line matcher decides: a match must start and end on
-// character boundaries of the code page, stand as a whole word when WholeWord is on, and a
-// multi-byte character matches only itself when case is ignored.
+// it; under UTF-8 it holds the other case forms of the characters when case is ignored);
+// searchPattern adds what only the line matcher decides: a match must start and end on character
+// boundaries of the code page, stand as a whole word when WholeWord is on, and in 932 a
+// double-byte character matches only itself when case is ignored.
 BuildResult BuildSearchPattern(SearchCondition& condition);
 
 std::string WildcardToRegex(std::string_view text);
+// Every multi-byte character as the \x escapes of its bytes (between \E and \Q inside \Q...\E).
 std::string EscapeDoubleBytes(std::string_view text);
 
 // Byte offset of the first LineComment in the line (whole characters only), or none.

@@ -66,10 +66,10 @@ size_t SnapToCharStart(std::string_view text, size_t pos);
 // width in UTF-8 (2 for wide and fullwidth characters), 1 otherwise. Tabs are the caller's.
 int CharColumns(std::string_view text, size_t pos);
 
-// Letter case as a search without match case knows it, in the search engine (PCRE2 caseless in
-// byte mode, with its built-in tables) and in the editor alike: only the ASCII letters fold. Both
-// fold one-byte characters only; a multi-byte character matches only itself (in 932 "ア", 83 41,
-// is not "ヂ", 83 61). Gives the lower-case byte.
+// Letter case of a one-byte character as a search without match case knows it, in the search
+// engine (PCRE2 caseless in byte mode, with its built-in tables) and in the editor alike: only the
+// ASCII letters fold, in every code page. Multi-byte characters fold as platform/case_fold.h says.
+// Gives the lower-case byte.
 constexpr unsigned char FoldCaseByte(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
 }

@@ -19,8 +19,8 @@
 
 #include "app/plugin_host/plugin_commands.h"
 #include "engine/text_util.h"
-#include "editor/model/text_buffer.h"
-#include "editor/widget/text_edit_view.h"
+#include "app/docview/doc_manager.h"
+#include "app/docview/quillmarsh_view.h"
 #include "platform/codepage.h"
 #include "platform/file_save.h"
 #include "settings/profile_formats.h"
@@ -51,74 +51,6 @@ class DesktopDefaults final : public SystemDefaults {
   LogFontRecord DefaultFont() const override { return DefaultTextFontRecord(); }
 };
 
-void ShowError(const QString& text);
-
-// A file shown and edited in a window of its own, until documents own their buffers: it saves
-// (Ctrl+S) and asks before it closes with changes.
-class BareEditorWindow final : public QWidget, public CommandTarget {
- public:
-  BareEditorWindow(const QString& path, const QFont& font, Profile* profile, EncodingRule encodingRule)
-      : path_(path.toStdString()) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    buffer_.SetEncodingRule(encodingRule);
-    setWindowTitle(QFileInfo(path).fileName());
-    view_ = new CTextEditView(this);
-    view_->SetViewFont(font);
-    view_->SetProfile(profile);
-    view_->logic().ChooseSyntax(path_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    setFocusProxy(view_);
-  }
-  ~BareEditorWindow() override { view_->AttachBuffer(nullptr); }
-  bool Load() {
-    if (!buffer_.LoadText(path_, kLineEndDetect)) return false;
-    // A file read from its byte-order mark says so in its title: it is saved back that way.
-    if (buffer_.Encoding() != TextEncoding::CodePage)
-      setWindowTitle(windowTitle() + QStringLiteral(" [%1]").arg(QString::fromUtf8(EncodingName(buffer_.Encoding()))));
-    view_->AttachBuffer(&buffer_);
-    return true;
-  }
-
-  bool OnCommand(int id) override {
-    if (id != ID_FILE_SAVE) return false;
-    Save();
-    return true;
-  }
-  bool OnUpdateCommand(int id, CommandState& state) override {
-    if (id != ID_FILE_SAVE) return false;
-    state.enabled = buffer_.IsModified();
-    return true;
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (buffer_.IsModified()) {
-      QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), QmText::tr("%1 への変更を保存しますか?").arg(windowTitle()),
-                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-      const int answer = box.exec();
-      if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save())) {
-        event->ignore();
-        return;
-      }
-    }
-    event->accept();
-  }
-
- private:
-  bool Save() {
-    SaveFailure failure;
-    if (buffer_.WriteText(path_, kLineEndOwnStyle, true, &failure)) return true;
-    ShowError(QString::fromStdString(failure.Message()));
-    return false;
-  }
-
-  std::string path_;
-  CTextBuffer buffer_;
-  CTextEditView* view_;
-};
-
 void ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), text, QMessageBox::Ok);
   box.exec();
@@ -128,6 +60,7 @@ void ShowError(const QString& text) {
 
 bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error) {
   out = {};
+  out.newDocumentWhenNoFile = true;
   bool optionsEnd = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
@@ -209,13 +142,17 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   context.application = this;
   // A failure is reported by the write at exit; a search is not held up for it.
   context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
+  documents_ = std::make_unique<CDocManager>(profile_, settings_, [this] { return viewFont_; });
+  documents_->SetEncodingRule([this] { return condition_.Encoding; });
+  context.documents = documents_.get();
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
+  documents_->SetFrame(frame_.get());
   plugins_ = new CPluginCommands(*frame_, settings_);
   plugins_->LoadPlugins();
   frame_->RestorePlacement(kShowNormal);
-  // Files on the command line open in editor windows of their own.
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
+  if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile) documents_->NewDocument();
   return true;
 }
 
@@ -224,24 +161,13 @@ int CQuillmarshApp::ExitInstance() {
     if (frame_->isVisible()) frame_->close();
     frame_.reset();  // the result list writes its column widths as it goes
   }
+  if (documents_) documents_->SaveRecentFiles();
   const FlushResult saved = SaveSettings(profile_, settings_, condition_);
   if (!saved.ok && !saved.report.empty()) ShowError(QString::fromStdString(saved.report));
   return kAppExitOk;
 }
 
-QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) {
-  auto* window = new BareEditorWindow(path, viewFont_, &profile_, condition_.Encoding);
-  if (!window->Load()) {
-    delete window;
-    ShowError(QmText::tr("%1 を開けません").arg(path));
-    return nullptr;
-  }
-  QMdiSubWindow* sub = frame_->mdiArea()->addSubWindow(window);
-  sub->resize(640, 480);
-  sub->show();
-  window->setFocus();
-  return window;
-}
+QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) { return documents_->OpenDocument(path); }
 
 void CQuillmarshApp::SetViewFont(const QFont& font) {
   viewFont_ = font;
@@ -250,6 +176,7 @@ void CQuillmarshApp::SetViewFont(const QFont& font) {
 
 bool CQuillmarshApp::OnCommand(int id) {
   if (plugins_ && plugins_->OnCommand(id)) return true;
+  if (documents_ && documents_->OnCommand(id)) return true;
   switch (id) {
     case ID_APP_ABOUT:
       ShowAbout();
@@ -259,6 +186,7 @@ bool CQuillmarshApp::OnCommand(int id) {
       if (COptionSheet::Run(frame_.get(), settings_, condition_)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         frame_->ApplySettings();
+        documents_->ApplySettings();
         QApplication::restoreOverrideCursor();
       }
       return true;
@@ -269,6 +197,7 @@ bool CQuillmarshApp::OnCommand(int id) {
 
 bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
   if (plugins_ && plugins_->OnUpdateCommand(id, state)) return true;
+  if (documents_ && documents_->OnUpdateCommand(id, state)) return true;
   switch (id) {
     case ID_APP_ABOUT:
     case ID_TOOLS_OPTIONS:

@@ -20,6 +20,7 @@
 
 namespace qm {
 
+class CDocManager;
 class CMainFrame;
 
 struct CommandLine {
@@ -27,6 +28,8 @@ struct CommandLine {
   std::optional<int32_t> codePage;    // --code-page N
   std::vector<std::string> files;     // FILE...
   std::string language;               // --language ja|en: over the Language key and the locale
+  // Without a file a new empty document opens: the program's own start (ParseCommandLine).
+  bool newDocumentWhenNoFile = false;
 };
 
 // quillmarsh [--ini FILE] [--code-page N] [FILE...]. False with a message for the user otherwise.
@@ -60,8 +63,10 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   Profile& profile() { return profile_; }
   const QFont& viewFont() const { return viewFont_; }
   void SetViewFont(const QFont& font);
-  // Opens a file in an editor window of its own; none, after a message, when it cannot be read.
+  // Opens a file as a document (or activates it when it is open); its view, or none after a
+  // message when it cannot be read.
   QWidget* OpenEditorWindow(const QString& path);
+  CDocManager* documents() const { return documents_.get(); }
 
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandState& state) override;
@@ -73,6 +78,7 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   AppSettings settings_;
   SearchCondition condition_;
   QFont viewFont_;
+  std::unique_ptr<CDocManager> documents_;  // outlives the frame: its windows' views name documents
   std::unique_ptr<CMainFrame> frame_;
   QPointer<CPluginCommands> plugins_;  // a child of the frame
 };

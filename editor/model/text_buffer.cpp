@@ -106,7 +106,7 @@ CTextBuffer::TextLine CTextBuffer::MakeLine(const char* bytes, int32_t count) {
 }
 
 void CTextBuffer::Reserve(TextLine& line, int32_t newLength) {
-  if (newLength < line.capacity) return;
+  if (line.owned && newLength < line.capacity) return;
   const int32_t capacity = CapacityFor(newLength);
   char* text = new char[static_cast<size_t>(capacity)];
   std::memcpy(text, line.text, static_cast<size_t>(line.length) + 1);
@@ -151,11 +151,27 @@ void CTextBuffer::Clear() {
   initialised_ = false;
 }
 
-std::vector<std::string> CTextBuffer::CopyLines() const {
-  std::vector<std::string> copy;
-  copy.reserve(lines_.size());
-  for (size_t i = 0; i < lines_.size(); ++i) copy.emplace_back(lines_[i].text, static_cast<size_t>(lines_[i].length));
-  return copy;
+std::shared_ptr<const SharedLines> CTextBuffer::ShareLines() const {
+  auto shared = std::make_shared<SharedLines>();
+  shared->blocks = loadBlocks_;
+  const size_t count = lines_.size();
+  size_t editedBytes = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (lines_[i].owned) editedBytes += static_cast<size_t>(lines_[i].length);
+  }
+  shared->edited.reserve(editedBytes);  // no reallocation below: the views into it stay valid
+  shared->lines.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const TextLine& line = lines_[i];
+    if (line.owned) {
+      const size_t at = shared->edited.size();
+      shared->edited.append(line.text, static_cast<size_t>(line.length));
+      shared->lines.emplace_back(shared->edited.data() + at, static_cast<size_t>(line.length));
+    } else {
+      shared->lines.emplace_back(line.text, static_cast<size_t>(line.length));
+    }
+  }
+  return shared;
 }
 
 // --- flags ---
@@ -273,6 +289,7 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::string_view* 
   TextLine last = MakeLine(lastPiece.data(), static_cast<int32_t>(lastPiece.size()));
   Append(last, tail.data(), static_cast<int32_t>(tail.size()));
   added.push_back(last);
+  Reserve(first, first.length);
   first.length = x;
   first.text[x] = '\0';
   Append(first, pieces[0].data(), static_cast<int32_t>(pieces[0].size()));
@@ -326,6 +343,7 @@ bool CTextBuffer::RawRemove(int32_t startLine, int32_t startX, int32_t endLine, 
     return false;
   }
   TextLine& first = lines_[static_cast<size_t>(startLine)];
+  Reserve(first, first.length);
   uint32_t hint = kHintLineChanged;
   if (startLine == endLine) {
     std::memmove(first.text + startX, first.text + endX, static_cast<size_t>(first.length - endX) + 1);

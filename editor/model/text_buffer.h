@@ -6,7 +6,7 @@
 // LineView(); text_columns.h gives display columns.
 //
 // Threads: the buffer has no lock. Only the user-interface thread edits it or reads it live; the
-// search worker gets copies taken on the user-interface thread (CopyLines).
+// search worker reads a SharedLines taken on the user-interface thread (ShareLines).
 #pragma once
 
 #include <climits>
@@ -109,6 +109,15 @@ class TextBufferView {
   ~TextBufferView() = default;
 };
 
+// The lines of a buffer as they were when taken, for a reader on another thread. The bytes of the
+// loaded file are shared, not copied: the buffer never writes them again (an edit moves a loaded
+// line into memory of its own first). Only lines edited since the load are copied.
+struct SharedLines {
+  std::vector<std::shared_ptr<const PageBlock>> blocks;
+  std::string edited;                  // the bytes of the edited lines, one after another
+  std::vector<std::string_view> lines;  // into blocks or edited; no line-break bytes
+};
+
 namespace detail {
 // Longest line we keep: its length and capacity must fit an int32 with room for the growth step.
 inline constexpr int64_t kMaxLineLength = INT32_MAX - 64;
@@ -165,7 +174,7 @@ class CTextBuffer {
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
   int32_t LineLength(int32_t line) const { return lines_[static_cast<size_t>(line)].length; }
   // The line's bytes, valid until the next change. Always followed by a zero byte, so it is also a
-  // C string (no line holds a zero byte); writing a zero at text[length] is allowed.
+  // C string (no line holds a zero byte). Never written through: a search may be reading it.
   const char* LineText(int32_t line) const { return lines_[static_cast<size_t>(line)].text; }
   std::string_view LineView(int32_t line) const {
     const TextLine& l = lines_[static_cast<size_t>(line)];
@@ -175,8 +184,9 @@ class CTextBuffer {
   // Bytes allocated for the line; always greater than its length.
   int32_t LineCapacity(int32_t line) const { return lines_[static_cast<size_t>(line)].capacity; }
 
-  // Copies of every line for the search worker, taken on the user-interface thread.
-  std::vector<std::string> CopyLines() const;
+  // The lines as they are now for a reader on another thread; costs a view per line and a copy
+  // of the edited lines only.
+  std::shared_ptr<const SharedLines> ShareLines() const;
 
   // --- line flags ---
   int32_t FirstLineWithFlag(uint32_t mask) const;   // -1 if none
@@ -242,7 +252,9 @@ class CTextBuffer {
   void ResetHistory();
   void FreeLines();
   void FreeLine(TextLine& line);
-  void Reserve(TextLine& line, int32_t newLength);  // room for newLength bytes and the zero
+  // Room for newLength bytes and the zero, in memory of the line's own: a line that lies in a
+  // load block is moved out before it is written, so shared load blocks never change.
+  void Reserve(TextLine& line, int32_t newLength);
   void Append(TextLine& line, const char* bytes, int32_t count);
   TextLine MakeLine(const char* bytes, int32_t count);
   bool LoadFile(const std::string& path, int32_t style);
@@ -263,7 +275,8 @@ class CTextBuffer {
   EncodingRule encodingRule_ = EncodingRule::None;
   TextEncoding encoding_ = TextEncoding::CodePage;
   GapVector<TextLine> lines_;
-  std::vector<PageBlock> loadBlocks_;  // the bytes of the lines that kept their place since the load
+  // The bytes of the lines that kept their place since the load; read-only once loaded.
+  std::vector<std::shared_ptr<const PageBlock>> loadBlocks_;
   EditHistory history_;
   std::vector<TextBufferView*> views_;
 };

@@ -334,7 +334,7 @@ bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
       std::memcpy(next.data(), lineStart, carried);
       const size_t searched = static_cast<size_t>(search - lineStart);
       const size_t fileOffset = blockOffset + total;
-      loadBlocks_.push_back(std::move(block));
+      loadBlocks_.push_back(std::make_shared<const PageBlock>(std::move(block)));
       block = std::move(next);
       data = block.data();
       lineStart = data;
@@ -348,7 +348,7 @@ bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
     total += static_cast<size_t>(n);
   }
   if (ok && !readError) ok = AddLoadedLine(lineStart, data + total, data + total + 1);
-  loadBlocks_.push_back(std::move(block));
+  loadBlocks_.push_back(std::make_shared<const PageBlock>(std::move(block)));
   if (!ok) {
     Clear();
     return false;
@@ -399,7 +399,7 @@ bool CTextBuffer::LoadMarkedFile(int fd, const std::string& path, size_t fileSiz
     return ok;
   });
   if (ok) ok = AddLoadedLine(lineStart, data + text.size(), data + text.size() + 1);
-  loadBlocks_.push_back(std::move(block));
+  loadBlocks_.push_back(std::make_shared<const PageBlock>(std::move(block)));
   if (!ok) {
     Clear();
     return false;

@@ -71,8 +71,9 @@ void CFindDialogLogic::Open(const EditorFindSettings& settings) {
 
 bool CFindDialogLogic::FindNext() {
   TextPos found;
-  if (view_.FindText(text, current, Flags(), true, found)) {
-    view_.HighlightText(found, static_cast<int32_t>(text.size()));
+  int32_t length = 0;
+  if (view_.FindText(text, current, Flags(), true, found, &length)) {
+    view_.HighlightText(found, length);
     return true;
   }
   view_.Host().ShowMessage(NotFoundMessage(text));
@@ -142,12 +143,13 @@ void CReplaceDialogLogic::Close(EditorFindSettings& settings) {
 
 bool CReplaceDialogLogic::ReplaceFindNext(bool withMessage) {
   TextPos hit;
+  int32_t length = 0;
   bool ok = InSelectionScope()
-                ? view_.FindTextInBlock(findText, current, BlockBegin(), BlockEnd(), Flags(), false, hit)
-                : view_.FindText(findText, current, Flags(), true, hit);
+                ? view_.FindTextInBlock(findText, current, BlockBegin(), BlockEnd(), Flags(), false, hit, &length)
+                : view_.FindText(findText, current, Flags(), true, hit, &length);
   if (ok) {
     current = hit;
-    view_.HighlightText(hit, static_cast<int32_t>(findText.size()));
+    view_.HighlightText(hit, length);
     return true;
   }
   if (withMessage) view_.Host().ShowMessage(NotFoundMessage(findText));
@@ -195,18 +197,24 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
   // Every match there is now, in the order the search meets them: from the first one to the
   // end of the scope, then (whole file) from the top up to the first one. A replacement can
   // neither add matches to this list nor be found again.
+  // A match's length need not be the text's when case is ignored.
+  struct Match {
+    TextPos at;
+    int32_t length;
+  };
   const TextPos first = current;
-  const int32_t length = static_cast<int32_t>(findText.size());
   const uint32_t flags = Flags();
   const TextPos scopeEnd = InSelectionScope() ? BlockEnd() : view_.TextEnd();
-  std::vector<TextPos> after, before;
-  for (TextPos from = first, hit; view_.FindTextInBlock(findText, from, first, scopeEnd, flags, false, hit);) {
-    after.push_back(hit);
+  std::vector<Match> after, before;
+  int32_t length = 0;
+  for (TextPos from = first, hit; view_.FindTextInBlock(findText, from, first, scopeEnd, flags, false, hit, &length);) {
+    after.push_back({hit, length});
     from = TextPos(hit.x + length, hit.y);
   }
   if (!InSelectionScope()) {
-    for (TextPos from(0, 0), hit; view_.FindTextInBlock(findText, from, TextPos(0, 0), first, flags, false, hit);) {
-      before.push_back(hit);
+    for (TextPos from(0, 0), hit;
+         view_.FindTextInBlock(findText, from, TextPos(0, 0), first, flags, false, hit, &length);) {
+      before.push_back({hit, length});
       from = TextPos(hit.x + length, hit.y);
     }
   }
@@ -215,15 +223,15 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
   view_.SuppressScrolling(true);
   view_.EditAsOneStep([&] {
     // Replacements after the first match never move the matches before it.
-    for (const std::vector<TextPos>* list : {&after, &before}) {
+    for (const std::vector<Match>* list : {&after, &before}) {
       ReplacementTracker tracker;
-      for (TextPos match : *list) {
-        const TextPos at = tracker.Map(match);
+      for (const Match& match : *list) {
+        const TextPos at = tracker.Map(match.at);
         view_.SetAnchor(at);
-        view_.SetSelection(at, TextPos(at.x + length, at.y));
-        view_.SetCaret(TextPos(at.x + length, at.y));
+        view_.SetSelection(at, TextPos(at.x + match.length, at.y));
+        view_.SetCaret(TextPos(at.x + match.length, at.y));
         ReplaceMatch();
-        tracker.Replaced(match, length, at, view_.Caret());
+        tracker.Replaced(match.at, match.length, at, view_.Caret());
         ++count;
       }
     }

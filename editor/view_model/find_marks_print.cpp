@@ -10,7 +10,7 @@ namespace qm {
 // Find
 
 bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextPos blockBegin, TextPos blockEnd,
-                                     uint32_t flags, bool wrap, TextPos& found) const {
+                                     uint32_t flags, bool wrap, TextPos& found, int32_t* foundLength) const {
   // An empty search text would match everywhere and never move on.
   if (text.empty() || blockBegin == blockEnd) return false;
   blockBegin = ClampToText(blockBegin);
@@ -19,17 +19,18 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
   if (start < blockBegin) start = blockBegin;
   const bool matchCase = (flags & FIND_MATCH_CASE) != 0;
   const bool wholeWord = (flags & FIND_WHOLE_WORD) != 0;
-  const int32_t length = static_cast<int32_t>(text.size());
+  int32_t length = 0;
 
   if ((flags & FIND_DIRECTION_UP) == 0) {
     for (;;) {
       for (int32_t line = start.y; line <= blockEnd.y; ++line) {
         int32_t x = line == start.y ? start.x : 0;
-        int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord);
+        int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord, &length);
         if (hit < 0) continue;
         // A match must lie wholly inside the block.
         if (line == blockEnd.y && hit + length > blockEnd.x) break;
         found = TextPos(hit, line);
+        if (foundLength != nullptr) *foundLength = length;
         return true;
       }
       if (!wrap) return false;
@@ -40,9 +41,10 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
   for (;;) {
     for (int32_t line = start.y; line >= 0; --line) {
       int32_t x = line == start.y ? start.x : 0;
-      int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord);
+      int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord, &length);
       if (hit >= 0) {
         found = TextPos(hit, line);
+        if (foundLength != nullptr) *foundLength = length;
         return true;
       }
     }
@@ -52,8 +54,9 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
   }
 }
 
-bool CTextViewLogic::FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found) const {
-  return FindTextInBlock(text, start, TextPos(0, 0), TextEnd(), flags, wrap, found);
+bool CTextViewLogic::FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found,
+                              int32_t* foundLength) const {
+  return FindTextInBlock(text, start, TextPos(0, 0), TextEnd(), flags, wrap, found, foundLength);
 }
 
 bool CTextViewLogic::HighlightText(TextPos pos, int32_t length) {
@@ -74,8 +77,9 @@ void CTextViewLogic::SetLastSearch(std::string_view text, uint32_t flags) {
 bool CTextViewLogic::RepeatFind() {
   if (!lastSearch_.valid) return false;
   TextPos found;
-  if (FindText(lastSearch_.text, caret_, lastSearch_.flags, true, found)) {
-    return HighlightText(found, static_cast<int32_t>(lastSearch_.text.size()));
+  int32_t length = 0;
+  if (FindText(lastSearch_.text, caret_, lastSearch_.flags, true, found, &length)) {
+    return HighlightText(found, length);
   }
   host_->ShowMessage(NotFoundMessage(lastSearch_.text));
   return false;
@@ -84,8 +88,9 @@ bool CTextViewLogic::RepeatFind() {
 bool CTextViewLogic::RepeatFindOpposite() {
   if (!lastSearch_.valid) return false;
   TextPos found;
-  if (FindText(lastSearch_.text, caret_, lastSearch_.flags ^ FIND_DIRECTION_UP, true, found)) {
-    return HighlightText(found, static_cast<int32_t>(lastSearch_.text.size()));
+  int32_t length = 0;
+  if (FindText(lastSearch_.text, caret_, lastSearch_.flags ^ FIND_DIRECTION_UP, true, found, &length)) {
+    return HighlightText(found, length);
   }
   host_->ShowMessage(NotFoundMessage(lastSearch_.text));
   return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/model/word_delimiters.h"
+#include "platform/case_fold.h"
 #include "platform/codepage.h"
 
 namespace qm {
@@ -22,27 +23,34 @@ inline size_t ClampOffset(std::string_view line, int32_t x) {
   return static_cast<size_t>(x) > line.size() ? line.size() : static_cast<size_t>(x);
 }
 
-// Compares pattern with the line at pos character by character of the line: without match case
-// a one-byte character folds as the search engine folds it, a multi-byte character matches only
-// itself (ア, 83 41, is not ヂ, 83 61); a match must end where a character of the line ends.
-bool MatchesAt(std::string_view line, size_t pos, std::string_view pattern, bool matchCase) {
-  if (line.size() - pos < pattern.size()) return false;
-  const char* at = line.data() + pos;
-  if (matchCase && std::memcmp(at, pattern.data(), pattern.size()) != 0) return false;
-  const size_t end = pos + pattern.size();
+// The length of the line's text at pos that matches pattern, compared character by character:
+// without match case two characters match when the case-folding rule makes them the same, so
+// the match may be longer or shorter than the pattern (ɫ and Ɫ differ in length). A match ends
+// where a character of the line ends. npos when the text does not match.
+size_t MatchLengthAt(std::string_view line, size_t pos, std::string_view pattern, bool matchCase) {
+  if (matchCase) {
+    if (line.size() - pos < pattern.size() || std::memcmp(line.data() + pos, pattern.data(), pattern.size()) != 0)
+      return std::string_view::npos;
+    const size_t end = pos + pattern.size();
+    size_t j = pos;
+    while (j < end) j += CharBytes(line, j);
+    return j == end ? pattern.size() : std::string_view::npos;
+  }
+  const CodePage codePage = SystemCodePage();
   size_t j = pos;
-  while (j < end) {
+  for (size_t k = 0; k < pattern.size();) {
+    if (j >= line.size()) return std::string_view::npos;
     const size_t n = CharBytes(line, j);
-    if (!matchCase) {
-      const char* p = pattern.data() + (j - pos);
-      if (n == 1 ? FoldCaseByte(static_cast<unsigned char>(line[j])) != FoldCaseByte(static_cast<unsigned char>(*p))
-                 : j + n > end || std::memcmp(line.data() + j, p, n) != 0) {
-        return false;
-      }
+    const size_t m = CharBytes(pattern, k);
+    if (n == 1 && m == 1) {
+      if (FoldCaseByte(ByteAt(line, j)) != FoldCaseByte(ByteAt(pattern, k))) return std::string_view::npos;
+    } else if (n != m || std::memcmp(line.data() + j, pattern.data() + k, n) != 0) {
+      if (CaseKey(line, j, n, codePage) != CaseKey(pattern, k, m, codePage)) return std::string_view::npos;
     }
     j += n;
+    k += m;
   }
-  return j == end;
+  return j - pos;
 }
 
 // A character that belongs to a word for whole-word search: a one-byte ASCII letter, digit or
@@ -161,24 +169,30 @@ int32_t WordStartOf(std::string_view line, int32_t x) {
   return pos;
 }
 
-int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord) {
+int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord,
+                   int32_t* matchLength) {
   if (pattern.empty() || from < 0) return -1;
   size_t start = static_cast<size_t>(from);
-  if (start > line.size() || line.size() - start < pattern.size()) return -1;
+  if (start > line.size() || (matchCase && line.size() - start < pattern.size())) return -1;
   // Candidates are only tried on character starts: a start inside a character moves past it.
   size_t pos = start < line.size() ? SnapToCharStart(line, start) : start;
   if (pos < start) pos += CharBytes(line, pos);
-  const size_t last = line.size() - pattern.size();
   const unsigned char first = static_cast<unsigned char>(pattern[0]);
   const unsigned char firstFolded = FoldCaseByte(first);
+  // A one-byte first character can only match a one-byte character; other case forms of a
+  // multi-byte one may start with other bytes.
+  const bool firstIsOneByte = CharBytes(pattern, 0) == 1;
   // Where the character before pos starts; walked along, so a trail byte is never judged alone.
   size_t prev = wholeWord && pos > 0 ? static_cast<size_t>(CharStartBefore(line, static_cast<int32_t>(pos))) : 0;
-  while (pos <= last) {
+  while (pos < line.size()) {
     unsigned char byte = ByteAt(line, pos);
-    bool candidate = matchCase ? byte == first : FoldCaseByte(byte) == firstFolded;
-    if (candidate && MatchesAt(line, pos, pattern, matchCase) &&
-        (!wholeWord || IsWholeWordAt(line, pos, pattern.size(), prev))) {
-      return static_cast<int32_t>(pos);
+    bool candidate = matchCase ? byte == first : !firstIsOneByte || FoldCaseByte(byte) == firstFolded;
+    if (candidate) {
+      const size_t length = MatchLengthAt(line, pos, pattern, matchCase);
+      if (length != std::string_view::npos && (!wholeWord || IsWholeWordAt(line, pos, length, prev))) {
+        if (matchLength != nullptr) *matchLength = static_cast<int32_t>(length);
+        return static_cast<int32_t>(pos);
+      }
     }
     prev = pos;
     pos += CharBytes(line, pos);

@@ -54,9 +54,11 @@ inline bool IsWordByte(unsigned char byte) {
 // First occurrence of pattern in line that starts at or after `from`, starts and ends on
 // character boundaries and, with wholeWord, is neither preceded nor followed by a word character
 // (a one-byte ASCII letter, digit or "_"; the characters before `from` count as context). Without
-// matchCase, bytes fold as the search engine folds them (FoldCaseByte). An empty pattern is never
-// found. Answers the offset in the line, or -1.
-int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord);
+// matchCase, characters are the same as platform/case_fold.h says, as in the search engine; the
+// match may then differ in length from the pattern. An empty pattern is never found. Answers the
+// offset in the line, or -1, and the match's length in matchLength.
+int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord,
+                   int32_t* matchLength = nullptr);
 
 // The line's text with every tab expanded to spaces up to the next tab stop, columns counted from
 // `startColumn` (the column at which the text begins in its line).

@@ -242,9 +242,12 @@ class CTextViewLogic : public TextBufferView {
   bool IsDraggingOut() const { return draggingOut_; }
 
   // --- find ---
-  bool FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found) const;
+  // found receives where the match starts and foundLength (if given) its length in bytes, which
+  // need not be the text's when case is ignored.
+  bool FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found,
+                int32_t* foundLength = nullptr) const;
   bool FindTextInBlock(std::string_view text, TextPos start, TextPos blockBegin, TextPos blockEnd, uint32_t flags,
-                       bool wrap, TextPos& found) const;
+                       bool wrap, TextPos& found, int32_t* foundLength = nullptr) const;
   bool HighlightText(TextPos pos, int32_t length);
   const LastSearch& GetLastSearch() const { return lastSearch_; }
   void SetLastSearch(std::string_view text, uint32_t flags);

@@ -500,6 +500,7 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
     x += cw;
   }
   if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), ColourOf(paint.rest));
+  if (line >= 0) DrawLineOverlay(painter, rect, line);
   painter.restore();
 }
 

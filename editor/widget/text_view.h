@@ -126,6 +126,9 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
 
   // Text typed or committed, in code-page bytes; a plain view ignores it.
   virtual void TypeText(const std::string&) {}
+  // Draws over one painted row of text, clipped to its text part (right of the margin), once
+  // each time the row is painted.
+  virtual void DrawLineOverlay(QPainter&, const QRect& /*textRect*/, int32_t /*line*/) {}
   // Draws over the text (the text being composed); true when it shows the caret itself.
   virtual bool PaintOverlay(QPainter&) { return false; }
   void changeEvent(QEvent* event) override;

@@ -4,14 +4,6 @@
 <context>
     <name>QmText</name>
     <message>
-        <source>%1 への変更を保存しますか?</source>
-        <translation>Save changes to %1?</translation>
-    </message>
-    <message>
-        <source>%1 を開けません</source>
-        <translation>Cannot open %1</translation>
-    </message>
-    <message>
         <source>Quillmarshのﾊﾞｰｼﾞｮﾝ情報</source>
         <translation>About Quillmarsh</translation>
     </message>
@@ -1208,6 +1200,56 @@ Example: &quot;a{2,3}?&quot; matches the first &quot;aa&quot; of &quot;aaaa&quot
 </source>
         <translation>An error occurred:
 </translation>
+    </message>
+    <message>
+        <source>%1 への変更を保存しますか?</source>
+        <translation>Save changes to %1?</translation>
+    </message>
+    <message>
+        <source>%1 を開けません</source>
+        <translation>Cannot open %1</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>%1
+このファイルは削除されたか移動されました。
+編集中の内容はそのまま残ります。</source>
+        <translation>%1
+This file has been deleted or moved.
+The text being edited stays as it is.</translation>
+    </message>
+    <message>
+        <source>%1
+このファイルは他のプログラムによって変更されました。
+再読み込みしますか?</source>
+        <translation>%1
+This file has been changed by another program.
+Reload it?</translation>
+    </message>
+    <message>
+        <source>
+(編集中の変更は失われます)</source>
+        <translation>
+(The changes being edited will be lost)</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>%1 は検索の後で変更されました: %2 行目がありません</source>
+        <translation>%1 has changed since the search: it has no line %2</translation>
+    </message>
+    <message>
+        <source>ファイル名コピー</source>
+        <translation>Copy File Name</translation>
+    </message>
+    <message>
+        <source>フルパス名コピー</source>
+        <translation>Copy Full Path</translation>
     </message>
 </context>
 </TS>

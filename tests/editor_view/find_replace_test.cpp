@@ -164,6 +164,24 @@ TEST_F(ReplaceTest, ReplaceAllIsOneUndoStepWhateverItsSize) {
   EXPECT_FALSE(buffer.HasRedo());
 }
 
+// Without match case a match may be longer or shorter than the search text (Ɫ is three bytes,
+// ɫ two): the selection and each replacement take the match as found.
+TEST_F(ReplaceTest, MatchesOfAnotherLengthAreSelectedAndReplacedWhole) {
+  ScopedCodePage page(CodePage::Utf8);
+  Load({"\xC9\xAB \xE2\xB1\xA2 \xC9\xAB", "CAF\xC3\x89"});  // ɫ Ɫ ɫ / CAFÉ
+  FindWithDialog("\xE2\xB1\xA2");
+  EXPECT_EQ(Sel(view), (Range{{0, 0}, {2, 0}}));
+  view.RepeatFind();
+  EXPECT_EQ(Sel(view), (Range{{3, 0}, {6, 0}}));
+  FindWithDialog("caf\xC3\xA9");
+  EXPECT_EQ(Sel(view), (Range{{0, 1}, {5, 1}}));
+  view.SetCaret(TextPos(0, 0));
+  view.SetAnchor(TextPos(0, 0));
+  Start("\xE2\xB1\xA2", "L");
+  EXPECT_EQ(dialog.ReplaceAllClicked(), 3);
+  EXPECT_EQ(Lines(), (LineList{"L L L", "CAF\xC3\x89"}));
+}
+
 TEST_F(ReplaceTest, ReplaceAllInTheSelectionStaysInsideIt) {
   Load({"a a", "a a", "a a"});
   view.SetSelection(TextPos(2, 0), TextPos(1, 2));

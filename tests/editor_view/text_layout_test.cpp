@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/matcher.h"
+#include "platform/case_fold.h"
 #include "platform/codepage.h"
 
 namespace qm {
@@ -101,8 +102,8 @@ TEST(FindInLineTest, CaseWholeWordAndStart) {
     EXPECT_EQ(FindInLine(c.line, c.from, c.pattern, c.matchCase, c.wholeWord), c.expected)
         << c.line << " / " << c.pattern << " from " << c.from;
   }
-  // Multi-byte characters never fold: "É" is not "é".
-  EXPECT_EQ(FindInLine("\xC3\x89", 0, "\xC3\xA9", false, false), -1);
+  // Under UTF-8 multi-byte letters fold too: "É" is "é".
+  EXPECT_EQ(FindInLine("\xC3\x89", 0, "\xC3\xA9", false, false), 0);
   // From inside a character: the next character on.
   EXPECT_EQ(FindInLine("\xE6\x97\xA5\xE6\x97\xA5", 1, "\xE6\x97\xA5", true, false), 3);
 }
@@ -144,22 +145,40 @@ TEST(FindInLineTest, WholeWordJudgesWholeCharactersInShiftJis) {
   EXPECT_EQ(FindInLine("\x83\x41" "B", 2, "B", true, true), 2);
 }
 
-// The editor's find without match case finds a plain text exactly where the search engine does.
+// The editor's find without match case finds a plain text exactly where the search engine does,
+// and as long. Under UTF-8 letters fold by simple case folding, but never into a one-byte letter
+// (ſ is not s, the Kelvin sign is not k) and never into two (ß is not "ss"); in 932 a
+// double-byte character is only itself; 1252 folds ASCII letters only.
 TEST(FindInLineTest, IgnoringCaseAgreesWithTheSearchEngine) {
   const struct {
     CodePage page;
     std::string line;
     std::string text;
+    int32_t offset;  // -1: not found
+    int32_t length;
   } cases[] = {
-      {CodePage::Utf8, "ABC", "abc"},
-      {CodePage::Utf8, "x Readme y", "README"},
-      {CodePage::Utf8, "CAF\xC3\x89", "caf\xC3\xA9"},           // CAFÉ / café
-      {CodePage::Utf8, "\xEF\xBC\xA1", "\xEF\xBD\x81"},          // full-width Ａ / ａ
-      {CodePage::Utf8, "\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\xA9"},  // ÉtÉ / ÉTé
-      {CodePage::ShiftJis, "\x83\x61", "\x83\x41"},                 // ヂ / ア
-      {CodePage::ShiftJis, "\x82\x60", "\x82\x81"},                 // full-width Ａ / ａ
-      {CodePage::ShiftJis, "x\x83\x5C" "Ab", "\x83\x5C" "aB"},      // ソAb / ソaB
-      {CodePage::Western, "CAF\xC9", "caf\xE9"},                    // CAFÉ / café
+      {CodePage::Utf8, "ABC", "abc", 0, 3},
+      {CodePage::Utf8, "x Readme y", "README", 2, 6},
+      {CodePage::Utf8, "CAF\xC3\x89", "caf\xC3\xA9", 0, 5},                   // CAFÉ / café
+      {CodePage::Utf8, "\xEF\xBC\xA1", "\xEF\xBD\x81", 0, 3},                  // full-width Ａ / ａ
+      {CodePage::Utf8, "\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\xA9", 0, 5},        // ÉtÉ / ÉTé
+      {CodePage::Utf8, "\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80", 0, 6},  // МИР / мир
+      {CodePage::Utf8, "\xCE\xBF\xCF\x82", "\xCE\x9F\xCE\xA3", 0, 4},          // ος / ΟΣ (final sigma)
+      {CodePage::Utf8, "\xCF\x83", "\xCF\x82", 0, 2},                          // σ / ς
+      {CodePage::Utf8, "a\xE1\xBA\x9E", "\xC3\x9F", 1, 3},                      // ẞ / ß
+      {CodePage::Utf8, "\xE2\xB1\xA2x", "\xC9\xABX", 0, 4},                     // Ɫx / ɫX
+      {CodePage::Utf8, "\xC9\xAB", "\xE2\xB1\xA2", 0, 2},                       // ɫ / Ɫ
+      {CodePage::Utf8, "SS ss", "\xC3\x9F", -1, 0},                             // ß is not "ss"
+      {CodePage::Utf8, "sS", "\xC5\xBF", -1, 0},                                // ſ is not s
+      {CodePage::Utf8, "\xC5\xBF", "s", -1, 0},
+      {CodePage::Utf8, "\xE2\x84\xAA", "k", -1, 0},                             // Kelvin sign / k
+      {CodePage::Utf8, "\xC3\xA5", "\xE2\x84\xAB", 0, 2},                       // å / Angstrom sign
+      {CodePage::Utf8, "\xE6\x97\xA5\xE6\x97\xA5", "\xE6\x97\xA5", 0, 3},      // 日 has no case
+      {CodePage::ShiftJis, "\x83\x61", "\x83\x41", -1, 0},                       // ヂ / ア
+      {CodePage::ShiftJis, "\x82\x60", "\x82\x81", -1, 0},                       // full-width Ａ / ａ
+      {CodePage::ShiftJis, "x\x83\x5C" "Ab", "\x83\x5C" "aB", 1, 4},              // ソAb / ソaB
+      {CodePage::Western, "CAF\xC9", "caf\xE9", -1, 0},                          // CAFÉ / café
+      {CodePage::Western, "x CAFE", "cafe", 2, 4},
   };
   for (const auto& c : cases) {
     ScopedCodePage page(c.page);
@@ -167,10 +186,56 @@ TEST(FindInLineTest, IgnoringCaseAgreesWithTheSearchEngine) {
     ASSERT_TRUE(condition.SetSearchText(c.text));
     SpanList spans;
     const bool engine = MatchLine(condition, c.line, spans) && !spans.empty();
-    const int32_t editor = FindInLine(c.line, 0, c.text, false, false);
-    EXPECT_EQ(editor >= 0, engine) << c.line << " / " << c.text;
+    int32_t length = 0;
+    const int32_t editor = FindInLine(c.line, 0, c.text, false, false, &length);
+    EXPECT_EQ(editor, c.offset) << c.line << " / " << c.text;
+    EXPECT_EQ(engine, c.offset >= 0) << c.line << " / " << c.text;
     if (engine && editor >= 0) {
       EXPECT_EQ(editor, spans[0].offset) << c.line;
+      EXPECT_EQ(length, spans[0].length) << c.line;
+      EXPECT_EQ(length, c.length) << c.line;
+    }
+  }
+}
+
+// Every pair of a sample of letters and signs (Latin, Greek, Cyrillic, full-width forms, and the
+// signs that fold across byte lengths): the engine, the editor and CaseKey agree on whether the
+// one finds the other with case ignored.
+TEST(FindInLineTest, EveryPairOfASampleAgreesWithTheEngineAndCaseKey) {
+  ScopedCodePage page(CodePage::Utf8);
+  std::vector<std::string> sample;
+  const auto add = [&](uint32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    sample.push_back(bytes);
+  };
+  for (uint32_t c : {0x4Bu, 0x53u, 0x6Bu, 0x73u}) add(c);  // K S k s
+  for (uint32_t c = 0xC0; c <= 0x24F; ++c) add(c);
+  for (uint32_t c = 0x386; c <= 0x3FF; ++c) add(c);
+  for (uint32_t c = 0x400; c <= 0x45F; ++c) add(c);
+  for (uint32_t c = 0xFF21; c <= 0xFF5A; ++c) add(c);
+  for (uint32_t c : {0x1E9Eu, 0x2126u, 0x212Au, 0x212Bu, 0x2C62u, 0x2C6Fu, 0x1FBEu}) add(c);
+  PatternRunner runner;
+  for (const std::string& text : sample) {
+    SearchCondition condition;
+    ASSERT_TRUE(condition.SetSearchText(text));
+    const CompiledPattern& pattern = *condition.searchPattern;
+    const uint32_t key = CaseKey(text, 0, text.size(), CodePage::Utf8);
+    for (const std::string& line : sample) {
+      const bool same = CaseKey(line, 0, line.size(), CodePage::Utf8) == key;
+      const bool engine = runner.Find(pattern, line, 0) == PatternRunner::Outcome::Match;
+      const bool editor = FindInLine(line, 0, text, false, false) == 0;
+      ASSERT_EQ(engine, same) << text << " / " << line;
+      ASSERT_EQ(editor, same) << text << " / " << line;
     }
   }
 }

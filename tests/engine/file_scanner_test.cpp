@@ -127,6 +127,82 @@ TEST(ScanLines, CandidateLinesAreJudgedByCharactersAndWords) {
   }
 }
 
+// Without match case under UTF-8 a line can match in another case than the search text has: the
+// literal search and the block prefilter must still pass it to the line matcher.
+TEST(ScanLines, CaseFormsPassTheFilters) {
+  const std::string text =
+      "un caf\xC3\xA9\nUN CAF\xC3\x89\ncafe\n\xC3\x89T\xC3\x89 \xC3\xA9t\xC3\xA9\n"
+      "\xD0\x9C\xD0\x98\xD0\xA0 \xD0\xBC\xD0\xB8\xD1\x80\n\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3\n"
+      "\xE2\xB1\xA2\xE2\xB1\xA2x\nnothing\n";
+  const struct {
+    const char* pattern;
+    bool regex;
+    std::vector<int32_t> lines;
+  } cases[] = {
+      {"caf\xC3\xA9", false, {0, 1}},                   // a literal, "caf", and the case forms of é
+      {"\xC3\xA9t\xC3\xA9", false, {3}},                // no literal: the prefilter
+      {"\xD0\xBC\xD0\xB8\xD1\x80", false, {4}},         // мир
+      {"\xEF\xBD\x81\xEF\xBD\x82", false, {5}},         // full-width ａｂ
+      {"(\xC9\xAB)+x", true, {6}},                      // ɫ, one byte shorter than Ɫ
+      {"\\bcaf\xC3\xA9$", true, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SearchCondition condition;
+    condition.RegEx = c.regex;
+    ASSERT_TRUE(condition.SetSearchText(c.pattern)) << c.pattern;
+    FileScanner scanner(condition, SearchHooks{});
+    HitLines hits;
+    scanner.ScanLines(text, 0, hits);
+    std::vector<int32_t> lines;
+    for (const LineHitView hit : hits) lines.push_back(hit.line);
+    EXPECT_EQ(lines, c.lines) << c.pattern;
+    ExpectSameHits(hits, Reference(condition, text), c.pattern);
+  }
+}
+
+// Random caseless patterns of letters that fold across byte lengths, groups, classes, quoting,
+// inline options and comments over random UTF-8 lines: whatever compiles, the filters drop no
+// line that the line matcher takes, and no match starts or ends inside a character.
+TEST(ScanLines, RandomCaselessPatternsLoseNoLine) {
+  const std::vector<std::string> pieces = {
+      "a", "A", "s", "k", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "\xE1\xBA\x9E", "\xC9\xAB", "\xE2\xB1\xA2",
+      "\xC5\xBF", "\xCF\x82", "\xE6\x97\xA5", "(", ")", "(?:", "(?-i)", "(?i:", "(?#", "[", "]", "|", "*", "+",
+      "?", ".", "\\", "\\Q", "\\E", "\\b", "{2}", "^", "$", "(?x)", "#", " "};
+  const std::vector<std::string> characters = {"a", "A", "S", "k", "\xC3\xA9", "\xC3\x89", "\xC3\x9F",
+                                               "\xE1\xBA\x9E", "\xC9\xAB", "\xE2\xB1\xA2", "\xC5\xBF",
+                                               "\xCF\x83", "\xE6\x97\xA5", " ", "\\", ")"};
+  std::mt19937 random(12);
+  int compiled = 0, hit = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::string pattern;
+    for (size_t n = 1 + random() % 6; n > 0; --n) pattern += pieces[random() % pieces.size()];
+    SearchCondition condition;
+    condition.RegEx = random() % 4 != 0;
+    condition.WholeWord = random() % 3 == 0;
+    if (!condition.SetSearchText(pattern)) continue;
+    ++compiled;
+    std::string text;
+    for (int line = 0; line < 12; ++line) {
+      for (size_t n = random() % 8; n > 0; --n) text += characters[random() % characters.size()];
+      text += '\n';
+    }
+    FileScanner scanner(condition, SearchHooks{});
+    HitLines hits;
+    scanner.ScanLines(text, 0, hits);
+    const HitLines expected = Reference(condition, text);
+    ExpectSameHits(hits, expected, pattern);
+    hit += expected.empty() ? 0 : 1;
+    for (const LineHitView line : expected) {
+      for (const MatchSpan& span : line.spans) {
+        const auto begin = static_cast<size_t>(span.offset), end = begin + static_cast<size_t>(span.length);
+        EXPECT_TRUE(IsCharBoundary(line.text, begin) && IsCharBoundary(line.text, end)) << pattern;
+      }
+    }
+  }
+  EXPECT_GT(compiled, 500);
+  EXPECT_GT(hit, 100);
+}
+
 // A file read in blocks, with lines across block boundaries and one of several megabytes.
 TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
   std::mt19937 random(3);

@@ -133,6 +133,39 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"ShorterAtSameStart", "ab+?", true, true, true, "abb abbb", true, {{0, 3}, {4, 4}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without match case, under UTF-8, a character is the same as its simple case folds; a fold never
+// joins a multi-byte character with a one-byte one, and no character stands for two.
+INSTANTIATE_TEST_SUITE_P(
+    CaseFolds, MatchLineTable,
+    ::testing::Values(
+        MatchCase{"AccentedLetter", "caf\xC3\xA9", false, false, false, "un CAF\xC3\x89", true, {{3, 5}}},
+        MatchCase{"AccentedLetterWithCase", "caf\xC3\xA9", false, true, false, "un CAF\xC3\x89", false, {}},
+        MatchCase{"FullWidthLetter", "\xEF\xBD\x81", false, false, false, "x\xEF\xBC\xA1", true, {{1, 3}}},
+        MatchCase{"Cyrillic", "\xD0\xBC\xD0\xB8\xD1\x80", false, false, false, "\xD0\x9C\xD0\x98\xD0\xA0", true, {{0, 6}}},
+        MatchCase{"GreekFinalSigma", "\xCE\x9F\xCE\xA3", false, false, false, "\xCE\xBF\xCF\x82", true, {{0, 4}}},  // ΟΣ / ος
+        MatchCase{"CapitalSharpS", "\xC3\x9F", false, false, false, "\xE1\xBA\x9E", true, {{0, 3}}},  // ß / ẞ
+        MatchCase{"SharpSIsNotTwoLetters", "\xC3\x9F", false, false, false, "SS ss", false, {}},
+        MatchCase{"AngstromSign", "\xE2\x84\xAB", false, false, false, "\xC3\xA5", true, {{0, 2}}},  // Å / å
+        MatchCase{"LongerUpperCase", "\xC9\xAB", false, false, false, "a\xE2\xB1\xA2", true, {{1, 3}}},  // ɫ / Ɫ
+        MatchCase{"LongSIsNotS", "\xC5\xBF", false, false, false, "sS", false, {}},
+        MatchCase{"SIsNotLongS", "s", false, false, false, "\xC5\xBF", false, {}},
+        MatchCase{"KelvinSignIsNotK", "k", false, false, false, "\xE2\x84\xAA", false, {}},
+        MatchCase{"WholeWordFolds", "caf\xC3\xA9", false, false, true, "CAF\xC3\x89S CAF\xC3\x89", true, {{7, 5}}},
+        MatchCase{"WildcardFolds", "\xC3\xA9*\xC3\xA9", false, false, false, "\xC3\x89t\xC3\x89", true, {{0, 5}}},
+        MatchCase{"QuantifierTakesTheCharacter", "\xC3\xA9+", true, false, false, "\xC3\xA9\xC3\x89\xC3\xA9", true, {{0, 6}}},
+        MatchCase{"InlineCaseOff", "(?-i)\xC3\xA9|(?-i:\xC3\xA0)", true, false, false, "\xC3\x89\xC3\x80", false, {}},
+        MatchCase{"InlineCaseOn", "(?i)\xC3\xA9", true, true, false, "\xC3\x89", true, {{0, 2}}},
+        MatchCase{"ByteEscapesKeepTheirMeaning", "\\xC3\\xA9", true, false, false, "\xC3\x89", false, {}},
+        MatchCase{"QuotedText", "\\Qcaf\xC3\xA9.\\E", true, false, false, "CAF\xC3\x89.", true, {{0, 6}}},
+        MatchCase{"QuotedTextWithCase", "\\Q\xC3\xA9)\\E", true, true, false, "\xC3\xA9)", true, {{0, 3}}},
+        MatchCase{"EscapedCharacter", "\\\xC3\xA9", true, false, false, "\xC3\x89", true, {{0, 2}}},
+        MatchCase{"CommentKeptWhole", "(?#\xC3\xA9)\xC3\xA9", true, false, false, "\xC3\x89", true, {{0, 2}}},
+        MatchCase{"ExtendedComment", "(?x)\xC3\xA9 # \xC3\xA9)(", true, false, false, "\xC3\x89", true, {{0, 2}}},
+        MatchCase{"KanaInlineCase", "(?i)\x83\x41", true, true, false, "\x83\x61", false, {}, CodePage::ShiftJis},
+        MatchCase{"QuotedKana", "\\Q\x83\x41\\E", true, false, false, "\x83\x61\x83\x41", true, {{2, 2}}, CodePage::ShiftJis},
+        MatchCase{"WesternFoldsAsciiOnly", "caf\xE9", false, false, false, "CAF\xC9", false, {}, CodePage::Western}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BuildSearchPattern, ChecksSurviveAPatternTheyCannotWrap) {
   ScopedCodePage page(CodePage::ShiftJis);
   SearchCondition condition;
@@ -209,6 +242,21 @@ TEST(BuildSearchPattern, PatternTextOfEachStep) {
   condition.WholeWord = 1;
   condition.SetSearchText("\x95\x5C*");
   EXPECT_EQ(condition.patternText, "\\x95\\x5C.*");
+}
+
+// The scanner filters lines with patternText: it holds the case forms too, and stays the plain
+// text when nothing folds.
+TEST(BuildSearchPattern, PatternTextHoldsTheCaseForms) {
+  SearchCondition condition;
+  condition.SetSearchText("caf\xC3\xA9");
+  EXPECT_EQ(condition.patternText, "caf(?:\\xC3\\xA9|\\xC3\\x89)");
+  condition.SetSearchText("Hello.txt");
+  EXPECT_EQ(condition.patternText, "Hello\\.txt");
+  condition.SetSearchText("\xE6\x97\xA5");  // 日 has no case
+  EXPECT_EQ(condition.patternText, "\\xE6\\x97\\xA5");
+  condition.MachCase = 1;
+  condition.SetSearchText("caf\xC3\xA9");
+  EXPECT_EQ(condition.patternText, "caf\\xC3\\xA9");
 }
 
 struct CommentCase {

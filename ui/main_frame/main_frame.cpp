@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
+#include "ui/file_list/page_filelist.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/options/color_button.h"
 #include "ui/result_pane/page_search_result.h"
@@ -189,6 +193,7 @@ CMainFrame::CMainFrame(FrameContext context, QWidget* parent)
   InitFrameResources();
   setWindowTitle(U("Quillmarsh"));
   setWindowIcon(QIcon(U(":/icons/quillmarsh.svg")));
+  setAcceptDrops(true);
 }
 
 CMainFrame::~CMainFrame() {
@@ -218,6 +223,13 @@ bool CMainFrame::Create() {
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ShowMenu(!mdi_->subWindowList().isEmpty()); });
 
   ConnectSearch();
+  search_.SetDocumentSource([this](SearchJob& job) {
+    if (context_.documents) context_.documents->FillSearchDocuments(job);
+  });
+  connect(resultPage_, &CPageSearchResult::openHitRequested, this,
+          [this](const QByteArray& folder, const QByteArray& name, int line) {
+            if (context_.documents) context_.documents->OpenHit(folder, name, line);
+          });
   // The role of the class library's idle-time update of tool-bar buttons.
   connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
   idleTimer_.start(kIdleUpdateMs);
@@ -286,6 +298,12 @@ void CMainFrame::BuildMenus() {
         }
       }
       connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+      if (menu->actions().contains(actions_.at(ID_FILE_MRU_FILE1))) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateRecentFileItems(menu); });
+      }
+      if (document && menu->actions().contains(actions_.at(ID_WINDOW_NEW))) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateWindowList(menu); });
+      }
       menus.push_back(menu);
     }
   }
@@ -298,6 +316,70 @@ void CMainFrame::ShowMenu(bool documentMenu) {
   documentMenu_ = documentMenu;
   menuBar()->clear();
   for (QMenu* menu : documentMenu ? documentMenus_ : noDocumentMenus_) menuBar()->addMenu(menu);
+}
+
+// The recent-file items stand where the first one stands in the menu: "&1 path" and so on; with
+// no recent file the first item shows the list's name, disabled.
+void CMainFrame::UpdateRecentFileItems(QMenu* fileMenu) {
+  const QStringList files = context_.documents ? context_.documents->RecentFiles() : QStringList();
+  QAction* first = actions_.at(ID_FILE_MRU_FILE1);
+  for (int id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE16; ++id) {
+    auto it = actions_.find(id);
+    if (it != actions_.end()) fileMenu->removeAction(it->second);
+  }
+  first->setText(files.isEmpty() ? QmText::tr("最近使ったﾌｧｲﾙ") : U("&1 %1").arg(files.front()));
+  const QList<QAction*> items = fileMenu->actions();
+  const qsizetype at = items.indexOf(first);
+  QAction* before = at + 1 < items.size() ? items[at + 1] : nullptr;
+  for (qsizetype i = 1; i < files.size() && i < ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1; ++i) {
+    const int id = ID_FILE_MRU_FILE1 + static_cast<int>(i);
+    QAction*& action = actions_[id];
+    if (!action) {
+      action = new QAction(this);
+      action->setData(id);
+      connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+    // Ten and up have no access key, as the numbers 1 to 9 do.
+    action->setText(i < 9 ? U("&%1 %2").arg(i + 1).arg(files[i]) : U("%1 %2").arg(i + 1).arg(files[i]));
+    fileMenu->insertAction(before, action);
+  }
+  UpdateCommands();
+}
+
+// Below the window commands: one checkable item per editor window, the active one checked.
+void CMainFrame::UpdateWindowList(QMenu* windowMenu) {
+  for (QAction* action : windowMenu->actions()) {
+    if (action->property("windowItem").toBool()) {
+      windowMenu->removeAction(action);
+      action->deleteLater();
+    }
+  }
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  if (windows.isEmpty()) return;
+  QAction* separator = windowMenu->addSeparator();
+  separator->setProperty("windowItem", true);
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    QAction* item = windowMenu->addAction(i < 9 ? U("&%1 %2").arg(i + 1).arg(window->windowTitle())
+                                                : U("%1 %2").arg(i + 1).arg(window->windowTitle()));
+    item->setProperty("windowItem", true);
+    item->setCheckable(true);
+    item->setChecked(window == mdi_->activeSubWindow());
+    connect(item, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+      if (window) mdi_->setActiveSubWindow(window);
+    });
+  }
+}
+
+// The minimised editor windows in a row along the bottom of the area.
+void CMainFrame::ArrangeIcons() {
+  int x = 0;
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    if (!window->isMinimized()) continue;
+    const QSize size = window->size();
+    window->move(x, mdi_->viewport()->height() - size.height());
+    x += size.width();
+  }
 }
 
 QAction* CMainFrame::commandAction(int id) const {
@@ -431,6 +513,7 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_ARRANGE:
       state.enabled = !mdi_->subWindowList().isEmpty();
       return true;
     case ID_APP_EXIT:
@@ -481,6 +564,9 @@ bool CMainFrame::OnCommand(int id) {
       return true;
     case ID_WINDOW_TILE_HORZ:
       mdi_->tileSubWindows();
+      return true;
+    case ID_WINDOW_ARRANGE:
+      ArrangeIcons();
       return true;
     case ID_APP_EXIT:
       close();
@@ -546,7 +632,7 @@ void CMainFrame::CreateDockingBars() {
                               kFileListBarId);
   fileListBar_->setObjectName(U("filelist"));
   fileListBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
-  fileListPage_ = new QWidget(fileListBar_);  // the open-file tabs join with the editor windows
+  fileListPage_ = new CPageFilelist(mdi_, [this](int id) { RunCommand(id); }, fileListBar_);
   fileListBar_->setWidget(fileListPage_);
 
   resultBar_ = new CGripBar(QmText::tr("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
@@ -624,6 +710,7 @@ QString CMainFrame::statusPaneText(int pane) const {
 void CMainFrame::ConnectSearch() {
   connect(&search_, &SearchSession::starting, this, [this] {
     resultPage_->Clear();
+    if (context_.documents) context_.documents->SearchStarting();
     if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
   });
   connect(&search_, &SearchSession::patternChanged, this, [this](const QString& pattern) {
@@ -684,7 +771,8 @@ void CMainFrame::SearchAgain() {
 }
 
 void CMainFrame::FindInFiles() {
-  CFindInFilesDlg dialog(*context_.condition, this, QString());
+  const QString selected = context_.documents ? context_.documents->SelectedText() : QString();
+  CFindInFilesDlg dialog(*context_.condition, this, selected);
   if (context_.viewFont) dialog.SetTextFont(context_.viewFont());
   dialog.SetWizardHook([&dialog](const QString& text) { return CBuildWizardDlg::Run(&dialog, text); });
   connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this] { StartSearch(); });
@@ -699,6 +787,7 @@ void CMainFrame::ChangeFont() {
   if (!ok) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (context_.setViewFont) context_.setViewFont(chosen);
+  if (context_.documents) context_.documents->ApplyFont(chosen);
   resultPage_->ApplyFont(chosen);
   QApplication::restoreOverrideCursor();
 }
@@ -775,6 +864,21 @@ bool CMainFrame::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (context_.documents && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  if (!context_.documents) return;
+  bool any = false;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    any = true;
+    context_.documents->OpenFile(url.toLocalFile());
+  }
+  if (any) event->acceptProposedAction();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

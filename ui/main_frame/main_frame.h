@@ -17,6 +17,7 @@
 #include "engine/search_condition.h"
 #include "engine/search_job.h"
 #include "ui/commands/command_target.h"
+#include "ui/main_frame/document_host.h"
 #include "ui/main_frame/search_session.h"
 
 class QAction;
@@ -29,6 +30,7 @@ namespace qm {
 
 class CGripBar;
 class ColumnWidthStore;
+class CPageFilelist;
 class CPageSearchResult;
 class Profile;
 struct AppSettings;
@@ -43,6 +45,8 @@ struct FrameContext {
   std::function<void(const QFont&)> setViewFont;
   // The application's own commands (about, new, open, print setup) after the frame's.
   CommandTarget* application = nullptr;
+  // The open documents and their windows; none while there are none to have (tests of the frame).
+  DocumentHost* documents = nullptr;
   // Writes every setting to the settings file.
   std::function<void()> saveSettings;
 };
@@ -93,6 +97,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* resultBar() const { return resultBar_; }
   CGripBar* fileListBar() const { return fileListBar_; }
   CPageSearchResult* resultPage() const { return resultPage_; }
+  CPageFilelist* fileListPage() const { return fileListPage_; }
   QMdiArea* mdiArea() const { return mdi_; }
   SearchResultStore& store() { return search_.store(); }
   SearchCondition& pluginCondition() { return search_.pluginCondition(); }
@@ -116,6 +121,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Files dropped from a file manager open as documents.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Prompts of tool-bar buttons go to pane 0; those of an open menu cover the whole bar.
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +133,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void CreateActions();
   void BuildMenus();
   void ShowMenu(bool documentMenu);
+  void UpdateRecentFileItems(QMenu* fileMenu);
+  void UpdateWindowList(QMenu* windowMenu);
+  void ArrangeIcons();
   void CreateToolBars();
   void CreateStatusBar();
   void CreateDockingBars();
@@ -157,7 +168,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* resultBar_ = nullptr;
   CGripBar* fileListBar_ = nullptr;
   CPageSearchResult* resultPage_ = nullptr;
-  QWidget* fileListPage_ = nullptr;
+  CPageFilelist* fileListPage_ = nullptr;
   QTimer idleTimer_;
 
   SearchSession search_;

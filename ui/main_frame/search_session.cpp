@@ -71,8 +71,9 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   job_.condition = usePluginCondition ? &pluginCondition_ : &userCondition_;
   job_.store = &store_;
   job_.sink = sink_.get();
-  job_.openDocuments.clear();  // the open-document scopes read the editor windows, which join later
+  job_.openDocuments.clear();
   job_.activeDocument.reset();
+  if (documentSource_) documentSource_(job_);
   job_.hooks = hooks;
   job_.baseFolder = HomeFolder();
   paused_ = false;

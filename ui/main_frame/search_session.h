@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -29,6 +30,9 @@ class SearchSession final : public QObject {
   // userCondition: the application-wide condition a user's search runs with.
   explicit SearchSession(SearchCondition& userCondition, QObject* parent = nullptr);
   ~SearchSession() override;
+
+  // Fills the job's open documents when a search starts (the editor windows' lines as they are).
+  void SetDocumentSource(std::function<void(SearchJob&)> source) { documentSource_ = std::move(source); }
 
   // Hooks are handed to the worker unchanged; a user's search has none. Refused while a search runs.
   void Start(SearchHooks hooks = {}, bool usePluginCondition = false);
@@ -90,6 +94,7 @@ class SearchSession final : public QObject {
   SearchCondition pluginCondition_;
   SearchResultStore store_;
   SearchJob job_;
+  std::function<void(SearchJob&)> documentSource_;
   std::unique_ptr<FrameSearchSink> sink_;
   std::unique_ptr<SearchThread> worker_;
   std::thread clearer_;    // frees the last search's results, then the worker starts

@@ -1,0 +1,409 @@
+#include "app/docview/doc_manager.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include "app/documents/document_snapshot.h"
+#include "app/docview/child_frame.h"
+#include "app/docview/quillmarsh_doc.h"
+#include "app/docview/quillmarsh_view.h"
+#include "platform/file_system.h"
+#include "settings/app_settings.h"
+#include "ui/commands/command_ids.h"
+#include "ui/common/qt_text.h"
+#include "ui/main_frame/main_frame.h"
+#include "ui/common/ui_text.h"
+
+namespace qm {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The same file whichever way it was named.
+QString Canonical(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// The small icon of a file, one lookup per extension.
+QIcon FileIcon(const QString& path) {
+  static QFileIconProvider provider;
+  static QHash<QString, QIcon> byExtension;
+  const QFileInfo info(path);
+  auto it = byExtension.find(info.suffix());
+  if (it == byExtension.end()) it = byExtension.insert(info.suffix(), provider.icon(info));
+  return *it;
+}
+
+}  // namespace
+
+CDocManager::CDocManager(Profile& profile, const AppSettings& settings, std::function<QFont()> viewFont)
+    : profile_(profile), settings_(settings), viewFont_(std::move(viewFont)) {
+  recent_.Load(profile_);
+  ApplySettings();
+}
+
+CDocManager::~CDocManager() = default;
+
+void CDocManager::SetFrame(CMainFrame* frame) {
+  frame_ = frame;
+  connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, &CDocManager::OnWindowActivated);
+  // Back from another program, which may have written an open file.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) CheckDisk(activeWindow());
+  });
+}
+
+void CDocManager::ApplySettings() {
+  for (const EditorColorKey& key : EditorColorKeys()) colours_.SetColour(key.index, settings_.*key.field);
+  for (CChildFrame* window : windows()) window->view()->viewport()->update();
+}
+
+void CDocManager::SaveRecentFiles() { recent_.Save(profile_); }
+
+QStringList CDocManager::RecentFiles() const {
+  QStringList files;
+  for (const std::string& path : recent_.entries()) files << QFile::decodeName(QByteArray::fromStdString(path));
+  return files;
+}
+
+std::vector<CChildFrame*> CDocManager::windows() const {
+  std::vector<CChildFrame*> list;
+  if (!frame_) return list;
+  for (QMdiSubWindow* window : frame_->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+    if (auto* child = qobject_cast<CChildFrame*>(window)) list.push_back(child);
+  }
+  return list;
+}
+
+CChildFrame* CDocManager::activeWindow() const {
+  if (!frame_) return nullptr;
+  QMdiArea* area = frame_->mdiArea();
+  return qobject_cast<CChildFrame*>(area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow());
+}
+
+CQuillmarshView* CDocManager::activeView() const {
+  CChildFrame* window = activeWindow();
+  return window ? window->view() : nullptr;
+}
+
+CQuillmarshDoc* CDocManager::FindByPath(const QString& path) const {
+  const QString wanted = Canonical(path);
+  for (const auto& document : documents_) {
+    if (!document->path().isEmpty() && Canonical(document->path()) == wanted) return document.get();
+  }
+  return nullptr;
+}
+
+CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey* hitKey) {
+  auto* view = new CQuillmarshView(document, frame_->store());
+  view->logic().SetColours(&colours_);
+  view->SetProfile(&profile_);
+  auto* window = new CChildFrame(view, frame_->fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
+  connect(window, &QObject::destroyed, this, &CDocManager::OnWindowDestroyed, Qt::QueuedConnection);
+  view->InitialUpdate(viewFont_ ? viewFont_() : QFont(), hitKey);
+  if (!document.path().isEmpty()) window->setWindowIcon(FileIcon(document.path()));
+  frame_->mdiArea()->addSubWindow(window);
+  UpdateTitles(document);
+  window->showMaximized();
+  window->setFocus();
+  frame_->UpdateCommands();
+  return window;
+}
+
+CQuillmarshView* CDocManager::NewDocument() {
+  if (!frame_) return nullptr;
+  auto document = std::make_unique<CQuillmarshDoc>();
+  if (!document->NewDocument(U("Quillm%1").arg(++untitled_))) return nullptr;
+  CQuillmarshDoc& doc = *document;
+  documents_.push_back(std::move(document));
+  connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
+  return CreateWindow(doc, nullptr)->view();
+}
+
+CQuillmarshView* CDocManager::OpenDocument(const QString& path, const ResultKey* hitKey) {
+  if (!frame_) return nullptr;
+  if (CQuillmarshDoc* open = FindByPath(path)) {
+    for (CChildFrame* window : windows()) {
+      if (&window->document() == open) {
+        frame_->mdiArea()->setActiveSubWindow(window);
+        return window->view();
+      }
+    }
+  }
+  auto document = std::make_unique<CQuillmarshDoc>();
+  if (encodingRule_) document->buffer().SetEncodingRule(encodingRule_());
+  QString reason;
+  if (!document->OpenDocument(path, reason)) {
+    ShowError(QmText::tr("%1 を開けません").arg(path), reason);
+    return nullptr;
+  }
+  CQuillmarshDoc& doc = *document;
+  documents_.push_back(std::move(document));
+  connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
+  recent_.Add(doc.pathBytes());
+  return CreateWindow(doc, hitKey)->view();
+}
+
+bool CDocManager::Save(CQuillmarshDoc& document, bool asNew) {
+  QString path = document.path();
+  if (asNew || path.isEmpty()) {
+    QFileDialog dialog(frame_, QmText::tr("名前を付けて保存"), path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
+    dialog.setObjectName(U("saveAsDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(path.isEmpty() ? document.title() : QFileInfo(path).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().front();
+  }
+  SaveFailure failure;
+  if (!document.SaveDocument(path, failure)) {
+    ShowError(QString::fromUtf8(failure.Message()));
+    return false;
+  }
+  recent_.Add(document.pathBytes());
+  return true;
+}
+
+CChildFrame* CDocManager::NewWindow() {
+  CChildFrame* active = activeWindow();
+  if (!active) return nullptr;
+  CQuillmarshDoc& document = active->document();
+  CChildFrame* window = CreateWindow(document, nullptr);
+  // The new window starts where the old one is.
+  window->view()->logic().SetCaret(active->view()->logic().Caret());
+  window->view()->logic().EnsureVisible(active->view()->logic().Caret());
+  return window;
+}
+
+// A document with one window is titled by its name; with more, each window adds ":n".
+void CDocManager::UpdateTitles(CQuillmarshDoc& document) {
+  std::vector<CChildFrame*> own;
+  for (CChildFrame* window : windows()) {
+    if (&window->document() == &document) own.push_back(window);
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    own[i]->setWindowTitle(own.size() == 1 ? document.title() : U("%1:%2").arg(document.title()).arg(i + 1));
+  }
+  if (frame_ && activeWindow() && &activeWindow()->document() == &document) {
+    frame_->setWindowTitle(U("Quillmarsh - %1").arg(activeWindow()->windowTitle()));
+  }
+}
+
+void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
+  auto* child = qobject_cast<CChildFrame*>(window);
+  if (!child) {
+    if (frame_ && frame_->mdiArea()->subWindowList().isEmpty()) frame_->setWindowTitle(U("Quillmarsh"));
+    return;
+  }
+  child->OnActivated();
+  frame_->setWindowTitle(U("Quillmarsh - %1").arg(child->windowTitle()));
+  frame_->UpdateCommands();  // the keys of the document's commands work at once
+  // After the activation has settled: a question must not open in the middle of it.
+  QTimer::singleShot(0, child, [this, child] {
+    if (activeWindow() == child) CheckDisk(child);
+  });
+}
+
+void CDocManager::OnWindowDestroyed() {
+  for (auto it = documents_.begin(); it != documents_.end();) {
+    if ((*it)->views().empty()) {
+      it = documents_.erase(it);
+    } else {
+      UpdateTitles(**it);
+      ++it;
+    }
+  }
+}
+
+// A file another program changed is offered for reloading; a vanished one is told. Either is
+// told once per change; the document stays as it is unless the user reloads.
+void CDocManager::CheckDisk(CChildFrame* window) {
+  // Not in the middle of a dialog: its closing activates the window again, and the check then.
+  if (!window || checkingDisk_ || QApplication::activeModalWidget()) return;
+  const QScopedValueRollback<bool> guard(checkingDisk_, true);
+  CQuillmarshDoc& document = window->document();
+  switch (document.TakeDiskChange()) {
+    case DiskChange::None:
+      return;
+    case DiskChange::Vanished:
+      ShowError(QmText::tr("%1\nこのファイルは削除されたか移動されました。\n編集中の内容はそのまま残ります。").arg(document.path()));
+      return;
+    case DiskChange::Changed: {
+      QString text = QmText::tr("%1\nこのファイルは他のプログラムによって変更されました。\n再読み込みしますか?").arg(document.path());
+      if (document.IsModified()) text += QmText::tr("\n(編集中の変更は失われます)");
+      QMessageBox box(QMessageBox::Question, U("Quillmarsh"), text, QMessageBox::Yes | QMessageBox::No, frame_);
+      box.setObjectName(U("reloadQuestion"));
+      if (box.exec() != QMessageBox::Yes) return;
+      QString reason;
+      if (!document.Reload(reason)) ShowError(QmText::tr("%1 を開けません").arg(document.path()), reason);
+      return;
+    }
+  }
+}
+
+void CDocManager::OpenWithDialog() {
+  QFileDialog dialog(frame_, QmText::tr("開く"));
+  dialog.setObjectName(U("openDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (CQuillmarshView* view = activeView(); view && !view->document().path().isEmpty()) {
+    dialog.setDirectory(QFileInfo(view->document().path()).absolutePath());
+  }
+  if (dialog.exec() != QDialog::Accepted) return;
+  for (const QString& path : dialog.selectedFiles()) OpenDocument(path);
+}
+
+void CDocManager::ShowError(const QString& text, const QString& reason) {
+  QMessageBox box(QMessageBox::Warning, U("Quillmarsh"), text, QMessageBox::Ok, frame_);
+  if (!reason.isEmpty()) box.setInformativeText(reason);
+  box.setObjectName(U("documentError"));
+  box.exec();
+}
+
+// ---- what the main window asks ----
+
+QString CDocManager::SelectedText() {
+  CQuillmarshView* view = activeView();
+  return view ? view->SelectedText() : QString();
+}
+
+void CDocManager::SearchStarting() {
+  if (CQuillmarshView* view = activeView()) view->viewport()->repaint();
+  for (CChildFrame* window : windows()) window->view()->SetReattachMark();
+}
+
+void CDocManager::FillSearchDocuments(SearchJob& job) {
+  auto snapshot = [](CChildFrame* window) {
+    CQuillmarshView* view = window->view();
+    return MakeSnapshot(view->document().buffer(), view->key(), view->document().pathBytes(),
+                        ToCodePage(window->windowTitle()));
+  };
+  switch (job.condition->Sphere) {
+    case kScopeOpenDocuments:
+      for (CChildFrame* window : windows()) job.openDocuments.push_back(snapshot(window));
+      break;
+    case kScopeActiveDocument:
+      if (CChildFrame* window = activeWindow()) job.activeDocument = snapshot(window);
+      break;
+    default:
+      break;
+  }
+}
+
+void CDocManager::ApplyFont(const QFont& font) {
+  for (CChildFrame* window : windows()) window->view()->SetViewFont(font);
+}
+
+void CDocManager::OpenHit(const QByteArray& folder, const QByteArray& name, int line) {
+  if (!frame_) return;
+  const ResultKey key{folder.toStdString(), name.toStdString()};
+  CQuillmarshView* view = nullptr;
+  if (!folder.isEmpty()) {
+    std::string path = ResolveFolder(key.folder, HomeFolder());
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += key.name;
+    view = OpenDocument(QFile::decodeName(QByteArray::fromStdString(path)), &key);
+  } else {
+    // An unsaved document, known by its window's title.
+    for (CChildFrame* window : windows()) {
+      if (window->document().path().isEmpty() && ToCodePage(window->windowTitle()) == key.name) {
+        view = window->view();
+        break;
+      }
+    }
+  }
+  if (!view) return;
+  CChildFrame* window = nullptr;
+  for (CChildFrame* candidate : windows()) {
+    if (candidate->view() == view) window = candidate;
+  }
+  if (window) frame_->mdiArea()->setActiveSubWindow(window);
+  if (!view->ShowHitLine(line, &key)) {
+    frame_->SetStatusPane(0, QmText::tr("%1 は検索の後で変更されました: %2 行目がありません")
+                                 .arg(FromCodePage(key.name))
+                                 .arg(line));
+  }
+  view->setFocus();
+}
+
+// ---- commands ----
+
+bool CDocManager::OnCommand(int id) {
+  if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE16) {
+    const size_t index = static_cast<size_t>(id - ID_FILE_MRU_FILE1);
+    if (index >= recent_.entries().size()) return true;
+    const std::string path = recent_.entries()[index];
+    if (!OpenDocument(QFile::decodeName(QByteArray::fromStdString(path)))) recent_.Remove(index);
+    return true;
+  }
+  switch (id) {
+    case ID_FILE_NEW:
+      NewDocument();
+      return true;
+    case ID_FILE_OPEN:
+      OpenWithDialog();
+      return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+      if (CChildFrame* window = activeWindow()) Save(window->document(), id == ID_FILE_SAVE_AS);
+      return true;
+    case ID_WINDOW_NEW:
+      NewWindow();
+      return true;
+    case ID_FILE_CLOSE:
+    case ID_FILE_COPY_NAME:
+    case ID_FILE_COPY_FULL_PATH:
+      // The active window's, also while the focus is outside it.
+      if (CChildFrame* window = activeWindow()) window->OnCommand(id);
+      return true;
+    case ID_FILE_PRINT_SETUP: {
+      if (!printer_) printer_ = std::make_unique<QPrinter>();
+      QPageSetupDialog dialog(printer_.get(), frame_);
+      dialog.exec();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool CDocManager::OnUpdateCommand(int id, CommandState& state) {
+  if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE16) {
+    state.enabled = static_cast<size_t>(id - ID_FILE_MRU_FILE1) < recent_.entries().size();
+    return true;
+  }
+  switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_PRINT_SETUP:
+      state.enabled = true;
+      return true;
+    case ID_FILE_SAVE:
+      // Something to save: changes, or a document never saved.
+      state.enabled = activeWindow() != nullptr &&
+                      (activeWindow()->document().IsModified() || activeWindow()->document().path().isEmpty());
+      return true;
+    case ID_FILE_SAVE_AS:
+    case ID_WINDOW_NEW:
+    case ID_FILE_CLOSE:
+    case ID_FILE_COPY_NAME:
+    case ID_FILE_COPY_FULL_PATH:
+      state.enabled = activeWindow() != nullptr;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace qm

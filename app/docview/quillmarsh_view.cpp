@@ -1,0 +1,199 @@
+#include "app/docview/quillmarsh_view.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "app/docview/quillmarsh_doc.h"
+#include "editor/model/syntax.h"
+#include "ui/commands/command_ids.h"
+#include "ui/common/qt_text.h"
+#include "ui/main_frame/main_frame.h"
+#include "ui/common/ui_text.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kWheelLines = 3;
+
+QColor ColourOfRef(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+struct ContextItem {
+  int id;  // 0: a separator
+  const char* text;
+};
+
+// Edit and font items of the document menu.
+const ContextItem kContextMenu[] = {
+    {ID_EDIT_UNDO, QT_TRANSLATE_NOOP("QmText", "元に戻す(&U)\tCtrl+Z")},
+    {ID_EDIT_REDO, QT_TRANSLATE_NOOP("QmText", "やり直し\tCtrl+Y")},
+    {0, nullptr},
+    {ID_EDIT_CUT, QT_TRANSLATE_NOOP("QmText", "切り取り(&T)\tCtrl+X")},
+    {ID_EDIT_COPY, QT_TRANSLATE_NOOP("QmText", "ｺﾋﾟｰ(&C)\tCtrl+C")},
+    {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("QmText", "貼り付け(&P)\tCtrl+V")},
+    {0, nullptr},
+    {ID_EDIT_FIND, QT_TRANSLATE_NOOP("QmText", "検索\tCtrl+F")},
+    {0, nullptr},
+    {ID_VIEW_FONT, QT_TRANSLATE_NOOP("QmText", "フォント(&F)")},
+};
+
+}  // namespace
+
+ResultKey ResultKeyOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return {std::string(), path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+CQuillmarshView::CQuillmarshView(CQuillmarshDoc& document, SearchResultStore& store, QWidget* parent)
+    : CTextEditView(parent), document_(document), store_(store) {
+  document_.AddView(this);
+}
+
+CQuillmarshView::~CQuillmarshView() {
+  AttachBuffer(nullptr);
+  document_.RemoveView(this);
+}
+
+void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) {
+  SetViewFont(font);
+  AttachBuffer(&document_.buffer());
+  logic().ChooseSyntax(document_.pathBytes());
+  logic().DisableDragDrop(true);
+  key_ = hitKey ? *hitKey : ResultKeyOfPath(document_.pathBytes());
+  AttachResults();
+  reattach_ = false;
+}
+
+void CQuillmarshView::AttachResults() { store_.attachView(key_.folder, key_.name, key()); }
+
+QString CQuillmarshView::SelectedText() const {
+  TextPos start, end;
+  logic().Selection(start, end);
+  if (start == end) return QString();
+  std::string text;
+  logic().CopyRange(start, end, text);
+  return FromCodePage(text);
+}
+
+bool CQuillmarshView::ShowHitLine(int line, const ResultKey* hitKey) {
+  if (reattach_) {
+    reattach_ = false;
+    if (hitKey) key_ = *hitKey;
+    AttachResults();
+    viewport()->repaint();
+  }
+  if (line < 1 || line > logic().LineCount()) return false;
+  logic().GoToLine(line);
+  return true;
+}
+
+void CQuillmarshView::InsertCopyData(std::string_view text) {
+  CTextBuffer* buffer = logic().Buffer();
+  if (buffer == nullptr || buffer->IsReadOnly()) return;
+  const TextPos caret = logic().Caret();
+  int32_t endLine = 0, endX = 0;
+  buffer->InsertAt(&editLogic(), caret.y, caret.x, text, endLine, endX, kActionPaste);
+}
+
+// Every match of the last search on this line, drawn with XOR so that the background turns into
+// the match colour and the text stays readable.
+void CQuillmarshView::DrawLineOverlay(QPainter& painter, const QRect& textRect, int32_t line) {
+  // Since a search started the store holds another search's results, or is being emptied: they
+  // show once a hit has linked the view to them.
+  if (reattach_) return;
+  const std::string_view text = logic().LineText(line);
+  const std::optional<SpanList> spans = store_.spansForLine(key(), line, text);
+  if (!spans || spans->empty()) return;
+  const uint32_t background = logic().ColorOf(COLORINDEX_BKGND);
+  const uint32_t match = logic().ColorOf(COLORINDEX_MATCHBKGND);
+  const QColor xorColour = ColourOfRef(background ^ match);
+  const int cw = logic().CharWidth();
+  const int shift = cw * logic().HorizontalOffset();
+  const int width = textRect.width();
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (const MatchSpan& span : *spans) {
+    if (span.length <= 0) continue;
+    const int32_t startColumn = logic().DisplayColumn(line, std::min<int32_t>(span.offset, static_cast<int32_t>(text.size())));
+    const int32_t endColumn =
+        logic().DisplayColumn(line, std::min<int32_t>(span.offset + span.length, static_cast<int32_t>(text.size())));
+    int x0 = startColumn * cw - shift;
+    int x1 = endColumn * cw - shift;
+    if (x1 <= 0) continue;
+    if (x0 > width) break;
+    x1 = std::min(x1, width);
+    x0 = std::max(x0, 0);
+    if (x1 > x0) painter.fillRect(QRect(textRect.left() + x0, textRect.top(), x1 - x0, textRect.height()), xorColour);
+  }
+  painter.restore();
+}
+
+// Three lines a wheel message, whatever its size; a touchpad's pixel steps take the text view's
+// own way, which adds them up.
+void CQuillmarshView::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  if (!event->pixelDelta().isNull() || (delta.y() == 0 && delta.x() != 0) ||
+      (event->modifiers() & Qt::ShiftModifier) != 0) {
+    CTextEditView::wheelEvent(event);
+    return;
+  }
+  for (int i = 0; i < kWheelLines; ++i) {
+    if (delta.y() > 0) {
+      logic().ScrollLineUp();
+    } else {
+      logic().ScrollLineDown();
+    }
+  }
+  event->accept();
+}
+
+void CQuillmarshView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    ShowContextMenu(event);
+    return;
+  }
+  CTextEditView::mousePressEvent(event);
+}
+
+void CQuillmarshView::ShowContextMenu(QMouseEvent* event) {
+  auto* frame = qobject_cast<CMainFrame*>(window());
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("viewMenu"));
+  for (const ContextItem& item : kContextMenu) {
+    if (item.id == 0) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QmText::tr(item.text));
+    action->setData(item.id);
+    // Enabled as the menu bar's item is; an item nobody rules over stays enabled.
+    CommandState state;
+    if (frame) {
+      state = frame->UpdateCommand(item.id);
+    } else if (!OnUpdateCommand(item.id, state)) {
+      state.enabled = true;
+    }
+    action->setEnabled(state.enabled);
+  }
+  contextMenu_ = &menu;
+  QAction* chosen = menu.exec(event->globalPosition().toPoint());
+  contextMenu_ = nullptr;
+  // The click moves the caret first; the command runs after it, from the event queue, so paste
+  // inserts at the clicked place.
+  CTextEditView::mousePressEvent(event);
+  if (!chosen) return;
+  const int id = chosen->data().toInt();
+  QTimer::singleShot(0, this, [this, id, frame = QPointer<CMainFrame>(frame)] {
+    if (frame) {
+      frame->RunCommand(id);
+    } else {
+      OnCommand(id);
+    }
+  });
+}
+
+}  // namespace qm

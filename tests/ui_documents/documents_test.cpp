@@ -1,0 +1,559 @@
+// Documents as a user reaches them from the main window: a search, a double-click on a hit, the
+// editor window at the line with every match painted in the match colour; editing, saving and
+// closing with the save question; the file-list tabs; the recent files after a restart; the
+// open-document scopes reading the text as edited.
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTableView>
+#include <QThread>
+#include <QWheelEvent>
+
+#include "app/docview/child_frame.h"
+#include "app/docview/doc_manager.h"
+#include "app/docview/quillmarsh_doc.h"
+#include "app/docview/quillmarsh_view.h"
+#include "editor/model/syntax.h"
+#include "tests/ui_frame/frame_fixture.h"
+#include "ui/file_list/page_filelist.h"
+
+using namespace qm;
+using namespace frame_fixture;
+
+namespace {
+
+QColor Colour(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return file.readAll();
+}
+
+}  // namespace
+
+class DocumentsTest : public QObject, public FrameFixture {
+  Q_OBJECT
+
+ private:
+  CDocManager& docs() const { return *app_->documents(); }
+  QString file(const QString& name) const { return tree() + QStringLiteral("/") + name; }
+  QMdiArea* area() const { return frame()->mdiArea(); }
+  CQuillmarshView* activeView() const { return docs().activeView(); }
+
+  void MakeFiles() {
+    QDir().mkpath(tree());
+    WriteFile(file(QStringLiteral("a.txt")), "plain\n\talpha and alpha\nx\nalpha at start\n");
+    WriteFile(file(QStringLiteral("b.txt")), QByteArray(30, '-') + "alpha-----\n");
+    WriteFile(file(QStringLiteral("c.txt")), "nothing here\n");
+  }
+
+  // The result row of a file's hit line (1-based), found as the list shows it.
+  int RowOf(const QString& name, int line) const {
+    const QAbstractItemModel* model = frame()->resultPage()->model();
+    QString current;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QString rowName = model->index(row, 1).data().toString();
+      if (!rowName.isEmpty()) current = rowName;
+      if (current == name && model->index(row, 2).data().toString().toInt() == line) return row;
+    }
+    return -1;
+  }
+
+  void DoubleClickHit(const QString& name, int line) {
+    const int row = RowOf(name, line);
+    QVERIFY2(row >= 0, qPrintable(name));
+    QTableView* list = frame()->resultPage()->list();
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    // What the platform delivers: a click, then press, double-click and release.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  void DoubleClickTab(QTabBar* tabs, int index) {
+    const QPoint at = tabs->tabRect(index).center();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, at);
+    QTest::mousePress(tabs, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tabs, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, at);
+  }
+
+  // The colour of a pixel in the top row of a character's cell, right of where a caret would be:
+  // background, never glyph.
+  QColor CellColour(CQuillmarshView* view, int line, int x, int dx = 3) {
+    const ViewPoint at = view->logic().TextToClient(TextPos(x, line));
+    return view->viewport()->grab().toImage().pixelColor(at.x + dx, at.y);
+  }
+  QColor MatchColour(CQuillmarshView* view) { return Colour(view->logic().ColorOf(COLORINDEX_MATCHBKGND)); }
+  QColor BackColour(CQuillmarshView* view) { return Colour(view->logic().ColorOf(COLORINDEX_BKGND)); }
+
+  // A search of the tree for alpha, its rows shown.
+  void SearchAlpha() {
+    SearchThroughDialog(DialogInput(QStringLiteral("alpha")));
+    WaitIdle();
+    QVERIFY(Rows() > 0);
+  }
+
+  // Runs body against the next popup menu as soon as it is open.
+  static void OnNextPopup(std::function<void(QMenu*)> body) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [body, poll] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        body(menu);
+      } else {
+        QTimer::singleShot(10, *poll);
+      }
+    };
+    QTimer::singleShot(0, *poll);
+  }
+
+  // Runs an answer from inside a dialog's own event loop. A dialog found while it is still being
+  // shown has no loop yet: closing it then, before its loop starts, would leave that loop running
+  // for ever.
+  static void RunInItsLoop(QWidget* dialog, std::function<void()> answer, int callerLevel) {
+    QTimer::singleShot(0, dialog, [=] {
+      if (QThread::currentThread()->loopLevel() <= callerLevel) {
+        RunInItsLoop(dialog, answer, callerLevel);
+      } else {
+        answer();
+      }
+    });
+  }
+  static void ClickInItsLoop(QMessageBox* box, QMessageBox::StandardButton button, int callerLevel) {
+    RunInItsLoop(box, [box, button] { box->button(button)->click(); }, callerLevel);
+  }
+
+  // The next modal message box answered with a button; its texts kept.
+  // callerLevel: the event-loop level the box opens from, when that is not the current one.
+  void Answer(QMessageBox::StandardButton button, QString* text = nullptr, QString* detail = nullptr,
+              int callerLevel = -1) {
+    const int level = callerLevel >= 0 ? callerLevel : QThread::currentThread()->loopLevel();
+    OnNextModal([=](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      if (text) *text = box->text();
+      if (detail) *detail = box->informativeText();
+      ClickInItsLoop(box, button, level);
+    });
+  }
+
+ private slots:
+  void init() {
+    NewDir();
+    MakeFiles();
+    Start();
+  }
+  void cleanup() {
+    // The program ends without asking about the edits a test left.
+    if (app_) {
+      for (CChildFrame* window : docs().windows()) window->document().SetModified(false);
+    }
+    EndAll();
+  }
+
+  void hitOpensAtItsLineWithEveryMatchHighlighted() {
+    SearchAlpha();
+    DoubleClickHit(QStringLiteral("a.txt"), 2);
+    QCOMPARE(area()->subWindowList().size(), 1);
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
+    QVERIFY(frame()->documentMenuShown());
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(view->logic().Caret(), TextPos(0, 1));
+    QVERIFY(view->logic().LineFlags(1) & kFlagHitLine);
+    // Both matches, after a tab, at their expanded place; the tab and the word between are not.
+    QCOMPARE(CellColour(view, 1, 1), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 4), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 11), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 0), BackColour(view));
+    QCOMPARE(CellColour(view, 1, 8), BackColour(view));
+    QCOMPARE(CellColour(view, 3, 0), MatchColour(view));
+    QCOMPARE(CellColour(view, 0, 0), BackColour(view));  // a line without a hit
+
+    // A further hit of the open file activates its window and moves the caret; no second window.
+    DoubleClickHit(QStringLiteral("a.txt"), 4);
+    QCOMPARE(area()->subWindowList().size(), 1);
+    QCOMPARE(activeView(), view);
+    QCOMPARE(view->logic().Caret(), TextPos(0, 3));
+    QVERIFY(view->logic().LineFlags(3) & kFlagHitLine);
+    QVERIFY(!(view->logic().LineFlags(1) & kFlagHitLine));
+
+    // A line edited after the search loses its highlight, also once the edit is undone.
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClicks(view, QStringLiteral("X"));
+    QCOMPARE(QByteArray(view->logic().LineText(1).data(), 2), QByteArray("X\t"));
+    QVERIFY(CellColour(view, 1, 2) != MatchColour(view));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->logic().LineText(1).substr(0, 1), std::string_view("\t"));
+    QCOMPARE(CellColour(view, 1, 1), BackColour(view));
+    QCOMPARE(CellColour(view, 3, 0), MatchColour(view));  // the other line keeps its highlight
+  }
+
+  void matchCutByTheHorizontalScrollStartsAtTheTextArea() {
+    SearchAlpha();
+    DoubleClickHit(QStringLiteral("b.txt"), 1);
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    view->logic().ScrollToColumn(32, false);  // the match is at columns 30 ... 34
+    QCOMPARE(view->logic().HorizontalOffset(), 32);
+    const QImage image = view->viewport()->grab().toImage();
+    const int margin = view->logic().MarginWidth();
+    const int cw = view->logic().CharWidth();
+    QCOMPARE(image.pixelColor(margin, 0), MatchColour(view));
+    QCOMPARE(image.pixelColor(margin + 3 * cw - 1, 0), MatchColour(view));
+    QCOMPARE(image.pixelColor(margin + 3 * cw + 1, 0), BackColour(view));
+    QVERIFY(image.pixelColor(margin - 4, 0) != MatchColour(view));  // never the line-number margin
+  }
+
+  void newSearchShowsHighlightsOnlyOnceAHitIsOpened() {
+    SearchAlpha();
+    DoubleClickHit(QStringLiteral("a.txt"), 2);
+    CQuillmarshView* view = activeView();
+    QCOMPARE(CellColour(view, 1, 1), MatchColour(view));
+    SearchThroughDialog(DialogInput(QStringLiteral("start")));
+    WaitIdle();
+    QVERIFY(view->reattachMark());
+    QCOMPARE(CellColour(view, 3, 0), BackColour(view));   // the old matches are gone
+    QCOMPARE(CellColour(view, 3, 9), BackColour(view));   // the new ones wait for a hit
+    DoubleClickHit(QStringLiteral("a.txt"), 4);
+    QVERIFY(!view->reattachMark());
+    QCOMPARE(CellColour(view, 3, 9), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 1), BackColour(view));
+  }
+
+  void hitBeyondTheEndSaysTheFileChanged() {
+    SearchAlpha();
+    WriteFile(file(QStringLiteral("a.txt")), "short\n");
+    DoubleClickHit(QStringLiteral("a.txt"), 4);
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    QCOMPARE(view->logic().Caret(), TextPos(0, 0));
+    QVERIFY(frame()->statusPaneText(0).contains(QStringLiteral("a.txt")));
+    QVERIFY(frame()->statusPaneText(0).contains(U("変更")));
+  }
+
+  void closeAsksToSaveAModifiedDocument() {
+    const QString path = file(QStringLiteral("c.txt"));
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    QTest::keyClicks(view, QStringLiteral("new "));
+    QVERIFY(view->document().IsModified());
+
+    // Cancel keeps the window and its tab.
+    QString question;
+    Answer(QMessageBox::Cancel, &question);
+    Action(ID_FILE_CLOSE)->trigger();
+    QVERIFY(question.contains(path));
+    QCOMPARE(area()->subWindowList().size(), 1);
+    QCOMPARE(frame()->fileListPage()->tabs()->count(), 1);
+    Activate();
+
+    // Yes saves the file and closes.
+    Answer(QMessageBox::Yes);
+    Action(ID_FILE_CLOSE)->trigger();
+    QTRY_COMPARE(area()->subWindowList().size(), 0);
+    QCOMPARE(ReadAll(path), QByteArray("new nothing here\n"));
+    QCOMPARE(frame()->fileListPage()->tabs()->count(), 0);
+    QVERIFY(!frame()->documentMenuShown());
+
+    // No closes and leaves the file as it was.
+    QVERIFY(app_->OpenEditorWindow(path));
+    QTest::keyClicks(activeView(), QStringLiteral("more "));
+    Answer(QMessageBox::No);
+    Action(ID_FILE_CLOSE)->trigger();
+    QTRY_COMPARE(area()->subWindowList().size(), 0);
+    QCOMPARE(ReadAll(path), QByteArray("new nothing here\n"));
+    QTRY_COMPARE(docs().documentCount(), size_t(0));
+    Activate();  // no window manager gives the focus back after a message box
+
+    // Ctrl+S saves without a question; a saved document closes without one.
+    QVERIFY(app_->OpenEditorWindow(path));
+    QTest::keyClicks(activeView(), QStringLiteral("S"));
+    QTest::keyClick(activeView(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadAll(path), QByteArray("Snew nothing here\n"));
+    QVERIFY(!activeView()->document().IsModified());
+    Action(ID_FILE_CLOSE)->trigger();
+    QTRY_COMPARE(area()->subWindowList().size(), 0);
+  }
+
+  void failedSaveIsReportedAndTheDocumentStaysModified() {
+    QDir().mkpath(tree() + QStringLiteral("/sub"));
+    const QString path = tree() + QStringLiteral("/sub/d.txt");
+    WriteFile(path, "text\n");
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    QTest::keyClicks(view, QStringLiteral("edit "));
+    // The folder moves away and a file takes its name: nothing can be written at the path.
+    QVERIFY(QDir().rename(tree() + QStringLiteral("/sub"), tree() + QStringLiteral("/moved")));
+    WriteFile(tree() + QStringLiteral("/sub"), "a file, not a folder\n");
+    QString message;
+    Answer(QMessageBox::Ok, &message);
+    Action(ID_FILE_SAVE)->trigger();  // the File menu's item
+    // What failed and why.
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3 && lines[0].startsWith(U("保存できません")) && lines[1] == path, qPrintable(message));
+    QVERIFY(!lines[2].isEmpty());
+    QVERIFY(view->document().IsModified());
+    QCOMPARE(ReadAll(tree() + QStringLiteral("/moved/d.txt")), QByteArray("text\n"));
+    QCOMPARE(ReadAll(tree() + QStringLiteral("/sub")), QByteArray("a file, not a folder\n"));
+    // Back in the window, the file is reported gone; the text stays.
+    QString gone;
+    Answer(QMessageBox::Ok, &gone);
+    Activate();
+    area()->setActiveSubWindow(nullptr);
+    area()->setActiveSubWindow(docs().windows()[0]);
+    QTRY_VERIFY(!gone.isEmpty());
+    Activate();
+    QVERIFY(gone.contains(path));
+    QCOMPARE(view->logic().LineText(0), std::string_view("edit text"));
+    // Closing asks again.
+    QString again;
+    Answer(QMessageBox::Cancel, &again);
+    Action(ID_FILE_CLOSE)->trigger();
+    QVERIFY(again.contains(path));
+    QCOMPARE(area()->subWindowList().size(), 1);
+  }
+
+  void tabsFollowTheWindows() {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) QVERIFY(app_->OpenEditorWindow(file(U(name))));
+    COpenWindowTabs* tabs = frame()->fileListPage()->tabs();
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("a.txt"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("c.txt"));
+    QCOMPARE(tabs->currentIndex(), 2);
+    // Activating a window selects its tab; choosing a tab activates its window.
+    area()->setActiveSubWindow(tabs->WindowAt(1));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
+    // The tab's menu copies the name of the tab's file.
+    bool copied = false;
+    OnNextPopup([&](QMenu* menu) {
+      for (QAction* action : menu->actions()) {
+        if (action->text() == U("ファイル名コピー")) {
+          copied = true;
+          menu->setActiveAction(action);
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+      }
+    });
+    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(2).center());
+    QTRY_VERIFY(copied);
+    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("c.txt"));
+    QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("c.txt"));
+    // Double-click closes the middle window; the others keep their order.
+    DoubleClickTab(tabs, 1);
+    QTRY_COMPARE(area()->subWindowList().size(), 2);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("a.txt"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("c.txt"));
+    // A modified document asks; cancelled, the window and its tab stay.
+    QTest::keyClicks(docs().windows()[1]->view(), QStringLiteral("x"));
+    Answer(QMessageBox::Cancel);
+    DoubleClickTab(tabs, 1);
+    QCOMPARE(area()->subWindowList().size(), 2);
+    QCOMPARE(tabs->count(), 2);
+    // Copy full path of an unsaved document copies its title.
+    Action(ID_FILE_NEW)->trigger();
+    QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("Quillm1"));
+    frame()->RunCommand(ID_FILE_COPY_FULL_PATH);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Quillm1"));
+    QCOMPARE(tabs->count(), 3);
+  }
+
+  void recentFilesAcrossARestart() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("b.txt"))));
+    Restart();
+    QVERIFY(area()->subWindowList().isEmpty());
+    QMenu* fileMenu = frame()->popup(U("ﾌｧｲﾙ(&F)"));
+    QVERIFY(fileMenu);
+    emit fileMenu->aboutToShow();
+    QCOMPARE(Action(ID_FILE_MRU_FILE1)->text(), U("&1 %1").arg(file(QStringLiteral("b.txt"))));
+    QVERIFY(fileMenu->actions().contains(Action(ID_FILE_MRU_FILE1 + 1)));
+    QCOMPARE(Action(ID_FILE_MRU_FILE1 + 1)->text(), U("&2 %1").arg(file(QStringLiteral("a.txt"))));
+    QVERIFY(Action(ID_FILE_MRU_FILE1 + 1)->isEnabled());
+    Action(ID_FILE_MRU_FILE1 + 1)->trigger();
+    QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
+    emit frame()->popup(U("ﾌｧｲﾙ(&F)"))->aboutToShow();
+    QCOMPARE(Action(ID_FILE_MRU_FILE1)->text(), U("&1 %1").arg(file(QStringLiteral("a.txt"))));
+  }
+
+  void openDocumentScopesReadTheEditedText() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
+    CQuillmarshView* view = activeView();
+    QTest::keyClicks(view, QStringLiteral("zeta "));
+    for (int scope : {CFindInFilesDlg::IdScopeOpenDocuments, CFindInFilesDlg::IdScopeActiveDocument}) {
+      OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+        QVERIFY(dialog);
+        auto* combo = qobject_cast<QComboBox*>(dialog->control(CFindInFilesDlg::IdSearchText));
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, QStringLiteral("zeta"));
+        QTest::mouseClick(qobject_cast<QRadioButton*>(dialog->control(scope)), Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch)), Qt::LeftButton);
+      });
+      QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+      WaitIdle();
+      QCOMPARE(Rows(), 1);
+      const QAbstractItemModel* model = frame()->resultPage()->model();
+      QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("c.txt"));
+      QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("zeta nothing here"));
+      QCOMPARE(model->index(0, 0).data().toString(), tree());
+      Activate();
+      QCOMPARE(CellColour(view, 0, 0), BackColour(view));  // shown once a hit is opened
+      DoubleClickHit(QStringLiteral("c.txt"), 1);
+      QCOMPARE(area()->subWindowList().size(), 1);
+      QCOMPARE(CellColour(view, 0, 0), MatchColour(view));
+      QCOMPARE(CellColour(view, 0, 5), BackColour(view));
+    }
+  }
+
+  void ctrlDProposesTheSelection() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
+    CQuillmarshView* view = activeView();
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    QString proposed;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      proposed = qobject_cast<QComboBox*>(dialog->control(CFindInFilesDlg::IdSearchText))->currentText();
+      dialog->reject();
+    });
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(proposed, view->SelectedText());
+    QVERIFY(proposed.startsWith(QStringLiteral("nothing")));
+  }
+
+  void secondWindowFontAndWheel() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
+    Action(ID_WINDOW_NEW)->trigger();
+    QCOMPARE(area()->subWindowList().size(), 2);
+    std::vector<CChildFrame*> windows = docs().windows();
+    QCOMPARE(windows[0]->windowTitle(), QStringLiteral("a.txt:1"));
+    QCOMPARE(windows[1]->windowTitle(), QStringLiteral("a.txt:2"));
+    QCOMPARE(&windows[0]->document(), &windows[1]->document());
+    // An edit in one shows in the other.
+    QTest::keyClicks(windows[1]->view(), QStringLiteral("Q"));
+    QCOMPARE(windows[0]->view()->logic().LineText(0).substr(0, 1), std::string_view("Q"));
+    // Closing one window of a modified document asks nothing.
+    windows[1]->close();
+    QTRY_COMPARE(area()->subWindowList().size(), 1);
+    QTRY_COMPARE(docs().windows()[0]->windowTitle(), QStringLiteral("a.txt"));
+
+    // The font reaches every window.
+    Action(ID_WINDOW_NEW)->trigger();
+    QFont chosen(QStringLiteral("Monospace"), 15);
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->setCurrentFont(chosen);
+      chosen = dialog->currentFont();
+      dialog->accept();
+    });
+    Action(ID_VIEW_FONT)->trigger();
+    for (CChildFrame* window : docs().windows()) QCOMPARE(window->view()->viewFont().pointSize(), chosen.pointSize());
+
+    // Three lines a wheel message, however large its delta.
+    WriteFile(file(QStringLiteral("long.txt")), QByteArray("line\n").repeated(200));
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("long.txt"))));
+    CQuillmarshView* view = activeView();
+    for (int delta : {-120, -1200, -1}) {
+      const int top = view->logic().TopLine();
+      QWheelEvent wheel(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view->viewport(), &wheel);
+      QCOMPARE(view->logic().TopLine(), top + 3);
+    }
+    QWheelEvent up(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 2400),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &up);
+    QCOMPARE(view->logic().TopLine(), 6);
+  }
+
+  void changedOnDiskOffersToReload() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
+    QTest::qWait(20);  // a later modification time
+    WriteFile(file(QStringLiteral("a.txt")), "rewritten\n");
+    QString question;
+    Answer(QMessageBox::Yes, &question);
+    area()->setActiveSubWindow(docs().windows()[0]);
+    QTRY_COMPARE(docs().windows()[0]->view()->logic().LineText(0), std::string_view("rewritten"));
+    QVERIFY(question.contains(file(QStringLiteral("a.txt"))));
+    // A vanished file is told once; the text stays.
+    QFile::remove(file(QStringLiteral("c.txt")));
+    QString told;
+    Answer(QMessageBox::Ok, &told);
+    area()->setActiveSubWindow(docs().windows()[1]);
+    QTRY_VERIFY(!told.isEmpty());
+    QCOMPARE(docs().windows()[1]->view()->logic().LineText(0), std::string_view("nothing here"));
+  }
+
+  void filesDroppedOntoTheWindowOpen() {
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(file(QStringLiteral("a.txt"))), QUrl::fromLocalFile(file(QStringLiteral("b.txt")))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &drop);
+    QCOMPARE(area()->subWindowList().size(), 2);
+    delete mime;
+  }
+
+  void contextMenuPastesWhereClicked() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
+    CQuillmarshView* view = activeView();
+    QApplication::clipboard()->setText(QStringLiteral("[pasted]"));
+    const ViewPoint at = view->logic().TextToClient(TextPos(8, 0));  // before "here"
+    QStringList texts;
+    bool chosen = false;
+    OnNextPopup([&](QMenu* menu) {
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text();
+      }
+      for (QAction* action : menu->actions()) {
+        if (action->text() == U("貼り付け(&P)\tCtrl+V")) {
+          QVERIFY(action->isEnabled());
+          chosen = true;
+          menu->setActiveAction(action);
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+      }
+    });
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(at.x + 1, at.y + 2));
+    QTRY_VERIFY(chosen);
+    QCOMPARE(texts, (QStringList{U("元に戻す(&U)\tCtrl+Z"), U("やり直し\tCtrl+Y"), U("切り取り(&T)\tCtrl+X"),
+                                 U("ｺﾋﾟｰ(&C)\tCtrl+C"), U("貼り付け(&P)\tCtrl+V"), U("検索\tCtrl+F"),
+                                 U("フォント(&F)")}));
+    QTRY_COMPARE(view->logic().LineText(0), std::string_view("nothing [pasted]here"));
+  }
+
+  void copyDataInsertsAtTheCaret() {
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
+    CQuillmarshView* view = activeView();
+    QTest::keyClick(view, Qt::Key_End);
+    view->InsertCopyData("!\r\nnext");
+    QCOMPARE(view->logic().LineText(0), std::string_view("nothing here!"));
+    QCOMPARE(view->logic().LineText(1), std::string_view("next"));
+    view->document().buffer().SetReadOnly(true);
+    view->InsertCopyData("refused");
+    QCOMPARE(view->logic().LineText(1), std::string_view("next"));
+  }
+};
+
+QTEST_MAIN(DocumentsTest)
+#include "documents_test.moc"
