@@ -10,13 +10,10 @@
 
 namespace qm {
 
-std::atomic<int> FolderHandle::open_{0};
-
-FolderHandle::FolderHandle(int fd) : fd_(fd) { open_.fetch_add(1, std::memory_order_relaxed); }
+FolderHandle::FolderHandle(int fd) : fd_(fd) {}
 
 FolderHandle::~FolderHandle() {
   if (fd_ >= 0) close(fd_);
-  open_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool FolderChain::Holds(const FileIdentity& other) const {

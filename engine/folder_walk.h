@@ -31,12 +31,9 @@ class FolderHandle {
   FolderHandle(const FolderHandle&) = delete;
   FolderHandle& operator=(const FolderHandle&) = delete;
   int fd() const { return fd_; }
-  // How many are open in the process, for a walk that must not run out of descriptors.
-  static int open() { return open_.load(std::memory_order_relaxed); }
 
  private:
   int fd_;
-  static std::atomic<int> open_;
 };
 
 struct WorkItem {

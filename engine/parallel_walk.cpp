@@ -15,6 +15,7 @@
 #include "engine/folder_walk.h"
 #include "engine/search_run.h"
 #include "engine/text_util.h"
+#include "platform/file_system.h"
 
 namespace qm {
 namespace {
@@ -24,10 +25,10 @@ namespace {
 // in chunks as the walk first needs them, so a small search does not pay for all of it.
 constexpr uint64_t kRing = 65536;
 constexpr uint64_t kChunk = 1024;
-// Folders held open for the items in the ring: far below the descriptor limit.
-constexpr int kMaxOpenFolders = 384;
-// Folders listed ahead of the walk (each holds its folder open).
-constexpr size_t kMaxListingsAhead = 128;
+// Folders listed ahead of the walk, and the bytes of their names: the walk should find most
+// folders listed when it gets there, but a tree of many large folders must not fill the memory.
+constexpr size_t kMaxListingsAhead = 1024;
+constexpr size_t kMaxListedBytesAhead = size_t{16} << 20;
 // Hit lines read ahead of the hand-over. Past it only the file next in line is read on, so a file
 // with a million hits, or one that takes long, cannot make the others pile up without limit.
 constexpr size_t kPendingBytesCap = size_t{64} << 20;
@@ -50,6 +51,11 @@ inline void Relax(int spin) {
   std::this_thread::yield();
 }
 
+// Each thread of the walk opens and closes its files and folders in a descriptor table of its own:
+// with one table for all, its lock is where they would spend most of their time. So no
+// descriptor passes from one thread to another: listings keep no folder open, and readers open
+// files by their path.
+//
 // The walk hands its items to the readers and the hand-over through a ring without a lock: the
 // walk alone writes new items, a reader claims a run of them with one atomic step, marks each it
 // has read, and the hand-over takes the marked ones from the front. Locks remain only for the
@@ -90,6 +96,7 @@ class ParallelWalk final : public FolderLister {
     std::shared_ptr<const FolderChain> chain;  // of its parent
     bool listed = false;
     FolderListing listing;
+    size_t bytes = 0;  // of the listing's names, counted in listedBytes_
   };
 
   // Holds a reader that has run too far ahead between the blocks of its file.
@@ -163,6 +170,7 @@ class ParallelWalk final : public FolderLister {
   std::unordered_map<std::string, std::shared_ptr<PendingListing>> listings_;
   std::vector<std::shared_ptr<PendingListing>> toList_;
   std::atomic<size_t> listingsQueued_{0};
+  std::atomic<size_t> listedBytes_{0};
 };
 
 bool ParallelWalk::Run(int readers) {
@@ -194,6 +202,7 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
     const std::shared_ptr<PendingListing> task = found->second;
     listings_.erase(found);
     if (task->state == PendingListing::State::Ready) {
+      listedBytes_.fetch_sub(task->bytes);
       listing = std::move(task->listing);
       return task->listed;
     }
@@ -202,25 +211,33 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
-  return ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing,
-                        gitIgnore_.get());
+  const bool listed = ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing,
+                                     gitIgnore_.get());
+  listing.handle.reset();
+  return listed;
 }
 
 void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
                          const std::shared_ptr<const FolderChain>& chain) {
+  if (listedBytes_.load() >= kMaxListedBytesAhead || listingsQueued_.load() >= kMaxListingsAhead) return;
+  // Made before the lock is taken: the walk and every reader meet at it.
+  std::vector<std::shared_ptr<PendingListing>> tasks;
+  tasks.reserve(std::min(names.size(), kMaxListingsAhead));
+  for (size_t i = std::min(names.size(), kMaxListingsAhead); i-- > 0;) {
+    auto task = std::make_shared<PendingListing>();
+    task->folder = JoinPath(folder, names[i]);
+    task->fsFolder = JoinPath(fsFolder, names[i]);
+    task->chain = chain;
+    tasks.push_back(std::move(task));
+  }
   {
     std::lock_guard<std::mutex> guard(listMutex_);
     if (listings_.size() >= kMaxListingsAhead) return;
-    const size_t count = std::min(names.size(), kMaxListingsAhead - listings_.size());
-    for (size_t i = count; i-- > 0;) {
-      std::string key = JoinPath(fsFolder, names[i]);
-      if (listings_.count(key) != 0) continue;
-      auto task = std::make_shared<PendingListing>();
-      task->folder = JoinPath(folder, names[i]);
-      task->fsFolder = key;
-      task->chain = chain;
-      listings_.emplace(std::move(key), task);
-      toList_.push_back(std::move(task));
+    // The first sub-folders (last in tasks) are the ones the walk needs first.
+    const size_t count = std::min(tasks.size(), kMaxListingsAhead - listings_.size());
+    for (size_t i = tasks.size() - count; i < tasks.size(); ++i) {
+      if (!listings_.emplace(tasks[i]->fsFolder, tasks[i]).second) continue;
+      toList_.push_back(std::move(tasks[i]));
     }
     listingsQueued_.store(toList_.size());
   }
@@ -230,8 +247,8 @@ void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder,
 bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
   uint64_t sequence = published_.load();
   for (WorkItem& item : batch) {
-    // Room in the ring, and descriptors to spare: both come back as the hand-over goes on.
-    while ((sequence - first_.load() >= kRing || FolderHandle::open() > kMaxOpenFolders) && !Quitting())
+    // Room in the ring comes back as the hand-over goes on.
+    while (sequence - first_.load() >= kRing && !Quitting())
       std::this_thread::sleep_for(kRarePoll);
     if (Quitting()) return false;
     std::unique_ptr<Slot[]>& chunk = chunks_[(sequence % kRing) / kChunk];
@@ -257,6 +274,7 @@ void ParallelWalk::WakeReaders(bool all) {
 }
 
 void ParallelWalk::Walk() {
+  UseOwnDescriptorTable();
   FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, condition_.SubDir ? this : nullptr);
   std::vector<WorkItem> batch;
   constexpr size_t kBatch = 64;
@@ -296,15 +314,21 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   const bool listed =
       ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing,
                      gitIgnore_.get());
+  listing.handle.reset();
   // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
   if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
     Ahead(task.folder, task.fsFolder, listing.subFolders,
           std::make_shared<const FolderChain>(FolderChain{listing.identity, task.chain}));
   }
+  size_t bytes = sizeof listing;
+  for (const auto* names : {&listing.files, &listing.subFolders})
+    for (const std::string& name : *names) bytes += sizeof name + (name.size() >= sizeof name ? name.size() + 1 : 0);
   std::lock_guard<std::mutex> guard(listMutex_);
   if (task.state != PendingListing::State::Listing) return;  // the walk listed it itself meanwhile
   task.listed = listed;
   task.listing = std::move(listing);
+  task.bytes = bytes;
+  listedBytes_.fetch_add(bytes);
   task.state = PendingListing::State::Ready;
 }
 
@@ -318,7 +342,6 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   Gate gate(*this, slot, sequence);
   hits.clear();
   slot.binary = passed && !condition_.FileList && examiner.Read(item, noPath, hits, &gate);
-  item.handle.reset();  // the folder may close once its last file is open
   // The reader keeps its room for the next file; what waits for the hand-over takes no more
   // than its lines need.
   slot.hits = hits.Compact();
@@ -340,6 +363,7 @@ void ParallelWalk::MarkRead(Slot& slot, uint64_t sequence) {
 }
 
 void ParallelWalk::Read() {
+  UseOwnDescriptorTable();
   FileExaminer examiner(condition_, job_.hooks, control_);
   HitLines hits;
   for (;;) {

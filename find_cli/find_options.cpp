@@ -22,6 +22,9 @@ enum LongOnly {
   kCodePage,
   kFormat,
   kIni,
+  kReplace,
+  kWrite,
+  kBackup,
   kEncoding,
   kBinary,
   kNoBinary,
@@ -113,11 +116,19 @@ Options:
       --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
                              --files-only); rows: folder, name, line, text separated by tabs, as
                              the result list shows them; json: one JSON object per hit line
+      --replace TEXT         list each hit line as it is ("-") and as it would be with every
+                             match replaced by TEXT ("+"), file by file; with --regex, $1 … $9,
+                             ${N} and ${name} in TEXT stand for the groups of the match, $$ for $
+      --write                with --replace: write the files (each through a temporary file
+                             renamed over it; a file changed since it was searched, read-only
+                             or failing is left as it was and named on standard error)
+      --backup               with --write: keep each original as NAME.bak (or NAME.bak.N)
   -h, --help                 show this text
 
 A folder that does not exist or cannot be read is named on standard error, and the others are
 searched. At the end the summary of the search and the elapsed time go to standard error.
-Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error.
+Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (with --write
+also when a file was left as it was).
 Ctrl+C stops the search and prints what was found so far.
 )";
 }
@@ -139,6 +150,9 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"code-page", required_argument, nullptr, kCodePage},
       {"format", required_argument, nullptr, kFormat},
       {"ini", required_argument, nullptr, kIni},
+      {"replace", required_argument, nullptr, kReplace},
+      {"write", no_argument, nullptr, kWrite},
+      {"backup", no_argument, nullptr, kBackup},
       {"threads", required_argument, nullptr, 'j'},
       {"encoding", required_argument, nullptr, kEncoding},
       {"binary", no_argument, nullptr, kBinary},
@@ -207,6 +221,9 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         }
         break;
       case kIni: options.iniFile = arg; break;
+      case kReplace: options.replace = arg; break;
+      case kWrite: options.write = true; break;
+      case kBackup: options.backup = true; break;
       case 'j': {
         uint32_t number = 0;
         if (!ParseUnsigned(arg, static_cast<unsigned long>(kMaxSearchThreads), number)) {
@@ -246,6 +263,14 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
     folders += argv[optind];
   }
   if (!folders.empty()) c.SetFolders(folders);
+  if ((options.write || options.backup) && !options.replace) {
+    error = "--write and --backup go with --replace TEXT";
+    return false;
+  }
+  if (options.replace && c.FileList) {
+    error = "--replace cannot go with --files-only";
+    return false;
+  }
   return true;
 }
 

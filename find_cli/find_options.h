@@ -32,6 +32,10 @@ struct FindOptions {
   int32_t threads = 0;  // readers; 0: one per core
   std::string language;  // "ja", "en", or empty for the locale's
   bool help = false;
+  // --replace TEXT: the replacement; the changed lines are listed, and written with --write.
+  std::optional<std::string> replace;
+  bool write = false;
+  bool backup = false;  // --backup: NAME.bak (or NAME.bak.N) keeps each original
 };
 
 // Parses argv into options; on a mistake returns false with the message in error.

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <functional>
+#include <optional>
 
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
@@ -13,6 +16,7 @@
 #include "find_cli/find_options.h"
 #include "find_cli/cli_texts.h"
 #include "find_cli/find_output.h"
+#include "replace/file_replace.h"
 #include "settings/app_settings.h"
 #include "platform/ui_text.h"
 
@@ -21,6 +25,39 @@ namespace {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "quillmarsh-find: %s\n", message.c_str());
   return qm::kExitError;
+}
+
+// With --replace the hits stay in the store until the search is over; nothing is printed before.
+class KeepingSink final : public qm::SearchSink {
+ public:
+  // A folder left out is told as the printing output tells it.
+  KeepingSink(qm::FindOutput& output, std::function<void()> onEnd) : output_(output), onEnd_(std::move(onEnd)) {}
+  void OnPatternText(std::string_view) override {}
+  void OnProgressPath(std::string_view) override {}
+  void OnFileResult(int32_t, size_t) override {}
+  void OnFolderSkipped(const qm::SkippedFolder& folder) override { output_.OnFolderSkipped(folder); }
+  void OnSearchEnd(int32_t endFlags) override {
+    endFlags_.store(endFlags);
+    ended_.store(true);
+    onEnd_();
+  }
+  bool ended() const { return ended_.load(); }
+  int32_t endFlags() const { return endFlags_.load(); }
+
+ private:
+  qm::FindOutput& output_;
+  std::function<void()> onEnd_;
+  std::atomic<bool> ended_{false};
+  std::atomic<int32_t> endFlags_{0};
+};
+
+// A diff-like listing of one file's changed lines.
+void PrintChanges(const std::string& path, const std::vector<qm::LineChange>& changes) {
+  std::string text = "--- " + path + "\n+++ " + path + "\n";
+  for (const qm::LineChange& change : changes) {
+    text += "@@ " + std::to_string(change.line + 1) + " @@\n-" + change.before + "\n+" + change.after + "\n";
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace
@@ -66,25 +103,60 @@ int main(int argc, char** argv) {
   static char outputBuffer[1 << 20];
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
+  std::optional<Replacement> replacement;
+  if (options.replace) {
+    if (!(replacement = Replacement::Parse(*options.replace, condition, &error))) return Fail(error);
+  }
+
   SearchResultStore store;
   const pthread_t mainThread = pthread_self();
-  FindOutput output(store, options.format, stdout,
-                    [mainThread] { pthread_kill(mainThread, SIGUSR1); });
+  auto wake = [mainThread] { pthread_kill(mainThread, SIGUSR1); };
+  FindOutput output(store, options.format, stdout, wake);
+  KeepingSink keeping(output, wake);
   SearchJob job;
   job.condition = &condition;
   job.store = &store;
-  job.sink = &output;
+  job.sink = replacement ? static_cast<SearchSink*>(&keeping) : &output;
   job.threads = options.threads;
 
   const auto started = std::chrono::steady_clock::now();
+  const timespec searchStart = SearchStartTime();
   SearchThread worker(job);
   if (!worker.Start()) return Fail(UiText(QM_TRANSLATE_NOOP("QmText", "スレッド開始できません")));
   const timespec poll{0, 200 * 1000 * 1000};
-  while (!output.WaitForEnd(0)) {
+  bool stopped = false;
+  while (replacement ? !keeping.ended() : !output.WaitForEnd(0)) {
     const int taken = sigtimedwait(&signals, nullptr, &poll);
-    if (taken == SIGINT || taken == SIGTERM) worker.RequestStop();
+    if (taken == SIGINT || taken == SIGTERM) {
+      worker.RequestStop();
+      stopped = true;
+    }
   }
   worker.Join();
+
+  if (replacement) {
+    const int32_t examined = store.count();
+    const HitCounts found = store.pruneAndCount();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", SearchSummaryText(keeping.endFlags(), false, examined, found).c_str());
+    // A stopped search found only part of the files: nothing is written for it.
+    if (stopped || (keeping.endFlags() & kEndCancelled)) return kExitError;
+    ReplaceOptions replaceOptions;
+    replaceOptions.write = options.write;
+    replaceOptions.backup = options.backup;
+    replaceOptions.searchStart = searchStart;
+    replaceOptions.changes = [](const ReplaceTarget& target, const std::vector<LineChange>& changes) {
+      PrintChanges(target.path, changes);
+    };
+    const ReplaceReport report =
+        ReplaceInFiles(ReplaceTargets(store, std::string()), condition, *replacement, replaceOptions, nullptr);
+    std::fflush(stdout);
+    const std::string skipped = report.SkippedText();
+    if (options.write) std::fprintf(stderr, "%s\n", report.SummaryText().c_str());
+    std::fputs(skipped.c_str(), stderr);
+    if (!skipped.empty()) return kExitError;
+    return report.filesChanged() > 0 ? kExitFound : kExitNothingFound;
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   const int32_t flags = output.endFlags();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -162,52 +163,169 @@ std::string SaveFailure::Message() const {
   return text;
 }
 
-bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent, SaveFailure* failure) {
+namespace {
+
+// Where a save goes and what was there.
+struct SaveTarget {
+  std::string target;  // the file itself, a link followed
+  std::string folder;
+  struct stat info {};
+  bool exists = false;
+  bool regular = false;
+};
+
+bool FindTarget(const std::string& path, SaveTarget& t, SaveFailure* failure) {
   if (path.empty()) return Fail(failure, path, ENOENT);
   // Saving through a link writes the file it points to and keeps the link.
-  std::string target = path;
+  t.target = path;
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
+      t.target = real;
       std::free(real);
     }
   }
-  const std::string folder = FolderOf(target);
-  const bool exists = ::stat(target.c_str(), &info) == 0;
+  t.folder = FolderOf(t.target);
+  t.exists = ::stat(t.target.c_str(), &t.info) == 0;
   // Only the folder's rights would count for a rename: a file the user may not write is refused.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return Fail(failure, target, errno);
-  const bool regular = exists && S_ISREG(info.st_mode);
-  if (regular && info.st_nlink > 1) return WriteInPlace(target, folder, writeContent, failure);
+  if (t.exists && ::access(t.target.c_str(), W_OK) != 0) return Fail(failure, t.target, errno);
+  t.regular = t.exists && S_ISREG(t.info.st_mode);
+  return true;
+}
 
-  std::string temp = TemporaryTemplate(folder);
+enum class Staged { Temporary, InPlace, Failed };
+
+// The rename path up to the sync: a temporary file beside the target holds the new content with
+// the old file's bits, owner and attributes. *fd stays open for the sync. InPlace: the file must
+// take its content itself (several names, or an owner a new file could not take).
+Staged StageTemporary(const SaveTarget& t, const ContentWriter& writeContent, std::string& temp, int* fdOut,
+                      SaveFailure* failure) {
+  if (t.regular && t.info.st_nlink > 1) return Staged::InPlace;
+  temp = TemporaryTemplate(t.folder);
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(failure, target, errno);
-  if (exists && (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
-      ::fchown(fd, info.st_uid, info.st_gid) != 0 && regular) {
-    // A new file would change the owner: the file itself takes the content.
+  if (fd < 0) {
+    Fail(failure, t.target, errno);
+    return Staged::Failed;
+  }
+  if (t.exists && (t.info.st_uid != ::geteuid() || t.info.st_gid != ::getegid()) &&
+      ::fchown(fd, t.info.st_uid, t.info.st_gid) != 0 && t.regular) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return WriteInPlace(target, folder, writeContent, failure);
+    return Staged::InPlace;
   }
-  bool ok = writeContent(fd) && ::fchmod(fd, exists ? info.st_mode & 07777 : NewFileMode()) == 0;
-  if (ok && exists) CopyExtendedAttributes(target, fd);
-  ok = ok && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
+  bool ok = writeContent(fd) && ::fchmod(fd, t.exists ? t.info.st_mode & 07777 : NewFileMode()) == 0;
+  if (ok && t.exists) CopyExtendedAttributes(t.target, fd);
   if (!ok) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Fail(failure, t.target, error);
+    return Staged::Failed;
+  }
+  *fdOut = fd;
+  return Staged::Temporary;
+}
+
+// Closes a synced temporary file and renames it over its target.
+bool CommitTemporary(const std::string& target, const std::string& temp, int fd, SaveFailure* failure) {
+  int error = 0;
+  if (::close(fd) != 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(temp.c_str());
     return Fail(failure, target, error);
   }
-  SyncFolder(folder);
   return true;
+}
+
+void DiscardTemporary(const std::string& temp, int fd) {
+  ::close(fd);
+  ::unlink(temp.c_str());
+}
+
+}  // namespace
+
+bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent, SaveFailure* failure) {
+  SaveTarget t;
+  if (!FindTarget(path, t, failure)) return false;
+  std::string temp;
+  int fd = -1;
+  switch (StageTemporary(t, writeContent, temp, &fd, failure)) {
+    case Staged::Failed: return false;
+    case Staged::InPlace: return WriteInPlace(t.target, t.folder, writeContent, failure);
+    case Staged::Temporary: break;
+  }
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    DiscardTemporary(temp, fd);
+    return Fail(failure, t.target, error);
+  }
+  if (!CommitTemporary(t.target, temp, fd, failure)) return false;
+  SyncFolder(t.folder);
+  return true;
+}
+
+struct FileSaveBatch::Entry {
+  std::string target, folder, temp;
+  int fd = -1;
+  dev_t device = 0;
+};
+
+FileSaveBatch::FileSaveBatch() = default;
+
+size_t FileSaveBatch::size() const { return entries_.size(); }
+
+FileSaveBatch::~FileSaveBatch() {
+  for (const Entry& entry : entries_) DiscardTemporary(entry.temp, entry.fd);
+}
+
+FileSaveBatch::AddResult FileSaveBatch::Add(const std::string& path, const ContentWriter& writeContent,
+                                            SaveFailure* failure) {
+  SaveTarget t;
+  if (!FindTarget(path, t, failure)) return AddResult::Failed;
+  Entry entry;
+  switch (StageTemporary(t, writeContent, entry.temp, &entry.fd, failure)) {
+    case Staged::Failed: return AddResult::Failed;
+    case Staged::InPlace:
+      return WriteInPlace(t.target, t.folder, writeContent, failure) ? AddResult::Written : AddResult::Failed;
+    case Staged::Temporary: break;
+  }
+  struct stat info {};
+  entry.device = ::fstat(entry.fd, &info) == 0 ? info.st_dev : 0;
+  entry.target = std::move(t.target);
+  entry.folder = std::move(t.folder);
+  entries_.push_back(std::move(entry));
+  return AddResult::Staged;
+}
+
+void FileSaveBatch::Commit(const std::function<void(size_t index, const SaveFailure* failure)>& onResult) {
+  std::vector<Entry> entries = std::move(entries_);
+  entries_.clear();
+  // One sync per file system makes every staged file durable at once; where it reports an error
+  // (or cannot run), each file is synced alone, which says which of them failed.
+  std::vector<dev_t> synced, failedDevices;
+  for (const Entry& entry : entries) {
+    if (std::find(synced.begin(), synced.end(), entry.device) != synced.end()) continue;
+    synced.push_back(entry.device);
+    if (::syncfs(entry.fd) != 0) failedDevices.push_back(entry.device);
+  }
+  std::vector<std::string> folders;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Entry& entry = entries[i];
+    SaveFailure failure;
+    bool ok = true;
+    const bool syncAlone = std::find(failedDevices.begin(), failedDevices.end(), entry.device) != failedDevices.end();
+    if (syncAlone && ::fsync(entry.fd) != 0) {
+      Fail(&failure, entry.target, errno);
+      DiscardTemporary(entry.temp, entry.fd);
+      ok = false;
+    } else {
+      ok = CommitTemporary(entry.target, entry.temp, entry.fd, &failure);
+    }
+    if (ok && std::find(folders.begin(), folders.end(), entry.folder) == folders.end()) folders.push_back(entry.folder);
+    if (onResult) onResult(i, ok ? nullptr : &failure);
+  }
+  for (const std::string& folder : folders) SyncFolder(folder);
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -31,5 +32,29 @@ using ContentWriter = std::function<bool(int fd)>;
 // On failure the file on disk is as it was (or its old content is in keptCopy) and the temporary
 // file is gone.
 bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent, SaveFailure* failure);
+
+// ReplaceFileContent for many files at once, with one sync of the file system for all of them
+// instead of one per file: Add writes each file's temporary file as ReplaceFileContent does
+// (a file that must be written in place is written at once, as there), Commit makes them durable
+// and renames each over its file. What was added and not committed is discarded, the files
+// untouched. A crash at any moment leaves each file wholly old or wholly new.
+class FileSaveBatch {
+ public:
+  FileSaveBatch();
+  ~FileSaveBatch();
+  FileSaveBatch(const FileSaveBatch&) = delete;
+  FileSaveBatch& operator=(const FileSaveBatch&) = delete;
+
+  enum class AddResult { Staged, Written, Failed };
+  AddResult Add(const std::string& path, const ContentWriter& writeContent, SaveFailure* failure);
+  size_t size() const;
+  // onResult gets each staged file by the order of its Add among the staged ones, with the
+  // failure or null once it is in place.
+  void Commit(const std::function<void(size_t index, const SaveFailure* failure)>& onResult);
+
+ private:
+  struct Entry;
+  std::vector<Entry> entries_;
+};
 
 }  // namespace qm

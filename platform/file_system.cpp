@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -57,6 +58,8 @@ int OpenFolder(const std::string& path) {
   return open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+bool UseOwnDescriptorTable() { return unshare(CLONE_FILES) == 0; }
+
 bool GetFolderIdentity(int folderFd, FileIdentity& identity) {
   struct stat st {};
   if (fstat(folderFd, &st) != 0) return false;
@@ -68,7 +71,6 @@ bool ListDirectoryAt(int folderFd,
                      const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
   // The entries straight from the kernel: no second descriptor and no DIR for each folder.
   alignas(8) char buffer[32 * 1024];
-  if (lseek(folderFd, 0, SEEK_SET) < 0) return false;
   for (;;) {
     const long got = syscall(SYS_getdents64, folderFd, buffer, sizeof buffer);
     if (got < 0) {

@@ -43,7 +43,12 @@ bool ListDirectory(const std::string& folder,
 // missing, not a folder, access denied). The caller closes it.
 int OpenFolder(const std::string& path);
 bool GetFolderIdentity(int folderFd, FileIdentity& identity);
-// ListDirectory on a folder opened with OpenFolder; the descriptor stays open and is not moved.
+// Gives the calling thread a descriptor table of its own, so that its opens and closes do not
+// contend with other threads' for the process's table. A descriptor it opens afterwards means
+// nothing to other threads (and theirs nothing to it). False when the system refuses.
+bool UseOwnDescriptorTable();
+// ListDirectory on a folder just opened with OpenFolder (it lists from where the descriptor
+// stands); the descriptor stays open.
 bool ListDirectoryAt(int folderFd,
                      const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
 

@@ -16,6 +16,7 @@
 #include "app/docview/quillmarsh_doc.h"
 #include "app/docview/quillmarsh_view.h"
 #include "platform/file_system.h"
+#include "replace/buffer_replace.h"
 #include "settings/app_settings.h"
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
@@ -95,6 +96,19 @@ CChildFrame* CDocManager::activeWindow() const {
 CQuillmarshView* CDocManager::activeView() const {
   CChildFrame* window = activeWindow();
   return window ? window->view() : nullptr;
+}
+
+bool CDocManager::ReplaceInDocument(const ReplaceTarget& target, LineReplacer& replacer, FileReplaceReport& report) {
+  CQuillmarshDoc* document = nullptr;
+  for (const auto& open : documents_) {
+    for (const CQuillmarshView* view : open->views()) {
+      if (target.owner != nullptr && view->key() == target.owner) document = open.get();
+    }
+  }
+  if (document == nullptr && !target.fsPath.empty()) document = FindByPath(FromCodePage(target.fsPath));
+  if (document == nullptr) return false;
+  ReplaceInBuffer(document->buffer(), target, replacer, report);
+  return true;
 }
 
 CQuillmarshDoc* CDocManager::FindByPath(const QString& path) const {

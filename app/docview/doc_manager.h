@@ -71,6 +71,8 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   void OpenHit(const QByteArray& folder, const QByteArray& name, int line) override;
   bool OpenFile(const QString& path) override { return OpenDocument(path) != nullptr; }
   QStringList RecentFiles() const override;
+  // DocumentReplacer: a target open as a document is replaced in its buffer, not in its file.
+  bool ReplaceInDocument(const ReplaceTarget& target, LineReplacer& replacer, FileReplaceReport& report) override;
 
   // CommandTarget: new, open, the recent files, save, save as, new window, print setup.
   bool OnCommand(int id) override;

@@ -23,6 +23,7 @@
 #include "app/docview/quillmarsh_view.h"
 #include "platform/codepage.h"
 #include "platform/file_save.h"
+#include "platform/memory.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
@@ -105,6 +106,7 @@ CQuillmarshApp::CQuillmarshApp() = default;
 CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
+  KeepHeapsSmall();
   std::setlocale(LC_ALL, "");
   // Our texts and Qt's own in the interface language from the start, so that a settings file
   // that cannot be read is told in it; the file's Language key may change it below.

@@ -1251,5 +1251,45 @@ Reload it?</translation>
         <source>フルパス名コピー</source>
         <translation>Copy Full Path</translation>
     </message>
+    <message>
+        <source>	一致した全体</source>
+        <translation>	the whole match</translation>
+    </message>
+    <message>
+        <source>	グループ %1</source>
+        <translation>	group %1</translation>
+    </message>
+    <message>
+        <source>${名前}	名前付きグループ</source>
+        <translation>${name}	named group</translation>
+    </message>
+    <message>
+        <source>$$	$ そのもの</source>
+        <translation>$$	a $ itself</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>置換：%1 → %2</source>
+        <translation>Replace: %1 → %2</translation>
+    </message>
+    <message>
+        <source>前：</source>
+        <translation>Before: </translation>
+    </message>
+    <message>
+        <source>後：</source>
+        <translation>After: </translation>
+    </message>
+    <message>
+        <source>%1 個のファイルの %2 行を置換します。よろしいですか？</source>
+        <translation>Replace %2 lines in %1 files?</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
 </context>
 </TS>

@@ -163,9 +163,42 @@ TEST_F(FindCli, HelpNamesEveryOption) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
-                             "--code-page", "--format", "--ini", "--threads", "--encoding", "--binary",
-                             "--no-binary", "--gitignore"})
+                             "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup",
+                             "--encoding", "--binary", "--no-binary", "--gitignore"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(FindCli, ReplaceListsTheChangesAndWritesOnlyWhenAsked) {
+  const std::string a = ReadFile(root_ + "/src/a.c");
+  const RunResult listed = RunFind(root_, "--replace PM_SUSPEND -c PM_RESUME src");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out,
+            "--- src/a.c\n+++ src/a.c\n@@ 1 @@\n-int PM_RESUME;\n+int PM_SUSPEND;\n"
+            "@@ 2 @@\n-// PM_RESUME\n+// PM_SUSPEND\n");
+  EXPECT_EQ(ReadFile(root_ + "/src/a.c"), a);
+
+  const RunResult written = RunFind(root_, "--replace '<$1>' --write --backup -e '(PM)_RESUME' src");
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(ReadFile(root_ + "/src/a.c"), "int <PM>;\r\n// <PM>\nnothing\n");
+  EXPECT_EQ(ReadFile(root_ + "/src/sub/b.txt"), "<pm> \xFF\x01\"x\"\n");
+  EXPECT_EQ(ReadFile(root_ + "/src/a.c.bak"), a);
+  EXPECT_NE(written.err.find("置換完了(置換ﾌｧｲﾙ/行数：2/3, ｽｷｯﾌﾟ：0)"), std::string::npos) << written.err;
+}
+
+TEST_F(FindCli, ReplaceNamesAFileItLeftAndSaysSoInItsStatus) {
+  fs::permissions(root_ + "/src/sub/b.txt", fs::perms::owner_read | fs::perms::group_read);
+  const RunResult r = RunFind(root_, "--replace x --write pm_resume src");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("src/sub/b.txt：読み取り専用です"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(root_ + "/src/sub/b.txt"), "pm_resume \xFF\x01\"x\"\n");
+  EXPECT_EQ(ReadFile(root_ + "/src/a.c"), "int x;\r\n// x\nnothing\n");
+  EXPECT_EQ(RunFind(root_, "--write x src").status, 2);
+  EXPECT_EQ(RunFind(root_, "--replace '$7' -e x src").status, 2);
 }
 
 TEST_F(FindCli, InterruptStopsLikeTheStopCommand) {

@@ -208,5 +208,42 @@ TEST_F(FileSave, AFileTheUserMayNotWriteIsRefused) {
   EXPECT_TRUE(Others({"text.txt"}).empty());
 }
 
+TEST_F(FileSave, ABatchChangesNothingUntilItCommitsAndThenEveryFile) {
+  const std::string second = folder + "/second.txt", linked = folder + "/linked.txt", alias = folder + "/alias.txt";
+  Write(second, "second\n");
+  Write(linked, "linked\n");
+  ASSERT_EQ(::link(linked.c_str(), alias.c_str()), 0);
+  ASSERT_EQ(::chmod(second.c_str(), 0600), 0);
+  {
+    FileSaveBatch batch;
+    EXPECT_EQ(batch.Add(file, Writes("dropped"), nullptr), FileSaveBatch::AddResult::Staged);
+    EXPECT_EQ(Read(file), "old content\n");
+  }  // never committed: the temporary file goes, the file stays
+  EXPECT_TRUE(Others({"text.txt", "second.txt", "linked.txt", "alias.txt"}).empty());
+
+  FileSaveBatch batch;
+  SaveFailure failure;
+  EXPECT_EQ(batch.Add(file, Writes("one"), nullptr), FileSaveBatch::AddResult::Staged);
+  EXPECT_EQ(batch.Add(second, FailsAfter("x"), &failure), FileSaveBatch::AddResult::Failed);
+  EXPECT_EQ(failure.path, second);
+  EXPECT_EQ(batch.Add(second, Writes("two"), nullptr), FileSaveBatch::AddResult::Staged);
+  // A file with two names takes its content at once, in place, as a single save does.
+  EXPECT_EQ(batch.Add(linked, Writes("three"), nullptr), FileSaveBatch::AddResult::Written);
+  EXPECT_EQ(Read(alias), "three");
+  EXPECT_EQ(Read(file), "old content\n");
+  std::vector<size_t> committed;
+  batch.Commit([&](size_t index, const SaveFailure* failed) {
+    EXPECT_EQ(failed, nullptr);
+    committed.push_back(index);
+  });
+  EXPECT_EQ(committed, (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(Read(file), "one");
+  EXPECT_EQ(Read(second), "two");
+  struct stat st {};
+  ASSERT_EQ(::stat(second.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_TRUE(Others({"text.txt", "second.txt", "linked.txt", "alias.txt"}).empty());
+}
+
 }  // namespace
 }  // namespace qm

@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -389,6 +392,30 @@ class FindDialogTest : public QObject {
     QTest::mouseClick(dialog_->control(Id::IdSearch), Qt::LeftButton);
     QCOMPARE(start.count(), 1);
     QCOMPARE(History(condition_.Replaces), (QStringList{"new replacement", "old replacement"}));
+  }
+
+  void replaceButtonInsertsAGroupReference() {
+    dialog_ = std::make_unique<CFindInFilesDlg>(condition_, nullptr, QString(), true);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    QVERIFY(!dialog_->control(Id::IdReplaceButton)->isEnabled());  // references need a regular expression
+    QTest::mouseClick(dialog_->control(Id::IdRegEx), Qt::LeftButton);
+    QVERIFY(dialog_->control(Id::IdReplaceButton)->isEnabled());
+    Type(Id::IdReplaceText, "<>");
+    List(Id::IdReplaceText)->lineEdit()->setCursorPosition(1);
+    QString offered;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      for (QAction* action : menu->actions()) offered += action->data().toString() + " ";
+      for (QAction* action : menu->actions()) {
+        if (action->data().toString() == "$2") menu->setActiveAction(action);
+      }
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog_->control(Id::IdReplaceButton), Qt::LeftButton);
+    QCOMPARE(offered, QString("$0 $1 $2 $3 $4 $5 $6 $7 $8 $9 ${} $$ "));
+    QCOMPARE(List(Id::IdReplaceText)->currentText(), QString("<$2>"));
   }
 
   void enterWithEmptyFolderDoesNothing() {

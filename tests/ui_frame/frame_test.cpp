@@ -480,16 +480,18 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(!frame()->mainToolBar()->isHidden());
     QVERIFY(!frame()->statusBar()->isHidden());
 
-    // Replace in files answers with its message box.
+    // Replace in files opens the find-in-files dialog with its replacement row.
     QString message;
     OnNextModal([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      QVERIFY(box);
-      message = box->windowTitle() + U("|") + box->text();
-      box->accept();
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      message = dialog->windowTitle() + U("|") + qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch))->text();
+      QVERIFY(dialog->control(CFindInFilesDlg::IdReplaceText)->isVisible());
+      dialog->reject();
     });
     QTest::keyClick(frame(), Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(message, U("Quillmarsh|please wait the after version"));
+    QCOMPARE(message, U("ファイル置換|置換"));
+    Activate();
 
     // The about box.
     OnNextModal([&](QWidget* modal) {

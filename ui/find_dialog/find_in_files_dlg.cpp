@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 
 #include "engine/file_filter.h"
 #include "platform/codepage.h"
+#include "replace/replacement.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/folder_picker.h"
 #include "ui/common/ui_text.h"
@@ -282,6 +284,7 @@ void CFindInFilesDlg::BuildControls() {
   connect(textWizard_, &QPushButton::clicked, this, [this] { RunWizard(searchText_); });
   connect(maskWizard_, &QPushButton::clicked, this, [this] { RunWizard(masks_); });
   connect(folderButton_, &QPushButton::clicked, this, &CFindInFilesDlg::PickFolders);
+  connect(replaceButton_, &QPushButton::clicked, this, &CFindInFilesDlg::OfferGroupReferences);
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{regEx_, scopeFolders_, scopeOpen_, scopeActive_, size_,
                                                                     regExFile_, createTime_, updateTime_, accessTime_}) {
     connect(b, &QAbstractButton::clicked, this, &CFindInFilesDlg::ApplyEnabling);
@@ -406,8 +409,11 @@ void CFindInFilesDlg::ApplyEnabling() {
   folders_->setEnabled(folderScope);
   folderButton_->setEnabled(folderScope);
   textWizard_->setEnabled(regEx_->isChecked());
+  replaceButton_->setEnabled(regEx_->isChecked());
   maskWizard_->setEnabled(regExFile_->isChecked() && folderScope);
 }
+
+std::string CFindInFilesDlg::replacementText() const { return ListText(replaceText_); }
 
 QWidget* CFindInFilesDlg::control(int id) const {
   const auto it = controls_.find(id);
@@ -506,6 +512,12 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
     searchText_->setFocus();
     return false;
   }
+  // A replacement that names a group the pattern lacks is refused before anything is searched.
+  if (std::string error; replaceMode_ && !Replacement::Parse(f.replaceText, c, &error)) {
+    ShowMessage(QString::fromStdString(error));
+    replaceText_->setFocus();
+    return false;
+  }
   if (f.sphere != kScopeFolders) return true;
   if (!c.SetMasks(f.masks)) {
     ShowMessage(QmText::tr(kInvalidMaskMessage));
@@ -525,6 +537,25 @@ void CFindInFilesDlg::StartFromDialog(int32_t fileList) {
 void CFindInFilesDlg::RunWizard(QComboBox* list) {
   if (!wizardHook_) return;
   if (const std::optional<QString> text = wizardHook_(list->currentText())) list->setEditText(*text);
+}
+
+void CFindInFilesDlg::OfferGroupReferences() {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("group_references"));
+  for (int group = 0; group <= 9; ++group) {
+    const QString reference = QStringLiteral("$%1").arg(group);
+    menu.addAction(group == 0 ? reference + QmText::tr("\t一致した全体") : reference + QmText::tr("\tグループ %1").arg(group))
+        ->setData(reference);
+  }
+  menu.addAction(QmText::tr("${名前}\t名前付きグループ"))->setData(QStringLiteral("${}"));
+  menu.addAction(QmText::tr("$$\t$ そのもの"))->setData(QStringLiteral("$$"));
+  const QAction* chosen = menu.exec(replaceButton_->mapToGlobal(QPoint(0, replaceButton_->height())));
+  if (chosen == nullptr) return;
+  QLineEdit* edit = replaceText_->lineEdit();
+  const QString reference = chosen->data().toString();
+  edit->insert(reference);
+  if (reference == QStringLiteral("${}")) edit->cursorBackward(false);  // the name goes between the braces
+  replaceText_->setFocus();
 }
 
 void CFindInFilesDlg::PickFolders() {

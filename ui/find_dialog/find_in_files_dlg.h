@@ -45,7 +45,7 @@ class CFindInFilesDlg : public CResizeDlg {
   enum ControlId : int {
     IdTextWizard = 1002,    // "文字列..."
     IdSearchText = 1035,    // search text, list of Strings
-    IdReplaceButton = 1003, // "置換...", shown in replace mode only
+    IdReplaceButton = 1003, // "置換...": group references for the replacement, replace mode only
     IdReplaceText = 1038,   // replacement text, list of Replaces, replace mode only
     IdMaskWizard = 1004,    // "ファイル..."
     IdMasks = 1036,         // file masks, list of Files
@@ -99,6 +99,8 @@ class CFindInFilesDlg : public CResizeDlg {
   void SetTextFont(const QFont& font) { textFont_ = font; }
 
   QWidget* control(int id) const;
+  // The replacement text as the user gave it (also when empty), in replace mode.
+  std::string replacementText() const;
 
  signals:
   // The condition holds the search; the receiver starts it (no hooks, application condition).
@@ -130,6 +132,7 @@ class CFindInFilesDlg : public CResizeDlg {
   void StartFromDialog(int32_t fileList);
   void RunWizard(QComboBox* list);
   void PickFolders();
+  void OfferGroupReferences();
   int32_t scope() const;
   void ShowMessage(const QString& text);
 

@@ -8,10 +8,12 @@
 #include <QStringList>
 
 #include "engine/search_job.h"
+#include "replace/file_replace.h"
 
 namespace qm {
 
-class DocumentHost {
+// A replace in files hands it the targets that are open as documents (DocumentReplacer).
+class DocumentHost : public DocumentReplacer {
  public:
   virtual ~DocumentHost() = default;
   // The active view's selection, "" without one (what Ctrl+D proposes).

@@ -19,8 +19,11 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "engine/matcher.h"
+#include "platform/file_system.h"
+#include "replace/replacement.h"
 #include "platform/profile.h"
 #include "settings/app_settings.h"
 #include "settings/profile_formats.h"
@@ -31,6 +34,7 @@
 #include "ui/file_list/page_filelist.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/options/color_button.h"
+#include "ui/replace/replace_bar.h"
 #include "ui/result_pane/page_search_result.h"
 #include "ui/common/ui_text.h"
 
@@ -476,8 +480,10 @@ void CMainFrame::UpdateCommands() {
   }
 }
 
+bool CMainFrame::IsBusy() const { return IsSearchActive() || (replaceBar_ && replaceBar_->IsRunning()); }
+
 bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
-  const bool idle = !IsSearchActive();
+  const bool idle = !IsBusy();
   switch (id) {
     case ID_VIEW_FONT:
       state.enabled = true;
@@ -548,7 +554,7 @@ bool CMainFrame::OnCommand(int id) {
       FindInFiles();
       return true;
     case ID_EDIT_REPLACE_IN_FILES:
-      ShowMessage(U("please wait the after version"));
+      OpenReplaceDialog();
       return true;
     case ID_SEARCH_AGAIN:
       SearchAgain();
@@ -644,7 +650,23 @@ void CMainFrame::CreateDockingBars() {
   resultPage_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
   ApplySettings();
   connect(resultPage_, &CPageSearchResult::fontChangeRequested, this, [this] { RunCommand(ID_VIEW_FONT); });
-  resultBar_->setWidget(resultPage_);
+  auto* resultBox = new QWidget(resultBar_);
+  auto* resultLayout = new QVBoxLayout(resultBox);
+  resultLayout->setContentsMargins(0, 0, 0, 0);
+  resultLayout->setSpacing(0);
+  resultPage_->setParent(resultBox);
+  resultLayout->addWidget(resultPage_, 1);
+  replaceBar_ = new CReplaceBar(search_.store(), resultPage_, resultBox);
+  replaceBar_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
+  resultLayout->addWidget(replaceBar_);
+  if (const AppSettings* settings = context_.settings) {
+    replaceBar_->SetBackupSource([settings] { return settings->BackupFile != 0; });
+  }
+  replaceBar_->SetDocumentReplacer(context_.documents);
+  connect(replaceBar_, &CReplaceBar::progress, this, [this](const QString& path) { SetStatusPane(1, path); });
+  connect(replaceBar_, &CReplaceBar::finished, this, &CMainFrame::ShowReplaceEnd);
+  connect(replaceBar_, &CReplaceBar::runningChanged, this, &CMainFrame::UpdateCommands);
+  resultBar_->setWidget(resultBox);
 
   addDockWidget(Qt::TopDockWidgetArea, fileListBar_);
   addDockWidget(Qt::BottomDockWidgetArea, resultBar_);
@@ -709,6 +731,7 @@ QString CMainFrame::statusPaneText(int pane) const {
 
 void CMainFrame::ConnectSearch() {
   connect(&search_, &SearchSession::starting, this, [this] {
+    replaceBar_->SearchStarting();
     resultPage_->Clear();
     if (context_.documents) context_.documents->SearchStarting();
     if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
@@ -752,9 +775,21 @@ void CMainFrame::ShowSearchPath() {
 void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed) {
   resultPage_->Remap();
   SetStatusPane(1, summary);
+  panes_[1]->setToolTip(QString());
   SetStatusPane(3, elapsed);
+  // Only a completed search with hits knows every match to replace.
+  replaceBar_->SearchEnded((endFlags & kEndCompleted) != 0 && (endFlags & kEndNothingFound) == 0);
   UpdateCommands();
   emit searchEnded(endFlags);
+}
+
+void CMainFrame::ShowReplaceEnd(const QString& summary, const QString& skipped) {
+  // The summary pane names the first file left and why; its tool tip lists them all.
+  QString first = skipped.section(QLatin1Char('\n'), 0, 0);
+  first = first.mid(first.lastIndexOf(QLatin1Char('/'), first.indexOf(U("："))) + 1);  // its name is enough here
+  SetStatusPane(1, first.isEmpty() ? summary : summary + U(" ") + first + (skipped.contains(QLatin1Char('\n')) ? U(" …") : QString()));
+  panes_[1]->setToolTip(skipped);
+  UpdateCommands();
 }
 
 void CMainFrame::SearchAgain() {
@@ -780,6 +815,26 @@ void CMainFrame::FindInFiles() {
   UpdateCommands();
 }
 
+void CMainFrame::OpenReplaceDialog() {
+  const QString selected = context_.documents ? context_.documents->SelectedText() : QString();
+  CFindInFilesDlg dialog(*context_.condition, this, selected, true);
+  if (context_.viewFont) dialog.SetTextFont(context_.viewFont());
+  dialog.SetWizardHook([&dialog](const QString& text) { return CBuildWizardDlg::Run(&dialog, text); });
+  connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this, &dialog] {
+    // The dialog has checked the replacement against the pattern it compiled.
+    const SearchCondition& condition = *context_.condition;
+    const std::string text = dialog.replacementText();
+    const std::optional<Replacement> replacement = Replacement::Parse(text, condition, nullptr);
+    const timespec start = SearchStartTime();
+    StartSearch();
+    if (replacement && condition.FileList == 0 && IsSearchActive()) {
+      replaceBar_->Arm(condition, *replacement, text, start, HomeFolder());
+    }
+  });
+  dialog.exec();
+  UpdateCommands();
+}
+
 void CMainFrame::ChangeFont() {
   bool ok = false;
   const QFont current = context_.viewFont ? context_.viewFont() : QFont();
@@ -789,6 +844,7 @@ void CMainFrame::ChangeFont() {
   if (context_.setViewFont) context_.setViewFont(chosen);
   if (context_.documents) context_.documents->ApplyFont(chosen);
   resultPage_->ApplyFont(chosen);
+  replaceBar_->ApplyFont(chosen);
   QApplication::restoreOverrideCursor();
 }
 

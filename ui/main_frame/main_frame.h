@@ -32,6 +32,7 @@ class CGripBar;
 class ColumnWidthStore;
 class CPageFilelist;
 class CPageSearchResult;
+class CReplaceBar;
 class Profile;
 struct AppSettings;
 
@@ -97,6 +98,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* resultBar() const { return resultBar_; }
   CGripBar* fileListBar() const { return fileListBar_; }
   CPageSearchResult* resultPage() const { return resultPage_; }
+  // Under the result list: the preview, replace and undo of a replace in files.
+  CReplaceBar* replaceBar() const { return replaceBar_; }
+  // A search runs, or files are being replaced.
+  bool IsBusy() const;
   CPageFilelist* fileListPage() const { return fileListPage_; }
   QMdiArea* mdiArea() const { return mdi_; }
   SearchResultStore& store() { return search_.store(); }
@@ -147,6 +152,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed);
 
   void FindInFiles();
+  void OpenReplaceDialog();
+  void ShowReplaceEnd(const QString& summary, const QString& skipped);
   void SearchAgain();
   // Pane 1 while a search reads: the path, and whether the search is paused.
   void ShowSearchPath();
@@ -168,6 +175,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CGripBar* resultBar_ = nullptr;
   CGripBar* fileListBar_ = nullptr;
   CPageSearchResult* resultPage_ = nullptr;
+  CReplaceBar* replaceBar_ = nullptr;
   CPageFilelist* fileListPage_ = nullptr;
   QTimer idleTimer_;
 

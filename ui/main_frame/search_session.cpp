@@ -10,6 +10,7 @@
 #include "engine/search_summary.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
+#include "platform/memory.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_frame/plugin_messages.h"
@@ -86,6 +87,7 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   try {
     clearer_ = std::thread([this] {
       store_.clear();
+      ReturnFreeMemory();  // or every search would leave the last one's results resident
       QMetaObject::invokeMethod(this, &SearchSession::LaunchWorker, Qt::QueuedConnection);
     });
   } catch (const std::system_error&) {

@@ -6,7 +6,8 @@
 // Prints per run: the wall time, the rows in the result list, the summary, the longest gap
 // between two timer ticks (the longest the window did not answer) and how many gaps exceeded
 // 100 ms; then the resident memory of the process idle (before the first search) and after the
-// last, against the goal: idle + twice the bytes of the hit lines' text + 16 bytes a row.
+// last, against the goal: idle + twice the bytes of the hit lines' text + 16 bytes a row (and,
+// before the benchmark trims the heap itself, as the window left it).
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QDir>
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
   frame.store().read([&](const std::vector<qm::FileResult>& entries) {
     for (const qm::FileResult& entry : entries) textBytes += static_cast<long long>(entry.hits.textBytes());
   });
+  const long long asLeft = ResidentBytes();  // as the window leaves it
   malloc_trim(0);  // what the search freed goes back, as it would in time
   const long long after = ResidentBytes();
   const long long rows = frame.resultPage()->model()->rowCount();
@@ -169,6 +171,8 @@ int main(int argc, char** argv) {
               "%.1f MB; goal at most %.1f MB: %s\n",
               idle / mb, after / mb, rows > 0 ? static_cast<double>(after - idle) / static_cast<double>(rows) : 0.0,
               rows, textBytes / mb, goal / mb, after <= goal ? "met" : "NOT met");
+  std::printf("memory as the window left it after %d searches, before the benchmark's own trim: %.1f MB\n",
+              options.runs, asLeft / mb);
   std::sort(times.begin(), times.end());
   std::printf("median %lld ms; longest event-loop gap of all runs %lld ms; gaps over 100 ms: %d\n",
               static_cast<long long>(times[times.size() / 2]), static_cast<long long>(worstGap), worstOver);

@@ -1,0 +1,152 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "replace/replacement.h"
+
+#include <pcre2.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/codepage.h"
+
+namespace qm {
+
+std::optional<Replacement> Replacement::Parse(std::string_view text, const SearchCondition& condition,
+                                              std::string* error) {
+  Replacement result;
+  auto literal = [&result](std::string_view bytes) {
+    if (result.pieces_.empty() || result.pieces_.back().group >= 0) result.pieces_.push_back({});
+    result.pieces_.back().text.append(bytes);
+  };
+  if (!condition.RegEx) {
+    if (!text.empty()) literal(text);
+    return result;
+  }
+  const CompiledPattern* pattern = condition.searchPattern.get();
+  const uint32_t groups = pattern != nullptr ? pattern->captureCount() : 0;
+  auto fail = [error](const std::string& what) {
+    if (error != nullptr) *error = "置換文字列に誤りがあります：\n" + what;
+    return std::nullopt;
+  };
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t next = CharNext(text, pos);
+    if (text[pos] != '$' || next >= text.size()) {
+      literal(text.substr(pos, next - pos));
+      pos = next;
+      continue;
+    }
+    const char after = text[next];
+    if (after == '$') {
+      literal("$");
+      pos = next + 1;
+      continue;
+    }
+    int32_t group = -1;
+    size_t end = next + 1;
+    if (after >= '0' && after <= '9') {
+      group = after - '0';
+    } else if (after == '{') {
+      size_t close = next + 1;
+      while (close < text.size() && text[close] != '}') close = CharNext(text, close);
+      if (close >= text.size()) return fail("\"}\" がありません");
+      const std::string name(text.substr(next + 1, close - next - 1));
+      end = close + 1;
+      if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+        group = name.size() > 5 ? INT32_MAX : std::stoi(name);
+      } else {
+        const int number = pattern == nullptr ? -1
+                                              : pcre2_substring_number_from_name(
+                                                    pattern->code(), reinterpret_cast<PCRE2_SPTR>(name.c_str()));
+        if (number < 0) return fail("グループ " + name + " がありません");
+        group = number;
+      }
+    } else {
+      literal("$");
+      pos = next;
+      continue;
+    }
+    if (static_cast<uint32_t>(group) > groups) return fail("グループ " + std::to_string(group) + " がありません");
+    result.pieces_.push_back({std::string(), group});
+    pos = end;
+  }
+  return result;
+}
+
+void Replacement::Expand(std::string_view subject, const size_t* ovector, uint32_t pairs, std::string& out) const {
+  for (const Piece& piece : pieces_) {
+    if (piece.group < 0) {
+      out.append(piece.text);
+      continue;
+    }
+    const auto g = static_cast<uint32_t>(piece.group);
+    if (g >= pairs) continue;
+    const size_t from = ovector[2 * g];
+    const size_t to = std::min(ovector[2 * g + 1], subject.size());  // a group reaching past the subject is cut
+    if (from == PCRE2_UNSET || to <= from) continue;
+    out.append(subject.substr(from, to - from));
+  }
+}
+
+LineReplacer::LineReplacer(const SearchCondition& condition, const Replacement& replacement)
+    : condition_(condition), replacement_(replacement) {}
+
+int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
+  const CompiledPattern* pattern = condition_.searchPattern.get();
+  size_t body = line.size();
+  if (body > 0 && line[body - 1] == '\n') {
+    --body;
+    if (body > 0 && line[body - 1] == '\r') --body;
+  }
+  if (pattern == nullptr || line.empty()) {
+    out.append(line);
+    return 0;
+  }
+  std::optional<size_t> comment;
+  if (condition_.NoLineCmt) comment = CommentPosition(condition_, line);
+  int32_t replaced = 0;
+  size_t copied = 0;  // bytes of line already in out
+  size_t start = 0;
+  uint32_t options = 0;
+  // The same walk over the matches as the search's.
+  while (start <= line.size()) {
+    const auto outcome = runner_.Find(*pattern, line, start, options);
+    if (outcome != PatternRunner::Outcome::Match) {
+      if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {
+        options = 0;
+        ++start;
+        continue;
+      }
+      break;
+    }
+    const size_t* ov = runner_.ovector();
+    const size_t matchStart = ov[0], matchEnd = ov[1];
+    const size_t cutEnd = std::min(matchEnd, body);
+    const bool inComment = comment && matchStart >= *comment;
+    if (matchEnd > matchStart && cutEnd > matchStart && matchStart >= copied && !inComment) {
+      out.append(line.substr(copied, matchStart - copied));
+      // The groups too end before the line break.
+      replacement_.Expand(line.substr(0, body), ov, runner_.pairCount(), out);
+      copied = cutEnd;
+      ++replaced;
+    }
+    if (matchEnd == matchStart) {
+      if (matchEnd >= line.size()) break;
+      options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
+      start = matchEnd;
+    } else {
+      start = matchEnd > start ? matchEnd : start + 1;
+      options = 0;
+    }
+  }
+  out.append(line.substr(copied));
+  return replaced;
+}
+
+std::string PreviewReplacement(const SearchCondition& condition, const Replacement& replacement,
+                               std::string_view lineText) {
+  LineReplacer replacer(condition, replacement);
+  std::string out;
+  replacer.ReplaceLine(lineText, out);
+  return out;
+}
+
+}  // namespace qm

@@ -1,0 +1,75 @@
+#include "replace/replacement.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+SearchCondition Condition(const std::string& text, bool regex, bool matchCase = false) {
+  SearchCondition condition;
+  condition.RegEx = regex ? 1 : 0;
+  condition.MachCase = matchCase ? 1 : 0;
+  EXPECT_TRUE(condition.SetSearchText(text));
+  return condition;
+}
+
+struct LineCase {
+  const char* search;
+  bool regex;
+  const char* replacement;
+  const char* line;
+  const char* expected;
+  int32_t count;
+};
+
+class LineReplaceTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReplaceTest, ReplacesTheMatchesTheSearchFinds) {
+  const LineCase& c = GetParam();
+  const SearchCondition condition = Condition(c.search, c.regex);
+  std::string error;
+  const auto replacement = Replacement::Parse(c.replacement, condition, &error);
+  ASSERT_TRUE(replacement) << error;
+  LineReplacer replacer(condition, *replacement);
+  std::string out;
+  EXPECT_EQ(replacer.ReplaceLine(c.line, out), c.count);
+  EXPECT_EQ(out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineReplaceTest,
+    ::testing::Values(
+        // Plain texts: literal replacement, case folded as the search folds it, wildcards kept.
+        LineCase{"einval", false, "EINVAL_", "return -EINVAL; /* EInval */\n", "return -EINVAL_; /* EINVAL_ */\n", 2},
+        LineCase{"a?c", false, "$1", "abc adc\r\n", "$1 $1\r\n", 2},
+        LineCase{"x", false, "", "axbx\n", "ab\n", 2},  // an empty replacement deletes
+        // Groups by number and name, $$, a lone $ and a group that took no part.
+        LineCase{"(\\w+)@(\\w+)", true, "$2 at $1 ($$5)", "mail bob@example now", "mail example at bob ($5) now", 1},
+        LineCase{"(?<key>\\w+)=(\\d+)?", true, "${key}:[$2]$", "a=1 b=", "a:[1]$ b:[]$", 2},
+        LineCase{"(x)", true, "${1}0", "x", "x0", 1},
+        // Empty matches are not replaced, as the search records none.
+        LineCase{"x*", true, "-", "axxb\n", "a-b\n", 1},
+        // The line break stays: a match that reaches into it is cut short before it.
+        LineCase{"\\s+", true, "_", "a b \r\n", "a_b_\r\n", 2},
+        LineCase{"(\\s+)", true, "<$0|$1>", "a \r\n", "a< | >\r\n", 1},
+        LineCase{"$", true, "!", "abc\n", "abc\n", 0}));
+
+TEST(ReplacementTest, AGroupThePatternLacksIsRefusedWithAMessage) {
+  const SearchCondition condition = Condition("(a)", true);
+  for (const char* text : {"$2", "${name}", "${1"}) {
+    std::string error;
+    EXPECT_FALSE(Replacement::Parse(text, condition, &error)) << text;
+    EXPECT_NE(error.find("置換文字列に誤りがあります"), std::string::npos) << text;
+  }
+}
+
+TEST(ReplacementTest, MatchesInALineCommentStayWhenCommentsAreExcluded) {
+  SearchCondition condition = Condition("x", false);
+  condition.NoLineCmt = 1;
+  const auto replacement = Replacement::Parse("y", condition, nullptr);
+  ASSERT_TRUE(replacement);
+  EXPECT_EQ(PreviewReplacement(condition, *replacement, "x = x; // x"), "y = y; // x");
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,222 @@
+// Replace in files through the main window as a user does it: Ctrl+R, the dialog, the search, the
+// preview of a row, "置換" with its question, the report in the summary pane, and "元に戻す".
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "app/docview/doc_manager.h"
+#include "app/docview/quillmarsh_doc.h"
+#include "app/docview/quillmarsh_view.h"
+#include "tests/ui_frame/frame_fixture.h"
+#include "ui/replace/replace_bar.h"
+
+using namespace qm;
+using namespace frame_fixture;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Answers a message box that owner opens, for as long as owner is open.
+void OnMessageFrom(QPointer<QWidget> owner, std::function<void(QMessageBox*)> body) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [owner, body, poll] {
+    if (!owner || !owner->isVisible()) return;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box && box->parentWidget() == owner) {
+      body(box);
+      return;
+    }
+    QTimer::singleShot(10, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+}  // namespace
+
+class ReplaceWindowTest : public QObject, public FrameFixture {
+  Q_OBJECT
+
+ private:
+  // Ctrl+R, the dialog filled in and its "置換" clicked; refused gets the message the dialog
+  // showed instead of starting, if it did.
+  void ReplaceThroughDialog(const QString& text, const QString& with, bool regex = false, QString* refusedOut = nullptr) {
+    QString refused;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      auto fill = [&](int id, const QString& value) {
+        auto* combo = qobject_cast<QComboBox*>(dialog->control(id));
+        combo->setEditText(QString());
+        QTest::keyClicks(combo, value);
+      };
+      fill(CFindInFilesDlg::IdSearchText, text);
+      fill(CFindInFilesDlg::IdReplaceText, with);
+      fill(CFindInFilesDlg::IdMasks, U("*.txt"));
+      fill(CFindInFilesDlg::IdFolders, tree());
+      auto* regexBox = qobject_cast<QCheckBox*>(dialog->control(CFindInFilesDlg::IdRegEx));
+      if (regexBox->isChecked() != regex) QTest::mouseClick(regexBox, Qt::LeftButton);
+      OnMessageFrom(dialog, [&refused, dialog](QMessageBox* box) {
+        refused = box->text();
+        box->accept();
+        dialog->reject();
+      });
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch)), Qt::LeftButton);
+    });
+    QTest::keyClick(frame(), Qt::Key_R, Qt::ControlModifier);
+    Activate();
+    WaitIdle();
+    if (refusedOut) *refusedOut = refused;
+  }
+
+  CReplaceBar* bar() const { return frame()->replaceBar(); }
+
+  void ClickRow(int row) {
+    QTableView* list = frame()->resultPage()->list();
+    const QRect rect = list->visualRect(list->model()->index(row, 3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+  // "置換" and the question answered; questionOut gets the question's text.
+  void ClickReplace(QMessageBox::StandardButton answer, QString* questionOut = nullptr) {
+    QString question;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      question = box->text();
+      QTest::mouseClick(box->button(answer), Qt::LeftButton);
+    });
+    QTest::mouseClick(bar()->replaceButton(), Qt::LeftButton);
+    Activate();
+    QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
+    if (questionOut) *questionOut = question;
+  }
+
+ private slots:
+  void init() { NewDir(); }
+  void cleanup() { EndAll(); }
+
+  void replaceAsksShowsItsReportAndIsUndone() {
+    MakeTree(9);  // f0, f3, f6 hold "an alpha line"
+    const QString f0 = tree() + U("/f0.txt"), f3 = tree() + U("/sub/f3.txt"), f6 = tree() + U("/f6.txt");
+    const QByteArray original = ReadFile(f0);
+    Start();
+    QString refused;
+    ReplaceThroughDialog(U("alpha"), U("beta"), false, &refused);
+    QVERIFY(refused.isEmpty());
+    QCOMPARE(Rows(), 3);
+    QVERIFY(bar()->isVisible());
+    QVERIFY(bar()->replaceButton()->isEnabled());
+    QVERIFY(!bar()->undoButton()->isEnabled());
+
+    // The chosen row as it is and as it will be.
+    ClickRow(1);
+    QCOMPARE(bar()->previewBefore(), U("前：an alpha line"));
+    QCOMPARE(bar()->previewAfter(), U("後：an beta line"));
+
+    // "No" writes nothing.
+    QString question;
+    ClickReplace(QMessageBox::No, &question);
+    QCOMPARE(question, U("3 個のファイルの 3 行を置換します。よろしいですか？"));
+    QCOMPARE(ReadFile(f0), original);
+
+    // A file made read-only since the search is left and named; the others change.
+    QFile::setPermissions(f6, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ClickReplace(QMessageBox::Yes);
+    QCOMPARE(ReadFile(f0), QByteArray("plain text\nan beta line\nplain text\n"));
+    QCOMPARE(ReadFile(f3), ReadFile(f0));
+    QCOMPARE(ReadFile(f6), original);
+    QCOMPARE(ReadFile(f0 + U(".bak")), original);  // BackupFile is on by default
+    const QString report = frame()->statusPaneText(1);
+    QVERIFY2(report.startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：1)")), qPrintable(report));
+    QVERIFY2(report.contains(U("f6.txt：読み取り専用です")), qPrintable(report));
+    QVERIFY(!bar()->replaceButton()->isEnabled());  // once per search
+    QVERIFY(bar()->undoButton()->isEnabled());
+    QVERIFY(!Action(ID_EDIT_REPLACE_IN_FILES)->isEnabled() || !bar()->IsRunning());
+
+    // A plain search afterwards offers no replace, but the undo of the last one stays.
+    SearchThroughDialog(DialogInput(U("beta")));
+    WaitIdle();
+    QVERIFY(!bar()->replaceButton()->isEnabled());
+    QVERIFY(bar()->undoButton()->isEnabled());
+
+    QTest::mouseClick(bar()->undoButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
+    QCOMPARE(ReadFile(f0), original);
+    QCOMPARE(ReadFile(f3), original);
+    QCOMPARE(frame()->statusPaneText(1), U("元に戻しました(ﾌｧｲﾙ数：2, 戻せなかったﾌｧｲﾙ数：0)"));
+    QVERIFY(!bar()->undoButton()->isEnabled());
+  }
+
+  void undoRefusesAFileChangedAgain() {
+    MakeTree(4);  // f0, f3
+    Start();
+    app_->settings().BackupFile = 0;  // what the options sheet's switch sets
+    ReplaceThroughDialog(U("(al)pha"), U("[$1]"), true);
+    ClickReplace(QMessageBox::Yes);
+    QVERIFY(!QFile::exists(tree() + U("/f0.txt.bak")));
+    const QString f3 = tree() + U("/sub/f3.txt");
+    QCOMPARE(ReadFile(f3), QByteArray("plain text\nan [al] line\nplain text\n"));
+    QTest::qWait(20);
+    WriteFile(f3, "mine\n");
+    QTest::mouseClick(bar()->undoButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
+    QCOMPARE(ReadFile(f3), QByteArray("mine\n"));
+    QCOMPARE(ReadFile(tree() + U("/f0.txt")), QByteArray("plain text\nan alpha line\nplain text\n"));
+    const QString report = frame()->statusPaneText(1);
+    QVERIFY2(report.contains(U("f3.txt：置換の後で変更されています")), qPrintable(report));
+  }
+
+  void anOpenDocumentIsReplacedInItsBufferAsOneUndoStep() {
+    MakeTree(4);  // f0, f3
+    const QString f0 = tree() + U("/f0.txt"), f3 = tree() + U("/sub/f3.txt");
+    const QByteArray original = ReadFile(f0);
+    Start();
+    CQuillmarshView* view = app_->documents()->OpenDocument(f0);
+    QVERIFY(view);
+    CQuillmarshDoc& document = view->document();
+    Activate();
+    ReplaceThroughDialog(U("alpha"), U("omega"));
+    ClickReplace(QMessageBox::Yes);
+    QCOMPARE(QByteArray(document.buffer().LineView(1).data(), 12), QByteArray("an omega lin"));
+    QVERIFY(document.IsModified());
+    QCOMPARE(ReadFile(f0), original);  // the file waits for the user's save
+    QCOMPARE(ReadFile(f3), QByteArray("plain text\nan omega line\nplain text\n"));
+    QVERIFY2(frame()->statusPaneText(1).startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：0)")),
+             qPrintable(frame()->statusPaneText(1)));
+
+    // One undo in the editor takes the whole replacement back.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(std::string(document.buffer().LineView(1)), std::string("an alpha line"));
+    QVERIFY(!document.buffer().HasUndo());
+  }
+
+  void aReplacementNamingAMissingGroupIsRefusedBeforeTheSearch() {
+    MakeTree(3);
+    Start();
+    QString refused;
+    ReplaceThroughDialog(U("(al)pha"), U("$2"), true, &refused);
+    QVERIFY2(refused.startsWith(U("置換文字列に誤りがあります：")), qPrintable(refused));
+    QCOMPARE(Rows(), 0);
+    QVERIFY(!bar()->isVisible());
+
+    // A search that finds nothing offers nothing to replace.
+    ReplaceThroughDialog(U("not_in_any_file"), U("x"));
+    QVERIFY(!bar()->isVisible());
+    QVERIFY(!bar()->CanReplace());
+  }
+};
+
+QTEST_MAIN(ReplaceWindowTest)
+#include "replace_window_test.moc"
