@@ -406,6 +406,19 @@ int LineMatcher::EndCallout(pcre2_callout_block* block, void* data) {
   return self->EndsWell(line, block->current_position) ? 0 : 1;
 }
 
+PatternRunner& LineMatcher::PrepareWalk() {
+  const CompiledPattern* pattern = condition_.searchPattern.get();
+  if (pattern != nullptr && pattern->checks() == MatchChecks::Ends) runner_.SetCallout(&LineMatcher::EndCallout, this);
+  acceptEmpty_ = false;
+  return runner_;
+}
+
+bool LineMatcher::Accepts(std::string_view line, size_t start, size_t end) const {
+  const CompiledPattern* pattern = condition_.searchPattern.get();
+  if (pattern == nullptr || pattern->checks() != MatchChecks::Ends) return true;
+  return start <= end && StartsWell(line, start) && EndsWell(line, end);
+}
+
 bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   spans.clear();
   if (line.empty()) return false;

@@ -109,6 +109,11 @@ class LineMatcher {
   explicit LineMatcher(const SearchCondition& condition) : condition_(condition) {}
   bool MatchLine(std::string_view line, SpanList& spans);
   PatternRunner& runner() { return runner_; }
+  // For a caller that walks the non-empty matches itself (the replacer): the runner with the end
+  // check MatchLine uses, and MatchLine's judgement of where a match starts and ends, so both
+  // take exactly the same matches.
+  PatternRunner& PrepareWalk();
+  bool Accepts(std::string_view line, size_t start, size_t end) const;
 
  private:
   static int EndCallout(pcre2_callout_block_8* block, void* data);

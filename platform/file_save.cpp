@@ -303,12 +303,7 @@ void FileSaveBatch::Commit(const std::function<void(size_t index, const SaveFail
   entries_.clear();
   // One sync per file system makes every staged file durable at once; where it reports an error
   // (or cannot run), each file is synced alone, which says which of them failed.
-  std::vector<dev_t> synced, failedDevices;
-  for (const Entry& entry : entries) {
-    if (std::find(synced.begin(), synced.end(), entry.device) != synced.end()) continue;
-    synced.push_back(entry.device);
-    if (::syncfs(entry.fd) != 0) failedDevices.push_back(entry.device);
-  }
+  const std::vector<dev_t> failedDevices = SyncEachFileSystem(entries);
   std::vector<std::string> folders;
   for (size_t i = 0; i < entries.size(); ++i) {
     Entry& entry = entries[i];

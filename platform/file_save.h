@@ -1,6 +1,10 @@
 // Saving a file so that a failure, or a crash in the middle, never loses its old content.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,5 +60,18 @@ class FileSaveBatch {
   struct Entry;
   std::vector<Entry> entries_;
 };
+
+// Syncs each file system of the entries (each with its `device` and an open `fd` on it) once;
+// gives the devices whose sync failed, whose files the caller then syncs one by one.
+template <class Entries>
+std::vector<dev_t> SyncEachFileSystem(const Entries& entries) {
+  std::vector<dev_t> synced, failed;
+  for (const auto& entry : entries) {
+    if (std::find(synced.begin(), synced.end(), entry.device) != synced.end()) continue;
+    synced.push_back(entry.device);
+    if (::syncfs(entry.fd) != 0) failed.push_back(entry.device);
+  }
+  return failed;
+}
 
 }  // namespace qm

@@ -99,12 +99,7 @@ class BackupBatch {
   void Finish(const std::function<void(size_t key, const std::string& backup, const std::string& reason)>& onResult) {
     std::vector<Entry> entries = std::move(entries_);
     entries_.clear();
-    std::vector<dev_t> synced, failedDevices;
-    for (const Entry& entry : entries) {
-      if (std::find(synced.begin(), synced.end(), entry.device) != synced.end()) continue;
-      synced.push_back(entry.device);
-      if (::syncfs(entry.fd) != 0) failedDevices.push_back(entry.device);
-    }
+    const std::vector<dev_t> failedDevices = SyncEachFileSystem(entries);
     for (Entry& entry : entries) {
       std::string reason;
       std::string name;

@@ -87,7 +87,7 @@ void Replacement::Expand(std::string_view subject, const size_t* ovector, uint32
 }
 
 LineReplacer::LineReplacer(const SearchCondition& condition, const Replacement& replacement)
-    : condition_(condition), replacement_(replacement) {}
+    : condition_(condition), replacement_(replacement), matcher_(condition) {}
 
 int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
   const CompiledPattern* pattern = condition_.searchPattern.get();
@@ -106,9 +106,10 @@ int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
   size_t copied = 0;  // bytes of line already in out
   size_t start = 0;
   uint32_t options = 0;
+  PatternRunner& runner = matcher_.PrepareWalk();
   // The same walk over the matches as the search's.
   while (start <= line.size()) {
-    const auto outcome = runner_.Find(*pattern, line, start, options);
+    const auto outcome = runner.Find(*pattern, line, start, options);
     if (outcome != PatternRunner::Outcome::Match) {
       if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {
         options = 0;
@@ -117,14 +118,21 @@ int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
       }
       break;
     }
-    const size_t* ov = runner_.ovector();
+    const size_t* ov = runner.ovector();
     const size_t matchStart = ov[0], matchEnd = ov[1];
+    // A match inside a character or beside a word character (whole word) is none: go on from
+    // the next byte, as the search does.
+    if (!matcher_.Accepts(line, matchStart, matchEnd)) {
+      options = 0;
+      start = std::max(start, matchStart) + 1;
+      continue;
+    }
     const size_t cutEnd = std::min(matchEnd, body);
     const bool inComment = comment && matchStart >= *comment;
     if (matchEnd > matchStart && cutEnd > matchStart && matchStart >= copied && !inComment) {
       out.append(line.substr(copied, matchStart - copied));
       // The groups too end before the line break.
-      replacement_.Expand(line.substr(0, body), ov, runner_.pairCount(), out);
+      replacement_.Expand(line.substr(0, body), ov, runner.pairCount(), out);
       copied = cutEnd;
       ++replaced;
     }

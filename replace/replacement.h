@@ -46,7 +46,7 @@ class LineReplacer {
  private:
   const SearchCondition& condition_;
   const Replacement& replacement_;
-  PatternRunner runner_;
+  LineMatcher matcher_;
 };
 
 // The hit line's text as it will read after the replacement (for a preview).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+
 namespace qm {
 namespace {
 
@@ -53,6 +55,40 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"\\s+", true, "_", "a b \r\n", "a_b_\r\n", 2},
         LineCase{"(\\s+)", true, "<$0|$1>", "a \r\n", "a< | >\r\n", 1},
         LineCase{"$", true, "!", "abc\n", "abc\n", 0}));
+
+// The replacer takes exactly the matches the search takes: none inside a double-byte character,
+// none beside a word character with whole word on. Replacing others would change bytes that the
+// search never showed as hits.
+TEST(ReplacementTest, MatchesOnlyWhereTheSearchMatches) {
+  struct Case {
+    CodePage page;
+    const char* search;
+    bool wholeWord;
+    const char* line;
+    const char* expected;
+    int32_t count;
+  };
+  const Case cases[] = {
+      // 表 is 0x95 0x5C in Shift-JIS; its trail byte is no backslash.
+      {CodePage::ShiftJis, "\\", false, "\x95\\ \\\n", "\x95\\ /\n", 1},
+      {CodePage::ShiftJis, "a", false, "\x83" "aa\n", "\x83" "a/\n", 1},  // ヂ's trail byte is "a"
+      {CodePage::Utf8, "foo", true, "foo foobar _foo foo\n", "/ foobar _foo /\n", 2},
+      {CodePage::Utf8, "-EINVAL", true, "x -EINVAL y-EINVALs\n", "x / y-EINVALs\n", 1},
+  };
+  for (const Case& c : cases) {
+    ScopedCodePage page(c.page);
+    SearchCondition condition = Condition(c.search, false);
+    condition.WholeWord = c.wholeWord ? 1 : 0;
+    ASSERT_TRUE(condition.SetSearchText(c.search));
+    std::string error;
+    const auto replacement = Replacement::Parse("/", condition, &error);
+    ASSERT_TRUE(replacement) << error;
+    LineReplacer replacer(condition, *replacement);
+    std::string out;
+    EXPECT_EQ(replacer.ReplaceLine(c.line, out), c.count) << c.line;
+    EXPECT_EQ(out, c.expected) << c.line;
+  }
+}
 
 TEST(ReplacementTest, AGroupThePatternLacksIsRefusedWithAMessage) {
   const SearchCondition condition = Condition("(a)", true);
