@@ -6,6 +6,7 @@
 
 #include "engine/search_condition.h"
 #include "engine/search_job.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -18,7 +19,7 @@ bool BuildNamePatterns(SearchCondition& condition);
 std::string MaskToRegex(std::string_view mask);
 
 // Message shown when BuildNamePatterns fails.
-inline constexpr const char* kInvalidMaskMessage = "ファイル文字列に構文が誤っています";
+inline constexpr const char* kInvalidMaskMessage = QM_TRANSLATE_NOOP("QmText", "ファイル文字列に構文が誤っています");
 
 bool MatchFileName(const SearchCondition& condition, const SearchHooks& hooks, const std::string& folder,
                    const std::string& name);

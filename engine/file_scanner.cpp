@@ -23,6 +23,12 @@ constexpr size_t kBlockSize = 256 * 1024;
 constexpr size_t kKeptBufferBytes = 16 * kBlockSize;
 // Backtracking allowed for one search over a block before the block is read line by line.
 constexpr uint32_t kBlockMatchLimit = 2'000'000;
+// A NUL within this many first bytes makes a file binary, as grep and ripgrep decide.
+constexpr size_t kBinaryProbe = 8 * 1024;
+
+bool IsBinaryHead(std::string_view head) {
+  return std::memchr(head.data(), '\0', std::min(head.size(), kBinaryProbe)) != nullptr;
+}
 
 
 // Whether running the pattern over many lines at once (with ^ at each line) finds a match in
@@ -285,6 +291,7 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
     FileScanner& scanner;
     ~Reset() {
       scanner.control_ = scanner.interrupt_.control = nullptr;
+      scanner.converter_.reset();
       // A buffer that a long line grew goes with its file: every reading thread would otherwise
       // keep up to twice the line limit for the rest of the search.
       for (std::string* buffer : {&scanner.buffer_, &scanner.spare_})
@@ -298,6 +305,7 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
     shortfall_.errorCode = ENOMEM;
     std::string().swap(buffer_);
     std::string().swap(spare_);
+    std::string().swap(raw_);
     return ReadResult::OutOfMemory;
   }
 }
@@ -311,14 +319,62 @@ void FileScanner::Grow(std::string& buffer, size_t need) const {
   buffer.resize(need);
 }
 
-ssize_t FileScanner::ReadInto(int fd, std::string& buffer, size_t at) {
-  Grow(buffer, at + kBlockSize);
+ssize_t FileScanner::ReadRaw(int fd, char* into, size_t size) {
   ssize_t got;
   do {
-    got = read(fd, buffer.data() + at, kBlockSize);
+    got = read(fd, into, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) shortfall_.errorCode = errno;
   return got;
+}
+
+std::optional<FileScanner::ReadResult> FileScanner::ReadHead(int fd, size_t& first) {
+  Grow(buffer_, kBlockSize);
+  size_t head = 0;
+  ssize_t got = 0;
+  do {
+    got = ReadRaw(fd, buffer_.data() + head, kBlockSize - head);
+    if (got > 0) head += static_cast<size_t>(got);
+  } while (got > 0 && head < kBinaryProbe);
+  if (got < 0) return ReadResult::ReadError;
+  rawDone_ = got == 0;
+  const std::string_view headBytes(buffer_.data(), head);
+  const TextEncoding encoding =
+      condition_.Encoding == EncodingRule::Auto ? DetectByteOrderMark(headBytes) : TextEncoding::CodePage;
+  const bool wide = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+  if (condition_.SkipBinary && !wide && IsBinaryHead(headBytes)) return ReadResult::Binary;
+
+  first = head;
+  if (encoding == TextEncoding::Utf8Bom && SystemCodePage() == CodePage::Utf8) {
+    first = head - 3;  // the text is the code page's already
+    std::memmove(buffer_.data(), buffer_.data() + 3, first);
+  } else if (encoding != TextEncoding::CodePage) {
+    converter_.emplace(encoding, SystemCodePage(), true);
+    raw_.assign(buffer_.data() + ByteOrderMarkLength(encoding), head - ByteOrderMarkLength(encoding));
+    buffer_.clear();
+    converter_->Convert(raw_, rawDone_, buffer_);
+    first = buffer_.size();
+    if (first == 0 && !rawDone_) first = std::string::npos;  // nothing whole yet: read on
+  }
+  return std::nullopt;
+}
+
+ssize_t FileScanner::ReadInto(int fd, std::string& buffer, size_t at) {
+  if (!converter_) {
+    Grow(buffer, at + kBlockSize);
+    return ReadRaw(fd, buffer.data() + at, kBlockSize);
+  }
+  buffer.resize(at);
+  while (!rawDone_ && buffer.size() == at) {
+    raw_.resize(kBlockSize);
+    const ssize_t got = ReadRaw(fd, raw_.data(), kBlockSize);
+    if (got < 0) return got;
+    rawDone_ = got == 0;
+    converter_->Convert(std::string_view(raw_.data(), static_cast<size_t>(got)), rawDone_, buffer);
+  }
+  const size_t produced = buffer.size() - at;
+  Grow(buffer, at + kBlockSize);
+  return static_cast<ssize_t>(produced);
 }
 
 std::optional<FileScanner::ReadResult> FileScanner::SkipLongLine(int fd, std::string& buffer, SearchControl* control,
@@ -339,11 +395,13 @@ std::optional<FileScanner::ReadResult> FileScanner::SkipLongLine(int fd, std::st
 }
 
 FileScanner::ReadResult FileScanner::ReadLines(int fd, HitLines& hits, SearchControl* control, ScanGate* gate) {
+  size_t first = 0;  // bytes of text at the start of buffer_
+  if (const auto ended = ReadHead(fd, first)) return *ended;
   std::string* current = &buffer_;
   std::string* other = &spare_;
   size_t have = 0;  // bytes of an unfinished line at the start of the current buffer
   int32_t index = 0;
-  ssize_t got = ReadInto(fd, *current, 0);
+  ssize_t got = first == std::string::npos ? ReadInto(fd, *current, 0) : static_cast<ssize_t>(first);
   for (;;) {
     if (got < 0) return ReadResult::ReadError;  // the hits so far stand
     if (control != nullptr && !control->Checkpoint()) return ReadResult::Stopped;

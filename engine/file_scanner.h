@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -16,6 +17,7 @@
 #include "engine/required_literal.h"
 #include "engine/result_store.h"
 #include "engine/search_job.h"
+#include "platform/text_encoding.h"
 
 namespace qm {
 
@@ -41,10 +43,13 @@ class FileScanner {
   // TestLine on each line, but skips lines that cannot match without testing them.
   int32_t ScanLines(std::string_view block, int32_t firstLine, HitLines& hits);
 
-  enum class ReadResult { Done, Stopped, ReadError, OutOfMemory };
+  // Binary: the file was left out unread, as the condition's SkipBinary asks.
+  enum class ReadResult { Done, Stopped, ReadError, OutOfMemory, Binary };
   // Reads an open file to its end in large blocks. control (may be null) is consulted between
   // blocks, before each line tested and between the matches within a line: a stop ends the
-  // reading with the hits found so far. gate (may be null) is asked between blocks too. A line of
+  // reading with the hits found so far. gate (may be null) is asked between blocks too. A file
+  // with a byte-order mark is searched as its text in the code page when the condition's Encoding
+  // is auto: its lines, their numbers and the spans are those of the converted text. A line of
   // which more than the line limit would have to be held before its end is read is passed over,
   // so the memory held stays bounded (the limit and two blocks); a failed allocation ends the
   // file with the hits so far.
@@ -65,6 +70,11 @@ class FileScanner {
   };
 
   ReadResult ReadLines(int fd, HitLines& hits, SearchControl* control, ScanGate* gate);
+  // Reads the head of the file: its mark decides the conversion, a NUL in it a binary file.
+  // The text it yields is left at the start of buffer_ (first bytes; npos: none whole yet).
+  std::optional<ReadResult> ReadHead(int fd, size_t& first);
+  ssize_t ReadRaw(int fd, char* into, size_t size);
+  // Puts the next text at `at` of buffer (converted when the file is); 0 at the end of the file.
   ssize_t ReadInto(int fd, std::string& buffer, size_t at);
   // Makes buffer hold at least need bytes.
   void Grow(std::string& buffer, size_t need) const;
@@ -101,6 +111,9 @@ class FileScanner {
   std::string buffer_;
   std::string spare_;
   size_t lineLimit_ = kDefaultLineLimit;
+  std::string raw_;  // the file's bytes before conversion, when it is converted
+  std::optional<StreamConverter> converter_;  // during ScanFile, for a file that is converted
+  bool rawDone_ = false;                      // the converted file's bytes are all read
   SearchControl* control_ = nullptr;  // during ScanFile
   ControlInterrupt interrupt_;
   ScanShortfall shortfall_;

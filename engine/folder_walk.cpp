@@ -24,7 +24,7 @@ bool FolderChain::Holds(const FileIdentity& other) const {
 
 bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
                     const std::string& folder, const std::string& fsFolder, const std::string& maskText,
-                    FolderListing& listing, const FileIdentity* leaveOut) {
+                    FolderListing& listing, const FileIdentity* leaveOut, GitIgnoreRules* gitIgnore) {
   // One opening of the folder serves its identity, its listing and the opening of its files.
   const int fd = OpenFolder(fsFolder);
   if (fd < 0) {
@@ -37,12 +37,14 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
     return false;
   }
   const bool everyName = maskText.empty() || maskText == "*.*";
+  const GitIgnoreRules::Folder ignore = gitIgnore != nullptr ? gitIgnore->ForFolder(fsFolder) : GitIgnoreRules::Folder();
   std::vector<std::string>* folders = condition.SubDir ? &listing.subFolders : nullptr;
   const bool listed = ListDirectoryAt(fd, [&](std::string_view name, EntryKind kind, uint64_t inode) {
     if (!control.Checkpoint()) {
       listing.stopped = true;
       return false;
     }
+    if (ignore.any() && kind != EntryKind::Special && ignore.IsIgnored(name)) return true;
     if (kind == EntryKind::Folder) {
       if (folders != nullptr) folders->emplace_back(name);
     } else if (kind == EntryKind::File) {
@@ -68,7 +70,12 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
 
 FolderWalk::FolderWalk(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
                        std::string baseFolder, FolderLister* lister)
-    : condition_(condition), hooks_(hooks), control_(control), baseFolder_(std::move(baseFolder)), lister_(lister) {}
+    : condition_(condition),
+      hooks_(hooks),
+      control_(control),
+      baseFolder_(std::move(baseFolder)),
+      lister_(lister),
+      gitIgnore_(condition.GitIgnore && lister == nullptr ? std::make_unique<GitIgnoreRules>() : nullptr) {}
 
 void FolderWalk::WalkFolderList(const std::string& folderList, const std::string& maskText, const Yield& yield) {
   WalkFolders(SplitList(folderList, ';'), maskText, yield);
@@ -112,7 +119,7 @@ bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFold
   const bool opened = lister_ != nullptr
                           ? lister_->Take(folder, fsFolder, listing)
                           : ListFolderOnce(condition_, hooks_, control_, folder, fsFolder, maskText, listing,
-                                           leaveOut_ ? &*leaveOut_ : nullptr);
+                                           leaveOut_ ? &*leaveOut_ : nullptr, gitIgnore_.get());
   if (!opened) {
     if (!control_.Checkpoint()) return true;
     if (!listed) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/git_ignore.h"
 #include "engine/search_condition.h"
 #include "engine/search_control.h"
 #include "engine/search_job.h"
@@ -65,10 +66,12 @@ struct FolderListing {
 };
 
 // Opens and lists one folder; false when it cannot be opened or listed. leaveOut: a file that is
-// not listed (null: none).
+// not listed (null: none). gitIgnore (null unless the condition's GitIgnore is on) leaves out
+// what git ignores there.
 bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
                     const std::string& folder, const std::string& fsFolder, const std::string& maskText,
-                    FolderListing& listing, const FileIdentity* leaveOut = nullptr);
+                    FolderListing& listing, const FileIdentity* leaveOut = nullptr,
+                    GitIgnoreRules* gitIgnore = nullptr);
 
 // Where the walk gets its listings from; a pool of threads may list folders ahead of the walk.
 class FolderLister {
@@ -108,6 +111,7 @@ class FolderWalk {
   SearchControl& control_;
   std::string baseFolder_;
   FolderLister* lister_;
+  std::unique_ptr<GitIgnoreRules> gitIgnore_;  // while the condition asks for git's rules
   std::shared_ptr<const FolderChain> chain_;  // the folders on the current path
   std::optional<FileIdentity> leaveOut_;
 };

@@ -11,6 +11,7 @@
 #include "engine/text_util.h"
 #include "platform/case_fold.h"
 #include "platform/codepage.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -369,7 +370,7 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
   std::string error;
   // The line pattern can be told where match starts end, for long lines (see MatchLine).
   auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, PCRE2_USE_OFFSET_LIMIT, checks);
-  if (!compiled) return {false, "正規表現不正：\n" + error};
+  if (!compiled) return {false, UiText(QM_TRANSLATE_NOOP("QmText", "正規表現不正：\n")) + error};
   const std::string lineText = PatternWriter(text, SystemCodePage(), caseMode).Write();
   // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
   // first) goes without it: MatchLine checks the ends of every match all the same, it only cannot

@@ -66,7 +66,11 @@ class ParallelWalk final : public FolderLister {
  public:
   ParallelWalk(const SearchJob& job, const SearchCondition& condition, SearchControl& control,
                ResultHandOver& handOver)
-      : job_(job), condition_(condition), control_(control), handOver_(handOver) {}
+      : job_(job),
+        condition_(condition),
+        control_(control),
+        handOver_(handOver),
+        gitIgnore_(condition.GitIgnore ? std::make_unique<GitIgnoreRules>() : nullptr) {}
 
   bool Run(int readers);
 
@@ -79,6 +83,7 @@ class ParallelWalk final : public FolderLister {
     WorkItem item;
     // Written by the reader before it marks the slot, read by the hand-over after it saw the mark.
     bool passed = false;
+    bool binary = false;  // left out unread as binary
     HitLines hits;
     ScanShortfall shortfall;
     size_t bytes = 0;  // of hits, counted in pendingBytes_
@@ -142,6 +147,7 @@ class ParallelWalk final : public FolderLister {
   const SearchCondition& condition_;
   SearchControl& control_;
   ResultHandOver& handOver_;
+  std::unique_ptr<GitIgnoreRules> gitIgnore_;  // shared by the readers that list ahead
   uint64_t readers_ = 1;
 
   Slot& At(uint64_t sequence) { return chunks_[(sequence % kRing) / kChunk][sequence % kChunk]; }
@@ -209,8 +215,8 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
-  const bool listed =
-      ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing, LeftOut());
+  const bool listed = ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing,
+                                     LeftOut(), gitIgnore_.get());
   listing.handle.reset();
   return listed;
 }
@@ -256,6 +262,7 @@ bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
     slot.passed = false;
     slot.hits.clear();
     slot.shortfall = {};
+    slot.binary = false;
     slot.bytes = 0;
     ++sequence;
   }
@@ -312,7 +319,7 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   FolderListing listing;
   const bool listed =
       ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing,
-                     LeftOut());
+                     LeftOut(), gitIgnore_.get());
   listing.handle.reset();
   // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
   if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
@@ -340,7 +347,11 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   const bool passed = examiner.Passes(item);
   Gate gate(*this, slot, sequence);
   hits.clear();
-  if (passed && !condition_.FileList) slot.shortfall = examiner.Read(item, noPath, hits, &gate);
+  if (passed && !condition_.FileList) {
+    const FileRead read = examiner.Read(item, noPath, hits, &gate);
+    slot.shortfall = read.shortfall;
+    slot.binary = read.binary;
+  }
   // The reader keeps its room for the next file; what waits for the hand-over takes no more
   // than its lines need.
   try {
@@ -447,6 +458,7 @@ void ParallelWalk::HandOver() {
     HitLines hits = std::move(slot.hits);
     const bool passed = slot.passed;
     const ScanShortfall shortfall = slot.shortfall;
+    const bool binary = slot.binary;
     pendingBytes_.fetch_sub(slot.bytes);
     slot.readMark.store(0, std::memory_order_relaxed);
     first_.store(++front);  // the walk may fill the slot again from here on
@@ -469,6 +481,7 @@ void ParallelWalk::HandOver() {
     if (path.empty() || path.back() != '/') path += '/';
     path += item.name;
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
+    if (binary) handOver_.SkippedBinary();
     if (!condition_.FileList) handOver_.AddHits(index, std::move(hits), shortfall, path);
   }
 }

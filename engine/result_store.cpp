@@ -195,6 +195,7 @@ void SearchResultStore::clear() {
   std::lock_guard<std::mutex> guard(mutex_);
   entries_.clear();
   ResetIndexLocked();
+  skippedBinary_.store(0, std::memory_order_relaxed);
 }
 
 HitCounts SearchResultStore::pruneAndCount() {

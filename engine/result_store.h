@@ -3,6 +3,7 @@
 // own thread while the window reads it; callers hold indices, never references into it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -121,6 +122,10 @@ class SearchResultStore {
   // tool, after printing them); the entry stays.
   void releaseHits(int32_t index);
 
+  // Files of this search left out unread as binary; clear() resets the count.
+  void countSkippedBinary() { skippedBinary_.fetch_add(1, std::memory_order_relaxed); }
+  int32_t skippedBinary() const { return skippedBinary_.load(std::memory_order_relaxed); }
+
   void clear();
   // Drops the entries without hits and counts the rest and their hit lines.
   HitCounts pruneAndCount();
@@ -149,6 +154,7 @@ class SearchResultStore {
   // nothing for it.
   mutable std::unordered_multimap<size_t, int32_t> byPathHash_;
   mutable size_t indexed_ = 0;
+  std::atomic<int32_t> skippedBinary_{0};
 };
 
 }  // namespace qm

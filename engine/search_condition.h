@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_time.h"
+#include "platform/text_encoding.h"
 
 namespace qm {
 
@@ -75,6 +76,13 @@ struct SearchCondition {
   FileTime AccessFrom = 0;
   FileTime AccessTo = 0;
   DateBounds dateBounds = DateBounds::WholeDays;
+
+  // How files are read; kept in section "setting", since they concern trees rather than one
+  // search: a byte-order mark tells the encoding, files with a NUL early on are left out, what
+  // git ignores is left out.
+  EncodingRule Encoding = EncodingRule::None;
+  int32_t SkipBinary = 0;
+  int32_t GitIgnore = 0;
 
   // Built from Strings[0]; shown in the status bar.
   std::string patternText;

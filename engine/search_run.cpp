@@ -43,7 +43,7 @@ bool FileExaminer::Passes(const WorkItem& item) {
   return true;
 }
 
-ScanShortfall FileExaminer::Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate) {
+FileRead FileExaminer::Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate) {
   hits.clear();
   // Only regular files were listed; O_NONBLOCK keeps an entry that became a FIFO since from
   // hanging the search (its read fails and ends the file).
@@ -56,16 +56,17 @@ ScanShortfall FileExaminer::Read(const WorkItem& item, const std::string& path, 
     fd = OpenPath(fsPath_, flags);
   }
   if (fd < 0) {
-    ScanShortfall failed;
-    failed.errorCode = errno;
+    FileRead failed;
+    failed.shortfall.errorCode = errno;
     return failed;
   }
   if (hooks_.fileHook != nullptr) hooks_.fileHook(item.folder->folder.c_str(), path.c_str(), 1);
   const FileScanner::ReadResult read = scanner_.ScanFile(fd, hits, &control_, gate);
   close(fd);
-  ScanShortfall shortfall = scanner_.TakeShortfall();
-  if (read == FileScanner::ReadResult::Done || read == FileScanner::ReadResult::Stopped) shortfall.errorCode = 0;
-  return shortfall;
+  FileRead result{scanner_.TakeShortfall(), read == FileScanner::ReadResult::Binary};
+  if (read == FileScanner::ReadResult::Done || read == FileScanner::ReadResult::Stopped || result.binary)
+    result.shortfall.errorCode = 0;
+  return result;
 }
 
 // ---- ResultHandOver ----
@@ -204,8 +205,9 @@ void SearchRun::WalkInOrder() {
     path += item.name;
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
     if (condition_->FileList) return true;
-    const ScanShortfall shortfall = examiner.Read(item, path, hits);
-    handOver_.AddHits(index, hits.empty() ? HitLines() : hits.Compact(), shortfall, path);
+    const FileRead read = examiner.Read(item, path, hits);
+    if (read.binary) handOver_.SkippedBinary();
+    handOver_.AddHits(index, hits.empty() ? HitLines() : hits.Compact(), read.shortfall, path);
     return true;
   });
 }

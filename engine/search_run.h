@@ -18,6 +18,12 @@ namespace qm {
 
 // Reads the file of a work item: filters, hooks, the lines. Touches neither the store nor the
 // sink, so one per thread can run side by side.
+// What reading one file came to.
+struct FileRead {
+  ScanShortfall shortfall;  // what of it could not be read
+  bool binary = false;      // left out unread as binary
+};
+
 class FileExaminer {
  public:
   FileExaminer(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control);
@@ -26,8 +32,8 @@ class FileExaminer {
   bool Passes(const WorkItem& item);
   // Opens and scans the file into hits (left empty when it cannot be opened); gate as in
   // FileScanner::ScanFile. path: the path results name. Returns what of the file could not be
-  // read (an open that failed included).
-  ScanShortfall Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate = nullptr);
+  // read (an open that failed included) and whether it was left out unread as binary.
+  FileRead Read(const WorkItem& item, const std::string& path, HitLines& hits, ScanGate* gate = nullptr);
   FileScanner& scanner() { return scanner_; }
 
  private:
@@ -56,6 +62,8 @@ class ResultHandOver {
   void AddHits(int32_t index, HitLines&& hits, ScanShortfall shortfall = {}, const std::string& path = {});
   // A folder below the folder list that could not be listed.
   void FolderUnreadable(const SkippedFolder& folder);
+  // The file just added was left out as binary: the summary counts it.
+  void SkippedBinary() { job_.store->countSkippedBinary(); }
   void End(bool cancelled);
   bool found() const { return found_; }
 

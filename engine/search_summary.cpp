@@ -3,18 +3,31 @@
 #include "engine/search_job.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
-std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found) {
-  const char* word = (endFlags & kEndCompleted) ? "検索完了" : "検索がｷｬﾝｾﾙされた";
+// Each fixed text is translated on its own (UiText) and keeps its place holders.
+std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found,
+                              int32_t skippedBinary) {
+  const std::string word = UiText((endFlags & kEndCompleted) ? QM_TRANSLATE_NOOP("QmText", "検索完了")
+                                                             : QM_TRANSLATE_NOOP("QmText", "検索がｷｬﾝｾﾙされた"));
   const bool nothing = (endFlags & kEndNothingFound) != 0;
+  auto text = [](const char* marked) { return UiText(marked); };
   if (!fileList) {
-    if (nothing) return Format("%s(検索ﾌｧｲﾙ数：%d) 文字列が見つからなかった", word, filesExamined);
-    return Format("%s(検索ﾌｧｲﾙ数：%d, 発見ﾌｧｲﾙ/行数：%d/%d)", word, filesExamined, found.files, found.lines);
+    const std::string skipped =
+        skippedBinary > 0 ? Format(text(QM_TRANSLATE_NOOP("QmText", " ﾊﾞｲﾅﾘ ﾌｧｲﾙ %d 個をｽｷｯﾌﾟ")).c_str(), skippedBinary) : "";
+    if (nothing) {
+      return Format(text(QM_TRANSLATE_NOOP("QmText", "%s(検索ﾌｧｲﾙ数：%d) 文字列が見つからなかった")).c_str(), word.c_str(),
+                    filesExamined) +
+             skipped;
+    }
+    return Format(text(QM_TRANSLATE_NOOP("QmText", "%s(検索ﾌｧｲﾙ数：%d, 発見ﾌｧｲﾙ/行数：%d/%d)")).c_str(), word.c_str(),
+                  filesExamined, found.files, found.lines) +
+           skipped;
   }
-  if (nothing) return Format("%s ファイルが見つからなかった", word);
-  return Format("%s(発見ﾌｧｲﾙ数：%d)", word, filesExamined);
+  if (nothing) return Format(text(QM_TRANSLATE_NOOP("QmText", "%s ファイルが見つからなかった")).c_str(), word.c_str());
+  return Format(text(QM_TRANSLATE_NOOP("QmText", "%s(発見ﾌｧｲﾙ数：%d)")).c_str(), word.c_str(), filesExamined);
 }
 
 void ShortfallCounts::Add(const ScanShortfall& shortfall) {
@@ -45,11 +58,11 @@ std::string SkippedFoldersText(const std::vector<SkippedFolder>& skipped) {
     list += ToUtf8(folder.folder);  // the folder is in the code page, the text in UTF-8
   }
   std::string text;
-  if (!missing.empty()) text = "ﾌｫﾙﾀﾞが見つからなかった：" + missing;
-  if (!unreadable.empty()) text += (text.empty() ? "" : " ") + ("ﾌｫﾙﾀﾞを読めなかった：" + unreadable);
+  if (!missing.empty()) text = UiText(QM_TRANSLATE_NOOP("QmText", "ﾌｫﾙﾀﾞが見つからなかった：")) + missing;
+  if (!unreadable.empty()) text += (text.empty() ? "" : " ") + (UiText(QM_TRANSLATE_NOOP("QmText", "ﾌｫﾙﾀﾞを読めなかった：")) + unreadable);
   return text;
 }
 
-std::string ElapsedPaneText(int32_t seconds) { return "時間： " + ElapsedTimeText(seconds); }
+std::string ElapsedPaneText(int32_t seconds) { return UiText(QM_TRANSLATE_NOOP("QmText", "時間： ")) + ElapsedTimeText(seconds); }
 
 }  // namespace qm

@@ -10,8 +10,10 @@
 
 namespace qm {
 
-// filesExamined: store entries before pruning; found: what pruneAndCount returned.
-std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found);
+// filesExamined: store entries before pruning; found: what pruneAndCount returned; skippedBinary:
+// the examined files left out as binary, told only when there are any.
+std::string SearchSummaryText(int32_t endFlags, bool fileList, int32_t filesExamined, HitCounts found,
+                              int32_t skippedBinary = 0);
 
 // What a search could not read, summed over its files and folders.
 struct ShortfallCounts {

@@ -7,6 +7,7 @@
 
 #include "engine/search_job.h"
 #include "engine/text_util.h"
+#include "settings/ui_language.h"
 
 namespace qm {
 namespace {
@@ -24,6 +25,11 @@ enum LongOnly {
   kReplace,
   kWrite,
   kBackup,
+  kEncoding,
+  kBinary,
+  kNoBinary,
+  kGitIgnore,
+  kLanguage,
 };
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
@@ -56,6 +62,13 @@ bool ParseDateRange(const std::string& text, int32_t& on, FileTime& from, FileTi
 
 }  // namespace
 
+SearchCondition CommandLineCondition() {
+  SearchCondition condition;
+  condition.Encoding = EncodingRule::Auto;
+  condition.SkipBinary = 1;
+  return condition;
+}
+
 const char* FindUsageText() {
   return R"(Usage: quillmarsh-find [OPTIONS] TEXT [FOLDER...]
 
@@ -63,7 +76,9 @@ Searches the files of the folders (default ".") for the lines that contain TEXT 
 TEXT is a plain text in which "*" stands for any run of characters within a line and "?" for one
 byte, or with --regex a Perl regular expression. Letter case is ignored unless --match-case.
 Several folders (one per argument) are searched one after the other; sub-folders are searched
-too unless --no-subdirs. Every regular file is read as bytes; FIFOs, sockets and devices are passed over.
+too unless --no-subdirs. Every regular file is read as bytes of the code page, unless it starts
+with a UTF-8 or UTF-16 byte-order mark; binary files (a NUL byte in the first 8 KB) are left out
+unless --binary; FIFOs, sockets and devices are passed over.
 
 Options:
   -e, --regex                TEXT is a Perl regular expression
@@ -84,6 +99,16 @@ Options:
       --accessed FROM:TO     the same with the last-access time
       --code-page N          65001 (UTF-8), 932 (Shift-JIS) or 1252 (single byte); default:
                              the locale's
+      --encoding RULE        auto (default): a file that starts with a UTF-8 or UTF-16 byte-order
+                             mark is searched as its text in the code page (its lines, numbers
+                             and columns are those of that text); none: as bytes
+      --binary               search binary files too
+      --no-binary            leave out binary files (default), counted in the summary
+      --gitignore            leave out what git ignores in a repository (.gitignore files,
+                             .git/info/exclude, the global excludes file) and the .git folder
+      --language LANG        ja or en: the language of the summary and the messages; default:
+                             Japanese when the locale (LC_ALL, LC_MESSAGES, LANG) is ja_*,
+                             English otherwise
       --ini FILE             start from the search saved in the settings FILE; without TEXT or
                              FOLDER its last search text and folders are used
   -j, --threads N            read files on N threads (default 0: one per core); the output is
@@ -134,6 +159,11 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"write", no_argument, nullptr, kWrite},
       {"backup", no_argument, nullptr, kBackup},
       {"threads", required_argument, nullptr, 'j'},
+      {"encoding", required_argument, nullptr, kEncoding},
+      {"binary", no_argument, nullptr, kBinary},
+      {"no-binary", no_argument, nullptr, kNoBinary},
+      {"gitignore", no_argument, nullptr, kGitIgnore},
+      {"language", required_argument, nullptr, kLanguage},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -208,6 +238,22 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         options.threads = static_cast<int32_t>(number);
         break;
       }
+      case kEncoding:
+        if (!EncodingRuleFromName(arg, c.Encoding)) {
+          error = "--encoding wants auto or none: " + arg;
+          return false;
+        }
+        break;
+      case kBinary: c.SkipBinary = 0; break;
+      case kNoBinary: c.SkipBinary = 1; break;
+      case kGitIgnore: c.GitIgnore = 1; break;
+      case kLanguage:
+        if (!UiLanguageFromName(arg)) {
+          error = "--language wants ja or en: " + arg;
+          return false;
+        }
+        options.language = arg;
+        break;
       case 'h': options.help = true; return true;
       default:
         error = optopt != 0 ? Format("unknown or incomplete option -%c", optopt)

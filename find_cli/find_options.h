@@ -19,14 +19,20 @@ enum FindExitCode : int {
   kExitError = 2,         // bad options, an unreadable settings file, a thread that cannot start
 };
 
+// The command line's own defaults of the reading rules: marked files as their text, binary
+// files left out, as a search of a tree from a terminal wants. A saved search (--ini) brings the
+// program's rules instead.
+SearchCondition CommandLineCondition();
+
 struct FindOptions {
-  SearchCondition condition;
+  SearchCondition condition = CommandLineCondition();
   OutputFormat format = OutputFormat::Grep;
   std::optional<CodePage> codePage;
   std::string iniFile;
   int32_t threads = 0;  // readers; 0: one per core
   // The folder arguments, one folder each (also joined with ";" into the condition's Folders).
   std::vector<std::string> folders;
+  std::string language;  // "ja", "en", or empty for the locale's
   bool help = false;
   // --replace TEXT: the replacement; the changed lines are listed, and written with --write.
   std::optional<std::string> replace;

@@ -17,9 +17,11 @@
 #include "engine/search_summary.h"
 #include "engine/search_thread.h"
 #include "find_cli/find_options.h"
+#include "find_cli/cli_texts.h"
 #include "find_cli/find_output.h"
 #include "replace/file_replace.h"
 #include "settings/app_settings.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -77,6 +79,10 @@ int main(int argc, char** argv) {
     return kExitFound;
   }
   if (options.codePage) SetSystemCodePage(*options.codePage);
+  if (!InstallCommandLineLanguage(ChooseUiLanguage(options.language, UiLanguageOfProcess())) &&
+      !options.language.empty()) {
+    return Fail("--language " + options.language + ": this build has no translation into it");
+  }
   if (!options.iniFile.empty()) {
     // The saved search first, then the command line over it.
     FindOptions saved;
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
   if (condition.Folders.empty()) condition.SetFolders(".");
 
   if (const BuildResult built = BuildSearchPattern(condition); !built) return Fail(built.message);
-  if (!BuildNamePatterns(condition)) return Fail(kInvalidMaskMessage);
+  if (!BuildNamePatterns(condition)) return Fail(UiText(kInvalidMaskMessage));
 
   // Ctrl+C and termination are taken by sigtimedwait below, on this thread, never by the worker.
   sigset_t signals;
@@ -126,7 +132,7 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   const timespec searchStart = SearchStartTime();
   SearchThread worker(job);
-  if (!worker.Start()) return Fail("スレッド開始できません");
+  if (!worker.Start()) return Fail(UiText(QM_TRANSLATE_NOOP("QmText", "スレッド開始できません")));
   const timespec poll{0, 100 * 1000 * 1000};
   std::optional<std::chrono::steady_clock::time_point> stopAsked;
   bool stopped = false;
@@ -191,7 +197,7 @@ int main(int argc, char** argv) {
   if (writeError != 0) {
     Fail("the results could not be written: " + SystemErrorText(writeError));
   } else {
-    std::string summary = SearchSummaryText(flags, condition.FileList != 0, examined, found);
+    std::string summary = SearchSummaryText(flags, condition.FileList != 0, examined, found, store.skippedBinary());
     if (const std::string note = ShortfallSummaryText(output.shortfalls()); !note.empty()) summary += " " + note;
     std::fprintf(stderr, "%s\n%s (%.3f s)\n", summary.c_str(), ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(),
                  seconds);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -157,8 +158,8 @@ bool WriteInPlace(const std::string& target, const std::string& folder, const Co
 }  // namespace
 
 std::string SaveFailure::Message() const {
-  std::string text = "保存できません：\n" + path + "\n" + reason;
-  if (!keptCopy.empty()) text += "\n元の内容は次のファイルに残っています：\n" + keptCopy;
+  std::string text = UiText(QM_TRANSLATE_NOOP("QmText", "保存できません：\n")) + path + "\n" + reason;
+  if (!keptCopy.empty()) text += UiText(QM_TRANSLATE_NOOP("QmText", "\n元の内容は次のファイルに残っています：\n")) + keptCopy;
   return text;
 }
 

@@ -150,6 +150,14 @@ void LoadSearchCondition(const Profile& profile, SearchCondition& condition) {
     SetDateFromText(c.*filter.from, profile.ReadText(kSearchInfo, filter.fromKey, ""));
     SetDateFromText(c.*filter.to, profile.ReadText(kSearchInfo, filter.toKey, ""));
   }
+  LoadReadingRules(profile, c);
+}
+
+void LoadReadingRules(const Profile& profile, SearchCondition& c) {
+  // An unknown name is as good as none.
+  if (!EncodingRuleFromName(profile.ReadText(kSetting, "Encoding", ""), c.Encoding)) c.Encoding = EncodingRule::None;
+  c.SkipBinary = profile.ReadInt(kSetting, "SkipBinary", 0);
+  c.GitIgnore = profile.ReadInt(kSetting, "GitIgnore", 0);
 }
 
 void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
@@ -176,6 +184,9 @@ void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
     profile.WriteText(kSearchInfo, filter.fromKey, DateText(c.*filter.from));
     profile.WriteText(kSearchInfo, filter.toKey, DateText(c.*filter.to));
   }
+  profile.WriteText(kSetting, "Encoding", EncodingRuleName(c.Encoding));
+  profile.WriteInt(kSetting, "SkipBinary", c.SkipBinary);
+  profile.WriteInt(kSetting, "GitIgnore", c.GitIgnore);
 }
 
 void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,
@@ -194,6 +205,7 @@ void LoadSettings(const Profile& profile, const SystemDefaults& system, const st
   }
   for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
   settings.SearchThreads = std::clamp(profile.ReadInt(kSetting, "SearchThreads", 0), 0, kMaxSearchThreads);
+  settings.Language = profile.ReadText(kSetting, "Language", "");
 
   LoadSearchCondition(profile, condition);
 }
@@ -206,6 +218,7 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
   }
   for (const IntKey& key : kSwitchKeys) profile.WriteInt(key.section, key.key, settings.*key.field);
   profile.WriteInt(kSetting, "SearchThreads", settings.SearchThreads);
+  profile.WriteText(kSetting, "Language", settings.Language);
   SaveSearchCondition(profile, condition);
   return profile.Flush();
 }

@@ -59,6 +59,9 @@ struct AppSettings {
   // Threads that read files during a search; 0 means one per core.
   int32_t SearchThreads = 0;
 
+  // Section "setting": "ja", "en", or empty for the locale's language (settings/ui_language.h).
+  std::string Language;
+
   bool operator==(const AppSettings&) const = default;
 };
 
@@ -91,7 +94,10 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
 // history lists (the search pattern is built after Strings, errors not shown, the name patterns
 // after Files), then scope, sizes and dates.
 void LoadSearchCondition(const Profile& profile, SearchCondition& condition);
-// The four history sections, then section "SearchInfo". Does not flush.
+// How files are read, from section "setting": "Encoding" ("auto" or "none"), "SkipBinary",
+// "GitIgnore"; all off by default. LoadSearchCondition reads them last.
+void LoadReadingRules(const Profile& profile, SearchCondition& condition);
+// The four history sections, section "SearchInfo", then the reading rules. Does not flush.
 void SaveSearchCondition(Profile& profile, const SearchCondition& condition);
 
 // For the command-line tool: the search condition saved in the settings file at path, read as

@@ -10,6 +10,7 @@
 #include "app/docview/quillmarsh_view.h"
 #include "ui/commands/command_ids.h"
 #include "ui/file_list/page_filelist.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -34,7 +35,7 @@ bool CChildFrame::AskToSave() {
   CQuillmarshDoc& doc = document();
   if (!doc.IsModified() || doc.views().size() > 1) return true;
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmarsh"),
-                  QString::fromUtf8("%1 への変更を保存しますか?").arg(doc.path().isEmpty() ? doc.title() : doc.path()),
+                  QmText::tr("%1 への変更を保存しますか?").arg(doc.path().isEmpty() ? doc.title() : doc.path()),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
   box.setObjectName(QStringLiteral("saveQuestion"));
   box.setDefaultButton(QMessageBox::Yes);

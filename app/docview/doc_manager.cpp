@@ -21,6 +21,7 @@
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_frame/main_frame.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -155,9 +156,10 @@ CQuillmarshView* CDocManager::OpenDocument(const QString& path, const ResultKey*
     }
   }
   auto document = std::make_unique<CQuillmarshDoc>();
+  if (encodingRule_) document->buffer().SetEncodingRule(encodingRule_());
   QString reason;
   if (!document->OpenDocument(path, reason)) {
-    ShowError(U("%1 を開けません").arg(path), reason);
+    ShowError(QmText::tr("%1 を開けません").arg(path), reason);
     return nullptr;
   }
   CQuillmarshDoc& doc = *document;
@@ -170,7 +172,7 @@ CQuillmarshView* CDocManager::OpenDocument(const QString& path, const ResultKey*
 bool CDocManager::Save(CQuillmarshDoc& document, bool asNew) {
   QString path = document.path();
   if (asNew || path.isEmpty()) {
-    QFileDialog dialog(frame_, U("名前を付けて保存"), path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
+    QFileDialog dialog(frame_, QmText::tr("名前を付けて保存"), path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
     dialog.setObjectName(U("saveAsDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -249,23 +251,23 @@ void CDocManager::CheckDisk(CChildFrame* window) {
     case DiskChange::None:
       return;
     case DiskChange::Vanished:
-      ShowError(U("%1\nこのファイルは削除されたか移動されました。\n編集中の内容はそのまま残ります。").arg(document.path()));
+      ShowError(QmText::tr("%1\nこのファイルは削除されたか移動されました。\n編集中の内容はそのまま残ります。").arg(document.path()));
       return;
     case DiskChange::Changed: {
-      QString text = U("%1\nこのファイルは他のプログラムによって変更されました。\n再読み込みしますか?").arg(document.path());
-      if (document.IsModified()) text += U("\n(編集中の変更は失われます)");
+      QString text = QmText::tr("%1\nこのファイルは他のプログラムによって変更されました。\n再読み込みしますか?").arg(document.path());
+      if (document.IsModified()) text += QmText::tr("\n(編集中の変更は失われます)");
       QMessageBox box(QMessageBox::Question, U("Quillmarsh"), text, QMessageBox::Yes | QMessageBox::No, frame_);
       box.setObjectName(U("reloadQuestion"));
       if (box.exec() != QMessageBox::Yes) return;
       QString reason;
-      if (!document.Reload(reason)) ShowError(U("%1 を開けません").arg(document.path()), reason);
+      if (!document.Reload(reason)) ShowError(QmText::tr("%1 を開けません").arg(document.path()), reason);
       return;
     }
   }
 }
 
 void CDocManager::OpenWithDialog() {
-  QFileDialog dialog(frame_, U("開く"));
+  QFileDialog dialog(frame_, QmText::tr("開く"));
   dialog.setObjectName(U("openDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -342,7 +344,7 @@ void CDocManager::OpenHit(const QByteArray& folder, const QByteArray& name, int 
   }
   if (window) frame_->mdiArea()->setActiveSubWindow(window);
   if (!view->ShowHitLine(line, &key)) {
-    frame_->SetStatusPane(0, U("%1 は検索の後で変更されました: %2 行目がありません")
+    frame_->SetStatusPane(0, QmText::tr("%1 は検索の後で変更されました: %2 行目がありません")
                                  .arg(FromCodePage(key.name))
                                  .arg(line));
   }

@@ -37,6 +37,9 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
 
   // The frame the windows live in; set once it exists.
   void SetFrame(CMainFrame* frame);
+  // How a file with a byte-order mark opens (the search condition's Encoding, as it is when the
+  // file is opened); none: as bytes.
+  void SetEncodingRule(std::function<EncodingRule()> rule) { encodingRule_ = std::move(rule); }
 
   // A new empty document in a window of its own: Quillm1, Quillm2, ...
   CQuillmarshView* NewDocument();
@@ -88,6 +91,7 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   Profile& profile_;
   const AppSettings& settings_;
   std::function<QFont()> viewFont_;
+  std::function<EncodingRule()> encodingRule_;
   QPointer<CMainFrame> frame_;
   std::vector<std::unique_ptr<CQuillmarshDoc>> documents_;
   int untitled_ = 0;

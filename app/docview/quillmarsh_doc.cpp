@@ -37,6 +37,9 @@ QString CQuillmarshDoc::path() const { return QFile::decodeName(QByteArray::from
 void CQuillmarshDoc::SetPath(const QString& path) {
   path_ = QFile::encodeName(path).toStdString();
   title_ = QFileInfo(path).fileName();
+  // A file read from its byte-order mark says so: it is saved back that way.
+  if (buffer_.Encoding() != TextEncoding::CodePage)
+    title_ += QStringLiteral(" [%1]").arg(QString::fromUtf8(EncodingName(buffer_.Encoding())));
   emit titleChanged();
 }
 

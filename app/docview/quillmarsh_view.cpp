@@ -11,6 +11,7 @@
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_frame/main_frame.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -27,16 +28,16 @@ struct ContextItem {
 
 // Edit and font items of the document menu.
 const ContextItem kContextMenu[] = {
-    {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},
-    {ID_EDIT_REDO, "やり直し\tCtrl+Y"},
+    {ID_EDIT_UNDO, QT_TRANSLATE_NOOP("QmText", "元に戻す(&U)\tCtrl+Z")},
+    {ID_EDIT_REDO, QT_TRANSLATE_NOOP("QmText", "やり直し\tCtrl+Y")},
     {0, nullptr},
-    {ID_EDIT_CUT, "切り取り(&T)\tCtrl+X"},
-    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C"},
-    {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V"},
+    {ID_EDIT_CUT, QT_TRANSLATE_NOOP("QmText", "切り取り(&T)\tCtrl+X")},
+    {ID_EDIT_COPY, QT_TRANSLATE_NOOP("QmText", "ｺﾋﾟｰ(&C)\tCtrl+C")},
+    {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("QmText", "貼り付け(&P)\tCtrl+V")},
     {0, nullptr},
-    {ID_EDIT_FIND, "検索\tCtrl+F"},
+    {ID_EDIT_FIND, QT_TRANSLATE_NOOP("QmText", "検索\tCtrl+F")},
     {0, nullptr},
-    {ID_VIEW_FONT, "フォント(&F)"},
+    {ID_VIEW_FONT, QT_TRANSLATE_NOOP("QmText", "フォント(&F)")},
 };
 
 }  // namespace
@@ -167,7 +168,7 @@ void CQuillmarshView::ShowContextMenu(QMouseEvent* event) {
       menu.addSeparator();
       continue;
     }
-    QAction* action = menu.addAction(QString::fromUtf8(item.text));
+    QAction* action = menu.addAction(QmText::tr(item.text));
     action->setData(item.id);
     // Enabled as the menu bar's item is; an item nobody rules over stays enabled.
     CommandState state;

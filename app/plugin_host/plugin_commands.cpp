@@ -21,12 +21,13 @@
 #include "ui/find_dialog/folder_picker.h"
 #include "ui/main_frame/main_frame.h"
 #include "ui/result_pane/page_search_result.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
 namespace {
 
-const char* const kPluginPopupTitle = "プラグイン(&P)";
+const char* const kPluginPopupTitle = QT_TRANSLATE_NOOP("QmText", "プラグイン(&P)");
 const char* const kSeparatorProperty = "qm_plugin_separator";
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -47,7 +48,7 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 CPluginCommands::CPluginCommands(CMainFrame& frame, AppSettings& settings)
     : QObject(&frame), frame_(frame), settings_(settings) {
   host_.SetErrorReport([this](int error) { ReportError(error); });
-  for (QMenu* menu : frame_.menusTitled(U(kPluginPopupTitle))) {
+  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) {
     // The names are asked again whenever the menu opens, as the plug-ins expect.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       RemoveMenuItems(menu);
@@ -68,7 +69,7 @@ void CPluginCommands::LoadPlugins() {
   if (!host_.refused().empty()) {
     QStringList paths;
     for (const std::string& path : host_.refused()) paths << FromCodePage(path);
-    frame_.SetStatusPane(1, U("他のユーザーが書き込めるため読み込まなかったプラグイン: ") + paths.join(U(", ")));
+    frame_.SetStatusPane(1, QmText::tr("他のユーザーが書き込めるため読み込まなかったプラグイン: ") + paths.join(U(", ")));
   }
   const std::vector<PluginIcon>& icons = host_.Icons();
   for (int32_t i = 0; i < host_.Count(); ++i) {
@@ -78,12 +79,12 @@ void CPluginCommands::LoadPlugins() {
     frame_.pluginToolBar()->addAction(action);
     commands_.push_back(id);
   }
-  for (QMenu* menu : frame_.menusTitled(U(kPluginPopupTitle))) AddMenuItems(menu);
+  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) AddMenuItems(menu);
   frame_.UpdateCommands();
 }
 
 void CPluginCommands::UnloadPlugins() {
-  for (QMenu* menu : frame_.menusTitled(U(kPluginPopupTitle))) RemoveMenuItems(menu);
+  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) RemoveMenuItems(menu);
   // The buttons from the last to the first.
   for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) frame_.RemoveCommandAction(*it);
   commands_.clear();
@@ -144,7 +145,7 @@ void CPluginCommands::ChooseFolder() {
   const bool exists = QFileInfo(start).isDir();
   while (!QFileInfo(start).isDir() && start != QDir::rootPath()) start = QFileInfo(start).absolutePath();
   const QString current = exists ? FromCodePage(settings_.PluginPath) : start;
-  const QString chosen = PickFolder(&frame_, current, U("プラグインﾌｫﾙﾀﾞ設定"), false);
+  const QString chosen = PickFolder(&frame_, current, QmText::tr("プラグインﾌｫﾙﾀﾞ設定"), false);
   if (chosen.isEmpty()) return;
   UnloadPlugins();
   settings_.PluginPath = ToCodePage(chosen);
@@ -242,7 +243,7 @@ void CPluginCommands::NotifySearchEnd() {
 }
 
 void CPluginCommands::ReportError(int errorCode) {
-  frame_.ShowMessage(U("エラーが発生しました:\n") + FromCodePage(SystemErrorText(errorCode)));
+  frame_.ShowMessage(QmText::tr("エラーが発生しました:\n") + FromCodePage(SystemErrorText(errorCode)));
 }
 
 }  // namespace qm

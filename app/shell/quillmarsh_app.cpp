@@ -30,6 +30,7 @@
 #include "ui/common/view_font.h"
 #include "ui/main_frame/main_frame.h"
 #include "ui/options/option_sheet.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -66,7 +67,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     const QString& argument = arguments[i];
     if (!optionsEnd && argument == U("--")) {
       optionsEnd = true;
-    } else if (!optionsEnd && (argument == U("--ini") || argument == U("--code-page"))) {
+    } else if (!optionsEnd && (argument == U("--ini") || argument == U("--code-page") || argument == U("--language"))) {
       if (i + 1 >= arguments.size()) {
         error = argument.toStdString() + " needs a value";
         return false;
@@ -74,6 +75,12 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
       const QString value = arguments[++i];
       if (argument == U("--ini")) {
         out.iniPath = value.toStdString();
+      } else if (argument == U("--language")) {
+        if (!UiLanguageFromName(value.toStdString())) {
+          error = "--language takes ja or en, not " + value.toStdString();
+          return false;
+        }
+        out.language = value.toStdString();
       } else {
         bool ok = false;
         const int number = value.toInt(&ok);
@@ -101,7 +108,10 @@ CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   KeepHeapsSmall();
   std::setlocale(LC_ALL, "");
-  InstallQtTranslations();
+  // Our texts and Qt's own in the interface language from the start, so that a settings file
+  // that cannot be read is told in it; the file's Language key may change it below.
+  const UiLanguage localeLanguage = UiLanguageOfProcess();
+  InstallUiLanguage(ChooseUiLanguage(commandLine.language, localeLanguage));
   SetSystemCodePage(CodePageFromLocale());
 
   std::string error;
@@ -120,6 +130,9 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   SetSystemCodePage(codePage);
 
   LoadSettings(profile_, DesktopDefaults(), ProgramFolder(), settings_, condition_);
+  // Before any window is built: every text is translated as it is made.
+  InstallUiLanguage(ChooseUiLanguage(commandLine.language.empty() ? settings_.Language : commandLine.language,
+                                     localeLanguage));
   viewFont_ = FontFromRecord(settings_.ViewFont);
 
   FrameContext context;
@@ -132,6 +145,7 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   // A failure is reported by the write at exit; a search is not held up for it.
   context.saveSettings = [this] { SaveSettings(profile_, settings_, condition_); };
   documents_ = std::make_unique<CDocManager>(profile_, settings_, [this] { return viewFont_; });
+  documents_->SetEncodingRule([this] { return condition_.Encoding; });
   context.documents = documents_.get();
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
@@ -142,14 +156,6 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
   if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile) documents_->NewDocument();
   return true;
-}
-
-void CQuillmarshApp::InstallQtTranslations() {
-  // Without the translations installed the dialogs stay in English; nothing else depends on them.
-  if (qtTexts_.load(QLocale(QString::fromLatin1(kInterfaceLanguage)), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(&qtTexts_);
-  }
 }
 
 int CQuillmarshApp::ExitInstance() {
@@ -179,7 +185,7 @@ bool CQuillmarshApp::OnCommand(int id) {
       return true;
     case ID_TOOLS_OPTIONS:
       // The sheet changes the settings this object owns; the frame passes them on.
-      if (COptionSheet::Run(frame_.get(), settings_)) {
+      if (COptionSheet::Run(frame_.get(), settings_, condition_)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         frame_->ApplySettings();
         documents_->ApplySettings();
@@ -207,7 +213,7 @@ bool CQuillmarshApp::OnUpdateCommand(int id, CommandState& state) {
 void CQuillmarshApp::ShowAbout() {
   QDialog about(frame_.get());
   about.setObjectName(U("about"));
-  about.setWindowTitle(U("Quillmarshのﾊﾞｰｼﾞｮﾝ情報"));
+  about.setWindowTitle(QmText::tr("Quillmarshのﾊﾞｰｼﾞｮﾝ情報"));
   auto* icon = new QLabel(&about);
   icon->setPixmap(QIcon(U(":/icons/quillmarsh.svg")).pixmap(32, 32));
   auto* text = new QLabel(U("Quillmarsh Version " QM_VERSION_TEXT), &about);

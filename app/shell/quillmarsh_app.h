@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTranslator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,13 +23,11 @@ namespace qm {
 class CDocManager;
 class CMainFrame;
 
-// The language of the interface's own texts; Qt's standard dialogs are shown in it too.
-inline constexpr const char* kInterfaceLanguage = "ja";
-
 struct CommandLine {
   std::string iniPath;                // --ini FILE
   std::optional<int32_t> codePage;    // --code-page N
   std::vector<std::string> files;     // FILE...
+  std::string language;               // --language ja|en: over the Language key and the locale
   // Without a file a new empty document opens: the program's own start (ParseCommandLine).
   bool newDocumentWhenNoFile = false;
 };
@@ -44,7 +41,7 @@ enum AppExitCode : int {
   kAppExitBadCommandLine = 2,
 };
 
-inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [FILE...]";
+inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE...]";
 
 class CQuillmarshApp : public QObject, public CommandTarget {
   Q_OBJECT
@@ -77,10 +74,6 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   void ShowAbout();
 
  private:
-  // Qt's own texts (dialog buttons, the font, colour and file dialogs) in the interface language.
-  void InstallQtTranslations();
-
-  QTranslator qtTexts_;
   Profile profile_;
   AppSettings settings_;
   SearchCondition condition_;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui_text.h"
+
 namespace qm {
 
 class CTextBuffer;
-
-enum class UiLanguage { Japanese, English };
 
 // One string resource of the editor: the Japanese text the user sees and the English one.
 struct EditText {

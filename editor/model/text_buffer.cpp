@@ -136,6 +136,7 @@ bool CTextBuffer::StartEmpty(int32_t style) {
   if (LineBreakBytes(style).empty()) style = kLineEndCrLf;
   lines_.push_back(MakeLine(nullptr, 0));
   lineEndStyle_ = style;
+  encoding_ = TextEncoding::CodePage;
   initialised_ = true;
   readOnly_ = false;
   modified_ = false;

@@ -20,6 +20,7 @@
 #include "editor/model/page_block.h"
 #include "editor/model/text_pos.h"
 #include "platform/file_save.h"
+#include "platform/text_encoding.h"
 
 namespace qm {
 
@@ -163,6 +164,11 @@ class CTextBuffer {
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   bool IsModified() const { return modified_; }
   int32_t LineEndStyle() const { return lineEndStyle_; }
+  // With Auto, LoadText reads a file that starts with a byte-order mark as its text in the code
+  // page, and WriteText writes it back in that encoding with its mark. A file whose text the code
+  // page cannot hold whole opens read-only, so that saving cannot lose characters.
+  void SetEncodingRule(EncodingRule rule) { encodingRule_ = rule; }
+  TextEncoding Encoding() const { return encoding_; }  // CodePage unless loaded from a marked file
 
   // --- lines (indices must be valid: 0 ... LineCount() - 1) ---
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
@@ -253,6 +259,7 @@ class CTextBuffer {
   TextLine MakeLine(const char* bytes, int32_t count);
   bool LoadFile(const std::string& path, int32_t style);
   bool AddLoadedLine(char* start, const char* stop, const char* roomEnd);
+  bool LoadMarkedFile(int fd, const std::string& path, size_t fileSize, TextEncoding encoding, int32_t style);
   // Inserts pieces exactly as given (the first joins the line at x): the undo of a removal, which
   // must restore lines that hold CR bytes as they were.
   void RawInsertPieces(int32_t line, int32_t x, std::string_view text, const std::vector<int32_t>& breaks,
@@ -265,6 +272,8 @@ class CTextBuffer {
   bool readOnly_ = false;
   bool modified_ = false;
   int32_t lineEndStyle_ = kLineEndCrLf;
+  EncodingRule encodingRule_ = EncodingRule::None;
+  TextEncoding encoding_ = TextEncoding::CodePage;
   GapVector<TextLine> lines_;
   // The bytes of the lines that kept their place since the load; read-only once loaded.
   std::vector<std::shared_ptr<const PageBlock>> loadBlocks_;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -102,6 +103,15 @@ struct BreakMatcher {
     return end;
   }
 };
+// The style of the first line break of a text's first block; CR LF when it holds none.
+int32_t DetectLineEnd(std::string_view head) {
+  const size_t at = head.find('\n');
+  if (at == std::string_view::npos) return kLineEndCrLf;
+  if (at > 0 && head[at - 1] == '\r') return kLineEndCrLf;
+  if (at + 1 < head.size() && head[at + 1] == '\r') return kLineEndLfCr;
+  return kLineEndLf;
+}
+
 }  // namespace
 
 bool CTextBuffer::AddLoadedLine(char* start, const char* stop, const char* roomEnd) {
@@ -229,21 +239,16 @@ bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
   const ssize_t firstRead = ReadAt(fd, block.data(), kBlockSize, 0);
   if (firstRead < 0) return false;
   size_t total = static_cast<size_t>(firstRead);
-
-  if (style == kLineEndDetect) {
-    const char* lf = static_cast<const char*>(std::memchr(block.data(), '\n', total));
-    if (lf == nullptr) {
-      style = kLineEndCrLf;
-    } else {
-      const size_t at = static_cast<size_t>(lf - block.data());
-      if (at > 0 && block.data()[at - 1] == '\r') style = kLineEndCrLf;
-      else if (at + 1 < total && block.data()[at + 1] == '\r') style = kLineEndLfCr;
-      else style = kLineEndLf;
-    }
+  if (encodingRule_ == EncodingRule::Auto) {
+    const TextEncoding encoding = DetectByteOrderMark(std::string_view(block.data(), total));
+    if (encoding != TextEncoding::CodePage) return LoadMarkedFile(fd, path, fileSize, encoding, style);
   }
+
+  if (style == kLineEndDetect) style = DetectLineEnd(std::string_view(block.data(), total));
 
   Clear();
   lineEndStyle_ = style;
+  encoding_ = TextEncoding::CodePage;
   const BreakMatcher matcher(LineBreakBytes(style));
   // Room for the lines, judged from the first block.
   size_t firstBreaks = 0;
@@ -358,6 +363,55 @@ bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
   return true;
 }
 
+bool CTextBuffer::LoadMarkedFile(int fd, const std::string& path, size_t fileSize, TextEncoding encoding,
+                                  int32_t style) {
+  std::string raw(fileSize, '\0');
+  size_t got = 0;
+  for (;;) {
+    if (raw.size() - got < kBlockSize) raw.resize(raw.size() + kBlockSize);
+    const ssize_t n = ReadAt(fd, raw.data() + got, raw.size() - got, got);
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  raw.resize(got);
+  const std::string_view body = std::string_view(raw).substr(ByteOrderMarkLength(encoding));
+  std::string text = DecodeText(body, encoding, SystemCodePage());
+  // Characters the code page lacks would be lost by a save: such a file is only read.
+  const bool whole = EncodeText(text, encoding, SystemCodePage()) == body;
+  if (style == kLineEndDetect) style = DetectLineEnd(std::string_view(text).substr(0, kBlockSize));
+
+  Clear();
+  lineEndStyle_ = style;
+  encoding_ = encoding;
+  const BreakMatcher matcher(LineBreakBytes(style));
+  PageBlock block(text.size() + 1);
+  if (block.data() == nullptr) return false;
+  char* data = block.data();
+  std::memcpy(data, text.data(), text.size());
+  data[text.size()] = '\0';
+  char* lineStart = data;
+  const char* search = data;
+  bool ok = true;
+  matcher.Scan(search, data + text.size(), [&](const char* hit) {
+    ok = AddLoadedLine(lineStart, hit, hit + matcher.size);
+    lineStart = data + (hit + matcher.size - data);
+    return ok;
+  });
+  if (ok) ok = AddLoadedLine(lineStart, data + text.size(), data + text.size() + 1);
+  loadBlocks_.push_back(std::make_shared<const PageBlock>(std::move(block)));
+  if (!ok) {
+    Clear();
+    return false;
+  }
+  initialised_ = true;
+  readOnly_ = !whole || ::access(path.c_str(), W_OK) != 0;
+  modified_ = false;
+  ResetHistory();
+  NotifyViews(nullptr, nullptr, HINT_RESET, -1);
+  return true;
+}
+
 bool CTextBuffer::WriteText(const std::string& path, int32_t style, bool markSaved, SaveFailure* failure) {
   if (style == kLineEndOwnStyle) style = lineEndStyle_;
   const std::string_view lineBreak = LineBreakBytes(style);
@@ -366,6 +420,20 @@ bool CTextBuffer::WriteText(const std::string& path, int32_t style, bool markSav
     return false;
   }
   const auto writeLines = [&](int fd) {
+    // A file loaded from its mark goes back in its encoding, mark first.
+    std::optional<StreamConverter> converter;
+    std::string converted;
+    if (encoding_ != TextEncoding::CodePage) {
+      converter.emplace(encoding_, SystemCodePage(), false);
+      const std::string_view mark = ByteOrderMark(encoding_);
+      if (!WriteAll(fd, mark.data(), mark.size())) return false;
+    }
+    auto flush = [&](std::string& chunk, bool last) {
+      if (!converter) return WriteAll(fd, chunk.data(), chunk.size());
+      converted.clear();
+      converter->Convert(chunk, last, converted);
+      return WriteAll(fd, converted.data(), converted.size());
+    };
     std::string chunk;
     chunk.reserve(1 << 20);
     const int32_t count = LineCount();
@@ -373,11 +441,11 @@ bool CTextBuffer::WriteText(const std::string& path, int32_t style, bool markSav
       chunk.append(LineView(i));
       if (i + 1 < count) chunk.append(lineBreak);
       if (chunk.size() >= (1 << 20)) {
-        if (!WriteAll(fd, chunk.data(), chunk.size())) return false;
+        if (!flush(chunk, false)) return false;
         chunk.clear();
       }
     }
-    return WriteAll(fd, chunk.data(), chunk.size());
+    return flush(chunk, true);
   };
   if (!ReplaceFileContent(path, writeLines, failure)) return false;
   if (markSaved) {

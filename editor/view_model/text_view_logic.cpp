@@ -7,6 +7,7 @@
 #include "editor/view_model/text_layout.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -25,10 +26,10 @@ const EditorColours& DefaultColours() {
 }  // namespace
 
 std::string NotFoundMessage(std::string_view searchText) {
-  return "検索文字列は見つかりません\"" + ToUtf8(searchText) + "\"";
+  return UiText(QM_TRANSLATE_NOOP("QmText", "検索文字列は見つかりません\"")) + ToUtf8(searchText) + "\"";
 }
 
-std::string ReplacedMessage(int32_t count) { return Format("%d 個を置換しました", count); }
+std::string ReplacedMessage(int32_t count) { return Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d 個を置換しました")).c_str(), count); }
 
 int32_t MarginIconIndex(uint32_t flags) {
   static constexpr uint32_t kIconMasks[] = {0x10000, 0x20000, 0x40000, 0x2,   0x4,     0x8,      0x10,     0x20,

@@ -17,6 +17,7 @@
 #include "ui/common/qt_text.h"
 #include "editor/widget/text_edit_view.h"
 #include "platform/profile.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -55,14 +56,14 @@ QComboBox* TextField(QWidget* parent, const char* name, const Profile* profile, 
 }
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* text, bool on) {
-  auto* box = new QCheckBox(U(text), parent);
+  auto* box = new QCheckBox(QmText::tr(text), parent);
   box->setObjectName(U(name));
   box->setChecked(on);
   return box;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(U(text), parent);
+  auto* button = new QPushButton(QmText::tr(text), parent);
   button->setObjectName(U(name));
   return button;
 }
@@ -74,27 +75,27 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text) {
 
 CFindDlg::CFindDlg(CTextView& view) : QDialog(&view), view_(view), logic_(view.logic()) {
   setObjectName(U("findDialog"));
-  setWindowTitle(U("文字列の検索"));
+  setWindowTitle(QmText::tr("文字列の検索"));
   setAttribute(Qt::WA_DeleteOnClose);
   logic_.Open(ReadSettings(view.profile()));
 
   findWhat_ = TextField(this, "findWhat", view.profile(), EditorHistory::Find, logic_.text);
-  wholeWord_ = Check(this, "wholeWord", "単語の検索", logic_.wholeWord);
-  matchCase_ = Check(this, "matchCase", "大文字/小文字の区別", logic_.matchCase);
-  auto* direction = new QGroupBox(U("検索する方向"), this);
-  up_ = new QRadioButton(U("上へ"), direction);
+  wholeWord_ = Check(this, "wholeWord", QT_TRANSLATE_NOOP("QmText", "単語の検索"), logic_.wholeWord);
+  matchCase_ = Check(this, "matchCase", QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), logic_.matchCase);
+  auto* direction = new QGroupBox(QmText::tr("検索する方向"), this);
+  up_ = new QRadioButton(QmText::tr("上へ"), direction);
   up_->setObjectName(U("up"));
-  down_ = new QRadioButton(U("下へ"), direction);
+  down_ = new QRadioButton(QmText::tr("下へ"), direction);
   down_->setObjectName(U("down"));
   (logic_.directionUp ? up_ : down_)->setChecked(true);
   auto* directionLayout = new QHBoxLayout(direction);
   directionLayout->addWidget(up_);
   directionLayout->addWidget(down_);
-  findNext_ = Button(this, "findNext", "次を検索");
+  findNext_ = Button(this, "findNext", QT_TRANSLATE_NOOP("QmText", "次を検索"));
   findNext_->setDefault(true);
-  auto* cancel = Button(this, "cancel", "キャンセル");
+  auto* cancel = Button(this, "cancel", QT_TRANSLATE_NOOP("QmText", "キャンセル"));
 
-  auto* label = new QLabel(U("検索文字列："), this);
+  auto* label = new QLabel(QmText::tr("検索文字列："), this);
   label->setBuddy(findWhat_);
   auto* grid = new QGridLayout(this);
   grid->addWidget(label, 0, 0);
@@ -143,18 +144,18 @@ void CFindDlg::done(int result) {
 
 CReplaceDlg::CReplaceDlg(CTextEditView& view) : QDialog(&view), view_(view), logic_(view.editLogic()) {
   setObjectName(U("replaceDialog"));
-  setWindowTitle(U("置換"));
+  setWindowTitle(QmText::tr("置換"));
   setAttribute(Qt::WA_DeleteOnClose);
   logic_.Open(ReadSettings(view.profile()));
 
   findWhat_ = TextField(this, "findWhat", view.profile(), EditorHistory::Find, logic_.findText);
   replaceWith_ = TextField(this, "replaceWith", view.profile(), EditorHistory::Replace, logic_.replaceText);
-  wholeWord_ = Check(this, "wholeWord", "単語の検索", logic_.wholeWord);
-  matchCase_ = Check(this, "matchCase", "大文字/小文字の区別", logic_.matchCase);
-  auto* scope = new QGroupBox(U("置換"), this);
-  selection_ = new QRadioButton(U("選択範囲"), scope);
+  wholeWord_ = Check(this, "wholeWord", QT_TRANSLATE_NOOP("QmText", "単語の検索"), logic_.wholeWord);
+  matchCase_ = Check(this, "matchCase", QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), logic_.matchCase);
+  auto* scope = new QGroupBox(QmText::tr("置換"), this);
+  selection_ = new QRadioButton(QmText::tr("選択範囲"), scope);
   selection_->setObjectName(U("selection"));
-  wholeFile_ = new QRadioButton(U("ﾌｧｲﾙ全体"), scope);
+  wholeFile_ = new QRadioButton(QmText::tr("ﾌｧｲﾙ全体"), scope);
   wholeFile_->setObjectName(U("wholeFile"));
   selection_->setEnabled(logic_.SelectionScopeEnabled());
   (logic_.scope == CReplaceDialogLogic::kScopeSelection ? selection_ : wholeFile_)->setChecked(true);
@@ -162,15 +163,15 @@ CReplaceDlg::CReplaceDlg(CTextEditView& view) : QDialog(&view), view_(view), log
   scopeLayout->addWidget(selection_);
   scopeLayout->addWidget(wholeFile_);
 
-  findNext_ = Button(this, "findNext", "次を検索");
+  findNext_ = Button(this, "findNext", QT_TRANSLATE_NOOP("QmText", "次を検索"));
   findNext_->setDefault(true);
-  auto* replace = Button(this, "replace", "置換");
-  auto* replaceAll = Button(this, "replaceAll", "全て置換");
-  auto* cancel = Button(this, "cancel", "キャンセル");
+  auto* replace = Button(this, "replace", QT_TRANSLATE_NOOP("QmText", "置換"));
+  auto* replaceAll = Button(this, "replaceAll", QT_TRANSLATE_NOOP("QmText", "全て置換"));
+  auto* cancel = Button(this, "cancel", QT_TRANSLATE_NOOP("QmText", "キャンセル"));
 
-  auto* findLabel = new QLabel(U("検索文字列："), this);
+  auto* findLabel = new QLabel(QmText::tr("検索文字列："), this);
   findLabel->setBuddy(findWhat_);
-  auto* replaceLabel = new QLabel(U("置換文字列："), this);
+  auto* replaceLabel = new QLabel(QmText::tr("置換文字列："), this);
   replaceLabel->setBuddy(replaceWith_);
   auto* grid = new QGridLayout(this);
   grid->addWidget(findLabel, 0, 0);
@@ -237,17 +238,17 @@ void CReplaceDlg::done(int result) {
 
 CGoToLineDlg::CGoToLineDlg(CTextView& view) : QDialog(&view) {
   setObjectName(U("goToLineDialog"));
-  setWindowTitle(U("指定行へ移動"));
+  setWindowTitle(QmText::tr("指定行へ移動"));
   const int count = view.logic().LineCount();
   line_ = new QSpinBox(this);
   line_->setObjectName(U("lineNumber"));
   line_->setRange(1, count);
   line_->setValue(view.logic().Caret().y + 1);
   line_->selectAll();
-  auto* label = new QLabel(U("行番号 (1 - %1)：").arg(count), this);
+  auto* label = new QLabel(QmText::tr("行番号 (1 - %1)：").arg(count), this);
   label->setBuddy(line_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Cancel)->setText(U("キャンセル"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QmText::tr("キャンセル"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "ui/common/qt_text.h"
 #include "editor/widget/text_view.h"
 #include "platform/profile.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -116,7 +117,7 @@ void CTextView::PrintWithDialog() {
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName(QStringLiteral("printDialog"));
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!PrintTo(printer)) ShowMessage("印刷できません");
+  if (!PrintTo(printer)) ShowMessage(QmText::tr("印刷できません").toStdString());
 }
 
 void CTextView::PrintPreview() {

@@ -25,10 +25,13 @@ struct RunResult {
   std::string err;
 };
 
-// Runs quillmarsh-find with the arguments in dir, capturing both streams.
-RunResult RunFind(const std::string& dir, const std::string& arguments) {
+// Runs quillmarsh-find with the arguments in dir, capturing both streams; the texts in Japanese
+// unless the environment text says otherwise.
+RunResult RunFind(const std::string& dir, const std::string& arguments, const std::string& environment = "") {
   const std::string errFile = dir + "/.stderr";
-  const std::string command = "cd '" + dir + "' && " QM_FIND_BINARY " " + arguments + " 2>'" + errFile + "'";
+  const std::string language = environment.empty() ? " --language ja" : "";
+  const std::string command = "cd '" + dir + "' && " + environment + " " QM_FIND_BINARY + language + " " + arguments +
+                              " 2>'" + errFile + "'";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
@@ -195,7 +198,8 @@ TEST_F(FindCli, HelpNamesEveryOption) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
-                             "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup"})
+                             "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup",
+                             "--encoding", "--binary", "--no-binary", "--gitignore"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -232,10 +236,11 @@ TEST_F(FindCli, ReplaceNamesAFileItLeftAndSaysSoInItsStatus) {
   EXPECT_EQ(RunFind(root_, "--replace '$7' -e x src").status, 2);
 }
 
-// Runs quillmarsh-find in root with the arguments, interrupts it once it has taken Ctrl+C over
-// (before that it would simply die of it), and gives its exit code and standard error.
+// Runs quillmarsh-find in root with the arguments (its texts in Japanese), interrupts it once it
+// has taken Ctrl+C over (before that it would simply die of it), and gives its exit code and
+// standard error.
 int RunAndInterrupt(const std::string& root, std::vector<std::string> arguments, std::string& err) {
-  arguments.insert(arguments.begin(), QM_FIND_BINARY);
+  arguments.insert(arguments.begin(), {QM_FIND_BINARY, "--language", "ja"});
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
@@ -290,6 +295,50 @@ TEST_F(FindCli, SavedSearchRunsAgainWithOverrides) {
   const RunResult missing = RunFind(root_, "--ini absent.ini x");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("absent.ini"), std::string::npos);
+}
+
+TEST_F(FindCli, EncodingsBinaryFilesAndGitIgnore) {
+  fs::create_directories(root_ + "/t/.git/objects");
+  fs::create_directories(root_ + "/t/.git/refs/heads");
+  std::ofstream(root_ + "/t/.git/HEAD") << "ref: refs/heads/main\n";
+  std::ofstream(root_ + "/t/.gitignore") << "*.log\n";
+  std::ofstream(root_ + "/t/a.log") << "pm_resume\n";
+  // "pm_résumé" in UTF-16LE with its mark, on its second line.
+  std::ofstream(root_ + "/t/w.txt", std::ios::binary)
+      << std::string("\xFF\xFE-\0\n\0p\0m\0_\0r\0\xE9\0s\0u\0m\0\xE9\0\n\0", 26);
+  std::ofstream(root_ + "/t/z.bin", std::ios::binary) << std::string("pm_r\0\npm_r\n", 12);
+  const RunResult plain = RunFind(root_, "--code-page 65001 pm_r t");
+  EXPECT_EQ(plain.out, "t/a.log:1:pm_resume\nt/w.txt:2:pm_r\xC3\xA9sum\xC3\xA9\n");
+  EXPECT_NE(plain.err.find("(検索ﾌｧｲﾙ数：5, 発見ﾌｧｲﾙ/行数：2/2) ﾊﾞｲﾅﾘ ﾌｧｲﾙ 1 個をｽｷｯﾌﾟ"), std::string::npos) << plain.err;
+  EXPECT_EQ(RunFind(root_, "--code-page 65001 --gitignore pm_r t").out, "t/w.txt:2:pm_r\xC3\xA9sum\xC3\xA9\n");
+  EXPECT_EQ(RunFind(root_, "--code-page 65001 --encoding none --binary --gitignore pm_r t").out,
+            std::string("t/z.bin:1:pm_r\0\nt/z.bin:2:pm_r\n", 31));
+  EXPECT_EQ(RunFind(root_, "--encoding utf8 x t").status, 2);
+}
+
+TEST_F(FindCli, TheLanguageFollowsTheLocaleOrTheOption) {
+#ifndef QM_CLI_TRANSLATIONS
+  GTEST_SKIP() << "built without Qt: no translations";
+#endif
+  struct Case {
+    const char* environment;
+    const char* arguments;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"env -u LC_ALL -u LC_MESSAGES LANG=ja_JP.UTF-8", "pm_resume src", "検索完了(検索ﾌｧｲﾙ数：2, 発見ﾌｧｲﾙ/行数：2/3)"},
+      {"env -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8", "pm_resume src", "Search complete (files searched: 2, files/lines found: 2/3)"},
+      {"env LC_ALL=ja_JP.UTF-8", "--language en zzz src", "Search complete (files searched: 2) text not found"},
+      {"env LC_ALL=C", "--language ja pm_resume src", "検索完了(検索ﾌｧｲﾙ数：2, 発見ﾌｧｲﾙ/行数：2/3)"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunFind(root_, c.arguments, c.environment);
+    EXPECT_NE(r.err.find(c.summary), std::string::npos) << c.environment << " " << r.err;
+  }
+  const RunResult bad = RunFind(root_, "--language en -e 'a(' src", "env LC_ALL=C");
+  EXPECT_NE(bad.err.find("Invalid regular expression:\n"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find("正規表現不正"), std::string::npos);
+  EXPECT_EQ(RunFind(root_, "--language fr x src").status, 2);
 }
 
 TEST(FindOptions, FoldersJoinAndDatesParse) {

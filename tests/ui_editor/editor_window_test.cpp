@@ -41,7 +41,47 @@ class EditorWindowTest : public QObject {
  private slots:
   void commandLineFileOpensInAnEditorWindow();
   void unreadableFileIsReported();
+  void markedFileOpensAsItsTextAndSavesBackAsItWas();
 };
+
+void EditorWindowTest::markedFileOpensAsItsTextAndSavesBackAsItWas() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("w.txt"));
+  const QByteArray utf16("\xFF\xFE\xE5\x65\x2C\x67\r\0\n\0", 10);  // "日本" CR LF, UTF-16LE
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(utf16);
+  file.close();
+  const QString ini = dir.filePath(QStringLiteral("Quillmarsh.ini"));
+  QFile settings(ini);
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+  settings.write("[setting]\nEncoding=auto\n");
+  settings.close();
+
+  CQuillmarshApp app;
+  CommandLine commandLine;
+  commandLine.iniPath = ini.toStdString();
+  commandLine.language = "ja";
+  commandLine.codePage = 65001;
+  commandLine.files = {path.toStdString()};
+  QVERIFY(app.InitInstance(commandLine));
+  CMainFrame* frame = app.mainFrame();
+  frame->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(frame));
+  QMdiSubWindow* window = frame->mdiArea()->subWindowList().front();
+  QCOMPARE(window->windowTitle(), QStringLiteral("w.txt [UTF-16LE]"));
+  auto* view = window->findChild<CTextEditView*>();
+  QCOMPARE(QString::fromUtf8(view->logic().LineText(0)), QStringLiteral("日本"));
+  view->setFocus();
+  QTRY_VERIFY(QApplication::focusWidget() == view);
+  QTest::keyClick(view, Qt::Key_End);
+  QTest::keyClicks(view, QStringLiteral("x"));
+  QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), QByteArray("\xFF\xFE\xE5\x65\x2C\x67x\0\r\0\n\0", 12));
+  file.close();
+  app.ExitInstance();
+}
 
 void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   QTemporaryDir dir;
@@ -54,6 +94,7 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   CQuillmarshApp app;
   CommandLine commandLine;
   commandLine.iniPath = dir.filePath(QStringLiteral("Quillmarsh.ini")).toStdString();
+  commandLine.language = "ja";
   commandLine.files = {path.toStdString()};
   QVERIFY(app.InitInstance(commandLine));
   CMainFrame* frame = app.mainFrame();
@@ -135,6 +176,7 @@ void EditorWindowTest::unreadableFileIsReported() {
   CQuillmarshApp app;
   CommandLine commandLine;
   commandLine.iniPath = dir.filePath(QStringLiteral("Quillmarsh.ini")).toStdString();
+  commandLine.language = "ja";
   const QString missing = dir.filePath(QStringLiteral("missing.txt"));
   commandLine.files = {missing.toStdString()};
   QString message;

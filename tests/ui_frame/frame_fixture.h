@@ -94,6 +94,7 @@ class FrameFixture {
     app_ = std::make_unique<qm::CQuillmarshApp>();
     qm::CommandLine commandLine;
     commandLine.iniPath = ini().toStdString();
+    commandLine.language = "ja";  // the texts the tests check
     QVERIFY(app_->InitInstance(commandLine));
     Activate();
   }

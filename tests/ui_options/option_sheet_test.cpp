@@ -75,7 +75,7 @@ class OptionSheetTest : public QObject {
   }
 
   std::unique_ptr<COptionSheet> Open(AppSettings& settings) {
-    auto sheet = std::make_unique<COptionSheet>(settings);
+    auto sheet = std::make_unique<COptionSheet>(settings, condition_);
     sheet->show();
     if (!QTest::qWaitForWindowExposed(sheet.get())) qWarning("sheet not exposed");
     return sheet;
@@ -90,6 +90,7 @@ class OptionSheetTest : public QObject {
   }
 
   FixedSystem system_;
+  qm::SearchCondition condition_;
 
  private slots:
   void pagesShowTheirLabelsAndTheSettings() {
@@ -97,10 +98,11 @@ class OptionSheetTest : public QObject {
     settings.ColorKeyword = 0x123456;
     auto sheet = Open(settings);
     QCOMPARE(sheet->windowTitle(), QStringLiteral("オプション"));
-    QCOMPARE(sheet->tabs()->count(), 3);
+    QCOMPARE(sheet->tabs()->count(), 4);
     QCOMPARE(sheet->tabs()->tabText(0), QStringLiteral("カラー設定"));
     QCOMPARE(sheet->tabs()->tabText(1), QStringLiteral("結果コピー"));
     QCOMPARE(sheet->tabs()->tabText(2), QStringLiteral("置換設定"));
+    QCOMPARE(sheet->tabs()->tabText(3), QStringLiteral("ファイルの読み方"));
     QVERIFY(!sheet->applyButton()->isEnabled());
 
     // Each label sits left of its button, in two columns, and the button shows the setting.
@@ -211,10 +213,21 @@ class OptionSheetTest : public QObject {
       Tick(Find<QCheckBox>(sheet->copyPage(), "CopyFolder"));
       sheet->tabs()->setCurrentIndex(2);
       Tick(Find<QCheckBox>(sheet->replacePage(), "BackupFile"));
+      sheet->tabs()->setCurrentIndex(3);
+      auto* reading = sheet->tabs()->widget(3);
+      QVERIFY(!Find<QCheckBox>(reading, "Encoding")->isChecked());  // files as bytes, as ever
+      QVERIFY(!Find<QCheckBox>(reading, "SkipBinary")->isChecked());
+      QVERIFY(!Find<QCheckBox>(reading, "GitIgnore")->isChecked());
+      QCOMPARE(Find<QCheckBox>(reading, "SkipBinary")->text(), QStringLiteral("バイナリ ファイルをスキップする"));
+      Tick(Find<QCheckBox>(reading, "Encoding"));
+      Tick(Find<QCheckBox>(reading, "SkipBinary"));
       QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
       driven = true;
     });
-    QVERIFY(COptionSheet::Run(nullptr, settings));
+    QVERIFY(COptionSheet::Run(nullptr, settings, condition));
+    QCOMPARE(condition.Encoding, qm::EncodingRule::Auto);
+    QCOMPARE(condition.SkipBinary, 1);
+    QCOMPARE(condition.GitIgnore, 0);
     QVERIFY(driven);
 
     AppSettings expected = before;
@@ -237,6 +250,8 @@ class OptionSheetTest : public QObject {
     QCOMPARE(restarted.ColorMatchBK, ColorRef(0xFF8000));
     QCOMPARE(restarted.CopyFolder, 0);
     QCOMPARE(restarted.BackupFile, 0);
+    QCOMPARE(restartedCondition.Encoding, qm::EncodingRule::Auto);
+    QCOMPARE(restartedCondition.SkipBinary, 1);
 
     // The next sheet shows the stored colour.
     auto sheet = Open(restarted);

@@ -9,6 +9,7 @@
 #include "ui/build_wizard/page_regex.h"
 #include "ui/build_wizard/wizard_strings.h"
 #include "ui/resizable/resizable_property_sheet.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -47,10 +48,10 @@ class PatternField : public QLineEdit {
 CBuildWizardDlg::CBuildWizardDlg(const QString& text, QWidget* parent)
     : CResizeDlg(parent),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this)),
+      cancel_(new QPushButton(QmText::tr("ｷｬﾝｾﾙ"), this)),
       field_(new PatternField(text, this)),
       sheet_(new CResizablePropertySheet(this)) {
-  setWindowTitle(QStringLiteral("ビルドウィザード"));
+  setWindowTitle(QmText::tr("ビルドウィザード"));
   // A fixed-pitch 9-point font. Not a Japanese gothic face by name: those draw the backslash as a
   // yen sign, which misleads in patterns; Japanese characters still come through font fallback.
   QFont dialogFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -77,8 +78,8 @@ CBuildWizardDlg::CBuildWizardDlg(const QString& text, QWidget* parent)
     auto* page = new CPageRegEX;
     QStringList rows;
     for (std::string_view row : WizardPageRows(titleId))
-      rows.append(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
-    const QString title = QString::fromUtf8(WizardString(titleId));
+      rows.append(TranslatedText(row));  // a row is a whole entry of the table
+    const QString title = QmText::tr(WizardString(titleId));
     page->SetRows(title, rows);
     page->SetOwner(this);
     sheet_->AddPage(page, title);

@@ -7,6 +7,7 @@
 
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/build_wizard/column_compare.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kDetailHeight = 100;
 // Title and width of each column; the explanation column is there but has no width.
-constexpr const char* kColumns = "文字,52;説明,420;詳細,0";
+constexpr const char* kColumns = QT_TRANSLATE_NOOP("QmText", "文字,52;説明,420;詳細,0");
 
 }  // namespace
 
@@ -23,7 +24,7 @@ CPageRegEX::CPageRegEX(QWidget* parent)
   list_->setObjectName(QStringLiteral("list"));
   detail_->setObjectName(QStringLiteral("detail"));
   detail_->setReadOnly(true);
-  detail_->setPlainText(QStringLiteral("詳細"));
+  detail_->setPlainText(QmText::tr("詳細"));
 
   list_->setShowGrid(true);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -59,7 +60,7 @@ void CPageRegEX::Open() {
   list_->clear();
   list_->setRowCount(0);
 
-  const QStringList columns = QString::fromUtf8(kColumns).split(u';', Qt::SkipEmptyParts);
+  const QStringList columns = QmText::tr(kColumns).split(u';', Qt::SkipEmptyParts);
   list_->setColumnCount(static_cast<int>(columns.size()));
   for (int c = 0; c < columns.size(); ++c) {
     const QStringList parts = columns[c].split(u',');
@@ -77,7 +78,7 @@ void CPageRegEX::Open() {
       list_->setItem(r, c, item);
     }
   }
-  detail_->setPlainText(QStringLiteral("詳細"));
+  detail_->setPlainText(QmText::tr("詳細"));
 
   if (owner_) {
     setFont(owner_->font());

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "plugins/quillmarsh_plugin.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -113,45 +114,45 @@ inline constexpr int ID_EDIT_GO_TO_LINE = 37227;  // Ctrl+G: the go-to-line dial
 // Texts are UTF-8.
 constexpr std::string_view CommandPrompt(int id) {
   switch (id) {
-    case ID_VIEW_FONT: return "フォントの変更\nフォント";
-    case ID_WINDOW_CLOSE_ALL: return "作業中のﾌｧｲﾙを全て閉じる\n全て閉じる";
-    case ID_VIEW_SEARCH_RESULT: return "検索結果を表示/非表示\n検索結果";
-    case ID_EDIT_FIND_IN_FILES: return "ファイルに文字列を検索\nファイル検索(Ctrl+D)";
-    case ID_SEARCH_AGAIN: return "前回の検索条件でもう一度検索\nもう一度検索(F5)";
-    case ID_SEARCH_PAUSE: return "検索を一時停止\n検索を一時停止(Pause)";
-    case ID_SEARCH_STOP: return "検索を停止\n検索を停止(Esc)";
-    case ID_RESULT_COPY_ALL: return "全て検索結果をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n全てコピー";
-    case ID_FILE_COPY_NAME: return "該当ファイル名をコピーする\nファイル名コピー";
-    case ID_FILE_COPY_FULL_PATH: return "該当ファイルのフルパスをコピーする\nフルパス名コピー";
-    case ID_TOOLS_OPTIONS: return "オプションのダイアログを表示します\nオプション";
-    case ID_PLUGIN_SETTINGS: return "プラグインのフォルダを指定します\nプラグイン設定";
-    case ID_VIEW_FILELIST_TAB: return "ﾌｧｲﾙﾘｽﾄ ﾊﾞｰの 表示/非表示\nﾌｧｲﾙﾘｽﾄ ﾊﾞｰの表示切り替え";
-    case ID_EDIT_REPLACE_IN_FILES: return "ファイルに文字列を置換\nファイル置換(Ctrl+R)";
+    case ID_VIEW_FONT: return QM_TRANSLATE_NOOP("QmText", "フォントの変更\nフォント");
+    case ID_WINDOW_CLOSE_ALL: return QM_TRANSLATE_NOOP("QmText", "作業中のﾌｧｲﾙを全て閉じる\n全て閉じる");
+    case ID_VIEW_SEARCH_RESULT: return QM_TRANSLATE_NOOP("QmText", "検索結果を表示/非表示\n検索結果");
+    case ID_EDIT_FIND_IN_FILES: return QM_TRANSLATE_NOOP("QmText", "ファイルに文字列を検索\nファイル検索(Ctrl+D)");
+    case ID_SEARCH_AGAIN: return QM_TRANSLATE_NOOP("QmText", "前回の検索条件でもう一度検索\nもう一度検索(F5)");
+    case ID_SEARCH_PAUSE: return QM_TRANSLATE_NOOP("QmText", "検索を一時停止\n検索を一時停止(Pause)");
+    case ID_SEARCH_STOP: return QM_TRANSLATE_NOOP("QmText", "検索を停止\n検索を停止(Esc)");
+    case ID_RESULT_COPY_ALL: return QM_TRANSLATE_NOOP("QmText", "全て検索結果をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n全てコピー");
+    case ID_FILE_COPY_NAME: return QM_TRANSLATE_NOOP("QmText", "該当ファイル名をコピーする\nファイル名コピー");
+    case ID_FILE_COPY_FULL_PATH: return QM_TRANSLATE_NOOP("QmText", "該当ファイルのフルパスをコピーする\nフルパス名コピー");
+    case ID_TOOLS_OPTIONS: return QM_TRANSLATE_NOOP("QmText", "オプションのダイアログを表示します\nオプション");
+    case ID_PLUGIN_SETTINGS: return QM_TRANSLATE_NOOP("QmText", "プラグインのフォルダを指定します\nプラグイン設定");
+    case ID_VIEW_FILELIST_TAB: return QM_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙﾘｽﾄ ﾊﾞｰの 表示/非表示\nﾌｧｲﾙﾘｽﾄ ﾊﾞｰの表示切り替え");
+    case ID_EDIT_REPLACE_IN_FILES: return QM_TRANSLATE_NOOP("QmText", "ファイルに文字列を置換\nファイル置換(Ctrl+R)");
     // Standard commands.
-    case ID_FILE_NEW: return "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ";
-    case ID_FILE_OPEN: return "既存のﾌｧｲﾙを開く\n開く";
-    case ID_FILE_CLOSE: return "作業中のﾌｧｲﾙを閉じる\n閉じる";
-    case ID_FILE_SAVE: return "作業中のﾌｧｲﾙを上書きして保存\n上書き保存";
-    case ID_FILE_SAVE_AS: return "作業中のﾌｧｲﾙを新しい名前で保存\n名前を付けて保存";
-    case ID_FILE_PRINT_SETUP: return "ﾌﾟﾘﾝﾀおよびﾌﾟﾘﾝﾀ接続の設定を変更\nﾌﾟﾘﾝﾀの設定";
-    case ID_FILE_PRINT: return "作業中のﾌｧｲﾙを印刷\n印刷";
-    case ID_FILE_PRINT_PREVIEW: return "印刷ｲﾒｰｼﾞを表示\n印刷ﾌﾟﾚﾋﾞｭｰ";
-    case ID_APP_ABOUT: return "ﾌﾟﾛｸﾞﾗﾑ情報、ﾊﾞｰｼﾞｮﾝ、著作権を表示\nﾊﾞｰｼﾞｮﾝ情報";
-    case ID_APP_EXIT: return "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了";
-    case ID_EDIT_COPY: return "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟｰ";
-    case ID_EDIT_CUT: return "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り";
-    case ID_EDIT_FIND: return "指定した文字列の検索\n検索";
-    case ID_EDIT_PASTE: return "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を挿入\n貼り付け";
-    case ID_EDIT_REPLACE: return "指定した文字列を他の文字列で置換\n置換";
-    case ID_EDIT_SELECT_ALL: return "ﾌｧｲﾙ内のすべてを選択\nすべて選択";
-    case ID_EDIT_UNDO: return "直前に行った動作を元に戻す\n元に戻す";
-    case ID_EDIT_REDO: return "取り消した操作をやり直す\nやり直し";
-    case ID_WINDOW_NEW: return "作業中のｳｨﾝﾄﾞｳを複写して表示\n新しいｳｨﾝﾄﾞｳ";
-    case ID_WINDOW_ARRANGE: return "ｳｨﾝﾄﾞｳの下にｱｲｺﾝを整列\nｱｲｺﾝの整列";
-    case ID_WINDOW_CASCADE: return "ｳｨﾝﾄﾞｳを重ねて表示\n重ねて表示";
-    case ID_WINDOW_TILE_HORZ: return "ｳｨﾝﾄﾞｳを並べて表示\n並べて表示";
-    case ID_VIEW_TOOLBAR: return "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え";
-    case ID_VIEW_STATUS_BAR: return "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え";
+    case ID_FILE_NEW: return QM_TRANSLATE_NOOP("QmText", "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ");
+    case ID_FILE_OPEN: return QM_TRANSLATE_NOOP("QmText", "既存のﾌｧｲﾙを開く\n開く");
+    case ID_FILE_CLOSE: return QM_TRANSLATE_NOOP("QmText", "作業中のﾌｧｲﾙを閉じる\n閉じる");
+    case ID_FILE_SAVE: return QM_TRANSLATE_NOOP("QmText", "作業中のﾌｧｲﾙを上書きして保存\n上書き保存");
+    case ID_FILE_SAVE_AS: return QM_TRANSLATE_NOOP("QmText", "作業中のﾌｧｲﾙを新しい名前で保存\n名前を付けて保存");
+    case ID_FILE_PRINT_SETUP: return QM_TRANSLATE_NOOP("QmText", "ﾌﾟﾘﾝﾀおよびﾌﾟﾘﾝﾀ接続の設定を変更\nﾌﾟﾘﾝﾀの設定");
+    case ID_FILE_PRINT: return QM_TRANSLATE_NOOP("QmText", "作業中のﾌｧｲﾙを印刷\n印刷");
+    case ID_FILE_PRINT_PREVIEW: return QM_TRANSLATE_NOOP("QmText", "印刷ｲﾒｰｼﾞを表示\n印刷ﾌﾟﾚﾋﾞｭｰ");
+    case ID_APP_ABOUT: return QM_TRANSLATE_NOOP("QmText", "ﾌﾟﾛｸﾞﾗﾑ情報、ﾊﾞｰｼﾞｮﾝ、著作権を表示\nﾊﾞｰｼﾞｮﾝ情報");
+    case ID_APP_EXIT: return QM_TRANSLATE_NOOP("QmText", "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了");
+    case ID_EDIT_COPY: return QM_TRANSLATE_NOOP("QmText", "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟｰ");
+    case ID_EDIT_CUT: return QM_TRANSLATE_NOOP("QmText", "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り");
+    case ID_EDIT_FIND: return QM_TRANSLATE_NOOP("QmText", "指定した文字列の検索\n検索");
+    case ID_EDIT_PASTE: return QM_TRANSLATE_NOOP("QmText", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を挿入\n貼り付け");
+    case ID_EDIT_REPLACE: return QM_TRANSLATE_NOOP("QmText", "指定した文字列を他の文字列で置換\n置換");
+    case ID_EDIT_SELECT_ALL: return QM_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙ内のすべてを選択\nすべて選択");
+    case ID_EDIT_UNDO: return QM_TRANSLATE_NOOP("QmText", "直前に行った動作を元に戻す\n元に戻す");
+    case ID_EDIT_REDO: return QM_TRANSLATE_NOOP("QmText", "取り消した操作をやり直す\nやり直し");
+    case ID_WINDOW_NEW: return QM_TRANSLATE_NOOP("QmText", "作業中のｳｨﾝﾄﾞｳを複写して表示\n新しいｳｨﾝﾄﾞｳ");
+    case ID_WINDOW_ARRANGE: return QM_TRANSLATE_NOOP("QmText", "ｳｨﾝﾄﾞｳの下にｱｲｺﾝを整列\nｱｲｺﾝの整列");
+    case ID_WINDOW_CASCADE: return QM_TRANSLATE_NOOP("QmText", "ｳｨﾝﾄﾞｳを重ねて表示\n重ねて表示");
+    case ID_WINDOW_TILE_HORZ: return QM_TRANSLATE_NOOP("QmText", "ｳｨﾝﾄﾞｳを並べて表示\n並べて表示");
+    case ID_VIEW_TOOLBAR: return QM_TRANSLATE_NOOP("QmText", "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え");
+    case ID_VIEW_STATUS_BAR: return QM_TRANSLATE_NOOP("QmText", "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え");
     default: return {};
   }
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/commands/command_ids.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -26,14 +27,14 @@ struct TabMenuItem {
 
 // The file commands of the document menu, then the two copy commands.
 const TabMenuItem kTabMenu[] = {
-    {ID_FILE_CLOSE, "閉じる(&C)"},
-    {ID_WINDOW_CLOSE_ALL, "全て閉じる"},
+    {ID_FILE_CLOSE, QT_TRANSLATE_NOOP("QmText", "閉じる(&C)")},
+    {ID_WINDOW_CLOSE_ALL, QT_TRANSLATE_NOOP("QmText", "全て閉じる")},
     {0, nullptr},
-    {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
-    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)..."},
+    {ID_FILE_SAVE, QT_TRANSLATE_NOOP("QmText", "上書き保存(&S)\tCtrl+S")},
+    {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("QmText", "名前を付けて保存(&A)...")},
     {0, nullptr},
-    {ID_FILE_COPY_NAME, "ファイル名コピー"},
-    {ID_FILE_COPY_FULL_PATH, "フルパス名コピー"},
+    {ID_FILE_COPY_NAME, QT_TRANSLATE_NOOP("QmText", "ファイル名コピー")},
+    {ID_FILE_COPY_FULL_PATH, QT_TRANSLATE_NOOP("QmText", "フルパス名コピー")},
 };
 
 }  // namespace
@@ -92,7 +93,7 @@ void COpenWindowTabs::ShowMenu(const QPoint& globalPos) {
     if (item.id == 0) {
       menu.addSeparator();
     } else {
-      menu.addAction(QString::fromUtf8(item.text))->setData(item.id);
+      menu.addAction(QmText::tr(item.text))->setData(item.id);
     }
   }
   QAction* chosen = menu.exec(globalPos);

@@ -23,6 +23,7 @@
 #include "replace/replacement.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/folder_picker.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -102,7 +103,7 @@ QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
 CFindInFilesDlg::CFindInFilesDlg(SearchCondition& condition, QWidget* parent, const QString& proposedText,
                                  bool replaceMode)
     : CResizeDlg(parent), condition_(condition), replaceMode_(replaceMode) {
-  setWindowTitle(QStringLiteral("ファイル置換"));
+  setWindowTitle(QmText::tr("ファイル置換"));
   BuildControls();
   PlaceControls();
 
@@ -116,7 +117,7 @@ CFindInFilesDlg::CFindInFilesDlg(SearchCondition& condition, QWidget* parent, co
       if (!keep.contains(child)) child->move(child->x(), child->y() - distance);
     }
     resize(width(), height() - distance);
-    search_->setText(QStringLiteral("検索"));
+    search_->setText(QmText::tr("検索"));
   }
 
   InitResizing();
@@ -136,7 +137,7 @@ CFindInFilesDlg::CFindInFilesDlg(SearchCondition& condition, QWidget* parent, co
 
 void CFindInFilesDlg::BuildControls() {
   auto button = [this](int id, const char* text) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    auto* b = new QPushButton(QmText::tr(text), this);
     controls_[id] = b;
     return b;
   };
@@ -152,7 +153,7 @@ void CFindInFilesDlg::BuildControls() {
     return c;
   };
   auto check = [this](int id, const char* text, QWidget* parent) {
-    auto* b = new QCheckBox(QString::fromUtf8(text), parent);
+    auto* b = new QCheckBox(QmText::tr(text), parent);
     controls_[id] = b;
     return b;
   };
@@ -169,30 +170,30 @@ void CFindInFilesDlg::BuildControls() {
     controls_[id] = d;
     return d;
   };
-  auto label = [](const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); };
+  auto label = [](const char* text, QWidget* parent) { return new QLabel(QmText::tr(text), parent); };
 
-  textWizard_ = button(IdTextWizard, "文字列...");
+  textWizard_ = button(IdTextWizard, QT_TRANSLATE_NOOP("QmText", "文字列..."));
   searchText_ = list(IdSearchText);
-  replaceButton_ = button(IdReplaceButton, "置換...");
+  replaceButton_ = button(IdReplaceButton, QT_TRANSLATE_NOOP("QmText", "置換..."));
   replaceText_ = list(IdReplaceText);
-  maskWizard_ = button(IdMaskWizard, "ファイル...");
+  maskWizard_ = button(IdMaskWizard, QT_TRANSLATE_NOOP("QmText", "ファイル..."));
   masks_ = list(IdMasks);
-  folderButton_ = button(IdFolderButton, "フォルダ...");
+  folderButton_ = button(IdFolderButton, QT_TRANSLATE_NOOP("QmText", "フォルダ..."));
   folders_ = list(IdFolders);
 
-  matchCase_ = check(IdMatchCase, "大文字/小文字の区別", this);
-  wholeWord_ = check(IdWholeWord, "単語の検索", this);
-  vague_ = check(IdVague, "曖昧検索", this);
-  settings_ = button(IdSettings, "設定");
+  matchCase_ = check(IdMatchCase, QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), this);
+  wholeWord_ = check(IdWholeWord, QT_TRANSLATE_NOOP("QmText", "単語の検索"), this);
+  vague_ = check(IdVague, QT_TRANSLATE_NOOP("QmText", "曖昧検索"), this);
+  settings_ = button(IdSettings, QT_TRANSLATE_NOOP("QmText", "設定"));
   vague_->setEnabled(false);
   settings_->setEnabled(false);
   optionsRow_ = Row(this, {matchCase_, wholeWord_, vague_, settings_});
-  subDir_ = check(IdSubDir, "サブフォルダも検索", this);
+  subDir_ = check(IdSubDir, QT_TRANSLATE_NOOP("QmText", "サブフォルダも検索"), this);
 
-  auto* scope = new QGroupBox(QStringLiteral("検索範囲"), this);
-  scopeFolders_ = new QRadioButton(QStringLiteral("指定したフォルダ"), scope);
-  scopeOpen_ = new QRadioButton(QStringLiteral("開いているドキュメント"), scope);
-  scopeActive_ = new QRadioButton(QStringLiteral("アクティブ ドキュメント"), scope);
+  auto* scope = new QGroupBox(QmText::tr("検索範囲"), this);
+  scopeFolders_ = new QRadioButton(QmText::tr("指定したフォルダ"), scope);
+  scopeOpen_ = new QRadioButton(QmText::tr("開いているドキュメント"), scope);
+  scopeActive_ = new QRadioButton(QmText::tr("アクティブ ドキュメント"), scope);
   controls_[IdScopeFolders] = scopeFolders_;
   controls_[IdScopeOpenDocuments] = scopeOpen_;
   controls_[IdScopeActiveDocument] = scopeActive_;
@@ -200,10 +201,10 @@ void CFindInFilesDlg::BuildControls() {
   for (QRadioButton* radio : {scopeFolders_, scopeOpen_, scopeActive_}) scopeLayout->addWidget(radio, 0, Qt::AlignLeft);
   scopeGroup_ = scope;
 
-  auto* comment = new QGroupBox(QStringLiteral("コメント除く(プログラム関係)"), this);
-  noLineCmt_ = check(IdNoLineCmt, "行コメント：", comment);
+  auto* comment = new QGroupBox(QmText::tr("コメント除く(プログラム関係)"), this);
+  noLineCmt_ = check(IdNoLineCmt, QT_TRANSLATE_NOOP("QmText", "行コメント："), comment);
   lineComment_ = edit(IdLineComment, comment);
-  noBlockCmt_ = check(IdNoBlockCmt, "ブロックコメント：", comment);
+  noBlockCmt_ = check(IdNoBlockCmt, QT_TRANSLATE_NOOP("QmText", "ブロックコメント："), comment);
   blockComment1_ = edit(IdBlockComment1, comment);
   blockComment2_ = edit(IdBlockComment2, comment);
   for (QWidget* off : std::initializer_list<QWidget*>{noBlockCmt_, blockComment1_, blockComment2_}) {
@@ -218,17 +219,17 @@ void CFindInFilesDlg::BuildControls() {
   commentLayout->addWidget(blockComment2_, 1, 2);
   commentGroup_ = comment;
 
-  auto* regex = new QGroupBox(QStringLiteral("正規表現検索"), this);
-  regEx_ = check(IdRegEx, "文字列", regex);
-  regExFile_ = check(IdRegExFile, "ファイル", regex);
+  auto* regex = new QGroupBox(QmText::tr("正規表現検索"), this);
+  regEx_ = check(IdRegEx, QT_TRANSLATE_NOOP("QmText", "文字列"), regex);
+  regExFile_ = check(IdRegExFile, QT_TRANSLATE_NOOP("QmText", "ファイル"), regex);
   auto* regexLayout = new QHBoxLayout(regex);
   regexLayout->addWidget(regEx_);
   regexLayout->addWidget(regExFile_);
   regexLayout->addStretch(1);
   regExGroup_ = regex;
 
-  auto* sizeBox = new QGroupBox(QStringLiteral("サイズ"), this);
-  size_ = check(IdSize, "サイズ指定", sizeBox);
+  auto* sizeBox = new QGroupBox(QmText::tr("サイズ"), this);
+  size_ = check(IdSize, QT_TRANSLATE_NOOP("QmText", "サイズ指定"), sizeBox);
   sizeMin_ = edit(IdSizeMin, sizeBox);
   sizeMax_ = edit(IdSizeMax, sizeBox);
   const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -241,20 +242,20 @@ void CFindInFilesDlg::BuildControls() {
   sizeLayout->addWidget(size_);
   sizeLayout->addWidget(sizeMin_);
   sizeLayout->addWidget(label("KB", sizeBox));
-  sizeLayout->addWidget(label("～", sizeBox));
+  sizeLayout->addWidget(label(QT_TRANSLATE_NOOP("QmText", "～"), sizeBox));
   sizeLayout->addWidget(sizeMax_);
   sizeLayout->addWidget(label("KB", sizeBox));
   sizeLayout->addStretch(1);
   sizeGroup_ = sizeBox;
 
-  auto* dates = new QGroupBox(QStringLiteral("日付"), this);
-  updateTime_ = check(IdUpdateTime, "更新日", dates);
+  auto* dates = new QGroupBox(QmText::tr("日付"), this);
+  updateTime_ = check(IdUpdateTime, QT_TRANSLATE_NOOP("QmText", "更新日"), dates);
   updateFrom_ = date(IdUpdateFrom, dates);
   updateTo_ = date(IdUpdateTo, dates);
-  createTime_ = check(IdCreateTime, "作成日", dates);
+  createTime_ = check(IdCreateTime, QT_TRANSLATE_NOOP("QmText", "作成日"), dates);
   createFrom_ = date(IdCreateFrom, dates);
   createTo_ = date(IdCreateTo, dates);
-  accessTime_ = check(IdAccessTime, "アクセス日", dates);
+  accessTime_ = check(IdAccessTime, QT_TRANSLATE_NOOP("QmText", "アクセス日"), dates);
   accessFrom_ = date(IdAccessFrom, dates);
   accessTo_ = date(IdAccessTo, dates);
   auto* dateLayout = new QGridLayout(dates);
@@ -263,15 +264,15 @@ void CFindInFilesDlg::BuildControls() {
                                std::tuple{accessTime_, accessFrom_, accessTo_}}) {
     dateLayout->addWidget(box, row, 0, Qt::AlignLeft);
     dateLayout->addWidget(from, row, 1);
-    dateLayout->addWidget(label("～", dates), row, 2);
+    dateLayout->addWidget(label(QT_TRANSLATE_NOOP("QmText", "～"), dates), row, 2);
     dateLayout->addWidget(to, row, 3);
     ++row;
   }
   dateGroup_ = dates;
 
-  search_ = button(IdSearch, "置換");
-  cancel_ = button(IdCancel, "キャンセル");
-  fileList_ = button(IdFileList, "ファイル一覧");
+  search_ = button(IdSearch, QT_TRANSLATE_NOOP("QmText", "置換"));
+  cancel_ = button(IdCancel, QT_TRANSLATE_NOOP("QmText", "キャンセル"));
+  fileList_ = button(IdFileList, QT_TRANSLATE_NOOP("QmText", "ファイル一覧"));
   search_->setDefault(true);
 
   connect(search_, &QPushButton::clicked, this, [this] {
@@ -298,7 +299,7 @@ void CFindInFilesDlg::PlaceControls() {
   }
   int rightWidth = 0;
   for (QPushButton* b : {search_, cancel_, fileList_}) {
-    rightWidth = std::max({rightWidth, b->sizeHint().width(), b->fontMetrics().horizontalAdvance(QStringLiteral("検索")) + 24});
+    rightWidth = std::max({rightWidth, b->sizeHint().width(), b->fontMetrics().horizontalAdvance(QmText::tr("検索")) + 24});
   }
   const int rowHeight = std::max(searchText_->sizeHint().height(), textWizard_->sizeHint().height());
 
@@ -431,7 +432,7 @@ bool CFindInFilesDlg::ReadSize(QLineEdit* edit, uint32_t& value) {
     value = static_cast<uint32_t>(number);
     return true;
   }
-  ShowMessage(QString::fromUtf8(kSizeRangeMessage));
+  ShowMessage(QmText::tr(kSizeRangeMessage));
   edit->setFocus();
   edit->selectAll();
   return false;
@@ -474,7 +475,7 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
   if (f.sphere == kScopeFolders && f.folders.empty()) return false;
   // An empty text would search for the previous one again; a file list reads no contents.
   if (fileList == 0 && f.searchText.empty()) {
-    ShowMessage(QString::fromUtf8(kNoSearchTextMessage));
+    ShowMessage(QmText::tr(kNoSearchTextMessage));
     searchText_->setFocus();
     return false;
   }
@@ -519,7 +520,7 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
   }
   if (f.sphere != kScopeFolders) return true;
   if (!c.SetMasks(f.masks)) {
-    ShowMessage(QString::fromUtf8(kInvalidMaskMessage));
+    ShowMessage(QmText::tr(kInvalidMaskMessage));
     masks_->setFocus();
     return false;
   }
@@ -543,11 +544,11 @@ void CFindInFilesDlg::OfferGroupReferences() {
   menu.setObjectName(QStringLiteral("group_references"));
   for (int group = 0; group <= 9; ++group) {
     const QString reference = QStringLiteral("$%1").arg(group);
-    menu.addAction(group == 0 ? reference + QStringLiteral("\t一致した全体") : reference + QStringLiteral("\tグループ %1").arg(group))
+    menu.addAction(group == 0 ? reference + QmText::tr("\t一致した全体") : reference + QmText::tr("\tグループ %1").arg(group))
         ->setData(reference);
   }
-  menu.addAction(QStringLiteral("${名前}\t名前付きグループ"))->setData(QStringLiteral("${}"));
-  menu.addAction(QStringLiteral("$$\t$ そのもの"))->setData(QStringLiteral("$$"));
+  menu.addAction(QmText::tr("${名前}\t名前付きグループ"))->setData(QStringLiteral("${}"));
+  menu.addAction(QmText::tr("$$\t$ そのもの"))->setData(QStringLiteral("$$"));
   const QAction* chosen = menu.exec(replaceButton_->mapToGlobal(QPoint(0, replaceButton_->height())));
   if (chosen == nullptr) return;
   QLineEdit* edit = replaceText_->lineEdit();
@@ -558,7 +559,7 @@ void CFindInFilesDlg::OfferGroupReferences() {
 }
 
 void CFindInFilesDlg::PickFolders() {
-  const QString result = PickFolder(this, folders_->currentText(), QStringLiteral("ファイル検索"), true,
+  const QString result = PickFolder(this, folders_->currentText(), QmText::tr("ファイル検索"), true,
                                     textFont_ ? &*textFont_ : nullptr);
   if (!result.isEmpty()) folders_->setEditText(result);
 }

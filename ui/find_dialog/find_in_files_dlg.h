@@ -32,10 +32,10 @@ class QRadioButton;
 namespace qm {
 
 // The message for a size field that is not a whole number in 0 … 4000000.
-inline constexpr const char* kSizeRangeMessage = "0 から 4000000 までの整数を入力してください。";
+inline constexpr const char* kSizeRangeMessage = QT_TRANSLATE_NOOP("QmText", "0 から 4000000 までの整数を入力してください。");
 inline constexpr uint32_t kSizeLimitKb = 4000000;
 // The message for a text search without a search text.
-inline constexpr const char* kNoSearchTextMessage = "検索する文字列を入力してください。";
+inline constexpr const char* kNoSearchTextMessage = QT_TRANSLATE_NOOP("QmText", "検索する文字列を入力してください。");
 
 class CFindInFilesDlg : public CResizeDlg {
   Q_OBJECT

@@ -1,3 +1,4 @@
+#include "ui/common/ui_text.h"
 #include "ui/find_dialog/folder_picker.h"
 
 #include <QCheckBox>
@@ -72,7 +73,7 @@ CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, c
   for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
 
-  addBox_ = new QCheckBox(QString::fromUtf8(kAddToFoldersText), this);
+  addBox_ = new QCheckBox(QmText::tr(kAddToFoldersText), this);
   addBox_->setChecked(false);
   addBox_->setVisible(offerAddBox);
   buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -14,7 +14,7 @@ class QTreeView;
 
 namespace qm {
 
-inline constexpr const char* kAddToFoldersText = "★検索ﾌｫﾙﾀﾞに追加★";
+inline constexpr const char* kAddToFoldersText = QT_TRANSLATE_NOOP("QmText", "★検索ﾌｫﾙﾀﾞに追加★");
 inline constexpr const char* kDefaultPickerTitle = "Open Folder";
 
 // Lets the user choose a folder below the last folder of currentText (a ";"-separated list; a

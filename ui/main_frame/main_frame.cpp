@@ -36,6 +36,7 @@
 #include "ui/options/color_button.h"
 #include "ui/replace/replace_bar.h"
 #include "ui/result_pane/page_search_result.h"
+#include "ui/common/ui_text.h"
 
 static void InitFrameResources() { Q_INIT_RESOURCE(quillmarsh); }
 
@@ -80,56 +81,56 @@ struct MenuPopup {
 
 const std::vector<MenuPopup>& MenuTable() {
   static const std::vector<MenuPopup> table = {
-      {"ﾌｧｲﾙ(&F)",
+      {QT_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙ(&F)"),
        false,
-       {{ID_FILE_NEW, "新規作成(&N)\tCtrl+N", false},
-        {ID_FILE_OPEN, "開く(&O)...\tCtrl+O", false},
-        {ID_FILE_CLOSE, "閉じる(&C)", true},
-        {ID_WINDOW_CLOSE_ALL, "全て閉じる", true},
-        {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S", true},
-        {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...", true},
+       {{ID_FILE_NEW, QT_TRANSLATE_NOOP("QmText", "新規作成(&N)\tCtrl+N"), false},
+        {ID_FILE_OPEN, QT_TRANSLATE_NOOP("QmText", "開く(&O)...\tCtrl+O"), false},
+        {ID_FILE_CLOSE, QT_TRANSLATE_NOOP("QmText", "閉じる(&C)"), true},
+        {ID_WINDOW_CLOSE_ALL, QT_TRANSLATE_NOOP("QmText", "全て閉じる"), true},
+        {ID_FILE_SAVE, QT_TRANSLATE_NOOP("QmText", "上書き保存(&S)\tCtrl+S"), true},
+        {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("QmText", "名前を付けて保存(&A)..."), true},
         {0, nullptr, false},
-        {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P", true},
-        {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)", true},
-        {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀの設定(&R)...", false},
+        {ID_FILE_PRINT, QT_TRANSLATE_NOOP("QmText", "印刷(&P)...\tCtrl+P"), true},
+        {ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("QmText", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"), true},
+        {ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("QmText", "ﾌﾟﾘﾝﾀの設定(&R)..."), false},
         {0, nullptr, false},
-        {ID_FILE_MRU_FILE1, "最近使ったﾌｧｲﾙ", false},
+        {ID_FILE_MRU_FILE1, QT_TRANSLATE_NOOP("QmText", "最近使ったﾌｧｲﾙ"), false},
         {0, nullptr, false},
-        {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", false}}},
-      {"編集(&E)",
+        {ID_APP_EXIT, QT_TRANSLATE_NOOP("QmText", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), false}}},
+      {QT_TRANSLATE_NOOP("QmText", "編集(&E)"),
        true,
-       {{ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z", true},
-        {ID_EDIT_REDO, "やり直し\tCtrl+Y", true},
+       {{ID_EDIT_UNDO, QT_TRANSLATE_NOOP("QmText", "元に戻す(&U)\tCtrl+Z"), true},
+        {ID_EDIT_REDO, QT_TRANSLATE_NOOP("QmText", "やり直し\tCtrl+Y"), true},
         {0, nullptr, true},
-        {ID_EDIT_CUT, "切り取り(&T)\tCtrl+X", true},
-        {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C", true},
-        {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", true},
+        {ID_EDIT_CUT, QT_TRANSLATE_NOOP("QmText", "切り取り(&T)\tCtrl+X"), true},
+        {ID_EDIT_COPY, QT_TRANSLATE_NOOP("QmText", "ｺﾋﾟｰ(&C)\tCtrl+C"), true},
+        {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("QmText", "貼り付け(&P)\tCtrl+V"), true},
         {0, nullptr, true},
-        {ID_EDIT_FIND, "検索\tCtrl+F", true},
-        {ID_EDIT_REPLACE, "置換\tCtrl+H", true},
+        {ID_EDIT_FIND, QT_TRANSLATE_NOOP("QmText", "検索\tCtrl+F"), true},
+        {ID_EDIT_REPLACE, QT_TRANSLATE_NOOP("QmText", "置換\tCtrl+H"), true},
         {0, nullptr, true},
-        {ID_EDIT_FIND_IN_FILES, "ファイル検索\tCtrl+D", true},
-        {ID_EDIT_REPLACE_IN_FILES, "ファイル置換\tCtrl+R", true}}},
-      {"表示(&V)",
+        {ID_EDIT_FIND_IN_FILES, QT_TRANSLATE_NOOP("QmText", "ファイル検索\tCtrl+D"), true},
+        {ID_EDIT_REPLACE_IN_FILES, QT_TRANSLATE_NOOP("QmText", "ファイル置換\tCtrl+R"), true}}},
+      {QT_TRANSLATE_NOOP("QmText", "表示(&V)"),
        false,
-       {{ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)", false},
-        {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", false},
+       {{ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("QmText", "ﾂｰﾙ ﾊﾞｰ(&T)"), false},
+        {ID_VIEW_STATUS_BAR, QT_TRANSLATE_NOOP("QmText", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"), false},
         // Also without a document: a closed bar must have a way back.
-        {ID_VIEW_FILELIST_TAB, "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)", false},
-        {ID_VIEW_SEARCH_RESULT, "検索結果(&R)", false},
+        {ID_VIEW_FILELIST_TAB, QT_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)"), false},
+        {ID_VIEW_SEARCH_RESULT, QT_TRANSLATE_NOOP("QmText", "検索結果(&R)"), false},
         {0, nullptr, true},
-        {ID_VIEW_FONT, "フォント(&F)", true}}},
-      {"ツール(&T)", false, {{ID_TOOLS_OPTIONS, "オプション(&O)", false}}},
-      {"プラグイン(&P)", false, {{ID_PLUGIN_SETTINGS, "プラグイン設定...", false}}},
-      {"ｳｨﾝﾄﾞｳ(&W)",
+        {ID_VIEW_FONT, QT_TRANSLATE_NOOP("QmText", "フォント(&F)"), true}}},
+      {QT_TRANSLATE_NOOP("QmText", "ツール(&T)"), false, {{ID_TOOLS_OPTIONS, QT_TRANSLATE_NOOP("QmText", "オプション(&O)"), false}}},
+      {QT_TRANSLATE_NOOP("QmText", "プラグイン(&P)"), false, {{ID_PLUGIN_SETTINGS, QT_TRANSLATE_NOOP("QmText", "プラグイン設定..."), false}}},
+      {QT_TRANSLATE_NOOP("QmText", "ｳｨﾝﾄﾞｳ(&W)"),
        true,
-       {{ID_WINDOW_NEW, "新しいｳｨﾝﾄﾞｳを開く(&N)", true},
-        {ID_WINDOW_CASCADE, "重ねて表示(&C)", true},
-        {ID_WINDOW_TILE_HORZ, "並べて表示(&T)", true},
-        {ID_WINDOW_ARRANGE, "ｱｲｺﾝの整列(&A)", true},
+       {{ID_WINDOW_NEW, QT_TRANSLATE_NOOP("QmText", "新しいｳｨﾝﾄﾞｳを開く(&N)"), true},
+        {ID_WINDOW_CASCADE, QT_TRANSLATE_NOOP("QmText", "重ねて表示(&C)"), true},
+        {ID_WINDOW_TILE_HORZ, QT_TRANSLATE_NOOP("QmText", "並べて表示(&T)"), true},
+        {ID_WINDOW_ARRANGE, QT_TRANSLATE_NOOP("QmText", "ｱｲｺﾝの整列(&A)"), true},
         {0, nullptr, true},
-        {ID_WINDOW_CLOSE_ALL, "全て閉じる", true}}},
-      {"ﾍﾙﾌﾟ(&H)", false, {{ID_APP_ABOUT, "Quillmarsh のﾊﾞｰｼﾞｮﾝ情報(&A)...", false}}},
+        {ID_WINDOW_CLOSE_ALL, QT_TRANSLATE_NOOP("QmText", "全て閉じる"), true}}},
+      {QT_TRANSLATE_NOOP("QmText", "ﾍﾙﾌﾟ(&H)"), false, {{ID_APP_ABOUT, QT_TRANSLATE_NOOP("QmText", "Quillmarsh のﾊﾞｰｼﾞｮﾝ情報(&A)..."), false}}},
   };
   return table;
 }
@@ -253,9 +254,9 @@ void CMainFrame::CreateActions() {
     if (it != actions_.end()) return it->second;
     auto* action = new QAction(text, this);
     action->setData(id);
-    action->setStatusTip(QString::fromUtf8(CommandStatusTip(id)));
-    const auto tip = CommandToolTip(id);
-    if (!tip.empty()) action->setToolTip(QString::fromUtf8(tip));
+    action->setStatusTip(TranslatedStatusTip(CommandPrompt(id)));
+    const QString tip = TranslatedToolTip(CommandPrompt(id));
+    if (!tip.isEmpty()) action->setToolTip(tip);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     addAction(action);  // keys work whichever menu is shown
@@ -264,7 +265,7 @@ void CMainFrame::CreateActions() {
   };
   for (const auto& popup : MenuTable()) {
     for (const auto& item : popup.items) {
-      if (item.id != 0) make(item.id, U(item.text));
+      if (item.id != 0) make(item.id, QmText::tr(item.text));
     }
   }
   for (const auto& accelerator : AcceleratorTable()) {
@@ -279,7 +280,7 @@ void CMainFrame::CreateActions() {
   for (const auto& button : SearchToolBarButtons()) {
     QAction* action = make(button.id, QString());
     action->setIcon(QIcon(U(":/icons/%1.svg").arg(U(button.icon))));
-    if (action->text().isEmpty()) action->setText(QString::fromUtf8(CommandToolTip(button.id)));
+    if (action->text().isEmpty()) action->setText(TranslatedToolTip(CommandPrompt(button.id)));
   }
   for (const auto& button : MainToolBarButtons()) {
     if (button.id != 0) actions_[button.id]->setIcon(QIcon(U(":/icons/%1.svg").arg(U(button.icon))));
@@ -291,7 +292,7 @@ void CMainFrame::BuildMenus() {
     auto& menus = document ? documentMenus_ : noDocumentMenus_;
     for (const auto& popup : MenuTable()) {
       if (popup.documentOnly && !document) continue;
-      auto* menu = new QMenu(U(popup.title), this);
+      auto* menu = new QMenu(QmText::tr(popup.title), this);
       for (const auto& item : popup.items) {
         if (item.documentOnly && !document) continue;
         if (item.id == 0) {
@@ -330,7 +331,7 @@ void CMainFrame::UpdateRecentFileItems(QMenu* fileMenu) {
     auto it = actions_.find(id);
     if (it != actions_.end()) fileMenu->removeAction(it->second);
   }
-  first->setText(files.isEmpty() ? U("最近使ったﾌｧｲﾙ") : U("&1 %1").arg(files.front()));
+  first->setText(files.isEmpty() ? QmText::tr("最近使ったﾌｧｲﾙ") : U("&1 %1").arg(files.front()));
   const QList<QAction*> items = fileMenu->actions();
   const qsizetype at = items.indexOf(first);
   QAction* before = at + 1 < items.size() ? items[at + 1] : nullptr;
@@ -592,9 +593,9 @@ void CMainFrame::CreateToolBars() {
     bar->setMovable(true);
     return bar;
   };
-  pluginBar_ = makeBar("plugin_toolbar", U("プラグイン"));
-  searchBar_ = makeBar("search_toolbar", U("検索"));
-  mainBar_ = makeBar("main_toolbar", U("標準"));
+  pluginBar_ = makeBar("plugin_toolbar", QmText::tr("プラグイン"));
+  searchBar_ = makeBar("search_toolbar", QmText::tr("検索"));
+  mainBar_ = makeBar("main_toolbar", QmText::tr("標準"));
   for (const auto& button : MainToolBarButtons()) {
     if (button.id == 0) {
       mainBar_->addSeparator();
@@ -627,20 +628,20 @@ void CMainFrame::CreateStatusBar() {
     statusBar()->addWidget(label, kStretch[pane]);
     panes_[pane] = label;
   }
-  SetStatusPane(0, U("ﾚﾃﾞｨ"));
+  SetStatusPane(0, QmText::tr("ﾚﾃﾞｨ"));
 }
 
 void CMainFrame::CreateDockingBars() {
   // The names the user reads in the tool bars' context menu; the layout is kept under the
   // internal names.
-  fileListBar_ = new CGripBar(U("ﾌｧｲﾙﾘｽﾄ"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
+  fileListBar_ = new CGripBar(QmText::tr("ﾌｧｲﾙﾘｽﾄ"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
                               kFileListBarId);
   fileListBar_->setObjectName(U("filelist"));
   fileListBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   fileListPage_ = new CPageFilelist(mdi_, [this](int id) { RunCommand(id); }, fileListBar_);
   fileListBar_->setWidget(fileListPage_);
 
-  resultBar_ = new CGripBar(U("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
+  resultBar_ = new CGripBar(QmText::tr("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
                             kResultBarId);
   resultBar_->setObjectName(U("compare_result"));
   resultBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -736,7 +737,7 @@ void CMainFrame::ConnectSearch() {
     if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
   });
   connect(&search_, &SearchSession::patternChanged, this, [this](const QString& pattern) {
-    SetStatusPane(2, U("検索文字：%1").arg(pattern));
+    SetStatusPane(2, QmText::tr("検索文字：%1").arg(pattern));
     SetStatusPane(3, QString());
   });
   connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) {
@@ -764,8 +765,8 @@ void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
 
 void CMainFrame::ShowSearchPath() {
   if (search_.phase() == SearchPhase::Paused) {
-    const QString paused = U("一時停止中（F5 で再開）");
-    SetStatusPane(1, searchPath_.isEmpty() ? paused : U("%1：%2").arg(paused, searchPath_));
+    const QString paused = QmText::tr("一時停止中（F5 で再開）");
+    SetStatusPane(1, searchPath_.isEmpty() ? paused : QmText::tr("%1：%2").arg(paused, searchPath_));
   } else {
     SetStatusPane(1, searchPath_);
   }
@@ -850,7 +851,7 @@ void CMainFrame::ChangeFont() {
 void CMainFrame::CloseAllWindows() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QString saved = statusPaneText(0);
-  SetStatusPane(0, U("お待ちください..."));
+  SetStatusPane(0, QmText::tr("お待ちください..."));
   while (QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : mdi_->currentSubWindow()) {
     active->close();
     if (mdi_->activeSubWindow() == active || mdi_->currentSubWindow() == active) break;  // the user refused
@@ -915,7 +916,7 @@ bool CMainFrame::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip && !QApplication::activePopupWidget()) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
     statusBar()->clearMessage();
-    SetStatusPane(0, tip.isEmpty() ? U("ﾚﾃﾞｨ") : tip);
+    SetStatusPane(0, tip.isEmpty() ? QmText::tr("ﾚﾃﾞｨ") : tip);
     return true;
   }
   return QMainWindow::event(event);

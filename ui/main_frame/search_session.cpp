@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/ui_text.h"
 #include "ui/main_frame/plugin_messages.h"
 
 namespace qm {
@@ -32,11 +33,11 @@ uint32_t TickCount() {
 QString DescribedSearchText(const QString& text, const SearchCondition* condition) {
   QStringList switches;
   if (condition) {
-    if (condition->MachCase) switches << QString::fromUtf8("大/小区別");
-    if (condition->WholeWord) switches << QString::fromUtf8("単語");
-    if (condition->RegEx) switches << QString::fromUtf8("正規表現");
+    if (condition->MachCase) switches << QmText::tr("大/小区別");
+    if (condition->WholeWord) switches << QmText::tr("単語");
+    if (condition->RegEx) switches << QmText::tr("正規表現");
   }
-  return switches.isEmpty() ? text : QString::fromUtf8("%1（%2）").arg(text, switches.join(QString::fromUtf8("、")));
+  return switches.isEmpty() ? text : QmText::tr("%1（%2）").arg(text, switches.join(QmText::tr("、")));
 }
 
 }  // namespace
@@ -110,14 +111,14 @@ void SearchSession::LaunchWorker() {
     worker = std::make_unique<SearchThread>(job_);
   } catch (const std::bad_alloc&) {
     paused_ = false;
-    emit failed(QString::fromUtf8("スレッド生成失敗"));
+    emit failed(QmText::tr("スレッド生成失敗"));
     emit stateChanged();
     return;
   }
   if (paused_) worker->Pause();  // paused before it started: held at its first pause point
   if (!worker->Start()) {
     paused_ = false;
-    emit failed(QString::fromUtf8("スレッド開始できません"));
+    emit failed(QmText::tr("スレッド開始できません"));
     emit stateChanged();
     return;
   }
@@ -223,7 +224,7 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   const bool fileList = job_.condition && job_.condition->FileList != 0;
   const int32_t seconds = ElapsedSeconds();
   // A typo in the folder list is told from an empty tree.
-  std::string summary = SearchSummaryText(endFlags, fileList, examined, found);
+  std::string summary = SearchSummaryText(endFlags, fileList, examined, found, store_.skippedBinary());
   if (const std::string skipped = SkippedFoldersText(skippedFolders_); !skipped.empty()) summary += " " + skipped;
   if (const std::string note = ShortfallSummaryText(sink_->shortfalls()); !note.empty()) summary += " " + note;
   emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));
@@ -236,10 +237,10 @@ int32_t SearchSession::ElapsedSeconds() const {
 
 void SearchSession::OnTimer() {
   if (!IsActive() || paused_) return;  // paused: the time and the spinner stand still
-  static const QString kSpinner = QString::fromUtf8("―＼｜／");
+  const QString kSpinner = QmText::tr("―＼｜／");
   const std::string elapsed = ElapsedTimeText(ElapsedSeconds());
   const QString spinner = kSpinner.mid(spinnerStep_, 1);
-  emit clockTicked(QString::fromUtf8("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
+  emit clockTicked(QmText::tr("時間： %1 %2").arg(QString::fromStdString(elapsed), spinner));
   spinnerStep_ = (spinnerStep_ + 1) % static_cast<int>(kSpinner.size());
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/options/color_button.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -20,18 +21,18 @@ struct ColorRow {
 
 // In the page's order: left column then right column of each row.
 constexpr std::array<ColorRow, 12> kColorRows = {{
-    {"背景色", 1051, &AppSettings::ColorBkgnd},
-    {"テキスト色", 1052, &AppSettings::ColorText},
-    {"選択文字背景色", 1053, &AppSettings::ColorSelBkgnd},
-    {"選択文字色", 1054, &AppSettings::ColorSelText},
-    {"行番号背景色", 1055, &AppSettings::ColorSelMargin},
-    {"命令行文字色", 1056, &AppSettings::ColorProcessor},
-    {"コメント文字色", 1057, &AppSettings::ColorComment},
-    {"文字列色", 1058, &AppSettings::ColorString},
-    {"数値色", 1059, &AppSettings::ColorNumber},
-    {"キーワード色", 1060, &AppSettings::ColorKeyword},
-    {"オペレーター色", 1061, &AppSettings::ColorOperator},
-    {"検索文字背景色", 1062, &AppSettings::ColorMatchBK},
+    {QT_TRANSLATE_NOOP("QmText", "背景色"), 1051, &AppSettings::ColorBkgnd},
+    {QT_TRANSLATE_NOOP("QmText", "テキスト色"), 1052, &AppSettings::ColorText},
+    {QT_TRANSLATE_NOOP("QmText", "選択文字背景色"), 1053, &AppSettings::ColorSelBkgnd},
+    {QT_TRANSLATE_NOOP("QmText", "選択文字色"), 1054, &AppSettings::ColorSelText},
+    {QT_TRANSLATE_NOOP("QmText", "行番号背景色"), 1055, &AppSettings::ColorSelMargin},
+    {QT_TRANSLATE_NOOP("QmText", "命令行文字色"), 1056, &AppSettings::ColorProcessor},
+    {QT_TRANSLATE_NOOP("QmText", "コメント文字色"), 1057, &AppSettings::ColorComment},
+    {QT_TRANSLATE_NOOP("QmText", "文字列色"), 1058, &AppSettings::ColorString},
+    {QT_TRANSLATE_NOOP("QmText", "数値色"), 1059, &AppSettings::ColorNumber},
+    {QT_TRANSLATE_NOOP("QmText", "キーワード色"), 1060, &AppSettings::ColorKeyword},
+    {QT_TRANSLATE_NOOP("QmText", "オペレーター色"), 1061, &AppSettings::ColorOperator},
+    {QT_TRANSLATE_NOOP("QmText", "検索文字背景色"), 1062, &AppSettings::ColorMatchBK},
 }};
 
 struct SwitchRow {
@@ -41,13 +42,13 @@ struct SwitchRow {
 };
 
 constexpr std::array<SwitchRow, 4> kCopyRows = {{
-    {"フォルダ", 1053, &AppSettings::CopyFolder},
-    {"ファイル名", 1055, &AppSettings::CopyFilename},
-    {"行番号", 1056, &AppSettings::CopyLineNum},
-    {"行内容", 1057, &AppSettings::CopyLineText},
+    {QT_TRANSLATE_NOOP("QmText", "フォルダ"), 1053, &AppSettings::CopyFolder},
+    {QT_TRANSLATE_NOOP("QmText", "ファイル名"), 1055, &AppSettings::CopyFilename},
+    {QT_TRANSLATE_NOOP("QmText", "行番号"), 1056, &AppSettings::CopyLineNum},
+    {QT_TRANSLATE_NOOP("QmText", "行内容"), 1057, &AppSettings::CopyLineText},
 }};
 
-constexpr SwitchRow kBackupRow = {"置換されたファイルをバックアップする", 1062, &AppSettings::BackupFile};
+constexpr SwitchRow kBackupRow = {QT_TRANSLATE_NOOP("QmText", "置換されたファイルをバックアップする"), 1062, &AppSettings::BackupFile};
 
 // The key a control stands for names it, so that callers and tests can find it.
 const char* FieldName(ColorRef AppSettings::*field) {
@@ -57,7 +58,7 @@ const char* FieldName(ColorRef AppSettings::*field) {
 }
 
 QCheckBox* MakeCheckBox(const SwitchRow& row, const char* name, QWidget* parent) {
-  auto* box = new QCheckBox(QString::fromUtf8(row.label), parent);
+  auto* box = new QCheckBox(QmText::tr(row.label), parent);
   box->setObjectName(QString::fromUtf8(name));
   box->setProperty("controlId", row.controlId);
   return box;
@@ -83,7 +84,7 @@ COptionEditColor::COptionEditColor(AppSettings& settings, QWidget* parent) : COp
     button->setObjectName(QString::fromUtf8(FieldName(row.field)));
     button->setProperty("controlId", row.controlId);
     button->setFixedSize(48, 22);
-    auto* label = new QLabel(QString::fromUtf8(row.label), this);
+    auto* label = new QLabel(QmText::tr(row.label), this);
     label->setBuddy(button);
     const int gridRow = static_cast<int>(i / 2);
     const int gridColumn = static_cast<int>(i % 2) * 2;
@@ -110,7 +111,7 @@ void COptionEditColor::OnOK() {
 }
 
 COptionCopyRS::COptionCopyRS(AppSettings& settings, QWidget* parent) : COptionPage(settings, parent) {
-  auto* group = new QGroupBox(QStringLiteral("検索結果をコピーする列"), this);
+  auto* group = new QGroupBox(QmText::tr("検索結果をコピーする列"), this);
   auto* boxes = new QVBoxLayout(group);
   static constexpr const char* kNames[] = {"CopyFolder", "CopyFilename", "CopyLineNum", "CopyLineText"};
   for (size_t i = 0; i < kCopyRows.size(); ++i) {
@@ -141,6 +142,43 @@ COptionReplace::COptionReplace(AppSettings& settings, QWidget* parent)
   auto* page = new QVBoxLayout(this);
   page->addWidget(box_);
   page->addStretch(1);
+}
+
+COptionReading::COptionReading(AppSettings& settings, SearchCondition& condition, QWidget* parent)
+    : COptionPage(settings, parent),
+      condition_(condition),
+      encoding_(condition.Encoding),
+      skipBinary_(condition.SkipBinary),
+      gitIgnore_(condition.GitIgnore),
+      encodingBox_(new QCheckBox(QmText::tr("BOM 付きのファイルをその文字コードで読む"), this)),
+      skipBinaryBox_(new QCheckBox(QmText::tr("バイナリ ファイルをスキップする"), this)),
+      gitIgnoreBox_(new QCheckBox(QmText::tr(".gitignore に従う"), this)) {
+  encodingBox_->setObjectName(QStringLiteral("Encoding"));
+  skipBinaryBox_->setObjectName(QStringLiteral("SkipBinary"));
+  gitIgnoreBox_->setObjectName(QStringLiteral("GitIgnore"));
+  encodingBox_->setToolTip(QmText::tr("UTF-8 と UTF-16 の BOM で始まるファイルを検索の文字コードに変換して検索し、エディタでもその文字コードで開いて保存する"));
+  skipBinaryBox_->setToolTip(QmText::tr("先頭 8 KB に NUL バイトを含むファイルを検索しない"));
+  gitIgnoreBox_->setToolTip(QmText::tr("git リポジトリの中で git が無視するファイルと .git フォルダを検索しない"));
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(encodingBox_);
+  page->addWidget(skipBinaryBox_);
+  page->addWidget(gitIgnoreBox_);
+  page->addStretch(1);
+}
+
+void COptionReading::OnInitDialog() {
+  encodingBox_->setChecked(encoding_ == EncodingRule::Auto);
+  skipBinaryBox_->setChecked(skipBinary_ != 0);
+  gitIgnoreBox_->setChecked(gitIgnore_ != 0);
+}
+
+void COptionReading::OnOK() {
+  encoding_ = encodingBox_->isChecked() ? EncodingRule::Auto : EncodingRule::None;
+  skipBinary_ = skipBinaryBox_->isChecked() ? 1 : 0;
+  gitIgnore_ = gitIgnoreBox_->isChecked() ? 1 : 0;
+  condition_.Encoding = encoding_;
+  condition_.SkipBinary = skipBinary_;
+  condition_.GitIgnore = gitIgnore_;
 }
 
 void COptionReplace::OnInitDialog() { box_->setChecked(backupFile_ != 0); }

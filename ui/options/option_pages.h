@@ -91,4 +91,27 @@ class COptionReplace : public COptionPage {
   QCheckBox* box_;
 };
 
+// "ファイルの読み方": how searches (and the editor) read files: by their byte-order mark, binary
+// files left out, what git ignores left out. Works on the search condition, where searches
+// take the rules from.
+class COptionReading : public COptionPage {
+  Q_OBJECT
+
+ public:
+  COptionReading(AppSettings& settings, SearchCondition& condition, QWidget* parent = nullptr);
+
+ protected:
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  SearchCondition& condition_;
+  EncodingRule encoding_;
+  int32_t skipBinary_;
+  int32_t gitIgnore_;
+  QCheckBox* encodingBox_;
+  QCheckBox* skipBinaryBox_;
+  QCheckBox* gitIgnoreBox_;
+};
+
 }  // namespace qm

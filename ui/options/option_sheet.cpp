@@ -6,22 +6,25 @@
 #include <QVBoxLayout>
 
 #include "ui/options/option_pages.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
-COptionSheet::COptionSheet(AppSettings& settings, QWidget* parent)
+COptionSheet::COptionSheet(AppSettings& settings, SearchCondition& condition, QWidget* parent)
     : QDialog(parent),
       tabs_(new QTabWidget(this)),
       colorPage_(new COptionEditColor(settings)),
       copyPage_(new COptionCopyRS(settings)),
       replacePage_(new COptionReplace(settings)),
+      readingPage_(new COptionReading(settings, condition)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("キャンセル"), this)),
-      apply_(new QPushButton(QStringLiteral("適用(&A)"), this)) {
-  setWindowTitle(QStringLiteral("オプション"));
-  tabs_->addTab(colorPage_, QStringLiteral("カラー設定"));
-  tabs_->addTab(copyPage_, QStringLiteral("結果コピー"));
-  tabs_->addTab(replacePage_, QStringLiteral("置換設定"));
+      cancel_(new QPushButton(QmText::tr("キャンセル"), this)),
+      apply_(new QPushButton(QmText::tr("適用(&A)"), this)) {
+  setWindowTitle(QmText::tr("オプション"));
+  tabs_->addTab(colorPage_, QmText::tr("カラー設定"));
+  tabs_->addTab(copyPage_, QmText::tr("結果コピー"));
+  tabs_->addTab(replacePage_, QmText::tr("置換設定"));
+  tabs_->addTab(readingPage_, QmText::tr("ファイルの読み方"));
 
   ok_->setObjectName(QStringLiteral("ok"));
   cancel_->setObjectName(QStringLiteral("cancel"));
@@ -43,8 +46,8 @@ COptionSheet::COptionSheet(AppSettings& settings, QWidget* parent)
   layout->addLayout(buttons);
 }
 
-bool COptionSheet::Run(QWidget* parent, AppSettings& settings) {
-  COptionSheet sheet(settings, parent);
+bool COptionSheet::Run(QWidget* parent, AppSettings& settings, SearchCondition& condition) {
+  COptionSheet sheet(settings, condition, parent);
   return sheet.exec() == QDialog::Accepted;
 }
 
@@ -52,6 +55,7 @@ void COptionSheet::StorePages() {
   colorPage_->Store();
   copyPage_->Store();
   replacePage_->Store();
+  readingPage_->Store();
 }
 
 void COptionSheet::accept() {

@@ -11,6 +11,7 @@
 
 #include "ui/common/qt_text.h"
 #include "ui/result_pane/page_search_result.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -31,8 +32,8 @@ CReplaceBar::CReplaceBar(const SearchResultStore& store, CPageSearchResult* page
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   }
-  replace_ = new QPushButton(U("置換"), this);
-  undoButton_ = new QPushButton(U("元に戻す"), this);
+  replace_ = new QPushButton(QmText::tr("置換"), this);
+  undoButton_ = new QPushButton(QmText::tr("元に戻す"), this);
   auto* lines = new QVBoxLayout;
   lines->setContentsMargins(0, 0, 0, 0);
   lines->setSpacing(0);
@@ -66,7 +67,7 @@ void CReplaceBar::Arm(const SearchCondition& condition, const Replacement& repla
   armed_ = true;
   offered_ = false;
   const std::string& searched = condition.Strings.empty() ? std::string() : condition.Strings.front();
-  what_->setText(U("置換：%1 → %2").arg(FromCodePage(searched), FromCodePage(replacementText)));
+  what_->setText(QmText::tr("置換：%1 → %2").arg(FromCodePage(searched), FromCodePage(replacementText)));
   ShowPreview();
   UpdateButtons();
 }
@@ -128,8 +129,8 @@ void CReplaceBar::ShowPreview() {
     after_->setVisible(false);
     return;
   }
-  before_->setText(U("前：") + FromCodePage(*text));
-  after_->setText(U("後：") + FromCodePage(PreviewReplacement(*condition_, *replacement_, *text)));
+  before_->setText(QmText::tr("前：") + FromCodePage(*text));
+  after_->setText(QmText::tr("後：") + FromCodePage(PreviewReplacement(*condition_, *replacement_, *text)));
   before_->setVisible(true);
   after_->setVisible(true);
 }
@@ -140,7 +141,7 @@ void CReplaceBar::Replace() {
   size_t lines = 0;
   for (const ReplaceTarget& target : targets) lines += target.hits.size();
   QMessageBox ask(QMessageBox::Question, U("Quillmarsh"),
-                  U("%1 個のファイルの %2 行を置換します。よろしいですか？").arg(targets.size()).arg(lines),
+                  QmText::tr("%1 個のファイルの %2 行を置換します。よろしいですか？").arg(targets.size()).arg(lines),
                   QMessageBox::Yes | QMessageBox::No, this);
   ask.setDefaultButton(QMessageBox::No);
   if (ask.exec() != QMessageBox::Yes) return;
@@ -226,7 +227,7 @@ void CReplaceBar::Finish() {
   QStringList skipped;
   for (const FileReplaceReport& file : report.files) {
     if (file.outcome == ReplaceOutcome::Skipped || file.outcome == ReplaceOutcome::Failed) {
-      skipped << FromCodePage(file.path) + U("：") + QString::fromStdString(file.reason);
+      skipped << FromCodePage(file.path) + QmText::tr("：") + QString::fromStdString(file.reason);
     }
   }
   UpdateButtons();

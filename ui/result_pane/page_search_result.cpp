@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/ui_text.h"
 #include "ui/result_pane/result_cell_delegate.h"
 
 namespace qm {
@@ -198,17 +199,17 @@ void CPageSearchResult::ShowContextMenu(const QPoint& viewportPos) {
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("resultMenu"));
   const auto add = [&](const char* text, int id, bool enabled) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
+    QAction* action = menu.addAction(QmText::tr(text));
     action->setData(id);
     action->setEnabled(enabled);
-    action->setStatusTip(QString::fromUtf8(CommandStatusTip(id).data(), static_cast<qsizetype>(CommandStatusTip(id).size())));
+    action->setStatusTip(TranslatedStatusTip(CommandPrompt(id)));
   };
-  add("コピー\tCtrl+C", ID_EDIT_COPY, hasSelection);
-  add("全てコピー", ID_RESULT_COPY_ALL, hasRows);
+  add(QT_TRANSLATE_NOOP("QmText", "コピー\tCtrl+C"), ID_EDIT_COPY, hasSelection);
+  add(QT_TRANSLATE_NOOP("QmText", "全てコピー"), ID_RESULT_COPY_ALL, hasRows);
   menu.addSeparator();
-  add("すべて選択\tCtrl+A", ID_EDIT_SELECT_ALL, hasRows);
+  add(QT_TRANSLATE_NOOP("QmText", "すべて選択\tCtrl+A"), ID_EDIT_SELECT_ALL, hasRows);
   menu.addSeparator();
-  add("フォント(&F)", ID_VIEW_FONT, true);
+  add(QT_TRANSLATE_NOOP("QmText", "フォント(&F)"), ID_VIEW_FONT, true);
   QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(viewportPos));
   if (!chosen) return;
   const int id = chosen->data().toInt();

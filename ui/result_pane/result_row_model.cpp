@@ -13,6 +13,7 @@
 #include "engine/text_util.h"
 #include "platform/codepage.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 namespace {
@@ -125,10 +126,10 @@ ResultRowModel::ResultRowModel(const SearchResultStore& store, QObject* parent)
 
 QString ResultRowModel::ColumnTitle(int column) {
   switch (column) {
-    case kFolder: return QStringLiteral("フォルダ");
-    case kFileName: return QStringLiteral("ファイル名");
-    case kLineNumber: return QStringLiteral("行番号");
-    case kLineText: return QStringLiteral("行内容");
+    case kFolder: return QmText::tr("フォルダ");
+    case kFileName: return QmText::tr("ファイル名");
+    case kLineNumber: return QmText::tr("行番号");
+    case kLineText: return QmText::tr("行内容");
     default: return {};
   }
 }

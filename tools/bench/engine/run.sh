@@ -13,6 +13,9 @@
 #   --only LIST  run only these queries (names as in the table: literal,nocase,word,regex,...)
 #   --no-ours    time only the other tools (checks that they agree)
 #   --keep       keep every tool's sorted output in the results folder, not only the differences
+#   --skip-binary  binary files left out by every tool: ours with its default (no --binary), rg
+#                with its own binary detection (-uu instead of -uuu, no -a), grep with -I; files
+#                that rg gives up on only past their first 8 KB may differ
 #   --probe      instead of the kernel, a small tree of edge cases (CR LF, NUL bytes, lines longer
 #                than a read block, no final LF, links, a link loop, bytes >= 0x80) with queries on
 #                them: checks agreement only (default one run)
@@ -28,7 +31,8 @@
 # text = same path:line hits but other line texts; NO = other hit lines).
 #
 # The tools, each run in turn on every query:
-#   ours1  quillmarsh-find --threads 1 --format grep [-c] [-w] [-e] TEXT .  (case-insensitive unless -c)
+#   ours1  quillmarsh-find --threads 1 --format grep --encoding none --binary [-c] [-w] [-e] TEXT .
+#          (case-insensitive unless -c; every file as bytes, as the others read them)
 #   rg1    rg --no-config -uuu -j1 -L -a -E none --no-unicode --no-heading -n
 #          (-uuu: no ignore files, hidden files, binary files; -a prints lines of binary files;
 #          -L follows links as we do; -E none: no BOM sniffing/transcoding; --no-unicode: byte
@@ -54,6 +58,7 @@ only=""
 with_ours=1
 keep=0
 probe=0
+skip_binary=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$(realpath "$2")"; shift 2 ;;
@@ -63,6 +68,7 @@ while [ $# -gt 0 ]; do
     --no-ours) with_ours=0; shift ;;
     --keep) keep=1; shift ;;
     --probe) probe=1; shift ;;
+    --skip-binary) skip_binary=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -151,8 +157,8 @@ if [ "$probe" -eq 1 ]; then
   make_fixture "$src"
 fi
 
-results="$cache/results"
-[ "$probe" -eq 1 ] && results="$cache/probe-results"
+results="${QM_BENCH_RESULTS:-$cache/results}"
+[ "$probe" -eq 1 ] && results="${QM_BENCH_RESULTS:-$cache/probe-results}"
 rm -rf "$results"
 mkdir -p "$results"
 out="$results/.out"          # every timed run writes here: grep stops early on /dev/null
@@ -186,16 +192,25 @@ queries=(
 rg_base=(rg --no-config -uuu -L -a -E none --no-unicode --no-heading -n)
 grep_base=(grep -R -n -a)
 ugrep_base=(ugrep -R -. -a -n --no-heading --color=never -U)
+ours_base=(--format grep --encoding none --binary)
+if [ "$skip_binary" -eq 1 ]; then
+  rg_base=(rg --no-config -uu -L -E none --no-unicode --no-heading -n)
+  grep_base=(grep -R -n -I)
+  ugrep_base=(ugrep -R -. -I -n --no-heading --color=never -U)
+  ours_base=(--format grep --encoding none)
+fi
+# A build from before these options reads every file as bytes anyway.
+if [ "$with_ours" -eq 1 ] && ! "$bin" --help | grep -q -- --encoding; then ours_base=(--format grep); fi
 
 # run_tool TOOL ARGS... : one run in $src, output to $out; sets wall_ms, cpu_ms, rss_kb.
 run_tool() {
   local tool="$1"; shift
   local -a cmd
   case "$tool" in
-    ours1) cmd=("$bin" --threads 1 --format grep "$@" .) ;;
-    ours) cmd=("$bin" --format grep "$@" .) ;;
-    ours2) cmd=(taskset -c 0,1 "$bin" --format grep "$@" .) ;;
-    one2) cmd=(taskset -c 0,1 "$bin" --threads 1 --format grep "$@" .) ;;
+    ours1) cmd=("$bin" --threads 1 "${ours_base[@]}" "$@" .) ;;
+    ours) cmd=("$bin" "${ours_base[@]}" "$@" .) ;;
+    ours2) cmd=(taskset -c 0,1 "$bin" "${ours_base[@]}" "$@" .) ;;
+    one2) cmd=(taskset -c 0,1 "$bin" --threads 1 "${ours_base[@]}" "$@" .) ;;
     rg1) cmd=("${rg_base[@]}" -j1 "$@" .) ;;
     rg) cmd=("${rg_base[@]}" "$@" .) ;;
     grep) cmd=(env LC_ALL=C "${grep_base[@]}" "$@" .) ;;
@@ -239,7 +254,7 @@ tools=(rg1 grep rg ugrep)
 declare -A med_ms cpu_med peak_kb
 table="$results/table.txt"
 {
-  echo "$([ "$probe" -eq 1 ] && echo "edge-case tree" || echo "Linux 6.1 sources"): $files files, $size_mb MB; median of $runs runs, warm cache"
+  echo "$([ "$probe" -eq 1 ] && echo "edge-case tree" || echo "Linux 6.1 sources"): $files files, $size_mb MB; median of $runs runs, warm cache$([ "$skip_binary" -eq 1 ] && echo ", binary files left out")"
   [ "$with_ours" -eq 1 ] && echo "ours: $bin${built_from:+ ($built_from)}"
   echo "cpu:  $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
   echo "rg:   $(rg --version | head -n 1); grep: $(grep --version | head -n 1); ugrep: $(ugrep --version | head -n 1 | cut -d' ' -f1-2)"
