@@ -1,11 +1,13 @@
 // The search pattern and the block scanner. The first byte picks the code page and the switches,
 // the first line is the search text, the rest is the file. Scanning the file in blocks, scanning
 // it from a descriptor, testing every line on its own and testing it window by window must give
-// the same hits.
+// the same hits. Read by its byte-order mark, with binary files skipped, the file gives the hits
+// of its whole text converted at once, or is skipped when a NUL stands in its first 8 KB.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,11 +16,23 @@
 #include "engine/file_scanner.h"
 #include "engine/matcher.h"
 #include "platform/codepage.h"
+#include "platform/text_encoding.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace qm;
 
 namespace {
+
+int32_t TestEveryLine(FileScanner& scanner, std::string_view text, HitLines& hits) {
+  int32_t lines = 0;
+  for (size_t pos = 0; pos < text.size(); ++lines) {
+    const size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    scanner.TestLine(text.substr(pos, next - pos), lines, hits);
+    pos = next;
+  }
+  return lines;
+}
 
 bool SameHits(const HitLines& a, const HitLines& b) {
   if (a.size() != b.size()) return false;
@@ -52,13 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every line on its own.
   FileScanner single(condition, SearchHooks{});
   HitLines expected;
-  int32_t lines = 0;
-  for (size_t pos = 0; pos < text.size(); ++lines) {
-    const size_t end = text.find('\n', pos);
-    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    single.TestLine(text.substr(pos, next - pos), lines, expected);
-    pos = next;
-  }
+  const int32_t lines = TestEveryLine(single, text, expected);
 
   // Searched window by window for match starts, a line gives the same matches.
   FileScanner windowed(condition, SearchHooks{});
@@ -84,8 +92,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FileScanner reader(condition, SearchHooks{});
   HitLines read;
   FUZZ_CHECK(reader.ScanFile(fd, read, nullptr) == FileScanner::ReadResult::Done);
-  close(fd);
   FUZZ_CHECK(SameHits(read, expected));
+
+  // By the mark, binary files left out.
+  SearchCondition marked = condition;
+  marked.Encoding = EncodingRule::Auto;
+  marked.SkipBinary = 1;
+  const TextEncoding encoding = DetectByteOrderMark(text);
+  const bool wide = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+  const bool binary = !wide && std::memchr(text.data(), '\0', std::min<size_t>(text.size(), 8 * 1024)) != nullptr;
+  std::string converted(text);
+  if (encoding == TextEncoding::Utf8Bom && SystemCodePage() == CodePage::Utf8)
+    converted.erase(0, ByteOrderMarkLength(encoding));
+  else if (encoding != TextEncoding::CodePage)
+    converted = DecodeText(text.substr(ByteOrderMarkLength(encoding)), encoding, SystemCodePage());
+  FileScanner convertedLines(marked, SearchHooks{});
+  HitLines expectedMarked;
+  TestEveryLine(convertedLines, converted, expectedMarked);
+  FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+  FileScanner markReader(marked, SearchHooks{});
+  HitLines readMarked;
+  const FileScanner::ReadResult result = markReader.ScanFile(fd, readMarked, nullptr);
+  close(fd);
+  if (binary) {
+    FUZZ_CHECK(result == FileScanner::ReadResult::Binary && readMarked.empty());
+  } else {
+    FUZZ_CHECK(result == FileScanner::ReadResult::Done);
+    FUZZ_CHECK(SameHits(readMarked, expectedMarked));
+  }
 
   for (const LineHitView hit : expected) {
     for (const MatchSpan& span : hit.spans) {
