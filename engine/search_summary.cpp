@@ -39,14 +39,15 @@ void ShortfallCounts::Add(const ScanShortfall& shortfall) {
 std::string ShortfallSummaryText(const ShortfallCounts& counts) {
   if (!counts.any()) return "";
   std::string parts;
+  // Each label is translated with its count, colon included.
   auto add = [&](int32_t count, const char* label) {
     if (count == 0) return;
     if (!parts.empty()) parts += ", ";
-    parts += Format("%s：%d", label, count);
+    parts += Format(UiText(label).c_str(), count);
   };
-  add(counts.unreadable, "読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ");
-  add(counts.longLines, "64MBを超えて飛ばした行");
-  add(counts.gaveUpLines, "照合を打ち切った行");
+  add(counts.unreadable, QM_TRANSLATE_NOOP("QmText", "読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ：%d"));
+  add(counts.longLines, QM_TRANSLATE_NOOP("QmText", "64MBを超えて飛ばした行：%d"));
+  add(counts.gaveUpLines, QM_TRANSLATE_NOOP("QmText", "照合を打ち切った行：%d"));
   return "(" + parts + ")";
 }
 

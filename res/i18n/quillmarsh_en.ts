@@ -1291,5 +1291,17 @@ Reload it?</translation>
         <source>：</source>
         <translation>: </translation>
     </message>
+    <message>
+        <source>読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ：%d</source>
+        <translation>unreadable files/folders: %d</translation>
+    </message>
+    <message>
+        <source>64MBを超えて飛ばした行：%d</source>
+        <translation>lines over 64 MB skipped: %d</translation>
+    </message>
+    <message>
+        <source>照合を打ち切った行：%d</source>
+        <translation>lines where matching gave up: %d</translation>
+    </message>
 </context>
 </TS>
