@@ -246,32 +246,33 @@ void CTextEditView::dragEnterEvent(QDragEnterEvent* event) {
     event->ignore();
     return;
   }
-  const QPoint at = event->position().toPoint();  // the viewport's, as it passes them on
-  dragAt_ = at;
-  dragCopy_ = CtrlHeld(*event);
-  editLogic().OnDragEnter({at.x(), at.y()}, CtrlHeld(*event));
-  const DropEffect effect = editLogic().OnDragOver({at.x(), at.y()}, CtrlHeld(*event));
-  if (effect == DropEffect::None) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(ActionOf(effect));
-  event->accept();
-  dragScroll_.start(kDragScrollMs, this);
+  const QPoint at = TakeDragPosition(*event);
+  editLogic().OnDragEnter({at.x(), at.y()}, dragCopy_);
+  if (AnswerDragOver(*event, at)) dragScroll_.start(kDragScrollMs, this);
 }
 
 void CTextEditView::dragMoveEvent(QDragMoveEvent* event) {
-  const QPoint at = event->position().toPoint();  // the viewport's, as it passes them on
-  dragAt_ = at;
-  dragCopy_ = CtrlHeld(*event);
-  editLogic().OnDragScroll({at.x(), at.y()}, CtrlHeld(*event));
-  const DropEffect effect = editLogic().OnDragOver({at.x(), at.y()}, CtrlHeld(*event));
+  const QPoint at = TakeDragPosition(*event);
+  editLogic().OnDragScroll({at.x(), at.y()}, dragCopy_);
+  AnswerDragOver(*event, at);
+}
+
+QPoint CTextEditView::TakeDragPosition(const QDropEvent& event) {
+  dragAt_ = event.position().toPoint();  // the viewport's, as it passes them on
+  dragCopy_ = CtrlHeld(event);
+  return dragAt_;
+}
+
+// Asks the logic what a drop here would do, and tells the event.
+bool CTextEditView::AnswerDragOver(QDragMoveEvent& event, QPoint at) {
+  const DropEffect effect = editLogic().OnDragOver({at.x(), at.y()}, dragCopy_);
   if (effect == DropEffect::None) {
-    event->ignore();
-    return;
+    event.ignore();
+    return false;
   }
-  event->setDropAction(ActionOf(effect));
-  event->accept();
+  event.setDropAction(ActionOf(effect));
+  event.accept();
+  return true;
 }
 
 void CTextEditView::timerEvent(QTimerEvent* event) {

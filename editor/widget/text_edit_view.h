@@ -40,6 +40,8 @@ class CTextEditView : public CTextView {
 
  private:
   void OpenReplaceDialog();
+  QPoint TakeDragPosition(const QDropEvent& event);
+  bool AnswerDragOver(QDragMoveEvent& event, QPoint at);
 
   QString preedit_;
   int preeditCursor_ = 0;

@@ -200,10 +200,11 @@ TEST_F(ParallelSearch, EveryThreadCountHandsOverWhatOneThreadDoes) {
     condition.SetFolders(root_ + ";" + root_ + "/missing;" + root_ + "/d1");
     const Transcript one = Run(condition, 1);
     ASSERT_GT(one.events.size(), 2u);
-    if (!q.fileList && q.masks[0] == '\0')
+    if (!q.fileList && q.masks[0] == '\0') {
       EXPECT_NE(std::find(one.events.begin(), one.events.end(), Format("shortfall %s/d3/mem 0 0 %d", root_.c_str(), EIO)),
                 one.events.end())
           << q.text;
+    }
     for (int threads : {2, 5, 16}) {
       const Transcript many = Run(condition, threads);
       EXPECT_EQ(many.events, one.events) << q.text << " on " << threads << " threads";
