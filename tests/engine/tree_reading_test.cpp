@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -339,6 +340,41 @@ TEST_P(TreeOnThreads, SkippedBinaryFilesAreCounted) {
   EXPECT_EQ(store_.pruneAndCount(), (HitCounts{1, 1}));
   store_.clear();
   EXPECT_EQ(store_.skippedBinary(), 0);
+}
+
+// Below folders whose path passes the 4096 bytes a path may have, a marked file is still read as
+// its text and a binary one still left out.
+TEST_P(TreeOnThreads, MarkedAndBinaryFilesBeyondThePathLimit) {
+  fs::create_directories(root_ + "/deep");
+  int fd = open((root_ + "/deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const std::string name(200, 'd');
+  for (int depth = 0; depth < 24; ++depth) {
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    const int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = sub;
+    ASSERT_GE(fd, 0);
+  }
+  auto put = [fd](const char* file, const std::string& content) {
+    const int out = openat(fd, file, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(write(out, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(out);
+  };
+  put("w.txt", std::string("\xFF\xFEx\0\n\0h\0i\0t\0\n\0", 14));
+  put("z.bin", std::string("hit\0\n", 5));
+  close(fd);
+  condition_.Encoding = EncodingRule::Auto;
+  condition_.SkipBinary = 1;
+  EXPECT_EQ(Searched("deep").size(), 2u);
+  EXPECT_EQ(store_.skippedBinary(), 1);
+  EXPECT_EQ(store_.pruneAndCount(), (HitCounts{1, 1}));
+  store_.read([](const std::vector<FileResult>& entries) {
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "w.txt");
+  });
+  // rm takes paths of any length, std::filesystem not.
+  EXPECT_EQ(std::system(("rm -rf '" + root_ + "/deep'").c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TreeOnThreads, ::testing::Values(1, 4));
