@@ -1,6 +1,7 @@
 #include "replace/buffer_replace.h"
 
 #include "editor/model/edit_history.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -8,14 +9,14 @@ void ReplaceInBuffer(CTextBuffer& buffer, const ReplaceTarget& target, LineRepla
                      FileReplaceReport& report) {
   report.path = target.path;
   report.lines = 0;
-  auto skip = [&report](const char* reason) {
+  auto skip = [&report](std::string reason) {
     report.outcome = ReplaceOutcome::Skipped;
-    report.reason = reason;
+    report.reason = std::move(reason);
   };
-  if (buffer.IsReadOnly()) return skip("読み取り専用です");
+  if (buffer.IsReadOnly()) return skip(UiText(QM_TRANSLATE_NOOP("QmText", "読み取り専用です")));
   for (const HitLineText& hit : target.hits) {
     if (hit.line < 0 || hit.line >= buffer.LineCount() || buffer.LineView(hit.line) != hit.text) {
-      return skip("検索の後で変更されています");
+      return skip(UiText(QM_TRANSLATE_NOOP("QmText", "検索の後で変更されています")));
     }
   }
   std::string replaced;

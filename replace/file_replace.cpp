@@ -16,6 +16,7 @@
 #include "platform/file_save.h"
 #include "platform/file_system.h"
 #include "replace/replace_undo.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -25,10 +26,10 @@ namespace {
 constexpr size_t kBatchFiles = 256;
 constexpr size_t kBatchBytes = 64u << 20;
 
-constexpr const char* kChangedSinceSearch = "検索の後で変更されています";
-constexpr const char* kReadOnly = "読み取り専用です";
-constexpr const char* kNotAFile = "通常のファイルではありません";
-constexpr const char* kReplacedAlready = "ほかの名前で置換済みです";
+constexpr const char* kChangedSinceSearch = QM_TRANSLATE_NOOP("QmText", "検索の後で変更されています");
+constexpr const char* kReadOnly = QM_TRANSLATE_NOOP("QmText", "読み取り専用です");
+constexpr const char* kNotAFile = QM_TRANSLATE_NOOP("QmText", "通常のファイルではありません");
+constexpr const char* kReplacedAlready = QM_TRANSLATE_NOOP("QmText", "ほかの名前で置換済みです");
 
 bool After(const timespec& a, const timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
@@ -77,7 +78,7 @@ class BackupBatch {
                 -1, 0};
     entry.fd = ::mkostemp(entry.temp.data(), O_CLOEXEC);
     if (entry.fd < 0) {
-      reason = kNoBackup + SystemErrorText(errno);
+      reason = UiText(kNoBackup) + SystemErrorText(errno);
       return false;
     }
     const timespec times[2] = {info.st_atim, info.st_mtim};
@@ -86,7 +87,7 @@ class BackupBatch {
     if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) (void)!::fchown(entry.fd, info.st_uid, info.st_gid);
     if (!WriteAll(entry.fd, content) || ::fchmod(entry.fd, info.st_mode & 07777) != 0 ||
         ::futimens(entry.fd, times) != 0) {
-      reason = kNoBackup + SystemErrorText(errno);
+      reason = UiText(kNoBackup) + SystemErrorText(errno);
       Discard(entry);
       return false;
     }
@@ -105,7 +106,7 @@ class BackupBatch {
       std::string name;
       const bool syncAlone = std::find(failedDevices.begin(), failedDevices.end(), entry.device) != failedDevices.end();
       if (syncAlone && ::fsync(entry.fd) != 0) {
-        reason = kNoBackup + SystemErrorText(errno);
+        reason = UiText(kNoBackup) + SystemErrorText(errno);
       } else {
         for (int n = 0; n < 10000 && name.empty(); ++n) {
           std::string candidate = entry.fsPath + ".bak";
@@ -113,11 +114,11 @@ class BackupBatch {
           if (::link(entry.temp.c_str(), candidate.c_str()) == 0) {
             name = std::move(candidate);
           } else if (errno != EEXIST) {
-            reason = kNoBackup + SystemErrorText(errno);
+            reason = UiText(kNoBackup) + SystemErrorText(errno);
             break;
           }
         }
-        if (name.empty() && reason.empty()) reason = kNoBackup + std::string("NAME.bak.N");
+        if (name.empty() && reason.empty()) reason = UiText(kNoBackup) + "NAME.bak.N";
       }
       Discard(entry);
       onResult(entry.key, name, reason);
@@ -125,7 +126,7 @@ class BackupBatch {
   }
 
  private:
-  static constexpr const char* kNoBackup = "バックアップを作れません：";
+  static constexpr const char* kNoBackup = QM_TRANSLATE_NOOP("QmText", "バックアップを作れません：");
   struct Entry {
     size_t key;
     std::string fsPath, temp;
@@ -159,31 +160,31 @@ class Preparer {
       report.reason = std::move(reason);
     };
     const int fd = ::open(target.fsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return leave(ReplaceOutcome::Failed, "開けません：" + SystemErrorText(errno));
+    if (fd < 0) return leave(ReplaceOutcome::Failed, UiText(QM_TRANSLATE_NOOP("QmText", "開けません：")) + SystemErrorText(errno));
     struct Closer {
       int fd;
       ~Closer() { ::close(fd); }
     } closer{fd};
     if (::fstat(fd, &prepared.info) != 0) return leave(ReplaceOutcome::Failed, SystemErrorText(errno));
-    if (!S_ISREG(prepared.info.st_mode)) return leave(ReplaceOutcome::Skipped, kNotAFile);
+    if (!S_ISREG(prepared.info.st_mode)) return leave(ReplaceOutcome::Skipped, UiText(kNotAFile));
     // A file reached again under another name (a hard link, a link, a folder given twice) has
     // had its replacement already.
-    if (replaced_.count(IdentityOf(prepared.info)) != 0) return leave(ReplaceOutcome::Unchanged, kReplacedAlready);
+    if (replaced_.count(IdentityOf(prepared.info)) != 0) return leave(ReplaceOutcome::Unchanged, UiText(kReplacedAlready));
     // No write bit at all counts as read-only even for a user whom the system would let write.
     if ((prepared.info.st_mode & 0222) == 0 || ::access(target.fsPath.c_str(), W_OK) != 0) {
-      return leave(ReplaceOutcome::Skipped, kReadOnly);
+      return leave(ReplaceOutcome::Skipped, UiText(kReadOnly));
     }
-    if (After(prepared.info.st_ctim, options_.searchStart)) return leave(ReplaceOutcome::Skipped, kChangedSinceSearch);
+    if (After(prepared.info.st_ctim, options_.searchStart)) return leave(ReplaceOutcome::Skipped, UiText(kChangedSinceSearch));
     if (!ReadAll(fd, static_cast<size_t>(prepared.info.st_size), prepared.original)) {
-      return leave(ReplaceOutcome::Failed, "読めません：" + SystemErrorText(errno));
+      return leave(ReplaceOutcome::Failed, UiText(QM_TRANSLATE_NOOP("QmText", "読めません：")) + SystemErrorText(errno));
     }
     // The lines that hit now must be the ones the search found.
     found_.clear();
     scanner_.ScanLines(prepared.original, 0, found_);
-    if (found_.size() != target.hits.size()) return leave(ReplaceOutcome::Skipped, kChangedSinceSearch);
+    if (found_.size() != target.hits.size()) return leave(ReplaceOutcome::Skipped, UiText(kChangedSinceSearch));
     for (size_t i = 0; i < found_.size(); ++i) {
       if (found_[i].line != target.hits[i].line || found_[i].text != target.hits[i].text) {
-        return leave(ReplaceOutcome::Skipped, kChangedSinceSearch);
+        return leave(ReplaceOutcome::Skipped, UiText(kChangedSinceSearch));
       }
     }
     Rewrite(prepared);
@@ -290,7 +291,7 @@ int32_t ReplaceReport::filesLeft() const {
 }
 
 std::string ReplaceReport::SummaryText() const {
-  return Format("置換完了(置換ﾌｧｲﾙ/行数：%d/%d, ｽｷｯﾌﾟ：%d)", filesChanged(), linesChanged(), filesLeft());
+  return Format(UiText(QM_TRANSLATE_NOOP("QmText", "置換完了(置換ﾌｧｲﾙ/行数：%d/%d, ｽｷｯﾌﾟ：%d)")).c_str(), filesChanged(), linesChanged(), filesLeft());
 }
 
 std::string ReplaceReport::SkippedText() const {
@@ -365,7 +366,7 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
       const std::string& content = p.file.replaced;
       SaveFailure failure;
       switch (batch.Add(targets[p.report].fsPath, [&content](int fd) { return WriteAll(fd, content); }, &failure)) {
-        case FileSaveBatch::AddResult::Failed: leave(p.report, "書き込めません：" + failure.reason); break;
+        case FileSaveBatch::AddResult::Failed: leave(p.report, UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure.reason); break;
         case FileSaveBatch::AddResult::Written: done(p); break;
         case FileSaveBatch::AddResult::Staged: staged.push_back(i); break;
       }
@@ -373,7 +374,7 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
     batch.Commit([&](size_t index, const SaveFailure* failure) {
       Pending& p = pending[staged[index]];
       if (failure != nullptr) {
-        leave(p.report, "書き込めません：" + failure->reason);
+        leave(p.report, UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure->reason);
       } else {
         done(p);
       }
@@ -388,7 +389,7 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
     FileReplaceReport& file = report.files.back();
     if (target.fsPath.empty()) {
       file.outcome = ReplaceOutcome::Skipped;
-      file.reason = "保存されていないドキュメントです";
+      file.reason = UiText(QM_TRANSLATE_NOOP("QmText", "保存されていないドキュメントです"));
       continue;
     }
     Pending& p = pending.emplace_back();

@@ -8,6 +8,7 @@
 #include "engine/text_util.h"
 #include "platform/file_save.h"
 #include "platform/file_system.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -64,7 +65,7 @@ ReplaceReport ReplaceUndo::Undo() {
     batch.Commit([&](size_t index, const SaveFailure* failure) {
       if (failure == nullptr) return;
       report.files[staged[index]].outcome = ReplaceOutcome::Failed;
-      report.files[staged[index]].reason = "書き込めません：" + failure->reason;
+      report.files[staged[index]].reason = UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure->reason;
     });
     staged.clear();
   };
@@ -75,14 +76,14 @@ ReplaceReport ReplaceUndo::Undo() {
     FileStamp now;
     if (!StampOf(file.fsPath, now) || now != file.after) {
       entry.outcome = ReplaceOutcome::Skipped;
-      entry.reason = "置換の後で変更されています";
+      entry.reason = UiText(QM_TRANSLATE_NOOP("QmText", "置換の後で変更されています"));
       continue;
     }
     if (!file.backup.empty()) {
       FileStamp backupNow;
       if (!StampOf(file.backup, backupNow) || backupNow != file.backupStamp || !ReadWhole(file.backup, file.original)) {
         entry.outcome = ReplaceOutcome::Skipped;
-        entry.reason = "バックアップ " + file.backup + " が変更されています";
+        entry.reason = Format(UiText(QM_TRANSLATE_NOOP("QmText", "バックアップ %s が変更されています")).c_str(), file.backup.c_str());
         continue;
       }
     }
@@ -104,7 +105,7 @@ ReplaceReport ReplaceUndo::Undo() {
     std::string().swap(file.original);  // written out already
     if (added == FileSaveBatch::AddResult::Failed) {
       entry.outcome = ReplaceOutcome::Failed;
-      entry.reason = "書き込めません：" + failure.reason;
+      entry.reason = UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure.reason;
     } else if (added == FileSaveBatch::AddResult::Staged) {
       staged.push_back(report.files.size() - 1);
       if (staged.size() >= 256) commit();  // each staged file holds a descriptor open
@@ -115,7 +116,7 @@ ReplaceReport ReplaceUndo::Undo() {
 }
 
 std::string ReplaceUndo::SummaryText(const ReplaceReport& report) {
-  return Format("元に戻しました(ﾌｧｲﾙ数：%d, 戻せなかったﾌｧｲﾙ数：%d)", report.filesChanged(), report.filesLeft());
+  return Format(UiText(QM_TRANSLATE_NOOP("QmText", "元に戻しました(ﾌｧｲﾙ数：%d, 戻せなかったﾌｧｲﾙ数：%d)")).c_str(), report.filesChanged(), report.filesLeft());
 }
 
 }  // namespace qm

@@ -7,6 +7,8 @@
 #include <climits>
 
 #include "platform/codepage.h"
+#include "engine/text_util.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -24,7 +26,7 @@ std::optional<Replacement> Replacement::Parse(std::string_view text, const Searc
   const CompiledPattern* pattern = condition.searchPattern.get();
   const uint32_t groups = pattern != nullptr ? pattern->captureCount() : 0;
   auto fail = [error](const std::string& what) {
-    if (error != nullptr) *error = "置換文字列に誤りがあります：\n" + what;
+    if (error != nullptr) *error = UiText(QM_TRANSLATE_NOOP("QmText", "置換文字列に誤りがあります：\n")) + what;
     return std::nullopt;
   };
   for (size_t pos = 0; pos < text.size();) {
@@ -47,7 +49,7 @@ std::optional<Replacement> Replacement::Parse(std::string_view text, const Searc
     } else if (after == '{') {
       size_t close = next + 1;
       while (close < text.size() && text[close] != '}') close = CharNext(text, close);
-      if (close >= text.size()) return fail("\"}\" がありません");
+      if (close >= text.size()) return fail(UiText(QM_TRANSLATE_NOOP("QmText", "\"}\" がありません")));
       const std::string name(text.substr(next + 1, close - next - 1));
       end = close + 1;
       if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
@@ -56,7 +58,7 @@ std::optional<Replacement> Replacement::Parse(std::string_view text, const Searc
         const int number = pattern == nullptr ? -1
                                               : pcre2_substring_number_from_name(
                                                     pattern->code(), reinterpret_cast<PCRE2_SPTR>(name.c_str()));
-        if (number < 0) return fail("グループ " + name + " がありません");
+        if (number < 0) return fail(Format(UiText(QM_TRANSLATE_NOOP("QmText", "グループ %s がありません")).c_str(), name.c_str()));
         group = number;
       }
     } else {
@@ -64,7 +66,7 @@ std::optional<Replacement> Replacement::Parse(std::string_view text, const Searc
       pos = next;
       continue;
     }
-    if (static_cast<uint32_t>(group) > groups) return fail("グループ " + std::to_string(group) + " がありません");
+    if (static_cast<uint32_t>(group) > groups) return fail(Format(UiText(QM_TRANSLATE_NOOP("QmText", "グループ %s がありません")).c_str(), std::to_string(group).c_str()));
     result.pieces_.push_back({std::string(), group});
     pos = end;
   }

@@ -1303,5 +1303,71 @@ Reload it?</translation>
         <source>照合を打ち切った行：%d</source>
         <translation>lines where matching gave up: %d</translation>
     </message>
+    <message>
+        <source>読み取り専用です</source>
+        <translation>it is read-only</translation>
+    </message>
+    <message>
+        <source>検索の後で変更されています</source>
+        <translation>it was changed after the search</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>ほかの名前で置換済みです</source>
+        <translation>already replaced under another name</translation>
+    </message>
+    <message>
+        <source>バックアップを作れません：</source>
+        <translation>cannot make the backup: </translation>
+    </message>
+    <message>
+        <source>開けません：</source>
+        <translation>cannot open: </translation>
+    </message>
+    <message>
+        <source>読めません：</source>
+        <translation>cannot read: </translation>
+    </message>
+    <message>
+        <source>置換完了(置換ﾌｧｲﾙ/行数：%d/%d, ｽｷｯﾌﾟ：%d)</source>
+        <translation>Replaced (files/lines replaced: %d/%d, skipped: %d)</translation>
+    </message>
+    <message>
+        <source>書き込めません：</source>
+        <translation>cannot write: </translation>
+    </message>
+    <message>
+        <source>保存されていないドキュメントです</source>
+        <translation>the document has not been saved</translation>
+    </message>
+    <message>
+        <source>置換の後で変更されています</source>
+        <translation>it was changed after the replace</translation>
+    </message>
+    <message>
+        <source>バックアップ %s が変更されています</source>
+        <translation>the backup %s was changed</translation>
+    </message>
+    <message>
+        <source>元に戻しました(ﾌｧｲﾙ数：%d, 戻せなかったﾌｧｲﾙ数：%d)</source>
+        <translation>Undone (files: %d, files that could not be put back: %d)</translation>
+    </message>
+    <message>
+        <source>置換文字列に誤りがあります：
+</source>
+        <translation>The replacement text is wrong:
+</translation>
+    </message>
+    <message>
+        <source>&quot;}&quot; がありません</source>
+        <translation>&quot;}&quot; is missing</translation>
+    </message>
+    <message>
+        <source>グループ %s がありません</source>
+        <translation>there is no group %s</translation>
+    </message>
 </context>
 </TS>
