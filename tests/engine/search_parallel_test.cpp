@@ -14,6 +14,7 @@
 #include "engine/file_filter.h"
 #include "engine/search_thread.h"
 #include "engine/text_util.h"
+#include "tests/engine/deep_tree.h"
 
 namespace qm {
 namespace {
@@ -118,22 +119,8 @@ class ParallelSearch : public ::testing::Test {
     }
     close(fd);
   }
-  // What fs::remove_all cannot reach: a tree deeper than a path may be long.
-  static void RemoveTreeAt(int parent, const char* name) {
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-      ListDirectoryAt(fd, [&](std::string_view entry, EntryKind kind) {
-        const std::string child(entry);
-        if (kind == EntryKind::Folder) RemoveTreeAt(fd, child.c_str());
-        else unlinkat(fd, child.c_str(), 0);
-        return true;
-      });
-      close(fd);
-    }
-    unlinkat(parent, name, AT_REMOVEDIR);
-  }
   static void TearDownTestSuite() {
-    RemoveTreeAt(AT_FDCWD, (root_ + "/z0" + std::string(198, 'n')).c_str());
+    test::RemoveTreeAt(AT_FDCWD, (root_ + "/z0" + std::string(198, 'n')).c_str());
     fs::remove_all(root_);
   }
 

@@ -17,6 +17,7 @@
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "engine/text_util.h"
+#include "tests/engine/deep_tree.h"
 
 namespace qm {
 namespace {
@@ -220,21 +221,6 @@ TEST_F(SearchFixture, SpecialFilesAndLinkCyclesCannotHangTheWalk) {
   EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit"}));
 }
 
-// Removes what fs::remove_all cannot reach: a tree deeper than the system's path limit.
-void RemoveTreeAt(int parent, const char* name) {
-  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (fd >= 0) {
-    ListDirectoryAt(fd, [&](std::string_view entry, EntryKind kind) {
-      const std::string child(entry);
-      if (kind == EntryKind::Folder) RemoveTreeAt(fd, child.c_str());
-      else unlinkat(fd, child.c_str(), 0);
-      return true;
-    });
-    close(fd);
-  }
-  unlinkat(parent, name, AT_REMOVEDIR);
-}
-
 // 24 folders of 200-byte names, a file in each: the deeper paths pass the 4096 bytes that a path
 // may have, yet every file is found.
 TEST_F(SearchFixture, FoldersBeyondThePathLimitAreWalked) {
@@ -242,7 +228,7 @@ TEST_F(SearchFixture, FoldersBeyondThePathLimitAreWalked) {
   int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY);
   struct Cleanup {
     std::string root;
-    ~Cleanup() { RemoveTreeAt(AT_FDCWD, (root + "/" + std::string(200, 'd')).c_str()); }
+    ~Cleanup() { test::RemoveTreeAt(AT_FDCWD, (root + "/" + std::string(200, 'd')).c_str()); }
   } cleanup{root_};
   for (int depth = 0; depth < 24; ++depth) {
     const int file = openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
