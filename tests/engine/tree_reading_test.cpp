@@ -14,6 +14,7 @@
 #include "engine/file_scanner.h"
 #include "engine/search_thread.h"
 #include "engine/text_util.h"
+#include "tests/engine/null_sink.h"
 
 namespace qm {
 namespace {
@@ -229,14 +230,6 @@ TEST(BinaryFiles, ANulInTheFirst8KbLeavesTheFileOut) {
   }
 }
 
-class NullSink : public SearchSink {
- public:
-  void OnPatternText(std::string_view) override {}
-  void OnProgressPath(std::string_view) override {}
-  void OnFileResult(int32_t, size_t) override {}
-  void OnSearchEnd(int32_t) override {}
-};
-
 class TreeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -286,7 +279,7 @@ class TreeFixture : public ::testing::Test {
   std::string root_;
   SearchCondition condition_;
   SearchResultStore store_;
-  NullSink sink_;
+  test::NullSink sink_;
   SearchJob job_;
   int threads_ = 1;
 };

@@ -16,6 +16,7 @@
 
 #include "engine/search_thread.h"
 #include "engine/text_util.h"
+#include "tests/engine/null_sink.h"
 
 namespace fs = std::filesystem;
 
@@ -54,14 +55,6 @@ extern "C" intptr_t Quillmarsh_SendMessage(uint32_t message, uintptr_t wParam, i
 
 namespace qm {
 namespace {
-
-class NullSink : public SearchSink {
- public:
-  void OnPatternText(std::string_view) override {}
-  void OnProgressPath(std::string_view) override {}
-  void OnFileResult(int32_t, size_t) override {}
-  void OnSearchEnd(int32_t) override {}
-};
 
 class PluginHostTest : public ::testing::Test {
  protected:
@@ -286,7 +279,7 @@ class SampleTest : public PluginHostTest {
     EXPECT_TRUE(condition.SetMasks(masks));
     condition.SetFolders(folder);
     SearchResultStore store;
-    NullSink sink;
+    test::NullSink sink;
     SearchJob job;
     job.condition = &condition;
     job.store = &store;
@@ -335,7 +328,7 @@ TEST_F(SampleTest, HooksSeeOneLineAtATimeInWalkOrder) {
   ASSERT_TRUE(condition.SetMasks("*.txt"));
   condition.SetFolders((root_ / "tree").string());
   SearchResultStore store;
-  NullSink sink;
+  test::NullSink sink;
   SearchJob job;
   job.condition = &condition;
   job.store = &store;

@@ -17,19 +17,12 @@
 
 #include "engine/search_thread.h"
 #include "replace/replace_undo.h"
+#include "tests/engine/null_sink.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietSink : public SearchSink {
- public:
-  void OnPatternText(std::string_view) override {}
-  void OnProgressPath(std::string_view) override {}
-  void OnFileResult(int32_t, size_t) override {}
-  void OnSearchEnd(int32_t) override {}
-};
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -93,7 +86,7 @@ class FileReplaceTest : public ::testing::Test {
   bool mounted_ = false;
   SearchCondition condition_;
   SearchResultStore store_;
-  QuietSink sink_;
+  test::NullSink sink_;
   ReplaceOptions options_;
 };
 
