@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/file_system.h"
+
 namespace qm {
 
 void SearchControl::RequestStop() {
@@ -47,6 +49,7 @@ bool SearchThread::Start() {
   if (thread_.joinable()) return false;
   try {
     thread_ = std::thread([this] {
+      NameThisThread("qm-search");
       SearchRun run(job_, condition_, control_, job_.threads);
       exitCode_ = run.RunSearch();
       finished_.store(true);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -100,6 +101,8 @@ int OpenPath(const std::string& path, int flags) {
 int OpenFolder(const std::string& path) { return OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 bool UseOwnDescriptorTable() { return unshare(CLONE_FILES) == 0; }
+
+void NameThisThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 bool GetFolderIdentity(int folderFd, FileIdentity& identity) {
   struct stat st {};

@@ -51,6 +51,8 @@ bool GetFolderIdentity(int folderFd, FileIdentity& identity);
 // contend with other threads' for the process's table. A descriptor it opens afterwards means
 // nothing to other threads (and theirs nothing to it). False when the system refuses.
 bool UseOwnDescriptorTable();
+// Names the calling thread for tools that list threads (top, gdb, perf); at most 15 bytes are kept.
+void NameThisThread(const char* name);
 // ListDirectory on a folder just opened with OpenFolder (it lists from where the descriptor
 // stands); the descriptor stays open. errno tells why it failed.
 bool ListDirectoryAt(int folderFd,
