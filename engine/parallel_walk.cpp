@@ -482,7 +482,7 @@ void ParallelWalk::HandOver() {
     path += item.name;
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
     if (binary) handOver_.SkippedBinary();
-    if (!condition_.FileList) handOver_.AddHits(index, std::move(hits), shortfall, path);
+    if (!condition_.FileList) handOver_.AddFileHits(item, index, std::move(hits), shortfall, path);
   }
 }
 

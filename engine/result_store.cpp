@@ -106,6 +106,7 @@ int32_t SearchResultStore::findOrAddByView(ViewKey view, bool create) {
     if (entries_[i].owner == view) return static_cast<int32_t>(i);
   if (!create) return -1;
   entries_.push_back(FileResult{view, {}, {}, {}});
+  countExamined();
   return static_cast<int32_t>(entries_.size() - 1);
 }
 
@@ -113,12 +114,14 @@ int32_t SearchResultStore::findOrAddByPath(const std::string& name, const std::s
   std::lock_guard<std::mutex> guard(mutex_);
   if (const int32_t found = FindByPathLocked(name, folder); found >= 0 || !create) return found;
   entries_.push_back(FileResult{nullptr, name, folder, {}});
+  countExamined();
   return static_cast<int32_t>(entries_.size() - 1);
 }
 
 int32_t SearchResultStore::add(std::string name, std::string folder) {
   std::lock_guard<std::mutex> guard(mutex_);
   entries_.push_back(FileResult{nullptr, std::move(name), std::move(folder), {}});
+  countExamined();
   return static_cast<int32_t>(entries_.size() - 1);
 }
 
@@ -196,6 +199,7 @@ void SearchResultStore::clear() {
   entries_.clear();
   ResetIndexLocked();
   skippedBinary_.store(0, std::memory_order_relaxed);
+  examined_.store(0, std::memory_order_relaxed);
 }
 
 HitCounts SearchResultStore::pruneAndCount() {

@@ -122,6 +122,11 @@ class SearchResultStore {
   // tool, after printing them); the entry stays.
   void releaseHits(int32_t index);
 
+  // Files this search examined: every entry made, and the files counted here that got none
+  // since they had nothing to keep. clear() resets the count; pruning leaves it.
+  void countExamined() { examined_.fetch_add(1, std::memory_order_relaxed); }
+  int32_t examined() const { return examined_.load(std::memory_order_relaxed); }
+
   // Files of this search left out unread as binary; clear() resets the count.
   void countSkippedBinary() { skippedBinary_.fetch_add(1, std::memory_order_relaxed); }
   int32_t skippedBinary() const { return skippedBinary_.load(std::memory_order_relaxed); }
@@ -155,6 +160,7 @@ class SearchResultStore {
   mutable std::unordered_multimap<size_t, int32_t> byPathHash_;
   mutable size_t indexed_ = 0;
   std::atomic<int32_t> skippedBinary_{0};
+  std::atomic<int32_t> examined_{0};
 };
 
 }  // namespace qm

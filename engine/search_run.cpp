@@ -90,13 +90,34 @@ int32_t ResultHandOver::AddFile(const std::shared_ptr<const WalkedFolder>& folde
     lastFolderFresh_ = storeWasEmpty_ && walkedFolders_.insert(folder->folder).second;
   }
   if (!condition_.FileList) job_.sink->OnProgressPath(path);
-  const int32_t index = lastFolderFresh_ ? job_.store->add(name, folder->folder)
-                                         : job_.store->findOrAddByPath(name, folder->folder, true);
   if (condition_.FileList) {
+    const int32_t index = MakeEntry(*folder, name);
     found_ = true;
     job_.sink->OnFileResult(index, 0);
+    return index;
   }
-  return index;
+  // Most files have no hits, and the store would drop their entries at the end: a file gets one
+  // only once it has hits. A folder walked again this search holds no file that is new.
+  return storeWasEmpty_ ? kNoEntryYet : MakeEntry(*folder, name);
+}
+
+void ResultHandOver::AddFileHits(const WorkItem& item, int32_t index, HitLines&& hits, ScanShortfall shortfall,
+                                 const std::string& path) {
+  if (index == kNoEntryYet && hits.empty()) {
+    if (lastFolderFresh_) job_.store->countExamined();
+  } else if (index == kNoEntryYet) {
+    try {
+      index = MakeEntry(*item.folder, item.name);
+    } catch (const std::bad_alloc&) {
+      shortfall.errorCode = ENOMEM;
+      hits = HitLines();
+    }
+  }
+  AddHits(index, std::move(hits), shortfall, path);
+}
+
+int32_t ResultHandOver::MakeEntry(const WalkedFolder& folder, const std::string& name) {
+  return lastFolderFresh_ ? job_.store->add(name, folder.folder) : job_.store->findOrAddByPath(name, folder.folder, true);
 }
 
 int32_t ResultHandOver::AddDocument(const SearchDocument& document) {
@@ -207,7 +228,7 @@ void SearchRun::WalkInOrder() {
     if (condition_->FileList) return true;
     const FileRead read = examiner.Read(item, path, hits);
     if (read.binary) handOver_.SkippedBinary();
-    handOver_.AddHits(index, hits.empty() ? HitLines() : hits.Compact(), read.shortfall, path);
+    handOver_.AddFileHits(item, index, hits.empty() ? HitLines() : hits.Compact(), read.shortfall, path);
     return true;
   });
 }

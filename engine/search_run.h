@@ -52,9 +52,14 @@ class ResultHandOver {
   void PatternText();
   void FolderDone(const WalkedFolder& folder);
   void FolderSkipped(const SkippedFolder& folder);
-  // A file that passed the filters: code 0 with its path (not in file-list mode) and its store
-  // entry; in file-list mode it is listed at once. Returns the store index.
+  // A file that passed the filters: code 0 with its path (not in file-list mode); in file-list mode
+  // its store entry, listed at once. Returns the store index, or kNoEntryYet for a file whose entry
+  // waits for its hits (AddFileHits makes it).
+  static constexpr int32_t kNoEntryYet = -1;
   int32_t AddFile(const std::shared_ptr<const WalkedFolder>& folder, const std::string& name, const std::string& path);
+  // AddHits for the file just added, whose index AddFile returned.
+  void AddFileHits(const WorkItem& item, int32_t index, HitLines&& hits, ScanShortfall shortfall,
+                   const std::string& path);
   // A document: its store entry by view, named by its path or window title, and code 0.
   int32_t AddDocument(const SearchDocument& document);
   // The hits of a finished file or document (none: nothing to hand over), then what of it could
@@ -68,6 +73,7 @@ class ResultHandOver {
   bool found() const { return found_; }
 
  private:
+  int32_t MakeEntry(const WalkedFolder& folder, const std::string& name);
   // Tells the sink, unless nothing was missed or the file is simply gone.
   void Shortfall(const std::string& path, const ScanShortfall& shortfall);
 

@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
       std::fflush(stderr);
       std::_Exit(kExitError);
     }
-    const int32_t examined = store.count();
+    const int32_t examined = store.examined();
     const HitCounts found = store.pruneAndCount();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", SearchSummaryText(keeping.endFlags(), false, examined, found).c_str());
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   const int32_t flags = abandoned ? kEndCancelled : output.endFlags();
-  const int32_t examined = store.count();
+  const int32_t examined = store.examined();
   const HitCounts found = output.found();
   int writeError = output.writeError();
   if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && writeError == 0) writeError = errno != 0 ? errno : EIO;

@@ -125,7 +125,8 @@ TEST_F(SearchFixture, NothingFoundEndsWithNine) {
   Write("b.txt", "");
   Search("hit", root_);
   EXPECT_EQ(sink_.endFlags, kEndCompleted | kEndNothingFound);
-  EXPECT_EQ(store_.count(), 2);  // examined, though without hits
+  EXPECT_EQ(store_.examined(), 2);  // examined, though without hits
+  EXPECT_EQ(store_.count(), 0);     // and nothing kept for them
   EXPECT_EQ(store_.pruneAndCount(), (HitCounts{0, 0}));
 }
 
@@ -269,7 +270,7 @@ TEST_F(SearchFixture, AFileThatVanishesIsExaminedButNotFound) {
   Write("kept.txt", "hit\n");
   job_.hooks.fileHook = &DeleteBeforeOpen;
   Search("hit", root_, "gone.txt");
-  EXPECT_EQ(store_.count(), 1);
+  EXPECT_EQ(store_.examined(), 1);
   EXPECT_TRUE(Hits().empty());
   EXPECT_EQ(sink_.endFlags, kEndCompleted | kEndNothingFound);
 }

@@ -230,6 +230,13 @@ TEST(BinaryFiles, ANulInTheFirst8KbLeavesTheFileOut) {
   }
 }
 
+// Keeps the paths of the progress reports: every file examined, and each folder at its end.
+class PathSink : public qm::test::NullSink {
+ public:
+  void OnProgressPath(std::string_view path) override { paths.emplace_back(path); }
+  std::vector<std::string> paths;
+};
+
 class TreeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -258,21 +265,28 @@ class TreeFixture : public ::testing::Test {
     fs::create_directories(root_ + "/" + relative + "/.git/objects");
     fs::create_directories(root_ + "/" + relative + "/.git/refs/heads");
   }
-  // The files searched, relative to the tree.
-  std::vector<std::string> Searched(const std::string& folder) {
+  // Searches the folder of the tree; the paths of its progress reports.
+  std::vector<std::string> SearchTree(const std::string& folder) {
     store_.clear();
     EXPECT_TRUE(condition_.SetSearchText("hit"));
     condition_.SetFolders(root_ + "/" + folder);
+    PathSink paths;
+    job_.sink = &paths;
     SearchControl control;
     SearchRun run(job_, control, threads_);
     run.RunSearch();
+    job_.sink = &sink_;
+    return paths.paths;
+  }
+  // The files searched, relative to the tree.
+  std::vector<std::string> Searched(const std::string& folder) {
     std::vector<std::string> out;
-    const std::string prefix = root_ + "/" + folder;
-    store_.read([&](const std::vector<FileResult>& entries) {
-      for (const FileResult& file : entries)
-        out.push_back(file.folder.size() > prefix.size() ? file.folder.substr(prefix.size() + 1) + "/" + file.name
-                                                         : file.name);
-    });
+    const std::string prefix = root_ + "/" + folder + "/";
+    for (const std::string& path : SearchTree(folder)) {
+      if (fs::is_directory(path)) continue;  // a folder's end
+      out.push_back(path.substr(prefix.size()));
+    }
+    EXPECT_EQ(out.size(), static_cast<size_t>(store_.examined()));
     return out;
   }
 
@@ -359,7 +373,8 @@ TEST_P(TreeOnThreads, MarkedAndBinaryFilesBeyondThePathLimit) {
   close(fd);
   condition_.Encoding = EncodingRule::Auto;
   condition_.SkipBinary = 1;
-  EXPECT_EQ(Searched("deep").size(), 2u);
+  SearchTree("deep");
+  EXPECT_EQ(store_.examined(), 2);
   EXPECT_EQ(store_.skippedBinary(), 1);
   EXPECT_EQ(store_.pruneAndCount(), (HitCounts{1, 1}));
   store_.read([](const std::vector<FileResult>& entries) {

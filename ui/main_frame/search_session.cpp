@@ -219,7 +219,7 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   }
   paused_ = false;
   stopping_ = false;
-  const int32_t examined = store_.count();
+  const int32_t examined = store_.examined();
   const HitCounts found = store_.pruneAndCount();
   const bool fileList = job_.condition && job_.condition->FileList != 0;
   const int32_t seconds = ElapsedSeconds();
