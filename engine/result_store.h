@@ -1,6 +1,7 @@
-// The results of the last search: one FileResult per examined file or document that has hits (every
-// file in file-list mode), in order of first examination. One lock serialises every operation, so the worker fills the store from its
-// own thread while the window reads it; callers hold indices, never references into it.
+// The results of the last search: one FileResult per examined file or document that has hits
+// (every file in file-list mode), in order of first examination. One lock serialises every
+// operation, so the worker fills the store from its own thread while the window reads it;
+// callers hold indices, never references into it.
 #pragma once
 
 #include <atomic>
