@@ -1,76 +1,131 @@
 #include "engine/result_store.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace qm {
 
-LineHitView HitLines::operator[](size_t index) const {
-  const Row& row = rows_[index];
-  const uint64_t textStart = index == 0 ? 0 : rows_[index - 1].textEnd;
-  const uint32_t spansStart = index == 0 ? 0 : rows_[index - 1].spansEnd;
-  return {row.line, std::string_view(text_.data() + textStart, static_cast<size_t>(row.textEnd - textStart)),
-          std::span<const MatchSpan>(spans_.data() + spansStart, row.spansEnd - spansStart)};
+HitLines::HitLines(const HitLines& other) {
+  if (other.rowCount_ == 0) return;
+  Rebuild(other.rowCount_, other.spanCount_, other.textSize_);
+  std::memcpy(rows(), other.rows(), other.rowCount_ * sizeof(Row));
+  if (other.spanCount_ > 0) std::memcpy(spans(), other.spans(), other.spanCount_ * sizeof(MatchSpan));
+  if (other.textSize_ > 0) std::memcpy(text(), other.text(), static_cast<size_t>(other.textSize_));
+  rowCount_ = other.rowCount_;
+  spanCount_ = other.spanCount_;
+  textSize_ = other.textSize_;
 }
 
-void HitLines::Add(int32_t line, std::string_view text, std::span<const MatchSpan> spans) {
-  text_.append(text);
-  spans_.insert(spans_.end(), spans.begin(), spans.end());
-  rows_.push_back(Row{text_.size(), line, static_cast<uint32_t>(spans_.size())});
+HitLines& HitLines::operator=(const HitLines& other) {
+  if (this != &other) HitLines(other).swap(*this);
+  return *this;
+}
+
+HitLines& HitLines::operator=(HitLines&& other) noexcept {
+  HitLines(std::move(other)).swap(*this);
+  return *this;
+}
+
+HitLines::~HitLines() { ::operator delete(block_); }
+
+void HitLines::swap(HitLines& other) noexcept {
+  std::swap(block_, other.block_);
+  std::swap(rowCount_, other.rowCount_);
+  std::swap(rowCap_, other.rowCap_);
+  std::swap(spanCount_, other.spanCount_);
+  std::swap(spanCap_, other.spanCap_);
+  std::swap(textSize_, other.textSize_);
+  std::swap(textCap_, other.textCap_);
+}
+
+LineHitView HitLines::operator[](size_t index) const {
+  const Row* r = rows();
+  const uint64_t textStart = index == 0 ? 0 : r[index - 1].textEnd;
+  const uint32_t spansStart = index == 0 ? 0 : r[index - 1].spansEnd;
+  return {r[index].line, std::string_view(text() + textStart, static_cast<size_t>(r[index].textEnd - textStart)),
+          std::span<const MatchSpan>(spans() + spansStart, r[index].spansEnd - spansStart)};
+}
+
+void HitLines::Rebuild(size_t rowCap, size_t spanCap, uint64_t textCap) {
+  if (rowCap > UINT32_MAX || spanCap > UINT32_MAX) throw std::bad_alloc();
+  const size_t textBytes = static_cast<size_t>(textCap);
+  char* block = static_cast<char*>(::operator new(rowCap * sizeof(Row) + spanCap * sizeof(MatchSpan) + textBytes));
+  char* newSpans = block + rowCap * sizeof(Row);
+  char* newText = newSpans + spanCap * sizeof(MatchSpan);
+  if (rowCount_ > 0) std::memcpy(block, rows(), rowCount_ * sizeof(Row));
+  if (spanCount_ > 0) std::memcpy(newSpans, spans(), spanCount_ * sizeof(MatchSpan));
+  if (textSize_ > 0) std::memcpy(newText, text(), static_cast<size_t>(textSize_));
+  ::operator delete(block_);
+  block_ = block;
+  rowCap_ = static_cast<uint32_t>(rowCap);
+  spanCap_ = static_cast<uint32_t>(spanCap);
+  textCap_ = textCap;
+}
+
+void HitLines::Grow(size_t rows, size_t spans, size_t textBytes) {
+  const auto room = [](uint64_t count, uint64_t cap, uint64_t more, uint64_t least) {
+    return count + more <= cap ? cap : std::max({count + more, cap * 2, least});
+  };
+  Rebuild(static_cast<size_t>(room(rowCount_, rowCap_, rows, 16)),
+          static_cast<size_t>(room(spanCount_, spanCap_, spans, 16)), room(textSize_, textCap_, textBytes, 1024));
+}
+
+void HitLines::Add(int32_t line, std::string_view lineText, std::span<const MatchSpan> lineSpans) {
+  if (rowCount_ == rowCap_ || lineSpans.size() > spanCap_ - spanCount_ || lineText.size() > textCap_ - textSize_)
+    Grow(1, lineSpans.size(), lineText.size());
+  if (!lineText.empty()) std::memcpy(text() + textSize_, lineText.data(), lineText.size());
+  if (!lineSpans.empty()) std::memcpy(spans() + spanCount_, lineSpans.data(), lineSpans.size() * sizeof(MatchSpan));
+  textSize_ += lineText.size();
+  spanCount_ += static_cast<uint32_t>(lineSpans.size());
+  rows()[rowCount_++] = Row{textSize_, line, spanCount_};
 }
 
 void HitLines::Append(HitLines&& other) {
-  if (rows_.empty()) {
-    std::swap(*this, other);
+  if (rowCount_ == 0) {
+    swap(other);
     other.clear();
     return;
   }
-  const uint64_t textBase = text_.size();
-  const uint32_t spansBase = static_cast<uint32_t>(spans_.size());
-  text_.append(other.text_);
-  spans_.insert(spans_.end(), other.spans_.begin(), other.spans_.end());
-  rows_.reserve(rows_.size() + other.rows_.size());
-  for (const Row& row : other.rows_) rows_.push_back(Row{textBase + row.textEnd, row.line, spansBase + row.spansEnd});
+  if (other.rowCount_ == 0) return;
+  if (other.rowCount_ > rowCap_ - rowCount_ || other.spanCount_ > spanCap_ - spanCount_ ||
+      other.textSize_ > textCap_ - textSize_)
+    Grow(other.rowCount_, other.spanCount_, static_cast<size_t>(other.textSize_));
+  const uint64_t textBase = textSize_;
+  const uint32_t spansBase = spanCount_;
+  if (other.spanCount_ > 0) std::memcpy(spans() + spanCount_, other.spans(), other.spanCount_ * sizeof(MatchSpan));
+  if (other.textSize_ > 0) std::memcpy(text() + textSize_, other.text(), static_cast<size_t>(other.textSize_));
+  Row* target = rows() + rowCount_;
+  const Row* source = other.rows();
+  for (uint32_t i = 0; i < other.rowCount_; ++i)
+    target[i] = Row{textBase + source[i].textEnd, source[i].line, spansBase + source[i].spansEnd};
+  rowCount_ += other.rowCount_;
+  spanCount_ += other.spanCount_;
+  textSize_ += other.textSize_;
   other.clear();
 }
 
-HitLines HitLines::Compact() const {
-  HitLines copy;
-  copy.text_.reserve(text_.size());
-  copy.text_ = text_;
-  copy.rows_.reserve(rows_.size());
-  copy.rows_.assign(rows_.begin(), rows_.end());
-  copy.spans_.reserve(spans_.size());
-  copy.spans_.assign(spans_.begin(), spans_.end());
-  return copy;
-}
-
 void HitLines::Erase(size_t index) {
-  const LineHitView hit = (*this)[index];
-  const uint64_t textLength = hit.text.size();
-  const uint32_t spanCount = static_cast<uint32_t>(hit.spans.size());
-  const size_t textStart = static_cast<size_t>(hit.text.data() - text_.data());
-  const size_t spansStart = static_cast<size_t>(hit.spans.data() - spans_.data());
-  text_.erase(textStart, textLength);
-  spans_.erase(spans_.begin() + static_cast<ptrdiff_t>(spansStart),
-               spans_.begin() + static_cast<ptrdiff_t>(spansStart + spanCount));
-  rows_.erase(rows_.begin() + static_cast<ptrdiff_t>(index));
-  for (size_t i = index; i < rows_.size(); ++i) {
-    rows_[i].textEnd -= textLength;
-    rows_[i].spansEnd -= spanCount;
+  Row* r = rows();
+  const uint64_t textStart = index == 0 ? 0 : r[index - 1].textEnd;
+  const uint32_t spansStart = index == 0 ? 0 : r[index - 1].spansEnd;
+  const uint64_t textLength = r[index].textEnd - textStart;
+  const uint32_t spanCount = r[index].spansEnd - spansStart;
+  std::memmove(text() + textStart, text() + textStart + textLength,
+               static_cast<size_t>(textSize_ - textStart - textLength));
+  std::memmove(spans() + spansStart, spans() + spansStart + spanCount,
+               (spanCount_ - spansStart - spanCount) * sizeof(MatchSpan));
+  std::memmove(r + index, r + index + 1, (rowCount_ - index - 1) * sizeof(Row));
+  --rowCount_;
+  spanCount_ -= spanCount;
+  textSize_ -= textLength;
+  for (size_t i = index; i < rowCount_; ++i) {
+    r[i].textEnd -= textLength;
+    r[i].spansEnd -= spanCount;
   }
 }
 
-void HitLines::clear() {
-  text_.clear();
-  rows_.clear();
-  spans_.clear();
-}
-
-void HitLines::Release() {
-  std::string().swap(text_);
-  std::vector<Row>().swap(rows_);
-  std::vector<MatchSpan>().swap(spans_);
-}
+void HitLines::Release() { HitLines().swap(*this); }
 
 size_t SearchResultStore::PathHash(std::string_view folder, std::string_view name) {
   const size_t h = std::hash<std::string_view>{}(folder);

@@ -36,17 +36,28 @@ struct LineHitView {
   std::span<const MatchSpan> spans;
 };
 
-// The hit lines of one file: their texts one after another in one buffer, their spans in
-// another, and 16 bytes a line to find them; no allocation of its own for any line.
+// The hit lines of one file in one block of memory: 16 bytes a line to find it, then the spans
+// of every line, then their texts one after another. No allocation of its own for any line, and
+// one for a whole file when it is copied; the block grows by doubling while lines are added.
 class HitLines {
  public:
-  size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
+  HitLines() = default;
+  HitLines(const HitLines& other);  // a compact copy
+  HitLines(HitLines&& other) noexcept { swap(other); }
+  HitLines& operator=(const HitLines& other);
+  HitLines& operator=(HitLines&& other) noexcept;
+  ~HitLines();
+  void swap(HitLines& other) noexcept;
+
+  size_t size() const { return rowCount_; }
+  bool empty() const { return rowCount_ == 0; }
   LineHitView operator[](size_t index) const;
   // Bytes of every line's text.
-  size_t textBytes() const { return text_.size(); }
+  size_t textBytes() const { return static_cast<size_t>(textSize_); }
   // What the lines take in memory, near enough.
-  size_t memoryBytes() const { return text_.size() + rows_.size() * sizeof(Row) + spans_.size() * sizeof(MatchSpan); }
+  size_t memoryBytes() const {
+    return static_cast<size_t>(textSize_) + rowCount_ * sizeof(Row) + spanCount_ * sizeof(MatchSpan);
+  }
 
   class Iterator {
    public:
@@ -63,16 +74,21 @@ class HitLines {
     size_t index_;
   };
   Iterator begin() const { return {this, 0}; }
-  Iterator end() const { return {this, rows_.size()}; }
+  Iterator end() const { return {this, rowCount_}; }
 
   void Add(int32_t line, std::string_view text, std::span<const MatchSpan> spans);
   void Add(const LineHit& hit) { Add(hit.line, hit.text, hit.spans); }
-  // Appends the lines of other and leaves it empty (its buffers are taken when this has none).
+  // Appends the lines of other and leaves it empty (its block is taken when this has no lines).
   void Append(HitLines&& other);
   // A copy that takes no more room than its lines need.
-  HitLines Compact() const;
+  HitLines Compact() const { return HitLines(*this); }
   void Erase(size_t index);
-  void clear();  // keeps the room for the next file
+  // Keeps the room for the next file.
+  void clear() {
+    rowCount_ = 0;
+    spanCount_ = 0;
+    textSize_ = 0;
+  }
   void Release();  // gives the room back
 
  private:
@@ -81,9 +97,21 @@ class HitLines {
     int32_t line;
     uint32_t spansEnd;
   };
-  std::string text_;
-  std::vector<Row> rows_;
-  std::vector<MatchSpan> spans_;
+  Row* rows() const { return reinterpret_cast<Row*>(block_); }
+  MatchSpan* spans() const { return reinterpret_cast<MatchSpan*>(block_ + rowCap_ * sizeof(Row)); }
+  char* text() const { return block_ + rowCap_ * sizeof(Row) + spanCap_ * sizeof(MatchSpan); }
+  // Moves the lines into a block with room for that many rows, spans and text bytes.
+  void Rebuild(size_t rowCap, size_t spanCap, uint64_t textCap);
+  // Room for that many more, doubling what runs short.
+  void Grow(size_t rows, size_t spans, size_t textBytes);
+
+  char* block_ = nullptr;
+  uint32_t rowCount_ = 0;
+  uint32_t rowCap_ = 0;
+  uint32_t spanCount_ = 0;
+  uint32_t spanCap_ = 0;
+  uint64_t textSize_ = 0;
+  uint64_t textCap_ = 0;
 };
 
 struct FileResult {

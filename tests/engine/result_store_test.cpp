@@ -7,6 +7,75 @@ namespace {
 
 LineHit Hit(int32_t line, const char* text) { return {line, text, {{0, 1}}}; }
 
+// Lines of every shape: empty texts, no spans, several spans, texts past the first room.
+std::vector<LineHit> SampleLines(int32_t count, int32_t firstLine) {
+  std::vector<LineHit> lines;
+  for (int32_t i = 0; i < count; ++i) {
+    LineHit hit{firstLine + i, std::string(static_cast<size_t>(i % 7) * 100, static_cast<char>('a' + i % 26)), {}};
+    for (int32_t s = 0; s < i % 4; ++s) hit.spans.push_back({s, i});
+    lines.push_back(std::move(hit));
+  }
+  return lines;
+}
+
+void ExpectLines(const HitLines& got, const std::vector<LineHit>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  size_t textBytes = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const LineHitView hit = got[i];
+    EXPECT_EQ(hit.line, want[i].line) << i;
+    EXPECT_EQ(hit.text, want[i].text) << i;
+    EXPECT_EQ(SpanList(hit.spans.begin(), hit.spans.end()), want[i].spans) << i;
+    textBytes += want[i].text.size();
+  }
+  EXPECT_EQ(got.textBytes(), textBytes);
+}
+
+HitLines Made(const std::vector<LineHit>& lines) {
+  HitLines made;
+  for (const LineHit& hit : lines) made.Add(hit);
+  return made;
+}
+
+TEST(HitLines, LinesStayRightThroughGrowthCopiesAndAppends) {
+  const std::vector<LineHit> first = SampleLines(300, 0), second = SampleLines(50, 1000);
+  HitLines lines = Made(first);
+  ExpectLines(lines, first);
+  const HitLines compact = lines.Compact();
+  ExpectLines(compact, first);
+  EXPECT_EQ(compact.memoryBytes(), lines.memoryBytes());
+
+  HitLines appended = compact;  // a compact block that must grow to take more
+  appended.Append(Made(second));
+  std::vector<LineHit> both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  ExpectLines(appended, both);
+  ExpectLines(compact, first);  // the copy's source is untouched
+
+  HitLines empty;
+  HitLines taken = Made(second);
+  empty.Append(std::move(taken));
+  ExpectLines(empty, second);
+  EXPECT_TRUE(taken.empty());
+
+  lines.clear();  // its room serves the next file
+  lines.Add(Hit(9, "again"));
+  ExpectLines(lines, {Hit(9, "again")});
+}
+
+TEST(HitLines, EraseClosesTheGapInTextsAndSpans) {
+  for (const size_t erased : {size_t{0}, size_t{4}, size_t{9}}) {
+    std::vector<LineHit> want = SampleLines(10, 0);
+    HitLines lines = Made(want).Compact();
+    lines.Erase(erased);
+    want.erase(want.begin() + static_cast<ptrdiff_t>(erased));
+    ExpectLines(lines, want);
+    lines.Add(Hit(20, "after"));  // the rows behind the gap still end where their texts end
+    want.push_back(Hit(20, "after"));
+    ExpectLines(lines, want);
+  }
+}
+
 TEST(ResultStore, PruneCountsFilesWithHits) {
   SearchResultStore store;
   store.findOrAddByPath("a", "/f", true);
