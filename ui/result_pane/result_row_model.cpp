@@ -140,7 +140,10 @@ int ResultRowModel::DefaultColumnWidth(int column) {
 }
 
 void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
-  FileSlot slot;
+  std::string folder;
+  std::string name;
+  bool hasHits = false;
+  size_t shownHits = 0;
   int32_t slotIndex = -1;
   size_t from = firstNewHit;
   std::vector<int32_t> lines;
@@ -149,41 +152,48 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
     const FileResult& entry = entries[static_cast<size_t>(storeIndex)];
     if (firstNewHit > 0) {
       // A file searched again adds continuation rows to the file it already has.
-      auto it = slotOfEntry_.find(storeIndex);
-      if (it != slotOfEntry_.end() && slots_[static_cast<size_t>(it->second)].name == entry.name &&
-          slots_[static_cast<size_t>(it->second)].folder == entry.folder) {
-        slotIndex = it->second;
+      const int32_t known =
+          static_cast<size_t>(storeIndex) < slotOfEntry_.size() ? slotOfEntry_[static_cast<size_t>(storeIndex)] : -1;
+      if (known >= 0 && NameOf(slots_[static_cast<size_t>(known)]) == entry.name &&
+          FolderOf(slots_[static_cast<size_t>(known)]) == entry.folder) {
+        slotIndex = known;
         // The worker may have added the hits of this hand-over already before an earlier one
         // reached the list, which then showed them: none is shown twice.
-        from = std::max(from, slots_[static_cast<size_t>(slotIndex)].shownHits);
+        from = std::max<size_t>(from, slots_[static_cast<size_t>(slotIndex)].shownHits);
       }
     }
-    slot.folder = entry.folder;
-    slot.name = entry.name;
-    slot.storeIndex = storeIndex;
-    slot.hasHits = !entry.hits.empty();
-    slot.shownHits = entry.hits.size();
+    if (slotIndex < 0) {
+      folder = entry.folder;
+      name = entry.name;
+    }
+    hasHits = !entry.hits.empty();
+    shownHits = entry.hits.size();
     for (size_t k = from; k < entry.hits.size(); ++k) lines.push_back(entry.hits[k].line);
     return true;
   });
-  if (!found || (slot.hasHits && lines.empty())) return;
+  if (!found || (hasHits && lines.empty())) return;
 
   if (slotIndex >= 0) {
     FileSlot& existing = slots_[static_cast<size_t>(slotIndex)];
     existing.hasHits = true;
-    existing.shownHits = slot.shownHits;
+    existing.shownHits = static_cast<uint32_t>(shownHits);
   } else {
-    if (!slot.folder.empty()) slot.icon = IconFor(slot.folder, slot.name);
+    FileSlot slot = MakeSlot(folder, name);
+    slot.storeIndex = storeIndex;
+    slot.hasHits = hasHits;
+    slot.shownHits = static_cast<uint32_t>(shownHits);
+    if (!folder.empty()) slot.icon = IconFor(folder, name);
     slotIndex = static_cast<int32_t>(slots_.size());
-    slots_.push_back(std::move(slot));
-    slotOfEntry_[storeIndex] = slotIndex;
+    slots_.push_back(slot);
+    if (slotOfEntry_.size() <= static_cast<size_t>(storeIndex)) slotOfEntry_.resize(static_cast<size_t>(storeIndex) + 1, -1);
+    slotOfEntry_[static_cast<size_t>(storeIndex)] = slotIndex;
   }
 
   const int first = static_cast<int>(rows_.size());
   const int added = lines.empty() ? 1 : static_cast<int>(lines.size());
   beginInsertRows({}, first, first + added - 1);
   if (lines.empty()) {
-    rows_.push_back({slotIndex, -1, 0});
+    rows_.push_back({slotIndex, kFileRow, 0});
   } else {
     for (size_t k = 0; k < lines.size(); ++k)
       rows_.push_back({slotIndex, static_cast<int32_t>(from + k), lines[k]});
@@ -194,12 +204,12 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
 void ResultRowModel::AppendPairListing(std::string folder, std::string name,
                                        std::span<const std::pair<int32_t, int32_t>> pairs) {
   const auto slotIndex = static_cast<int32_t>(slots_.size());
-  slots_.push_back({std::move(folder), std::move(name), -1, -1, false});
+  slots_.push_back(MakeSlot(folder, name));
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(pairs.size()));
-  rows_.push_back({slotIndex, -1, 0});
+  rows_.push_back({slotIndex, kFileRow, 0});
   for (const auto& [a, b] : pairs) {
-    rows_.push_back({slotIndex, -1, static_cast<int32_t>(notes_.size()), true});
+    rows_.push_back({slotIndex, kNoteRow, static_cast<int32_t>(notes_.size())});
     notes_.push_back(std::to_string(a) + ", " + std::to_string(b));
   }
   endInsertRows();
@@ -211,7 +221,9 @@ void ResultRowModel::Clear() {
   rows_.shrink_to_fit();
   notes_.clear();
   slots_.clear();
-  slotOfEntry_.clear();
+  slots_.shrink_to_fit();
+  std::string().swap(texts_);
+  std::vector<int32_t>().swap(slotOfEntry_);
   endResetModel();
 }
 
@@ -225,6 +237,7 @@ void ResultRowModel::Remap() {
   });
   slotOfEntry_.clear();
   store_.read([&](const std::vector<FileResult>& entries) {
+    slotOfEntry_.assign(entries.size(), -1);
     size_t cursor = 0;
     for (int32_t s : order) {
       FileSlot& slot = slots_[static_cast<size_t>(s)];
@@ -234,10 +247,10 @@ void ResultRowModel::Remap() {
         continue;
       }
       size_t c = cursor;
-      while (c < entries.size() && (entries[c].name != slot.name || entries[c].folder != slot.folder)) ++c;
+      while (c < entries.size() && (entries[c].name != NameOf(slot) || entries[c].folder != FolderOf(slot))) ++c;
       if (c < entries.size()) {
         slot.storeIndex = static_cast<int32_t>(c);
-        slotOfEntry_[slot.storeIndex] = s;
+        slotOfEntry_[c] = s;
         cursor = c + 1;
       } else {
         slot.storeIndex = -1;
@@ -251,7 +264,7 @@ std::optional<LineHitView> ResultRowModel::HitOf(const std::vector<FileResult>& 
   const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
   if (row.hit < 0 || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return std::nullopt;
   const FileResult& entry = entries[static_cast<size_t>(slot.storeIndex)];
-  if (entry.hits.empty() || entry.name != slot.name || entry.folder != slot.folder) return std::nullopt;
+  if (entry.hits.empty() || entry.name != NameOf(slot) || entry.folder != FolderOf(slot)) return std::nullopt;
   // The editor drops a hit whose line changed since the search: the later hits move down.
   for (size_t j = std::min(static_cast<size_t>(row.hit), entry.hits.size() - 1) + 1; j-- > 0;) {
     if (entry.hits[j].line == row.line) return entry.hits[j];
@@ -302,13 +315,13 @@ void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Ro
   const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
   switch (column) {
     case kFolder:
-      if (head) out += slot.folder;
+      if (head) out += FolderOf(slot);
       break;
     case kFileName:
-      if (head) out += slot.name;
+      if (head) out += NameOf(slot);
       break;
     case kLineNumber:
-      if (row.note) {
+      if (row.hit == kNoteRow) {
         out += notes_[static_cast<size_t>(row.line)];
       } else if (row.hit >= 0) {
         char digits[16];
@@ -324,7 +337,22 @@ void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Ro
   }
 }
 
-int32_t ResultRowModel::IconFor(const std::string& folder, const std::string& name) {
+ResultRowModel::FileSlot ResultRowModel::MakeSlot(std::string_view folder, std::string_view name) {
+  FileSlot slot;
+  if (!slots_.empty() && FolderOf(slots_.back()) == folder) {
+    slot.folderStart = slots_.back().folderStart;
+  } else {
+    slot.folderStart = static_cast<uint32_t>(texts_.size());
+    texts_ += folder;
+  }
+  slot.folderLength = static_cast<uint32_t>(folder.size());
+  slot.nameStart = static_cast<uint32_t>(texts_.size());
+  slot.nameLength = static_cast<uint32_t>(name.size());
+  texts_ += name;
+  return slot;
+}
+
+int32_t ResultRowModel::IconFor(std::string_view folder, std::string_view name) {
   const std::string extension = Extension(name);
   auto it = iconOfExtension_.find(extension);
   if (it != iconOfExtension_.end()) return it->second;
@@ -344,7 +372,7 @@ void ResultRowModel::Sort(int column, bool ascending) {
   if (column == kFolder || column == kFileName) {
     // One key per file, shared by its rows.
     KeyBuilder builder(slots_.size());
-    for (size_t s = 0; s < slots_.size(); ++s) builder.Add(s, column == kFolder ? slots_[s].folder : slots_[s].name);
+    for (size_t s = 0; s < slots_.size(); ++s) builder.Add(s, column == kFolder ? FolderOf(slots_[s]) : NameOf(slots_[s]));
     const std::vector<SortKey> slotKeys = builder.Finish();
     keys.resize(count);
     for (size_t i = 0; i < count; ++i) keys[i] = slotKeys[static_cast<size_t>(rows_[i].slot)];
@@ -401,13 +429,13 @@ RowTarget ResultRowModel::Target(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return {};
   const Row& r = rows_[static_cast<size_t>(row)];
   const FileSlot& slot = slots_[static_cast<size_t>(r.slot)];
-  if (r.note) {  // the line is the note's leading digits, as for any text in that column
+  if (r.hit == kNoteRow) {  // the line is the note's leading digits, as for any text in that column
     const std::string& note = notes_[static_cast<size_t>(r.line)];
     int32_t line = 0;
     std::from_chars(note.data(), note.data() + note.size(), line);
-    return {slot.folder, slot.name, std::max(line, 0)};
+    return {std::string(FolderOf(slot)), std::string(NameOf(slot)), std::max(line, 0)};
   }
-  return {slot.folder, slot.name, r.hit >= 0 ? r.line + 1 : 0};
+  return {std::string(FolderOf(slot)), std::string(NameOf(slot)), r.hit >= 0 ? r.line + 1 : 0};
 }
 
 std::string ResultRowModel::CopyText(std::span<const int32_t> rows, const CopyColumns& columns) const {
@@ -449,10 +477,10 @@ QVariant ResultRowModel::data(const QModelIndex& index, int role) const {
   }
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case kFolder: return head ? FromCodePage(slot.folder) : QString();
-    case kFileName: return head ? FromCodePage(slot.name) : QString();
+    case kFolder: return head ? FromCodePage(FolderOf(slot)) : QString();
+    case kFileName: return head ? FromCodePage(NameOf(slot)) : QString();
     case kLineNumber:
-      if (row.note) return FromCodePage(notes_[static_cast<size_t>(row.line)]);
+      if (row.hit == kNoteRow) return FromCodePage(notes_[static_cast<size_t>(row.line)]);
       return row.hit >= 0 ? QString::number(static_cast<int64_t>(row.line) + 1) : QString();
     case kLineText:
       return store_.read([&](const std::vector<FileResult>& entries) {

@@ -2,9 +2,9 @@
 //
 // A row is small: its file slot, its hit index in the store entry and its line. The line text is
 // read from the store under its lock when it is shown, sorted or copied, so a million hit lines
-// cost 16 bytes each here (about 30 with the row vector's spare room). Each file slot keeps its
-// own copy of folder and name (one per file), so file-list rows survive the end of the search,
-// when the store drops every entry without hits. The store indices of the slots shift at that
+// cost 12 bytes each here. Each file slot keeps its own copy of its name, and of its folder
+// unless the slot before it has the same (so one per folder as the walk goes), so file-list rows
+// survive the end of the search, when the store drops every entry without hits. The store indices of the slots shift at that
 // moment: the frame calls Remap() after pruneAndCount(). A row checks its entry's folder and name
 // and its hit's line before it reads a text, so a stale index shows an empty text, never another
 // file's line; so does a hit that the editor dropped because its line changed since the search.
@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -94,20 +95,25 @@ class ResultRowModel final : public QAbstractTableModel {
   static int DefaultColumnWidth(int column);
 
  private:
+  // A file's folder and name lie in texts_; the files of one folder share its folder text.
   struct FileSlot {
-    std::string folder;
-    std::string name;
+    uint32_t folderStart = 0;
+    uint32_t folderLength = 0;
+    uint32_t nameStart = 0;
+    uint32_t nameLength = 0;
     int32_t storeIndex = -1;  // -1: no longer in the store
     int32_t icon = -1;        // index in icons_, -1 none
+    uint32_t shownHits = 0;   // hits of the entry that have rows
     bool hasHits = false;
-    size_t shownHits = 0;     // hits of the entry that have rows
   };
+  // 12 bytes a row: a million of them are held while the search fills the list.
   struct Row {
     int32_t slot = 0;
-    int32_t hit = -1;   // index in the entry's hits; -1 for a file-only row
-    int32_t line = 0;   // 0-based line of the hit; for a note, its index in notes_
-    bool note = false;  // a pair of a listing: its text in notes_
+    int32_t hit = kFileRow;  // index in the entry's hits, or one of the kinds below
+    int32_t line = 0;        // 0-based line of the hit; for a note, its index in notes_
   };
+  static constexpr int32_t kFileRow = -1;  // a file-only row
+  static constexpr int32_t kNoteRow = -2;  // a pair of a listing: its text in notes_
 
   // The row shows folder, name and icon: the row above it is of another file.
   bool IsHead(size_t row) const { return row == 0 || rows_[row - 1].slot != rows_[row].slot; }
@@ -117,14 +123,23 @@ class ResultRowModel final : public QAbstractTableModel {
   std::string_view HitText(const std::vector<FileResult>& entries, const Row& row) const;
   void AppendCell(const std::vector<FileResult>& entries, const Row& row, bool head, int column,
                   std::string& out) const;
-  int32_t IconFor(const std::string& folder, const std::string& name);
+  int32_t IconFor(std::string_view folder, std::string_view name);
+  // A slot for the file, its folder text shared with the slot before it when they are equal.
+  FileSlot MakeSlot(std::string_view folder, std::string_view name);
+  std::string_view FolderOf(const FileSlot& slot) const {
+    return std::string_view(texts_).substr(slot.folderStart, slot.folderLength);
+  }
+  std::string_view NameOf(const FileSlot& slot) const {
+    return std::string_view(texts_).substr(slot.nameStart, slot.nameLength);
+  }
 
   const SearchResultStore& store_;
   std::vector<FileSlot> slots_;
+  std::string texts_;  // the slots' folders and names
   std::vector<Row> rows_;
   std::vector<std::string> notes_;
-  // The slot of each store index that has one, for continuation appends.
-  std::unordered_map<int32_t, int32_t> slotOfEntry_;
+  // The slot of each store index (-1: none), for continuation appends.
+  std::vector<int32_t> slotOfEntry_;
   std::vector<QIcon> icons_;
   std::unordered_map<std::string, int32_t> iconOfExtension_;
 };
