@@ -173,6 +173,11 @@ int main(int argc, char** argv) {
               rows, textBytes / mb, goal / mb, after <= goal ? "met" : "NOT met");
   std::printf("memory as the window left it after %d searches, before the benchmark's own trim: %.1f MB\n",
               options.runs, asLeft / mb);
+  // Where it lies: in use by the program, or free but held by the heaps (fragmentation).
+  const struct mallinfo2 heap = mallinfo2();
+  std::printf("heap after the trim: %.1f MB in use (%.1f MB of it in blocks of their own), %.1f MB free in the heaps\n",
+              static_cast<double>(heap.uordblks + heap.hblkhd) / mb, static_cast<double>(heap.hblkhd) / mb,
+              static_cast<double>(heap.fordblks) / mb);
   std::sort(times.begin(), times.end());
   std::printf("median %lld ms; longest event-loop gap of all runs %lld ms; gaps over 100 ms: %d\n",
               static_cast<long long>(times[times.size() / 2]), static_cast<long long>(worstGap), worstOver);
