@@ -280,6 +280,7 @@ void ParallelWalk::WakeReaders(bool all) {
 }
 
 void ParallelWalk::Walk() {
+  NameThisThread("qm-walk");
   UseOwnDescriptorTable();
   FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, condition_.SubDir ? this : nullptr);
   std::vector<WorkItem> batch;
@@ -378,6 +379,7 @@ void ParallelWalk::MarkRead(Slot& slot, uint64_t sequence) {
 }
 
 void ParallelWalk::Read() {
+  NameThisThread("qm-read");
   UseOwnDescriptorTable();
   FileExaminer examiner(condition_, job_.hooks, control_);
   HitLines hits;
