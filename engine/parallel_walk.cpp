@@ -174,6 +174,9 @@ class ParallelWalk final : public FolderLister {
   std::unordered_map<std::string, std::shared_ptr<PendingListing>> listings_;
   std::vector<std::shared_ptr<PendingListing>> toList_;
   std::atomic<size_t> listingsQueued_{0};
+  // The walk waits here for a folder that a reader is listing (both under listMutex_).
+  std::condition_variable listed_;
+  bool walkWaitsForListing_ = false;
   std::atomic<size_t> listedBytes_{0};
 };
 
@@ -205,13 +208,25 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
   if (found != listings_.end()) {
     const std::shared_ptr<PendingListing> task = found->second;
     listings_.erase(found);
+    // One a reader is listing is waited for: the largest folders take longest to list, so they
+    // are the ones found half done, and listing them twice would cost the walk the most.
+    while (task->state == PendingListing::State::Listing && !Quitting()) {
+      walkWaitsForListing_ = true;
+      listed_.wait_for(lock, kStopPoll);
+      walkWaitsForListing_ = false;
+    }
     if (task->state == PendingListing::State::Ready) {
       listedBytes_.fetch_sub(task->bytes);
       listing = std::move(task->listing);
       return task->listed;
     }
-    // Not listed yet: listing it here is quicker than waiting for a reader that may not even run
-    // now; the reader's listing goes unused.
+    if (task->state == PendingListing::State::Listing) {  // a stop came meanwhile
+      task->state = PendingListing::State::Abandoned;
+      listing.stopped = true;
+      return true;
+    }
+    // Not taken by a reader yet: listing it here is quicker than waiting for one that may be in
+    // the middle of a long file.
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
@@ -337,6 +352,7 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   task.bytes = bytes;
   listedBytes_.fetch_add(bytes);
   task.state = PendingListing::State::Ready;
+  if (walkWaitsForListing_) listed_.notify_one();
 }
 
 void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits) {
