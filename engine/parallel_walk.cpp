@@ -23,9 +23,11 @@ namespace qm {
 namespace {
 
 // Items walked but not yet handed over (a power of two): enough for every reader to keep busy
-// while one of them reads a file of many megabytes that the hand-over waits for. The ring grows
-// in chunks as the walk first needs them, so a small search does not pay for all of it.
-constexpr uint64_t kRing = 65536;
+// while one of them reads a file of many megabytes that the hand-over waits for (16 readers go
+// through 16 384 small files in about 10 ms), and no more: the walk thread touches every slot
+// for the first time, and each new page of them costs it a fault. The ring grows in chunks as
+// the walk first needs them, so a small search does not pay for all of it.
+constexpr uint64_t kRing = 16384;
 constexpr uint64_t kChunk = 1024;
 // Folders listed ahead of the walk, and the bytes of their names: the walk should find most
 // folders listed when it gets there, but a tree of many large folders must not fill the memory.
