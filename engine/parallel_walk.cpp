@@ -77,7 +77,7 @@ class ParallelWalk final : public FolderLister {
   bool Run(int readers);
 
   bool Take(const std::string& folder, const std::string& fsFolder, FolderListing& listing) override;
-  void Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+  bool Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
              const std::shared_ptr<const FolderChain>& chain) override;
 
  private:
@@ -176,9 +176,6 @@ class ParallelWalk final : public FolderLister {
   std::unordered_map<std::string, std::shared_ptr<PendingListing>> listings_;
   std::vector<std::shared_ptr<PendingListing>> toList_;
   std::atomic<size_t> listingsQueued_{0};
-  // The walk waits here for a folder that a reader is listing (both under listMutex_).
-  std::condition_variable listed_;
-  bool walkWaitsForListing_ = false;
   std::atomic<size_t> listedBytes_{0};
 };
 
@@ -210,25 +207,14 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
   if (found != listings_.end()) {
     const std::shared_ptr<PendingListing> task = found->second;
     listings_.erase(found);
-    // One a reader is listing is waited for: the largest folders take longest to list, so they
-    // are the ones found half done, and listing them twice would cost the walk the most.
-    while (task->state == PendingListing::State::Listing && !Quitting()) {
-      walkWaitsForListing_ = true;
-      listed_.wait_for(lock, kStopPoll);
-      walkWaitsForListing_ = false;
-    }
     if (task->state == PendingListing::State::Ready) {
       listedBytes_.fetch_sub(task->bytes);
       listing = std::move(task->listing);
       return task->listed;
     }
-    if (task->state == PendingListing::State::Listing) {  // a stop came meanwhile
-      task->state = PendingListing::State::Abandoned;
-      listing.stopped = true;
-      return true;
-    }
-    // Not taken by a reader yet: listing it here is quicker than waiting for one that may be in
-    // the middle of a long file.
+    // Not listed yet: listing it here is quicker than waiting for a reader that may not even run
+    // now (on a busy machine, waiting for one given thread is what makes everything slow); the
+    // reader's listing goes unused.
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
@@ -238,12 +224,13 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
   return listed;
 }
 
-void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+bool ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
                          const std::shared_ptr<const FolderChain>& chain) {
-  if (listedBytes_.load() >= kMaxListedBytesAhead || listingsQueued_.load() >= kMaxListingsAhead) return;
+  if (listedBytes_.load() >= kMaxListedBytesAhead || listingsQueued_.load() >= kMaxListingsAhead) return false;
   // Made before the lock is taken: the walk and every reader meet at it.
   std::vector<std::shared_ptr<PendingListing>> tasks;
   tasks.reserve(std::min(names.size(), kMaxListingsAhead));
+  bool all = false;
   for (size_t i = std::min(names.size(), kMaxListingsAhead); i-- > 0;) {
     auto task = std::make_shared<PendingListing>();
     task->folder = JoinPath(folder, names[i]);
@@ -253,9 +240,10 @@ void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder,
   }
   {
     std::lock_guard<std::mutex> guard(listMutex_);
-    if (listings_.size() >= kMaxListingsAhead) return;
+    if (listings_.size() >= kMaxListingsAhead) return false;
     // The first sub-folders (last in tasks) are the ones the walk needs first.
     const size_t count = std::min(tasks.size(), kMaxListingsAhead - listings_.size());
+    all = count == names.size();
     for (size_t i = tasks.size() - count; i < tasks.size(); ++i) {
       if (!listings_.emplace(tasks[i]->fsFolder, tasks[i]).second) continue;
       toList_.push_back(std::move(tasks[i]));
@@ -263,6 +251,7 @@ void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder,
     listingsQueued_.store(toList_.size());
   }
   WakeReaders(false);
+  return all;
 }
 
 bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
@@ -341,8 +330,8 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   listing.handle.reset();
   // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
   if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
-    Ahead(task.folder, task.fsFolder, listing.subFolders,
-          std::make_shared<const FolderChain>(FolderChain{listing.identity, task.chain}));
+    listing.subFoldersAhead = Ahead(task.folder, task.fsFolder, listing.subFolders,
+                                    std::make_shared<const FolderChain>(FolderChain{listing.identity, task.chain}));
   }
   size_t bytes = sizeof listing;
   for (const auto* names : {&listing.files, &listing.subFolders})
@@ -354,7 +343,6 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   task.bytes = bytes;
   listedBytes_.fetch_add(bytes);
   task.state = PendingListing::State::Ready;
-  if (walkWaitsForListing_) listed_.notify_one();
 }
 
 void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence, HitLines& hits) {
