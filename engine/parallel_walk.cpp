@@ -256,21 +256,21 @@ bool ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder,
 
 bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
   uint64_t sequence = published_.load();
+  uint64_t room = 0;  // free slots seen at the last look; the hand-over only ever adds to them
   for (WorkItem& item : batch) {
     // Room in the ring comes back as the hand-over goes on.
-    while (sequence - first_.load() >= kRing && !Quitting())
-      std::this_thread::sleep_for(kRarePoll);
+    while (room == 0 && !Quitting()) {
+      room = kRing - (sequence - first_.load());
+      if (room == 0) std::this_thread::sleep_for(kRarePoll);
+    }
     if (Quitting()) return false;
     std::unique_ptr<Slot[]>& chunk = chunks_[(sequence % kRing) / kChunk];
     if (chunk == nullptr) chunk.reset(new Slot[kChunk]);
-    Slot& slot = At(sequence);
-    slot.item = std::move(item);
-    slot.passed = false;
-    slot.hits.clear();
-    slot.shortfall = {};
-    slot.binary = false;
-    slot.bytes = 0;
+    // Only the item: its reader fills in the rest, so the walk touches no more of the slot than it
+    // must (each line of it it writes was last another core's).
+    At(sequence).item = std::move(item);
     ++sequence;
+    --room;
   }
   batch.clear();
   published_.store(sequence);
@@ -351,6 +351,9 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   // A folder's end or a skipped folder has nothing to read; it is marked by its reader all the
   // same, since the slot may be handed over and filled again as soon as it is marked.
   if (item.kind != WorkItem::Kind::File) return MarkRead(slot, sequence);
+  slot.bytes = 0;
+  slot.shortfall = {};
+  slot.binary = false;
   const bool passed = examiner.Passes(item);
   Gate gate(*this, slot, sequence);
   hits.clear();
@@ -371,7 +374,8 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   const size_t rest = slot.hits.memoryBytes() - gate.counted();
   slot.passed = passed;
   slot.bytes += rest;
-  pendingBytes_.fetch_add(rest);
+  // Every thread meets at this count: only files with hits touch it.
+  if (rest > 0) pendingBytes_.fetch_add(rest);
   MarkRead(slot, sequence);
 }
 
@@ -463,11 +467,13 @@ void ParallelWalk::HandOver() {
     }
     Slot& slot = At(front);
     WorkItem item = std::move(slot.item);
-    HitLines hits = std::move(slot.hits);
-    const bool passed = slot.passed;
-    const ScanShortfall shortfall = slot.shortfall;
-    const bool binary = slot.binary;
-    pendingBytes_.fetch_sub(slot.bytes);
+    // The rest of the slot was filled in only for a file.
+    const bool file = item.kind == WorkItem::Kind::File;
+    HitLines hits = file ? std::move(slot.hits) : HitLines();
+    const bool passed = file && slot.passed;
+    const ScanShortfall shortfall = file ? slot.shortfall : ScanShortfall{};
+    const bool binary = file && slot.binary;
+    if (file && slot.bytes > 0) pendingBytes_.fetch_sub(slot.bytes);
     slot.readMark.store(0, std::memory_order_relaxed);
     first_.store(++front);  // the walk may fill the slot again from here on
     // Pausing holds the hand-over here; after a stop nothing more is handed over.
