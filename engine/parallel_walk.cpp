@@ -36,9 +36,10 @@ constexpr size_t kMaxListedBytesAhead = size_t{16} << 20;
 // Hit lines read ahead of the hand-over. Past it only the file next in line is read on, so a file
 // with a million hits, or one that takes long, cannot make the others pile up without limit.
 constexpr size_t kPendingBytesCap = size_t{64} << 20;
-// Items one reader takes at a time: one, since the next to hand over must never wait behind the
-// others of a reader's run.
-constexpr uint64_t kMostAtOnce = 1;
+// Items one reader takes at a time: one near the hand-over, since the next to hand over must never
+// wait behind the others of a reader's run; a few far from it, to meet the other readers less often.
+constexpr uint64_t kMostAtOnce = 8;
+constexpr uint64_t kRunsFrom = 512;  // items between the hand-over and where runs may start
 // About 20-50 microseconds of watching for work before a thread sleeps.
 constexpr int kIdleSpins = 2000;
 // Sleeps recheck the stop request this often, so that a stop never waits for a wake-up.
@@ -410,8 +411,10 @@ void ParallelWalk::Read() {
         HoldWhileTooFarAhead(from);
         continue;
       }
-      // Several at once when there are plenty, to meet the others less often.
-      const uint64_t count = std::clamp<uint64_t>((end - from) / readers_, 1, kMostAtOnce);
+      const uint64_t count =
+          from - first_.load(std::memory_order_relaxed) < kRunsFrom
+              ? 1
+              : std::clamp<uint64_t>((end - from) / readers_, 1, kMostAtOnce);
       if (!nextToRead_.compare_exchange_weak(from, from + count)) continue;
       if (end - from > count) WakeReaders(false);
       for (uint64_t sequence = from; sequence < from + count; ++sequence) {
