@@ -200,6 +200,31 @@ TEST_F(ParallelSearch, EveryThreadCountHandsOverWhatOneThreadDoes) {
   }
 }
 
+// More items than the readers may run ahead of the hand-over: the ring of pending items goes
+// round several times, and readers far ahead take runs of files at once.
+TEST_F(ParallelSearch, ATreeOfMoreFilesThanTheRingHoldsIsHandedOverInOrder) {
+  const std::string many = root_ + "-many";
+  fs::remove_all(many);
+  for (int folder = 0; folder < 40; ++folder) {
+    fs::create_directories(many + Format("/m%02d", folder));
+    for (int file = 0; file < 1000; ++file) {
+      std::ofstream(many + Format("/m%02d/f%04d.txt", folder, file), std::ios::binary)
+          << (file % 7 == 0 ? "alpha " : "beta ") << folder << ' ' << file << '\n';
+    }
+  }
+  SearchCondition condition;
+  ASSERT_TRUE(condition.SetSearchText("alpha"));
+  condition.SetFolders(many);
+  const Transcript one = Run(condition, 1);
+  EXPECT_EQ(one.store.size(), 40u * 143u);
+  for (int threads : {3, 16}) {
+    const Transcript parallel = Run(condition, threads);
+    EXPECT_EQ(parallel.events, one.events) << threads << " threads";
+    EXPECT_EQ(parallel.store, one.store) << threads << " threads";
+  }
+  fs::remove_all(many);
+}
+
 TEST_F(ParallelSearch, FilesBeyondThePathLimitAreReadOnEveryThread) {
   SearchCondition condition;
   ASSERT_TRUE(condition.SetSearchText("alpha"));
