@@ -201,9 +201,18 @@ bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFold
   if (lister_ != nullptr && !listing.subFolders.empty()) lister_->Ahead(folder, fsFolder, listing.subFolders, chain);
 
   auto walked = std::make_shared<const WalkedFolder>(WalkedFolder{folder, fsFolder});
-  for (std::string& name : listing.files) {
-    if (!control_.Checkpoint()) return true;
-    if (!yield(WorkItem{WorkItem::Kind::File, walked, listing.handle, std::move(name), nullptr})) return false;
+  {
+    // One item serves file after file while the receiver leaves its folder and handle in it:
+    // no count of the shared parts goes up and down for each file.
+    WorkItem item{WorkItem::Kind::File, walked, listing.handle, {}, nullptr};
+    for (std::string& name : listing.files) {
+      if (!control_.Checkpoint()) return true;
+      if (item.folder != walked) item.folder = walked;
+      if (item.handle != listing.handle) item.handle = listing.handle;
+      item.kind = WorkItem::Kind::File;
+      item.name = std::move(name);
+      if (!yield(std::move(item))) return false;
+    }
   }
   listing.handle.reset();  // the items hold it as long as they need it
   for (const std::string& name : listing.subFolders) {
