@@ -198,7 +198,8 @@ bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFold
   } restore{chain_, chain_};
   chain_ = chain;
   if (listing.stopped || !control_.Checkpoint()) return true;
-  if (lister_ != nullptr && !listing.subFolders.empty()) lister_->Ahead(folder, fsFolder, listing.subFolders, chain);
+  if (lister_ != nullptr && !listing.subFolders.empty() && !listing.subFoldersAhead)
+    lister_->Ahead(folder, fsFolder, listing.subFolders, chain);
 
   auto walked = std::make_shared<const WalkedFolder>(WalkedFolder{folder, fsFolder});
   {

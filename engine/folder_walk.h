@@ -62,6 +62,7 @@ struct FolderListing {
   std::vector<std::string> subFolders;  // sorted; only when sub-folders are searched
   std::vector<std::string> files;       // sorted; those that pass the masks
   bool stopped = false;                 // a stop came during the listing: the lists are partial
+  bool subFoldersAhead = false;         // its sub-folders were handed to the lister's Ahead already
   int error = 0;                        // errno when the folder could not be opened or listed
 };
 
@@ -82,8 +83,9 @@ class FolderLister {
   virtual ~FolderLister() = default;
   // The listing of the folder the walk enters; false when it cannot be listed.
   virtual bool Take(const std::string& folder, const std::string& fsFolder, FolderListing& listing) = 0;
-  // The sub-folders the walk will enter, in order, below the folder at the end of chain.
-  virtual void Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+  // The sub-folders the walk will enter, in order, below the folder at the end of chain; false
+  // when not all of them could be taken.
+  virtual bool Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
                      const std::shared_ptr<const FolderChain>& chain) = 0;
 };
 

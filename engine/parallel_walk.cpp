@@ -23,9 +23,11 @@ namespace qm {
 namespace {
 
 // Items walked but not yet handed over (a power of two): enough for every reader to keep busy
-// while one of them reads a file of many megabytes that the hand-over waits for. The ring grows
-// in chunks as the walk first needs them, so a small search does not pay for all of it.
-constexpr uint64_t kRing = 65536;
+// while one of them reads a file of many megabytes that the hand-over waits for (16 readers go
+// through 16 384 small files in about 10 ms), and no more: the walk thread touches every slot
+// for the first time, and each new page of them costs it a fault. The ring grows in chunks as
+// the walk first needs them, so a small search does not pay for all of it.
+constexpr uint64_t kRing = 16384;
 constexpr uint64_t kChunk = 1024;
 // Folders listed ahead of the walk, and the bytes of their names: the walk should find most
 // folders listed when it gets there, but a tree of many large folders must not fill the memory.
@@ -75,7 +77,7 @@ class ParallelWalk final : public FolderLister {
   bool Run(int readers);
 
   bool Take(const std::string& folder, const std::string& fsFolder, FolderListing& listing) override;
-  void Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+  bool Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
              const std::shared_ptr<const FolderChain>& chain) override;
 
  private:
@@ -211,7 +213,8 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
       return task->listed;
     }
     // Not listed yet: listing it here is quicker than waiting for a reader that may not even run
-    // now; the reader's listing goes unused.
+    // now (on a busy machine, waiting for one given thread is what makes everything slow); the
+    // reader's listing goes unused.
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
@@ -221,12 +224,13 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
   return listed;
 }
 
-void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
+bool ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder, const std::vector<std::string>& names,
                          const std::shared_ptr<const FolderChain>& chain) {
-  if (listedBytes_.load() >= kMaxListedBytesAhead || listingsQueued_.load() >= kMaxListingsAhead) return;
+  if (listedBytes_.load() >= kMaxListedBytesAhead || listingsQueued_.load() >= kMaxListingsAhead) return false;
   // Made before the lock is taken: the walk and every reader meet at it.
   std::vector<std::shared_ptr<PendingListing>> tasks;
   tasks.reserve(std::min(names.size(), kMaxListingsAhead));
+  bool all = false;
   for (size_t i = std::min(names.size(), kMaxListingsAhead); i-- > 0;) {
     auto task = std::make_shared<PendingListing>();
     task->folder = JoinPath(folder, names[i]);
@@ -236,9 +240,10 @@ void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder,
   }
   {
     std::lock_guard<std::mutex> guard(listMutex_);
-    if (listings_.size() >= kMaxListingsAhead) return;
+    if (listings_.size() >= kMaxListingsAhead) return false;
     // The first sub-folders (last in tasks) are the ones the walk needs first.
     const size_t count = std::min(tasks.size(), kMaxListingsAhead - listings_.size());
+    all = count == names.size();
     for (size_t i = tasks.size() - count; i < tasks.size(); ++i) {
       if (!listings_.emplace(tasks[i]->fsFolder, tasks[i]).second) continue;
       toList_.push_back(std::move(tasks[i]));
@@ -246,25 +251,26 @@ void ParallelWalk::Ahead(const std::string& folder, const std::string& fsFolder,
     listingsQueued_.store(toList_.size());
   }
   WakeReaders(false);
+  return all;
 }
 
 bool ParallelWalk::Publish(std::vector<WorkItem>& batch) {
   uint64_t sequence = published_.load();
+  uint64_t room = 0;  // free slots seen at the last look; the hand-over only ever adds to them
   for (WorkItem& item : batch) {
     // Room in the ring comes back as the hand-over goes on.
-    while (sequence - first_.load() >= kRing && !Quitting())
-      std::this_thread::sleep_for(kRarePoll);
+    while (room == 0 && !Quitting()) {
+      room = kRing - (sequence - first_.load());
+      if (room == 0) std::this_thread::sleep_for(kRarePoll);
+    }
     if (Quitting()) return false;
     std::unique_ptr<Slot[]>& chunk = chunks_[(sequence % kRing) / kChunk];
     if (chunk == nullptr) chunk.reset(new Slot[kChunk]);
-    Slot& slot = At(sequence);
-    slot.item = std::move(item);
-    slot.passed = false;
-    slot.hits.clear();
-    slot.shortfall = {};
-    slot.binary = false;
-    slot.bytes = 0;
+    // Only the item: its reader fills in the rest, so the walk touches no more of the slot than it
+    // must (each line of it it writes was last another core's).
+    At(sequence).item = std::move(item);
     ++sequence;
+    --room;
   }
   batch.clear();
   published_.store(sequence);
@@ -280,6 +286,7 @@ void ParallelWalk::WakeReaders(bool all) {
 }
 
 void ParallelWalk::Walk() {
+  NameThisThread("qm-walk");
   UseOwnDescriptorTable();
   FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, condition_.SubDir ? this : nullptr);
   std::vector<WorkItem> batch;
@@ -323,8 +330,8 @@ void ParallelWalk::ListAhead(PendingListing& task) {
   listing.handle.reset();
   // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
   if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
-    Ahead(task.folder, task.fsFolder, listing.subFolders,
-          std::make_shared<const FolderChain>(FolderChain{listing.identity, task.chain}));
+    listing.subFoldersAhead = Ahead(task.folder, task.fsFolder, listing.subFolders,
+                                    std::make_shared<const FolderChain>(FolderChain{listing.identity, task.chain}));
   }
   size_t bytes = sizeof listing;
   for (const auto* names : {&listing.files, &listing.subFolders})
@@ -344,6 +351,9 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   // A folder's end or a skipped folder has nothing to read; it is marked by its reader all the
   // same, since the slot may be handed over and filled again as soon as it is marked.
   if (item.kind != WorkItem::Kind::File) return MarkRead(slot, sequence);
+  slot.bytes = 0;
+  slot.shortfall = {};
+  slot.binary = false;
   const bool passed = examiner.Passes(item);
   Gate gate(*this, slot, sequence);
   hits.clear();
@@ -364,7 +374,8 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   const size_t rest = slot.hits.memoryBytes() - gate.counted();
   slot.passed = passed;
   slot.bytes += rest;
-  pendingBytes_.fetch_add(rest);
+  // Every thread meets at this count: only files with hits touch it.
+  if (rest > 0) pendingBytes_.fetch_add(rest);
   MarkRead(slot, sequence);
 }
 
@@ -378,6 +389,7 @@ void ParallelWalk::MarkRead(Slot& slot, uint64_t sequence) {
 }
 
 void ParallelWalk::Read() {
+  NameThisThread("qm-read");
   UseOwnDescriptorTable();
   FileExaminer examiner(condition_, job_.hooks, control_);
   HitLines hits;
@@ -455,11 +467,13 @@ void ParallelWalk::HandOver() {
     }
     Slot& slot = At(front);
     WorkItem item = std::move(slot.item);
-    HitLines hits = std::move(slot.hits);
-    const bool passed = slot.passed;
-    const ScanShortfall shortfall = slot.shortfall;
-    const bool binary = slot.binary;
-    pendingBytes_.fetch_sub(slot.bytes);
+    // The rest of the slot was filled in only for a file.
+    const bool file = item.kind == WorkItem::Kind::File;
+    HitLines hits = file ? std::move(slot.hits) : HitLines();
+    const bool passed = file && slot.passed;
+    const ScanShortfall shortfall = file ? slot.shortfall : ScanShortfall{};
+    const bool binary = file && slot.binary;
+    if (file && slot.bytes > 0) pendingBytes_.fetch_sub(slot.bytes);
     slot.readMark.store(0, std::memory_order_relaxed);
     first_.store(++front);  // the walk may fill the slot again from here on
     // Pausing holds the hand-over here; after a stop nothing more is handed over.

@@ -1,37 +1,26 @@
 #include "find_cli/cli_texts.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "find_cli/english_table.h"
 #include "platform/ui_text.h"
 
-#ifdef QM_CLI_TRANSLATIONS
-#include <QString>
-#include <QTranslator>
-#endif
-
 namespace qm {
-
-#ifdef QM_CLI_TRANSLATIONS
 namespace {
 
-QTranslator& English() {
-  static QTranslator translator;
-  return translator;
+std::string TranslateToEnglish(const char* text) {
+  const TextPair* end = kEnglishTexts + kEnglishTextCount;
+  const TextPair* found = std::lower_bound(
+      kEnglishTexts, end, text, [](const TextPair& pair, const char* key) { return std::strcmp(pair.source, key) < 0; });
+  if (found == end || std::strcmp(found->source, text) != 0) return {};
+  return found->translation;
 }
-
-std::string TranslateToEnglish(const char* text) { return English().translate("QmText", text).toStdString(); }
 
 }  // namespace
 
-bool InstallCommandLineLanguage(UiLanguage language) {
-  if (language != UiLanguage::English) {
-    SetTextTranslator(nullptr);
-    return true;
-  }
-  if (!English().load(QStringLiteral(":/i18n/quillmarsh_en.qm"))) return false;
-  SetTextTranslator(&TranslateToEnglish);
-  return true;
+void InstallCommandLineLanguage(UiLanguage language) {
+  SetTextTranslator(language == UiLanguage::English ? &TranslateToEnglish : nullptr);
 }
-#else
-bool InstallCommandLineLanguage(UiLanguage language) { return language == UiLanguage::Japanese; }
-#endif
 
 }  // namespace qm

@@ -80,10 +80,7 @@ int main(int argc, char** argv) {
     return kExitFound;
   }
   if (options.codePage) SetSystemCodePage(*options.codePage);
-  if (!InstallCommandLineLanguage(ChooseUiLanguage(options.language, UiLanguageOfProcess())) &&
-      !options.language.empty()) {
-    return Fail("--language " + options.language + ": this build has no translation into it");
-  }
+  InstallCommandLineLanguage(ChooseUiLanguage(options.language, UiLanguageOfProcess()));
   if (!options.iniFile.empty()) {
     // The saved search first, then the command line over it.
     FindOptions saved;

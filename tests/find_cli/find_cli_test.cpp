@@ -317,9 +317,6 @@ TEST_F(FindCli, EncodingsBinaryFilesAndGitIgnore) {
 }
 
 TEST_F(FindCli, TheLanguageFollowsTheLocaleOrTheOption) {
-#ifndef QM_CLI_TRANSLATIONS
-  GTEST_SKIP() << "built without Qt: no translations";
-#endif
   struct Case {
     const char* environment;
     const char* arguments;

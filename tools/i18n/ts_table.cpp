@@ -1,0 +1,147 @@
+// Build-time tool: turns the messages of a Qt translation source (.ts) into a C++ table
+// of {source, translation} pairs sorted by source, so that a program can speak the translation
+// without loading Qt.
+//
+//   ts_table INPUT.ts OUTPUT.cpp
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The entities a .ts file uses, and numeric character references.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    const size_t end = text.find(';', i);
+    if (end == std::string::npos) {
+      out += text[i];
+      continue;
+    }
+    const std::string name = text.substr(i + 1, end - i - 1);
+    unsigned long code = 0;
+    if (name == "amp") code = '&';
+    else if (name == "lt") code = '<';
+    else if (name == "gt") code = '>';
+    else if (name == "quot") code = '"';
+    else if (name == "apos") code = '\'';
+    else if (name.size() > 2 && name[0] == '#' && name[1] == 'x') code = std::stoul(name.substr(2), nullptr, 16);
+    else if (name.size() > 1 && name[0] == '#') code = std::stoul(name.substr(1), nullptr, 10);
+    else {
+      out += text[i];
+      continue;
+    }
+    // UTF-8 of the code point.
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    i = end;
+  }
+  return out;
+}
+
+// The text of the first <tag ...>text</tag> in element; false when there is none. attributes
+// receives what stands between the tag's name and its ">".
+bool Element(const std::string& element, const std::string& tag, std::string& text, std::string& attributes) {
+  const size_t open = element.find("<" + tag);
+  if (open == std::string::npos) return false;
+  const size_t close = element.find('>', open);
+  if (close == std::string::npos) return false;
+  attributes = element.substr(open + 1 + tag.size(), close - open - 1 - tag.size());
+  if (!attributes.empty() && attributes.back() == '/') {  // <translation/>: empty
+    text.clear();
+    return true;
+  }
+  const size_t end = element.find("</" + tag + ">", close);
+  if (end == std::string::npos) return false;
+  text = Unescape(element.substr(close + 1, end - close - 1));
+  return true;
+}
+
+// A C++ string literal of the bytes, every byte outside plain ASCII written as an octal escape.
+std::string Literal(const std::string& bytes) {
+  std::string out = "\"";
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || c == '?') {
+      out += '\\';
+      out += c;
+    } else if (u >= 0x20 && u < 0x7F) {
+      out += c;
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", u);
+      out += escape;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: ts_table INPUT.ts OUTPUT.cpp\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << "ts_table: cannot read " << argv[1] << "\n";
+    return 1;
+  }
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string ts = whole.str();
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t at = ts.find("<message"); at != std::string::npos; at = ts.find("<message", at)) {
+    const size_t end = ts.find("</message>", at);
+    if (end == std::string::npos) break;
+    const std::string message = ts.substr(at, end - at);
+    at = end;
+    std::string source, translation, attributes;
+    if (!Element(message, "source", source, attributes)) continue;
+    if (!Element(message, "translation", translation, attributes)) continue;
+    // As lrelease does: messages no longer in the sources are left out, and so are empty ones.
+    if (attributes.find("vanished") != std::string::npos || attributes.find("obsolete") != std::string::npos ||
+        translation.empty())
+      continue;
+    pairs.emplace_back(std::move(source), std::move(translation));
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              pairs.end());
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out << "// Generated by tools/i18n/ts_table from " << argv[1] << "; do not edit.\n"
+      << "#include \"find_cli/english_table.h\"\n\nnamespace qm {\n\n"
+      << "const TextPair kEnglishTexts[] = {\n";
+  for (const auto& [source, translation] : pairs) out << "    {" << Literal(source) << ", " << Literal(translation) << "},\n";
+  out << "};\nconst size_t kEnglishTextCount = " << pairs.size() << ";\n\n}  // namespace qm\n";
+  out.close();
+  if (!out) {
+    std::cerr << "ts_table: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
