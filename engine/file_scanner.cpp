@@ -361,8 +361,12 @@ std::optional<FileScanner::ReadResult> FileScanner::ReadHead(int fd, size_t& fir
 
 ssize_t FileScanner::ReadInto(int fd, std::string& buffer, size_t at) {
   if (!converter_) {
+    // The head's reading met the end of most files already: no read to be told it again.
+    if (rawDone_) return 0;
     Grow(buffer, at + kBlockSize);
-    return ReadRaw(fd, buffer.data() + at, kBlockSize);
+    const ssize_t got = ReadRaw(fd, buffer.data() + at, kBlockSize);
+    rawDone_ = got == 0;
+    return got;
   }
   buffer.resize(at);
   while (!rawDone_ && buffer.size() == at) {

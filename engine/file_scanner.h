@@ -113,7 +113,7 @@ class FileScanner {
   size_t lineLimit_ = kDefaultLineLimit;
   std::string raw_;  // the file's bytes before conversion, when it is converted
   std::optional<StreamConverter> converter_;  // during ScanFile, for a file that is converted
-  bool rawDone_ = false;                      // the converted file's bytes are all read
+  bool rawDone_ = false;                      // the file's bytes are all read (its end was met)
   SearchControl* control_ = nullptr;  // during ScanFile
   ControlInterrupt interrupt_;
   ScanShortfall shortfall_;

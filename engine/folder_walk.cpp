@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/file_filter.h"
 #include "engine/text_util.h"
+#include "platform/codepage.h"
 
 namespace qm {
 
@@ -20,6 +23,57 @@ bool FolderChain::Holds(const FileIdentity& other) const {
   for (const FolderChain* link = this; link != nullptr; link = link->parent.get())
     if (link->identity == other) return true;
   return false;
+}
+
+void SortFolderNames(std::vector<std::string>& names) {
+  // Sorting is much of what listing a folder costs. Names of ASCII bytes alone (nearly all)
+  // order by their bytes with the letters folded, exactly as CompareNoCase orders them: those
+  // are compared as folded copies, eight bytes at a time first. Others take CompareNoCase.
+  const size_t count = names.size();
+  if (count < 2) return;
+  size_t total = 0;
+  for (const std::string& name : names) total += name.size();
+  if (total > UINT32_MAX || count > UINT32_MAX) return SortNames(names);
+  std::string folded(total, '\0');
+  struct Key {
+    uint64_t head;  // the first eight folded bytes, the first the highest; zeros past the end
+    uint32_t offset;
+    uint32_t size;
+    uint32_t index;
+  };
+  std::vector<Key> keys(count);
+  unsigned char seen = 0;  // every byte or'ed: its high bit tells a byte >= 0x80
+  uint32_t offset = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& name = names[i];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    auto* into = reinterpret_cast<unsigned char*>(folded.data()) + offset;
+    for (size_t j = 0; j < name.size(); ++j) {
+      seen |= bytes[j];
+      into[j] = FoldCaseByte(bytes[j]);
+    }
+    uint64_t head = 0;
+    for (size_t j = 0; j < std::min<size_t>(name.size(), 8); ++j) head |= static_cast<uint64_t>(into[j]) << (56 - 8 * j);
+    keys[i] = Key{head, offset, static_cast<uint32_t>(name.size()), static_cast<uint32_t>(i)};
+    offset += static_cast<uint32_t>(name.size());
+  }
+  if (seen >= 0x80) return SortNames(names);
+  const char* base = folded.data();
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    // Equal heads: equal first eight bytes, or equal whole names shorter than that (no name
+    // holds a NUL).
+    if (a.size > 8 && b.size > 8) {
+      const int c = std::memcmp(base + a.offset + 8, base + b.offset + 8, std::min(a.size, b.size) - 8);
+      if (c != 0) return c < 0;
+    }
+    // Names equal but for case stay equal, so that the sort places them as SortNames does.
+    return a.size < b.size;
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(count);
+  for (const Key& key : keys) sorted.push_back(std::move(names[key.index]));
+  names.swap(sorted);
 }
 
 bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control,
@@ -63,8 +117,8 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
     return false;
   }
   if (listing.stopped) return true;  // what a stopped listing has is never used
-  if (folders != nullptr) SortNames(*folders);
-  SortNames(listing.files);
+  if (folders != nullptr) SortFolderNames(*folders);
+  SortFolderNames(listing.files);
   return true;
 }
 
@@ -148,9 +202,18 @@ bool FolderWalk::WalkFolder(const std::string& folder, const std::string& fsFold
     lister_->Ahead(folder, fsFolder, listing.subFolders, chain);
 
   auto walked = std::make_shared<const WalkedFolder>(WalkedFolder{folder, fsFolder});
-  for (std::string& name : listing.files) {
-    if (!control_.Checkpoint()) return true;
-    if (!yield(WorkItem{WorkItem::Kind::File, walked, listing.handle, std::move(name), nullptr})) return false;
+  {
+    // One item serves file after file while the receiver leaves its folder and handle in it:
+    // no count of the shared parts goes up and down for each file.
+    WorkItem item{WorkItem::Kind::File, walked, listing.handle, {}, nullptr};
+    for (std::string& name : listing.files) {
+      if (!control_.Checkpoint()) return true;
+      if (item.folder != walked) item.folder = walked;
+      if (item.handle != listing.handle) item.handle = listing.handle;
+      item.kind = WorkItem::Kind::File;
+      item.name = std::move(name);
+      if (!yield(std::move(item))) return false;
+    }
   }
   listing.handle.reset();  // the items hold it as long as they need it
   for (const std::string& name : listing.subFolders) {

@@ -66,6 +66,9 @@ struct FolderListing {
   int error = 0;                        // errno when the folder could not be opened or listed
 };
 
+// Sorts the names of a listing into the very order SortNames gives, faster.
+void SortFolderNames(std::vector<std::string>& names);
+
 // Opens and lists one folder; false when it cannot be opened or listed. leaveOut: a file that is
 // not listed (null: none). gitIgnore (null unless the condition's GitIgnore is on) leaves out
 // what git ignores there.

@@ -1,6 +1,7 @@
 // What git would leave out of the trees a search walks: the ignore files at every level,
 // .git/info/exclude, the global excludes file, and the .git folder itself. libgit2 reads the
-// rules; a folder in no repository leaves nothing out.
+// rules; a folder in no repository leaves nothing out. libgit2 is loaded when first needed;
+// where it cannot be, no folder has rules (check Available first to tell the user).
 #pragma once
 
 #include <map>
@@ -17,6 +18,8 @@ class GitIgnoreRules {
  public:
   GitIgnoreRules();
   ~GitIgnoreRules();
+  // Whether git's rules can be read: false when libgit2 cannot be loaded (why tells the reason).
+  static bool Available(std::string* why = nullptr);
   GitIgnoreRules(const GitIgnoreRules&) = delete;
   GitIgnoreRules& operator=(const GitIgnoreRules&) = delete;
 

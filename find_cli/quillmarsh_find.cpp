@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "engine/file_filter.h"
+#include "engine/git_ignore.h"
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "engine/search_thread.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
 
   if (const BuildResult built = BuildSearchPattern(condition); !built) return Fail(built.message);
   if (!BuildNamePatterns(condition)) return Fail(UiText(kInvalidMaskMessage));
+  if (std::string why; condition.GitIgnore && !GitIgnoreRules::Available(&why))
+    return Fail("git's ignore rules cannot be read: " + why);
 
   // Ctrl+C and termination are taken by sigtimedwait below, on this thread, never by the worker.
   sigset_t signals;
