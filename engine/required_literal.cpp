@@ -259,6 +259,25 @@ size_t LiteralFinder::FindSse2(const char* base, size_t pos, size_t last) const 
   return std::string_view::npos;
 }
 
+namespace {
+
+// Where the first chosen byte stands at its offset and the second at its own, in 32 positions.
+__attribute__((target("avx2"), always_inline)) inline __m256i PairHitsAvx2(const char* at, size_t first,
+                                                                          size_t second, __m256i va, __m256i vA,
+                                                                          __m256i vb, __m256i vB, bool caseless) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + first));
+  const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + second));
+  __m256i hitA = _mm256_cmpeq_epi8(x, va);
+  __m256i hitB = _mm256_cmpeq_epi8(y, vb);
+  if (caseless) {
+    hitA = _mm256_or_si256(hitA, _mm256_cmpeq_epi8(x, vA));
+    hitB = _mm256_or_si256(hitB, _mm256_cmpeq_epi8(y, vB));
+  }
+  return _mm256_and_si256(hitA, hitB);
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) size_t LiteralFinder::FindAvx2(const char* base, size_t pos, size_t last) const {
   const auto a = static_cast<unsigned char>(folded_[first_]);
   const auto b = static_cast<unsigned char>(folded_[second_]);
@@ -267,16 +286,23 @@ __attribute__((target("avx2"))) size_t LiteralFinder::FindAvx2(const char* base,
   const __m256i va = _mm256_set1_epi8(static_cast<char>(a)), vA = _mm256_set1_epi8(aUpper);
   const __m256i vb = _mm256_set1_epi8(static_cast<char>(b)), vB = _mm256_set1_epi8(bUpper);
   const bool caseless = aUpper != static_cast<char>(a) || bUpper != static_cast<char>(b);
-  for (; pos + 32 <= last + 1; pos += 32) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos + first_));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos + second_));
-    __m256i hitA = _mm256_cmpeq_epi8(x, va);
-    __m256i hitB = _mm256_cmpeq_epi8(y, vb);
-    if (caseless) {
-      hitA = _mm256_or_si256(hitA, _mm256_cmpeq_epi8(x, vA));
-      hitB = _mm256_or_si256(hitB, _mm256_cmpeq_epi8(y, vB));
+  // 64 bytes a step while there is room: most steps find neither byte pair and go on after one test.
+  for (; pos + 64 <= last + 1; pos += 64) {
+    const __m256i low = PairHitsAvx2(base + pos, first_, second_, va, vA, vb, vB, caseless);
+    const __m256i high = PairHitsAvx2(base + pos + 32, first_, second_, va, vA, vb, vB, caseless);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+                    static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    while (mask != 0) {
+      const auto bit = static_cast<size_t>(__builtin_ctzll(mask));
+      if (MatchesAt(base + pos + bit)) return pos + bit;
+      mask &= mask - 1;
     }
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+  }
+  for (; pos + 32 <= last + 1; pos += 32) {
+    unsigned mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(PairHitsAvx2(base + pos, first_, second_, va, vA, vb, vB, caseless)));
     while (mask != 0) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
       if (MatchesAt(base + pos + bit)) return pos + bit;

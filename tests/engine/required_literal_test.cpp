@@ -39,23 +39,30 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
 
 TEST(LiteralFinder, FindsWhatASimpleSearchFinds) {
   std::mt19937 random(11);
-  std::string text;
-  for (int i = 0; i < 20000; ++i) text += "abAB_\n"[random() % 6];
-  for (const char* literal : {"ab_", "AbA", "b", "_\nA", "aaaa"}) {
-    for (const bool ignoreCase : {false, true}) {
-      LiteralFinder finder(literal, ignoreCase);
-      std::string needle = literal, haystack = text;
-      if (ignoreCase) {
-        std::transform(needle.begin(), needle.end(), needle.begin(), ::tolower);
-        std::transform(haystack.begin(), haystack.end(), haystack.begin(), ::tolower);
+  std::string dense;
+  for (int i = 0; i < 20000; ++i) dense += "abAB_\n"[random() % 6];
+  // Long stretches without a candidate, and the literals where the finder's steps meet.
+  std::string sparse(20000, 'x');
+  for (const size_t at : {0, 31, 32, 62, 63, 64, 95, 127, 128, 1000, 4095, 19990})
+    sparse.replace(at, 4, at % 2 == 0 ? "ab_A" : "AbAa");
+  for (const std::string& text : {dense, sparse}) {
+    for (const char* literal : {"ab_", "AbA", "b", "_\nA", "aaaa"}) {
+      for (const bool ignoreCase : {false, true}) {
+        LiteralFinder finder(literal, ignoreCase);
+        std::string needle = literal, haystack = text;
+        if (ignoreCase) {
+          std::transform(needle.begin(), needle.end(), needle.begin(), ::tolower);
+          std::transform(haystack.begin(), haystack.end(), haystack.begin(), ::tolower);
+        }
+        for (size_t from : {size_t{0}, size_t{7}, size_t{19990}, text.size()}) {
+          EXPECT_EQ(finder.Find(text, from), haystack.find(needle, from))
+              << literal << " " << ignoreCase << " " << from;
+        }
+        size_t count = 0, expected = 0;
+        for (size_t at = finder.Find(text, 0); at != std::string::npos; at = finder.Find(text, at + 1)) ++count;
+        for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++expected;
+        EXPECT_EQ(count, expected) << literal;
       }
-      for (size_t from : {size_t{0}, size_t{7}, size_t{19990}, text.size()}) {
-        EXPECT_EQ(finder.Find(text, from), haystack.find(needle, from)) << literal << " " << ignoreCase << " " << from;
-      }
-      size_t count = 0, expected = 0;
-      for (size_t at = finder.Find(text, 0); at != std::string::npos; at = finder.Find(text, at + 1)) ++count;
-      for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++expected;
-      EXPECT_EQ(count, expected) << literal;
     }
   }
 }
