@@ -4,8 +4,9 @@
 // read from the store under its lock when it is shown, sorted or copied, so a million hit lines
 // cost 12 bytes each here. Each file slot keeps its own copy of its name, and of its folder
 // unless the slot before it has the same (so one per folder as the walk goes), so file-list rows
-// survive the end of the search, when the store drops every entry without hits. The store indices of the slots shift at that
-// moment: the frame calls Remap() after pruneAndCount(). A row checks its entry's folder and name
+// survive the end of the search, when the store drops every entry without hits. The store
+// indices of the slots shift at that moment: the frame calls Remap() after pruneAndCount(). A
+// row checks its entry's folder and name
 // and its hit's line before it reads a text, so a stale index shows an empty text, never another
 // file's line; so does a hit that the editor dropped because its line changed since the search.
 #pragma once
