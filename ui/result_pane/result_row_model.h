@@ -6,9 +6,9 @@
 // unless the slot before it has the same (so one per folder as the walk goes), so file-list rows
 // survive the end of the search, when the store drops every entry without hits. The store
 // indices of the slots shift at that moment: the frame calls Remap() after pruneAndCount(). A
-// row checks its entry's folder and name
-// and its hit's line before it reads a text, so a stale index shows an empty text, never another
-// file's line; so does a hit that the editor dropped because its line changed since the search.
+// row checks its entry's folder and name and its hit's line before it reads a text, so a stale
+// index shows an empty text, never another file's line; so does a hit that the editor dropped
+// because its line changed since the search.
 #pragma once
 
 #include <QAbstractTableModel>
