@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/search_job.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "settings/ui_language.h"
 
 namespace qm {

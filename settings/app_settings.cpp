@@ -11,7 +11,7 @@
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
 #include "engine/search_job.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "settings/profile_formats.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "settings/app_settings.h"
 

@@ -16,7 +16,7 @@
 #include "app/docview/quillmarsh_doc.h"
 #include "app/docview/quillmarsh_view.h"
 #include "platform/file_system.h"
-#include "replace/buffer_replace.h"
+#include "app/documents/buffer_replace.h"
 #include "settings/app_settings.h"
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"

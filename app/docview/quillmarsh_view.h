@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/widget/text_edit_view.h"
+#include "ui/editor/text_edit_view.h"
 #include "engine/result_store.h"
 #include "ui/commands/copy_data_target.h"
 

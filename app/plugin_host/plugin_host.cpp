@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 
 namespace qm {
 

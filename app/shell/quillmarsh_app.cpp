@@ -18,7 +18,7 @@
 #include <clocale>
 
 #include "app/plugin_host/plugin_commands.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "app/docview/doc_manager.h"
 #include "app/docview/quillmarsh_view.h"
 #include "platform/codepage.h"

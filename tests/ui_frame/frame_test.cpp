@@ -38,7 +38,7 @@
 #include <thread>
 
 #include "app/shell/quillmarsh_app.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/profile.h"
 #include "settings/font_record.h"
 #include "tests/ui_frame/frame_fixture.h"

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "engine/search_summary.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "ui/common/qt_text.h"
