@@ -1,0 +1,47 @@
+#include "app/shell/instance_message.h"
+
+namespace qm {
+namespace {
+
+constexpr std::string_view kHeader = "QMFIND1\n";
+
+}  // namespace
+
+std::string EncodeFindInRequest(const std::vector<std::string>& folders) {
+  std::string bytes(kHeader);
+  for (const std::string& folder : folders) {
+    bytes += folder;
+    bytes += '\0';
+  }
+  bytes += '\0';
+  return bytes;
+}
+
+RequestState DecodeFindInRequest(std::string_view bytes, std::vector<std::string>& folders) {
+  folders.clear();
+  if (bytes.size() > kMaxFindInRequestBytes) return RequestState::Invalid;
+  if (bytes.size() < kHeader.size())
+    return kHeader.substr(0, bytes.size()) == bytes ? RequestState::Incomplete : RequestState::Invalid;
+  if (bytes.substr(0, kHeader.size()) != kHeader) return RequestState::Invalid;
+  size_t at = kHeader.size();
+  while (at < bytes.size()) {
+    const size_t end = bytes.find('\0', at);
+    if (end == std::string_view::npos) {
+      // A folder under way must be a path from the start.
+      if (bytes[at] != '/') return RequestState::Invalid;
+      break;
+    }
+    if (end == at) {
+      // The end mark: the request is whole, with at least one folder and nothing after it.
+      if (end + 1 != bytes.size() || folders.empty()) return RequestState::Invalid;
+      return RequestState::Complete;
+    }
+    if (bytes[at] != '/') return RequestState::Invalid;
+    folders.emplace_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  folders.clear();
+  return RequestState::Incomplete;
+}
+
+}  // namespace qm
