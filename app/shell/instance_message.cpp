@@ -32,8 +32,8 @@ RequestState DecodeFindInRequest(std::string_view bytes, std::vector<std::string
       break;
     }
     if (end == at) {
-      // The end mark: the request is whole, with at least one folder and nothing after it.
-      if (end + 1 != bytes.size() || folders.empty()) return RequestState::Invalid;
+      // The end mark: the request is whole, with nothing after it.
+      if (end + 1 != bytes.size()) return RequestState::Invalid;
       return RequestState::Complete;
     }
     if (bytes[at] != '/') return RequestState::Invalid;

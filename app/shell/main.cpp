@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
   QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_TEXT));
-  QApplication::setDesktopFileName(QStringLiteral("quillmarsh"));
+  QApplication::setDesktopFileName(QStringLiteral("org.quillmarsh.quillmarsh"));
   qm::CommandLine commandLine;
   std::string error;
   if (!qm::ParseCommandLine(QApplication::arguments(), commandLine, error)) {

@@ -63,15 +63,16 @@ void ShowError(const QString& text) {
 }  // namespace
 
 const char* const kHelpText = R"(Usage: quillmarsh [OPTIONS] [FILE...]
-       quillmarsh [OPTIONS] --find-in [FOLDER...]
+   or: quillmarsh [OPTIONS] --find-in [FOLDER...]
 
 Opens the main window of Quillmarsh, the tool that finds text in many files at once, with each
 FILE as a document in an editor window of its own (without FILE a new empty document).
 
 Options:
       --find-in              open the find-in-files dialog with the FOLDERs as its folders
-                             (default: the current folder) instead of documents; when
-                             Quillmarsh already runs with the same settings file, in its window
+                             (without FOLDER: those of the last search) instead of documents;
+                             when Quillmarsh already runs with the same settings file, in its
+                             window
       --ini FILE             the settings file (default: Quillmarsh.ini beside the program when
                              there is one, else $XDG_CONFIG_HOME/quillmarsh/Quillmarsh.ini)
       --code-page N          65001 (UTF-8), 932 (Shift-JIS) or 1252 (single byte): the code page
@@ -133,7 +134,6 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
   }
   if (out.findIn) {
     // Absolute now: the window they go to may run in another folder.
-    if (out.files.empty()) out.files.push_back(QDir::currentPath().toStdString());
     for (const std::string& file : out.files) {
       const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(file)));
       if (!QFileInfo(folder).isDir()) {
@@ -224,6 +224,7 @@ void CQuillmarshApp::FindIn(const std::vector<std::string>& folders) {
   QStringList texts;
   for (const std::string& folder : folders) texts << QString::fromStdString(folder);
   pendingFindIn_ = texts.join(QLatin1Char(';'));
+  findInPending_ = true;
   if (frame_) {
     if (frame_->isMinimized()) frame_->showNormal();
     frame_->raise();
@@ -234,10 +235,12 @@ void CQuillmarshApp::FindIn(const std::vector<std::string>& folders) {
 }
 
 void CQuillmarshApp::OpenPendingFindIn() {
-  if (pendingFindIn_.isEmpty() || !frame_) return;
-  const QString folders = std::exchange(pendingFindIn_, QString());
+  if (!findInPending_ || !frame_) return;
+  // A request that comes while the dialog is open waits for it to close.
+  findInPending_ = false;
+  const QString folders = pendingFindIn_;
   if (!frame_->FindInFolders(folders)) {
-    if (pendingFindIn_.isEmpty()) pendingFindIn_ = folders;
+    findInPending_ = true;
     findInRetry_.start(300);
   }
 }

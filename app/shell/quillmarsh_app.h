@@ -32,8 +32,8 @@ struct CommandLine {
   std::string language;               // --language ja|en: over the Language key and the locale
   // Without a file a new empty document opens: the program's own start (ParseCommandLine).
   bool newDocumentWhenNoFile = false;
-  // --find-in [FOLDER...]: the find-in-files dialog opens with these folders, absolute (the
-  // current folder when none is given), instead of documents.
+  // --find-in [FOLDER...]: the find-in-files dialog opens with these folders, absolute (none:
+  // those of its history), instead of documents.
   std::optional<std::vector<std::string>> findIn;
   bool help = false;     // -h, --help: the usage is printed and the program ends
   bool version = false;  // --version: the same with the version
@@ -100,7 +100,8 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   std::unique_ptr<CMainFrame> frame_;
   QPointer<CPluginCommands> plugins_;  // a child of the frame
   std::unique_ptr<InstanceChannel> channel_;
-  QString pendingFindIn_;  // folders of a --find-in not shown yet
+  bool findInPending_ = false;  // a --find-in not shown yet, with these folders
+  QString pendingFindIn_;
   QTimer findInRetry_;
 
   void OpenPendingFindIn();
