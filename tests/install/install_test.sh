@@ -25,7 +25,7 @@ mkdir -p "$work/tree/a folder"
 printf 'one needle\nnothing\n' > "$work/tree/a folder/t.txt"
 out=$(cd "$work/tree" && "$bin/quillmarsh-find" --language en needle 2>"$work/err")
 [ "$out" = "./a folder/t.txt:1:one needle" ] || fail "quillmarsh-find printed: $out"
-grep -q "^Search complete (files searched: 1)" "$work/err" || fail "no English summary: $(cat "$work/err")"
+grep -q "^Search complete (files searched: 1, " "$work/err" || fail "no English summary: $(cat "$work/err")"
 
 # The window: the plug-ins of the prefix are loaded (the test probe among the samples logs it).
 cp "$probe" "$prefix/$plugindir/"
