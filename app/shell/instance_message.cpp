@@ -1,5 +1,7 @@
 #include "app/shell/instance_message.h"
 
+#include <utility>
+
 namespace qm {
 namespace {
 
@@ -23,24 +25,21 @@ RequestState DecodeFindInRequest(std::string_view bytes, std::vector<std::string
   if (bytes.size() < kHeader.size())
     return kHeader.substr(0, bytes.size()) == bytes ? RequestState::Incomplete : RequestState::Invalid;
   if (bytes.substr(0, kHeader.size()) != kHeader) return RequestState::Invalid;
-  size_t at = kHeader.size();
-  while (at < bytes.size()) {
+  std::vector<std::string> decoded;
+  for (size_t at = kHeader.size(); at < bytes.size();) {
+    // Each folder is a path from its first byte on, also while it is under way.
     const size_t end = bytes.find('\0', at);
-    if (end == std::string_view::npos) {
-      // A folder under way must be a path from the start.
-      if (bytes[at] != '/') return RequestState::Invalid;
-      break;
-    }
     if (end == at) {
       // The end mark: the request is whole, with nothing after it.
       if (end + 1 != bytes.size()) return RequestState::Invalid;
+      folders = std::move(decoded);
       return RequestState::Complete;
     }
     if (bytes[at] != '/') return RequestState::Invalid;
-    folders.emplace_back(bytes.substr(at, end - at));
+    if (end == std::string_view::npos) break;
+    decoded.emplace_back(bytes.substr(at, end - at));
     at = end + 1;
   }
-  folders.clear();
   return RequestState::Incomplete;
 }
 
