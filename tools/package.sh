@@ -48,7 +48,8 @@ expected+="
 ./usr/share/icons/hicolor/scalable/apps/quillmarsh.svg
 ./usr/share/man/man1/quillmarsh-find.1.gz
 ./usr/share/man/man1/quillmarsh.1.gz
-./usr/share/metainfo/org.quillmarsh.quillmarsh.metainfo.xml"
+./usr/share/metainfo/org.quillmarsh.quillmarsh.metainfo.xml
+./usr/share/zsh/vendor-completions/_quillmarsh"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 [ "$files" = "$(LC_ALL=C sort <<<"$expected")" ] || {
   diff <(LC_ALL=C sort <<<"$expected") <(echo "$files") >&2 || true
