@@ -224,7 +224,6 @@ void CQuillmarshApp::FindIn(const std::vector<std::string>& folders) {
   QStringList texts;
   for (const std::string& folder : folders) texts << QString::fromStdString(folder);
   pendingFindIn_ = texts.join(QLatin1Char(';'));
-  findInPending_ = true;
   if (frame_) {
     if (frame_->isMinimized()) frame_->showNormal();
     frame_->raise();
@@ -235,12 +234,11 @@ void CQuillmarshApp::FindIn(const std::vector<std::string>& folders) {
 }
 
 void CQuillmarshApp::OpenPendingFindIn() {
-  if (!findInPending_ || !frame_) return;
+  if (!pendingFindIn_ || !frame_) return;
   // A request that comes while the dialog is open waits for it to close.
-  findInPending_ = false;
-  const QString folders = pendingFindIn_;
+  const QString folders = *std::exchange(pendingFindIn_, std::nullopt);
   if (!frame_->FindInFolders(folders)) {
-    findInPending_ = true;
+    pendingFindIn_ = folders;
     findInRetry_.start(300);
   }
 }

@@ -100,8 +100,7 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   std::unique_ptr<CMainFrame> frame_;
   QPointer<CPluginCommands> plugins_;  // a child of the frame
   std::unique_ptr<InstanceChannel> channel_;
-  bool findInPending_ = false;  // a --find-in not shown yet, with these folders
-  QString pendingFindIn_;
+  std::optional<QString> pendingFindIn_;  // the folders of a --find-in not shown yet
   QTimer findInRetry_;
 
   void OpenPendingFindIn();
