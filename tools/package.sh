@@ -58,7 +58,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 dpkg-deb -f "$deb" Recommends | grep -q "libgit2-" || fail "no libgit2 among the recommended"
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "no dependency on Qt from the libraries: $(dpkg-deb -f "$deb" Depends)"
 
-lintian --fail-on error --suppress-tags-from-file /dev/null "$deb"
+lintian --fail-on error "$deb"
 
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/org.quillmarsh.quillmarsh.desktop"
@@ -80,12 +80,15 @@ mkdir -p "$work/tree/a b"
 echo "a needle" > "$work/tree/a b/t.txt"
 [ "$(/usr/bin/quillmarsh-find needle "$work/tree" 2>/dev/null)" = "$work/tree/a b/t.txt:1:a needle" ] ||
   fail "/usr/bin/quillmarsh-find did not find"
-# The window starts, finds the packaged plug-ins, and writes its settings at the end.
-ini="$work/Quillmarsh.ini"
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" /usr/bin/quillmarsh --ini "$ini" &
+# The window starts and loads the packaged plug-ins.
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" /usr/bin/quillmarsh --ini "$work/Quillmarsh.ini" &
 window=$!
-sleep 2
-kill -0 "$window" || fail "/usr/bin/quillmarsh ended at once"
+for _ in $(seq 100); do
+  grep -q "/usr/lib/$multiarch/quillmarsh/plugins/todo_markers.so" "/proc/$window/maps" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q "/usr/lib/$multiarch/quillmarsh/plugins/todo_markers.so" "/proc/$window/maps" ||
+  fail "/usr/bin/quillmarsh did not load the packaged plug-ins"
 kill "$window"
 wait "$window" 2>/dev/null || true
 if [ "${KEEP_PACKAGE:-0}" != 1 ]; then
