@@ -105,7 +105,7 @@ void InstanceChannel::Accept() {
     // A peer that never finishes its request is dropped.
     QTimer::singleShot(kReplyMs, socket, drop);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, received, drop] {
+    const auto read = [this, socket, received, drop] {
       const QByteArray bytes = socket->readAll();
       received->append(bytes.constData(), static_cast<size_t>(bytes.size()));
       std::vector<std::string> folders;
@@ -122,7 +122,9 @@ void InstanceChannel::Accept() {
           emit findInRequested(folders);
           return;
       }
-    });
+    };
+    connect(socket, &QLocalSocket::readyRead, this, read);
+    if (socket->bytesAvailable() > 0) read();
   }
 }
 
