@@ -56,7 +56,7 @@ done
 # Each page renders without a warning and names every option its program's --help names.
 for program in quillmarsh quillmarsh-find; do
   page="$share/man/man1/$program.1.gz"
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page")
+  warnings=$(MANWIDTH=80 MANROFFOPT=-rHY=0 man --warnings -l "$page" 2>&1 >"$work/page")
   [ -z "$warnings" ] || fail "$page: $warnings"
   for option in $("$bin/$program" --help | grep -oE '^ +(-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+'); do
     grep -q -- "$option" "$work/page" || fail "$page lacks $option"
