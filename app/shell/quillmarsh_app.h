@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ namespace qm {
 
 class CDocManager;
 class CMainFrame;
+class InstanceChannel;
 
 struct CommandLine {
   std::string iniPath;                // --ini FILE
@@ -30,9 +32,15 @@ struct CommandLine {
   std::string language;               // --language ja|en: over the Language key and the locale
   // Without a file a new empty document opens: the program's own start (ParseCommandLine).
   bool newDocumentWhenNoFile = false;
+  // --find-in [FOLDER...]: the find-in-files dialog opens with these folders, absolute (none:
+  // those of its history), instead of documents.
+  std::optional<std::vector<std::string>> findIn;
+  bool help = false;     // -h, --help: the usage is printed and the program ends
+  bool version = false;  // --version: the same with the version
 };
 
-// quillmarsh [--ini FILE] [--code-page N] [FILE...]. False with a message for the user otherwise.
+// quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE...] | --find-in [FOLDER...].
+// False with a message for the user otherwise.
 bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error);
 // The exit status of the program.
 enum AppExitCode : int {
@@ -41,7 +49,10 @@ enum AppExitCode : int {
   kAppExitBadCommandLine = 2,
 };
 
-inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE...]";
+inline constexpr const char* kUsage =
+    "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE... | --find-in [FOLDER...]]";
+// --help.
+extern const char* const kHelpText;
 
 class CQuillmarshApp : public QObject, public CommandTarget {
   Q_OBJECT
@@ -68,6 +79,13 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   QWidget* OpenEditorWindow(const QString& path);
   CDocManager* documents() const { return documents_.get(); }
 
+  // The find-in-files dialog with these folders, in front; while it cannot open (a search runs,
+  // a dialog is open) the newest such request waits for it.
+  void FindIn(const std::vector<std::string>& folders);
+  // A later start with --find-in reaches this window through the socket at socketPath (see
+  // InstanceChannel). False when it cannot: another window listens there, or there is no socket.
+  bool ListenForLaterStarts(const QString& socketPath);
+
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandState& state) override;
 
@@ -81,6 +99,11 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   std::unique_ptr<CDocManager> documents_;  // outlives the frame: its windows' views name documents
   std::unique_ptr<CMainFrame> frame_;
   QPointer<CPluginCommands> plugins_;  // a child of the frame
+  std::unique_ptr<InstanceChannel> channel_;
+  std::optional<QString> pendingFindIn_;  // the folders of a --find-in not shown yet
+  QTimer findInRetry_;
+
+  void OpenPendingFindIn();
 };
 
 }  // namespace qm
