@@ -158,6 +158,7 @@ void LoadReadingRules(const Profile& profile, SearchCondition& c) {
   if (!EncodingRuleFromName(profile.ReadText(kSetting, "Encoding", ""), c.Encoding)) c.Encoding = EncodingRule::None;
   c.SkipBinary = profile.ReadInt(kSetting, "SkipBinary", 0);
   c.GitIgnore = profile.ReadInt(kSetting, "GitIgnore", 0);
+  c.ContextBefore = c.ContextAfter = std::clamp(profile.ReadInt(kSetting, "ContextLines", 0), 0, kMaxContextLines);
 }
 
 void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
@@ -187,6 +188,7 @@ void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
   profile.WriteText(kSetting, "Encoding", EncodingRuleName(c.Encoding));
   profile.WriteInt(kSetting, "SkipBinary", c.SkipBinary);
   profile.WriteInt(kSetting, "GitIgnore", c.GitIgnore);
+  profile.WriteInt(kSetting, "ContextLines", std::max(c.ContextBefore, c.ContextAfter));
 }
 
 void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,

@@ -76,6 +76,9 @@ std::span<const EditorColorKey> EditorColorKeys();
 
 inline constexpr const char* kSettingsFileName = "Quillmarsh.ini";
 
+// The most lines of context the window shows over and under a hit line.
+inline constexpr int32_t kMaxContextLines = 99;
+
 // The "CodePage" key of section "setting" (65001, 932 or 1252): the user's choice over the
 // locale's. Read before LoadSettings, since texts are compared in the code page; never written,
 // so the file does not pin the code page of one run. Nothing for an absent or unknown number.
@@ -95,7 +98,8 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
 // after Files), then scope, sizes and dates.
 void LoadSearchCondition(const Profile& profile, SearchCondition& condition);
 // How files are read, from section "setting": "Encoding" ("auto" or "none"), "SkipBinary",
-// "GitIgnore"; all off by default. LoadSearchCondition reads them last.
+// "GitIgnore"; all off by default; and the lines of context shown around each hit line,
+// "ContextLines" (0 to kMaxContextLines, 0 by default). LoadSearchCondition reads them last.
 void LoadReadingRules(const Profile& profile, SearchCondition& condition);
 // The four history sections, section "SearchInfo", then the reading rules. Does not flush.
 void SaveSearchCondition(Profile& profile, const SearchCondition& condition);
