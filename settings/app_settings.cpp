@@ -208,6 +208,7 @@ void LoadSettings(const Profile& profile, const SystemDefaults& system, const st
   for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
   settings.SearchThreads = std::clamp(profile.ReadInt(kSetting, "SearchThreads", 0), 0, kMaxSearchThreads);
   settings.Language = profile.ReadText(kSetting, "Language", "");
+  settings.ExternalEditor = profile.ReadText(kSetting, "ExternalEditor", "");
 
   LoadSearchCondition(profile, condition);
 }
@@ -221,6 +222,7 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
   for (const IntKey& key : kSwitchKeys) profile.WriteInt(key.section, key.key, settings.*key.field);
   profile.WriteInt(kSetting, "SearchThreads", settings.SearchThreads);
   profile.WriteText(kSetting, "Language", settings.Language);
+  profile.WriteText(kSetting, "ExternalEditor", settings.ExternalEditor);
   SaveSearchCondition(profile, condition);
   return profile.Flush();
 }

@@ -62,6 +62,10 @@ struct AppSettings {
   // Section "setting": "ja", "en", or empty for the locale's language (settings/ui_language.h).
   std::string Language;
 
+  // Section "setting": the command line that opens a hit in another editor, with %f for the
+  // path, %l the line and %c the column (settings/external_editor.h); empty: the built-in editor.
+  std::string ExternalEditor;
+
   bool operator==(const AppSettings&) const = default;
 };
 

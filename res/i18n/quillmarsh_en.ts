@@ -1369,5 +1369,51 @@ Reload it?</translation>
         <source>グループ %s がありません</source>
         <translation>there is no group %s</translation>
     </message>
+    <message>
+        <source>結果の一覧をファイルに保存
+結果を保存</source>
+        <translation>Save the result list to a file
+Save results</translation>
+    </message>
+    <message>
+        <source>該当ファイルを設定したエディタで開く
+外部エディタで開く(Ctrl+E)</source>
+        <translation>Open the file in the editor of the settings
+Open in external editor (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>プレビューを表示/非表示
+プレビュー</source>
+        <translation>Show or hide the preview
+Preview</translation>
+    </message>
+    <message>
+        <source>絞り込み（パスまたは行内容）</source>
+        <translation>Filter (path or line text)</translation>
+    </message>
+    <message>
+        <source>grep 形式 (*.txt)</source>
+        <translation>grep format (*.txt)</translation>
+    </message>
+    <message>
+        <source>タブ区切り (*.tsv)</source>
+        <translation>Tab-separated (*.tsv)</translation>
+    </message>
+    <message>
+        <source>JSON 行 (*.jsonl)</source>
+        <translation>JSON lines (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>結果を保存</source>
+        <translation>Save results</translation>
+    </message>
+    <message>
+        <source>外部エディタで開く	Ctrl+E</source>
+        <translation>Open in external editor&#x9;Ctrl+E</translation>
+    </message>
+    <message>
+        <source>結果を保存...</source>
+        <translation>Save results...</translation>
+    </message>
 </context>
 </TS>
