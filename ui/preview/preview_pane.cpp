@@ -1,0 +1,227 @@
+#include "ui/preview/preview_pane.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "editor/model/syntax.h"
+#include "engine/text_util.h"
+#include "platform/codepage.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/ui_text.h"
+
+namespace qm {
+namespace {
+
+// Files kept loaded: the one shown and the one before it, so that going back costs nothing.
+constexpr size_t kKeptFiles = 2;
+
+QColor ColourOfRef(uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
+
+bool StatOf(const std::string& path, int64_t& size, int64_t& modified) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  size = static_cast<int64_t>(st.st_size);
+  modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+}  // namespace
+
+CPreviewView::CPreviewView(const SearchResultStore& store, QWidget* parent) : CTextView(parent), store_(store) {}
+
+void CPreviewView::SetEntry(int32_t storeIndex, std::string folder, std::string name) {
+  storeIndex_ = storeIndex;
+  folder_ = std::move(folder);
+  name_ = std::move(name);
+  viewport()->update();
+}
+
+std::optional<SpanList> CPreviewView::SpansOfLine(int32_t line) const {
+  if (storeIndex_ < 0 || line < 0 || line >= logic().LineCount()) return std::nullopt;
+  const std::string_view text = logic().LineText(line);
+  return store_.read([&](const std::vector<FileResult>& entries) -> std::optional<SpanList> {
+    if (static_cast<size_t>(storeIndex_) >= entries.size()) return std::nullopt;
+    const FileResult& entry = entries[static_cast<size_t>(storeIndex_)];
+    if (entry.folder != folder_ || entry.name != name_) return std::nullopt;
+    // Hits come in line order: the first at or after the line.
+    size_t low = 0, high = entry.hits.size();
+    while (low < high) {
+      const size_t mid = (low + high) / 2;
+      if (entry.hits[mid].line < line) low = mid + 1;
+      else high = mid;
+    }
+    if (low >= entry.hits.size() || entry.hits[low].line != line) return std::nullopt;
+    const LineHitView hit = entry.hits[low];
+    // A line changed since the search shows no marks (the store is left as it is).
+    if (hit.text != text) return std::nullopt;
+    return SpanList(hit.spans.begin(), hit.spans.end());
+  });
+}
+
+void CPreviewView::DrawLineOverlay(QPainter& painter, const QRect& textRect, int32_t line) {
+  const std::optional<SpanList> spans = SpansOfLine(line);
+  if (!spans || spans->empty()) return;
+  const std::string_view text = logic().LineText(line);
+  const uint32_t background = logic().ColorOf(COLORINDEX_BKGND);
+  const uint32_t match = logic().ColorOf(COLORINDEX_MATCHBKGND);
+  const QColor xorColour = ColourOfRef(background ^ match);
+  const int cw = logic().CharWidth();
+  const int shift = cw * logic().HorizontalOffset();
+  const int width = textRect.width();
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (const MatchSpan& span : *spans) {
+    if (span.length <= 0) continue;
+    const auto size = static_cast<int32_t>(text.size());
+    const int x0 = std::max(0, logic().DisplayColumn(line, std::min(span.offset, size)) * cw - shift);
+    const int x1 = std::min(width, logic().DisplayColumn(line, std::min(span.offset + span.length, size)) * cw - shift);
+    if (x1 > x0) painter.fillRect(QRect(textRect.left() + x0, textRect.top(), x1 - x0, textRect.height()), xorColour);
+  }
+  painter.restore();
+}
+
+CPreviewPane::CPreviewPane(const SearchResultStore& store, QWidget* parent)
+    : QWidget(parent), store_(store), view_(new CPreviewView(store, this)), title_(new QLabel(this)), note_(new QLabel(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  title_->setObjectName(QStringLiteral("previewTitle"));
+  title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  note_->setObjectName(QStringLiteral("previewNote"));
+  note_->hide();
+  view_->setObjectName(QStringLiteral("previewView"));
+  view_->setFocusPolicy(Qt::ClickFocus);  // the list keeps the keyboard while the preview follows it
+  layout->addWidget(title_);
+  layout->addWidget(note_);
+  layout->addWidget(view_, 1);
+}
+
+CPreviewPane::~CPreviewPane() {
+  *alive_ = false;
+  view_->AttachBuffer(nullptr);
+}
+
+void CPreviewPane::Clear() {
+  wanted_.reset();
+  view_->AttachBuffer(nullptr);
+  view_->SetEntry(-1, {}, {});
+  title_->clear();
+  note_->hide();
+  shownPath_.clear();
+  shownLine_ = 0;
+}
+
+CPreviewPane::Loaded* CPreviewPane::Find(const std::string& path) {
+  for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {
+    if (it->path != path) continue;
+    int64_t size = -1, modified = 0;
+    if (!StatOf(path, size, modified) || size != it->size || modified != it->modified) {
+      if (view_->logic().Buffer() == it->buffer.get()) view_->AttachBuffer(nullptr);
+      loaded_.erase(it);  // changed on disk: read again
+      return nullptr;
+    }
+    loaded_.splice(loaded_.begin(), loaded_, it);
+    return &loaded_.front();
+  }
+  return nullptr;
+}
+
+void CPreviewPane::ShowRow(const std::string& folder, const std::string& name, int32_t line, int32_t storeIndex) {
+  if (folder.empty() || name.empty()) {
+    Clear();
+    return;
+  }
+  Request request{folder, name, JoinPath(folder, name), line, storeIndex};
+  if (Loaded* loaded = Find(request.path)) {
+    wanted_.reset();
+    Present(*loaded, request);
+    return;
+  }
+  wanted_ = request;
+  title_->setText(FromCodePage(request.path));
+  if (!loading_) StartLoad(request);
+}
+
+void CPreviewPane::StartLoad(const Request& request) {
+  loading_ = true;
+  auto result = std::make_shared<Loaded>();
+  result->path = request.path;
+  result->buffer = std::make_unique<CTextBuffer>();
+  result->buffer->SetEncodingRule(encodingRule_);
+  auto ok = std::make_shared<bool>(false);
+  QThread* thread = QThread::create([result, ok] {
+    int64_t size = -1, modified = 0;
+    // Stat first: a change during the reading shows as a change at the next look.
+    *ok = StatOf(result->path, size, modified) && result->buffer->LoadText(result->path, kLineEndDetect);
+    result->size = size;
+    result->modified = modified;
+  });
+  thread->setObjectName(QStringLiteral("qm-preview"));
+  const std::shared_ptr<bool> alive = alive_;
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  connect(thread, &QThread::finished, this, [this, alive, result, ok] {
+    if (!*alive) return;
+    loading_ = false;
+    if (*ok) {
+      result->buffer->SetReadOnly(true);
+      loaded_.push_front(std::move(*result));
+      while (loaded_.size() > kKeptFiles) {
+        if (view_->logic().Buffer() == loaded_.back().buffer.get()) view_->AttachBuffer(nullptr);
+        loaded_.pop_back();
+      }
+    }
+    if (!wanted_) return;
+    const Request next = *wanted_;
+    if (Loaded* loaded = Find(next.path)) {
+      wanted_.reset();
+      Present(*loaded, next);
+    } else if (next.path != result->path) {
+      StartLoad(next);  // the user moved on while this file was read
+    } else {
+      wanted_.reset();
+      view_->AttachBuffer(nullptr);
+      note_->setText(QmText::tr("このファイルを読めません"));
+      note_->show();
+    }
+  });
+  thread->start();
+}
+
+void CPreviewPane::Present(Loaded& loaded, const Request& request) {
+  CTextBuffer* buffer = loaded.buffer.get();
+  if (view_->logic().Buffer() != buffer) {
+    view_->AttachBuffer(buffer);
+    view_->logic().ChooseSyntax(request.name);
+  }
+  view_->SetEntry(request.storeIndex, request.folder, request.name);
+  const int32_t lines = buffer->LineCount();
+  const int32_t line = std::clamp(request.line, 1, std::max(lines, 1));
+  view_->logic().GoToLine(line);
+  title_->setText(QStringLiteral("%1:%2").arg(FromCodePage(request.path)).arg(request.line));
+  // The hit's line as the search saw it: when the file says otherwise, it changed since.
+  bool changed = false;
+  if (request.storeIndex >= 0 && request.line > 0) {
+    changed = request.line > lines || store_.read([&](const std::vector<FileResult>& entries) {
+      if (static_cast<size_t>(request.storeIndex) >= entries.size()) return false;
+      const FileResult& entry = entries[static_cast<size_t>(request.storeIndex)];
+      if (entry.folder != request.folder || entry.name != request.name) return false;
+      for (const LineHitView hit : entry.hits) {
+        if (hit.line == request.line - 1) return hit.text != view_->logic().LineText(request.line - 1);
+      }
+      return false;  // a line of context: nothing to compare
+    });
+  }
+  note_->setText(QmText::tr("このファイルは検索の後で変更されています"));
+  note_->setVisible(changed);
+  shownPath_ = request.path;
+  shownLine_ = request.line;
+  emit rowShown();
+}
+
+}  // namespace qm
