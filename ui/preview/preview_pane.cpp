@@ -2,12 +2,14 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "editor/model/syntax.h"
 #include "engine/text_util.h"
@@ -87,7 +89,13 @@ void CPreviewView::DrawLineOverlay(QPainter& painter, const QRect& textRect, int
 }
 
 CPreviewPane::CPreviewPane(const SearchResultStore& store, QWidget* parent)
-    : QWidget(parent), store_(store), view_(new CPreviewView(store, this)), title_(new QLabel(this)), note_(new QLabel(this)) {
+    : QWidget(parent),
+      store_(store),
+      stack_(new QStackedWidget(this)),
+      empty_(nullptr),
+      view_(nullptr),
+      title_(new QLabel(this)),
+      note_(new QLabel(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
@@ -95,22 +103,47 @@ CPreviewPane::CPreviewPane(const SearchResultStore& store, QWidget* parent)
   title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   note_->setObjectName(QStringLiteral("previewNote"));
   note_->hide();
-  view_->setObjectName(QStringLiteral("previewView"));
-  view_->setFocusPolicy(Qt::ClickFocus);  // the list keeps the keyboard while the preview follows it
+  view_ = empty_ = MakeView();
   layout->addWidget(title_);
   layout->addWidget(note_);
-  layout->addWidget(view_, 1);
+  layout->addWidget(stack_, 1);
 }
 
 CPreviewPane::~CPreviewPane() {
   *alive_ = false;
-  view_->AttachBuffer(nullptr);
+  while (!loaded_.empty()) Drop(loaded_.begin());
+}
+
+CPreviewView* CPreviewPane::MakeView() {
+  auto* view = new CPreviewView(store_, stack_);
+  view->setObjectName(QStringLiteral("previewView"));
+  view->setFocusPolicy(Qt::ClickFocus);  // the list keeps the keyboard while the preview follows it
+  view->SetViewFont(font_);
+  stack_->addWidget(view);
+  return view;
+}
+
+void CPreviewPane::SetViewFont(const QFont& font) {
+  font_ = font;
+  for (int i = 0; i < stack_->count(); ++i) static_cast<CPreviewView*>(stack_->widget(i))->SetViewFont(font);
+}
+
+void CPreviewPane::Drop(std::list<Loaded>::iterator it) {
+  if (it->view != nullptr) {
+    if (view_ == it->view) {
+      view_ = empty_;
+      stack_->setCurrentWidget(empty_);
+    }
+    it->view->AttachBuffer(nullptr);
+    delete it->view;
+  }
+  loaded_.erase(it);
 }
 
 void CPreviewPane::Clear() {
   wanted_.reset();
-  view_->AttachBuffer(nullptr);
-  view_->SetEntry(-1, {}, {});
+  view_ = empty_;
+  stack_->setCurrentWidget(empty_);
   title_->clear();
   note_->hide();
   shownPath_.clear();
@@ -122,8 +155,7 @@ CPreviewPane::Loaded* CPreviewPane::Find(const std::string& path) {
     if (it->path != path) continue;
     int64_t size = -1, modified = 0;
     if (!StatOf(path, size, modified) || size != it->size || modified != it->modified) {
-      if (view_->logic().Buffer() == it->buffer.get()) view_->AttachBuffer(nullptr);
-      loaded_.erase(it);  // changed on disk: read again
+      Drop(it);  // changed on disk: read again
       return nullptr;
     }
     loaded_.splice(loaded_.begin(), loaded_, it);
@@ -171,10 +203,7 @@ void CPreviewPane::StartLoad(const Request& request) {
     if (*ok) {
       result->buffer->SetReadOnly(true);
       loaded_.push_front(std::move(*result));
-      while (loaded_.size() > kKeptFiles) {
-        if (view_->logic().Buffer() == loaded_.back().buffer.get()) view_->AttachBuffer(nullptr);
-        loaded_.pop_back();
-      }
+      while (loaded_.size() > kKeptFiles) Drop(std::prev(loaded_.end()));
     }
     if (!wanted_) return;
     const Request next = *wanted_;
@@ -185,7 +214,8 @@ void CPreviewPane::StartLoad(const Request& request) {
       StartLoad(next);  // the user moved on while this file was read
     } else {
       wanted_.reset();
-      view_->AttachBuffer(nullptr);
+      view_ = empty_;
+      stack_->setCurrentWidget(empty_);
       note_->setText(QmText::tr("このファイルを読めません"));
       note_->show();
     }
@@ -195,10 +225,14 @@ void CPreviewPane::StartLoad(const Request& request) {
 
 void CPreviewPane::Present(Loaded& loaded, const Request& request) {
   CTextBuffer* buffer = loaded.buffer.get();
-  if (view_->logic().Buffer() != buffer) {
-    view_->AttachBuffer(buffer);
-    view_->logic().ChooseSyntax(request.name);
+  if (loaded.view == nullptr) {
+    // The view measures every line once here: the only wait a large file costs, once.
+    loaded.view = MakeView();
+    loaded.view->AttachBuffer(buffer);
+    loaded.view->logic().ChooseSyntax(request.name);
   }
+  view_ = loaded.view;
+  stack_->setCurrentWidget(view_);
   view_->SetEntry(request.storeIndex, request.folder, request.name);
   const int32_t lines = buffer->LineCount();
   const int32_t line = std::clamp(request.line, 1, std::max(lines, 1));

@@ -1,7 +1,7 @@
 // The preview bar's page: the file of the selected result row around its line, in a read-only
 // text view with every match of the search marked. Files are read on a thread of their own, so
-// that moving through the list never waits for one; the last few stay loaded, so that moving
-// within a file (or back to it) only scrolls.
+// that moving through the list never waits for one; the last few stay loaded, each in a view of
+// its own, so that moving within a file (or back to it) only scrolls.
 #pragma once
 
 #include <QString>
@@ -18,6 +18,7 @@
 #include "engine/result_store.h"
 
 class QLabel;
+class QStackedWidget;
 
 namespace qm {
 
@@ -53,9 +54,10 @@ class CPreviewPane final : public QWidget {
   // An empty folder (an unsaved document) shows nothing.
   void ShowRow(const std::string& folder, const std::string& name, int32_t line, int32_t storeIndex);
   void Clear();
-  void SetViewFont(const QFont& font) { view_->SetViewFont(font); }
+  void SetViewFont(const QFont& font);
   void SetEncodingRule(EncodingRule rule) { encodingRule_ = rule; }
 
+  // The view shown now (an empty one while no file is).
   CPreviewView* view() const { return view_; }
   QLabel* note() const { return note_; }
   // What the view shows now: the path and the 1-based line (empty, 0 while none).
@@ -72,6 +74,7 @@ class CPreviewPane final : public QWidget {
     int64_t size = -1;
     int64_t modified = 0;
     std::unique_ptr<CTextBuffer> buffer;
+    CPreviewView* view = nullptr;  // made when the file is first shown; in stack_
   };
   struct Request {
     std::string folder;
@@ -85,8 +88,14 @@ class CPreviewPane final : public QWidget {
   void StartLoad(const Request& request);
   void Present(Loaded& loaded, const Request& request);
 
+  void Drop(std::list<Loaded>::iterator it);
+  CPreviewView* MakeView();
+
   const SearchResultStore& store_;
+  QStackedWidget* stack_;
+  CPreviewView* empty_;
   CPreviewView* view_;
+  QFont font_;
   QLabel* title_;
   QLabel* note_;
   EncodingRule encodingRule_ = EncodingRule::None;
