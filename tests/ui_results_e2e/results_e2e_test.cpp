@@ -88,6 +88,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     for (int row = 0; row < model->rowCount(); ++row) {
       QCOMPARE(model->IsContextRow(row), context[row]);
       QCOMPARE(model->index(row, ResultRowModel::kLineText).data(Qt::ForegroundRole).isValid(), context[row]);
+      QVERIFY(!model->index(row, ResultRowModel::kFolder).data(Qt::ForegroundRole).isValid());
     }
     // The mark moved with the text: "alpha" at the start of what is shown.
     const ResultRowModel::MarkedText marked = model->MarkedLineText(1);

@@ -642,8 +642,9 @@ QVariant ResultRowModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::ForegroundRole) {
-    // Lines of context stand back from the hits.
-    if (IsContext(row)) return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    // Lines of context stand back from the hits; the file they name does not.
+    if (IsContext(row) && index.column() >= kLineNumber)
+      return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
     return {};
   }
   if (role != Qt::DisplayRole) return {};
