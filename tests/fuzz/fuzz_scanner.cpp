@@ -112,8 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       close = close || (index >= h.line - before && index <= h.line + after);
     }
     if (hit || !close) continue;
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // As a hit's text: the CR goes only with the LF after it.
+    if (!line.empty() && line.back() == '\n') {
+      line.remove_suffix(1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
     near.Add(index, line, {});
   }
   FUZZ_CHECK(SameHits(read.context() != nullptr ? *read.context() : HitLines(), near));
