@@ -113,6 +113,14 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
       const QString suffix = f.filter == 0 ? U(".txt") : f.filter == 1 ? U(".tsv") : U(".jsonl");
       QCOMPARE(ReadAll(path + suffix), expected);
     }
+    // A save that fails says why and leaves what is there as it was (a file where a folder of
+    // the path should be fails for root too).
+    const QString kept = dir_->filePath(U("saved-0.txt"));
+    const QByteArray before = ReadAll(kept);
+    QString error;
+    QVERIFY(!frame()->resultPage()->SaveResultsTo(kept + U("/inner.txt"), qm::OutputFormat::Json, &error));
+    QVERIFY2(error.contains(U("inner.txt")), qPrintable(error));
+    QCOMPARE(ReadAll(kept), before);
   }
 
   void filterKeepsRowsByPathOrText() {
