@@ -38,6 +38,7 @@ struct FindOptions {
   std::optional<std::string> replace;
   bool write = false;
   bool backup = false;  // --backup: NAME.bak (or NAME.bak.N) keeps each original
+  bool breakLinks = false;  // --break-links: a hard-linked file is renamed over, not written in place
 };
 
 // Parses argv into options; on a mistake returns false with the message in error.

@@ -57,7 +57,8 @@ std::string JsonField(const char* name, std::string_view bytes) {
 
 void FindOutput::Write(const std::string& text) {
   if (writeError_.load() != 0) return;  // the results are lost already: the search is being stopped
-  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) writeError_.store(errno != 0 ? errno : EIO);
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || (flushEveryFile_ && std::fflush(out_) != 0))
+    writeError_.store(errno != 0 ? errno : EIO);
 }
 
 void FindOutput::OnShortfall(std::string_view path, const ScanShortfall& shortfall) {
@@ -154,6 +155,7 @@ void FindOutput::PrintHit(const FileResult& file, const LineHitView& hit, bool n
 }
 
 void FindOutput::OnFolderSkipped(const SkippedFolder& folder) {
+  skippedFolders_.fetch_add(1);
   const int error = folder.reason == SkippedFolder::Reason::NotAFolder ? ENOTDIR : folder.errorCode;
   std::fprintf(stderr, "quillmarsh-find: %s: %s\n", folder.folder.c_str(), SystemErrorText(error).c_str());
 }

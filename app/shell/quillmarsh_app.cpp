@@ -24,6 +24,7 @@
 #include "platform/codepage.h"
 #include "platform/file_save.h"
 #include "platform/memory.h"
+#include "platform/write_journal.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
@@ -134,6 +135,9 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   InstallUiLanguage(ChooseUiLanguage(commandLine.language.empty() ? settings_.Language : commandLine.language,
                                      localeLanguage));
   viewFont_ = FontFromRecord(settings_.ViewFont);
+  SetHardLinkRule(settings_.BreakHardLinks ? HardLinkRule::BreakLink : HardLinkRule::WriteInPlace);
+  // What a save killed in the middle left is put right before anything is opened.
+  for (const RecoveredWrite& recovered : RecoverInterruptedWrites()) ShowError(QString::fromStdString(recovered.Message()));
 
   FrameContext context;
   context.condition = &condition_;
@@ -189,6 +193,7 @@ bool CQuillmarshApp::OnCommand(int id) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         frame_->ApplySettings();
         documents_->ApplySettings();
+        SetHardLinkRule(settings_.BreakHardLinks ? HardLinkRule::BreakLink : HardLinkRule::WriteInPlace);
         QApplication::restoreOverrideCursor();
       }
       return true;

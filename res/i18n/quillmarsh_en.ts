@@ -1369,5 +1369,29 @@ Reload it?</translation>
         <source>グループ %s がありません</source>
         <translation>there is no group %s</translation>
     </message>
+    <message>
+        <source>置換を中止しました(残りのﾌｧｲﾙ数：%d)</source>
+        <translation>Replace stopped (files left: %d)</translation>
+    </message>
+    <message>
+        <source>フォルダに書き込めません：</source>
+        <translation>The folder cannot be written to: </translation>
+    </message>
+    <message>
+        <source>読んだ後で変更されています</source>
+        <translation>changed since it was read</translation>
+    </message>
+    <message>
+        <source>書き込みの途中で終わったファイルを元に戻しました：</source>
+        <translation>A file whose writing was cut short has its old content back:</translation>
+    </message>
+    <message>
+        <source>書き込みの途中で終わったファイルはその後変更されています：</source>
+        <translation>A file whose writing was cut short has been changed since; it is left as it is:</translation>
+    </message>
+    <message>
+        <source>元の内容は次のファイルに残っています：</source>
+        <translation>Its old content is kept in:</translation>
+    </message>
 </context>
 </TS>
