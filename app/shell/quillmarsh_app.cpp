@@ -120,6 +120,8 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
     // The settings start from their defaults; the unreadable file is left alone.
     ShowError(QString::fromStdString(error));
   }
+  // A file that is no settings file is read, never written: told once, here.
+  if (const std::string notice = profile_.TakeNotice(); !notice.empty()) ShowError(QString::fromStdString(notice));
   // The code page the texts of the settings file are in: the command line, else the file, else
   // the locale.
   CodePage codePage = SystemCodePage();

@@ -1393,5 +1393,9 @@ Reload it?</translation>
         <source>元の内容は次のファイルに残っています：</source>
         <translation>Its old content is kept in:</translation>
     </message>
+    <message>
+        <source>設定ファイルではないため、このファイルには書き込みません(設定は保存されません)：</source>
+        <translation>This is not a settings file: it is read but never written (the settings are not saved):</translation>
+    </message>
 </context>
 </TS>
