@@ -111,6 +111,10 @@ class FileScanner {
   std::string buffer_;
   std::string spare_;
   size_t lineLimit_ = kDefaultLineLimit;
+  // Bytes of the file still to be read: its size when it was opened (a file that grows, or whose
+  // size is a lie, is not read for ever), or the line limit for a file that states none.
+  uint64_t rawLeft_ = 0;
+  bool sizeless_ = false;
   std::string raw_;  // the file's bytes before conversion, when it is converted
   std::optional<StreamConverter> converter_;  // during ScanFile, for a file that is converted
   bool rawDone_ = false;                      // the file's bytes are all read (its end was met)

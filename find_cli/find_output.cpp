@@ -70,6 +70,8 @@ void FindOutput::OnShortfall(std::string_view path, const ScanShortfall& shortfa
     std::fprintf(stderr, "quillmarsh-find: %s: %d line(s) over 64 MB passed over\n", where.c_str(),
                  shortfall.longLines);
   }
+  if (shortfall.cutAtLimit)
+    std::fprintf(stderr, "quillmarsh-find: %s: the file states no size: read only to its first 64 MB\n", where.c_str());
   if (shortfall.gaveUpLines > 0) {
     std::fprintf(stderr,
                  "quillmarsh-find: %s: %d line(s) not searched to their end: the pattern reached its "

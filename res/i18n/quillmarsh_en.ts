@@ -1397,5 +1397,9 @@ Reload it?</translation>
         <source>設定ファイルではないため、このファイルには書き込みません(設定は保存されません)：</source>
         <translation>This is not a settings file: it is read but never written (the settings are not saved):</translation>
     </message>
+    <message>
+        <source>大きさのないﾌｧｲﾙで64MBまでしか読まなかったもの：%d</source>
+        <translation>files of no stated size read to 64 MB only: %d</translation>
+    </message>
 </context>
 </TS>
