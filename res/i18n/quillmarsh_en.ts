@@ -1401,5 +1401,11 @@ Reload it?</translation>
         <source>大きさのないﾌｧｲﾙで64MBまでしか読まなかったもの：%d</source>
         <translation>files of no stated size read to 64 MB only: %d</translation>
     </message>
+    <message>
+        <source>%1
+このファイルは読み取り専用です。上書きしますか?</source>
+        <translation>%1
+This file is read-only. Overwrite it?</translation>
+    </message>
 </context>
 </TS>

@@ -315,6 +315,31 @@ TEST_F(FileSave, AFileTheUserMayNotWriteIsRefused) {
   EXPECT_TRUE(Others({"text.txt"}).empty());
 }
 
+// The file may be written, its folder may not take the temporary file: the message names the
+// folder, not the file, as what refuses.
+TEST_F(FileSave, ASaveRefusedByTheFolderNamesTheFolder) {
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  std::string message;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const int code = InChild([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 9;
+    SaveFailure failure;
+    if (ReplaceFileContent(file, Writes("new"), &failure)) return 1;
+    const std::string text = failure.Message();
+    return ::write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 2;
+  });
+  ::close(pipeFds[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+  ::close(pipeFds[0]);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(message.find("フォルダに書き込めません：" + folder + "\n"), std::string::npos) << message;
+  EXPECT_EQ(Read(file), "old content\n");
+}
+
 TEST_F(FileSave, ABatchChangesNothingUntilItCommitsAndThenEveryFile) {
   const std::string second = folder + "/second.txt", linked = folder + "/linked.txt", alias = folder + "/alias.txt";
   Write(second, "second\n");

@@ -2,6 +2,8 @@
 // editor window at the line with every match painted in the match colour; editing, saving and
 // closing with the save question; the file-list tabs; the recent files after a restart; the
 // open-document scopes reading the text as edited.
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -324,6 +326,28 @@ class DocumentsTest : public QObject, public FrameFixture {
     Action(ID_FILE_CLOSE)->trigger();
     QVERIFY(again.contains(path));
     QCOMPARE(area()->subWindowList().size(), 1);
+  }
+
+  // Root may write a file of mode 0444; the editor asks before it does, and keeps the mode.
+  void aFileWithoutWriteBitsIsOverwrittenOnlyWhenTheUserSaysSo() {
+    const QString path = tree() + QStringLiteral("/locked.txt");
+    WriteFile(path, "text\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0) QSKIP("only a user the system lets write it is asked");
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    QTest::keyClicks(view, QStringLiteral("edit "));
+    QString question;
+    Answer(QMessageBox::No, &question);
+    Action(ID_FILE_SAVE)->trigger();
+    QVERIFY2(question.contains(path) && question.contains(U("読み取り専用")), qPrintable(question));
+    QCOMPARE(ReadAll(path), QByteArray("text\n"));
+    QVERIFY(view->document().IsModified());
+    Answer(QMessageBox::Yes);
+    Action(ID_FILE_SAVE)->trigger();
+    QCOMPARE(ReadAll(path), QByteArray("edit text\n"));
+    QVERIFY(!view->document().IsModified());
+    QCOMPARE(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
   }
 
   void tabsFollowTheWindows() {
