@@ -162,8 +162,14 @@ bool WriteInPlace(const std::string& target, const std::string& folder, const Co
   JournalHeader header;
   header.device = static_cast<uint64_t>(info.st_dev);
   header.inode = static_cast<uint64_t>(info.st_ino);
-  header.target = target;
-  const off_t oldAt = static_cast<off_t>(JournalHeaderSize(target));
+  // Absolute, so that a later start from anywhere finds the file.
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    header.target = real;
+    std::free(real);
+  } else {
+    header.target = target;
+  }
+  const off_t oldAt = static_cast<off_t>(JournalHeaderSize(header.target));
   off_t oldSize = 0;
   off_t newEnd = 0;
   bool journaled = CopyContent(fd, 0, journalFd, oldAt, oldSize) && ::lseek(journalFd, oldAt + oldSize, SEEK_SET) >= 0 &&

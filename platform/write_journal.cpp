@@ -179,6 +179,8 @@ void AppendU64(std::string& out, uint64_t value) {
   for (int i = 0; i < 8; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+}  // namespace
+
 bool DecodeJournal(std::string_view bytes, JournalHeader& header, std::string_view& oldContent,
                    std::string_view& newContent) {
   constexpr size_t kFixed = 8 + 5 * 8;
@@ -197,8 +199,8 @@ bool DecodeJournal(std::string_view bytes, JournalHeader& header, std::string_vi
   return true;
 }
 
-// A file written in place from its start, killed before the end: the new content up to some
-// offset, the old after it (the size the old one's, or more when the new content is longer).
+// The size is the old one's, or more when the new content is longer (a shorter file was cut to
+// the new size: only a finished write does that).
 bool IsHalfWritten(std::string_view now, std::string_view oldContent, std::string_view newContent) {
   size_t common = 0;
   while (common < now.size() && common < newContent.size() && now[common] == newContent[common]) ++common;
@@ -208,8 +210,6 @@ bool IsHalfWritten(std::string_view now, std::string_view oldContent, std::strin
   while (oldFrom > 0 && now[oldFrom - 1] == oldContent[oldFrom - 1]) --oldFrom;
   return oldFrom <= common;
 }
-
-}  // namespace
 
 std::string KeepOldContent(const std::string& target, std::string_view content) {
   for (int n = 0; n < 1000; ++n) {
@@ -231,15 +231,26 @@ std::string KeepOldContent(const std::string& target, std::string_view content) 
 
 namespace {
 
+std::string NameInLeftover(std::string_view name) {
+  name.remove_prefix(1);
+  return std::string(name.substr(0, name.size() - 6 - kJournalMark.size()));
+}
+
 // False when the journal must stay (its old content could not be put anywhere).
-bool SettleJournal(int folderFd, const std::string& name, int journalFd, std::vector<RecoveredWrite>& out) {
+bool SettleJournal(const std::string& folder, int folderFd, const std::string& name, int journalFd,
+                   std::vector<RecoveredWrite>& out) {
   std::string bytes;
   if (!ReadAll(journalFd, bytes)) return false;
   JournalHeader header;
   std::string_view oldContent, newContent;
   bool settled = true;
-  // An incomplete journal: the file was not touched yet.
-  if (DecodeJournal(bytes, header, oldContent, newContent)) {
+  // A journal is of the file beside it, of that name: one that names another file was not
+  // written by a save and is never acted on. An incomplete one: the file was not touched yet.
+  const bool decoded = DecodeJournal(bytes, header, oldContent, newContent);
+  const size_t slash = header.target.rfind('/');
+  if (decoded && slash != std::string::npos &&
+      header.target.substr(0, slash == 0 ? 1 : slash) == folder &&
+      header.target.substr(slash + 1).substr(0, kNameKept) == NameInLeftover(name)) {
     const int fd = ::open(header.target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     std::string now;
@@ -288,10 +299,12 @@ bool SettleFolder(const std::string& folder, time_t since, std::vector<Recovered
     const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat info {};
-    // A lock we cannot take: a living process writes it.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_ctim.tv_sec >= since && Lock(fd, F_RDLCK, false)) {
+    // Only our own files: another user's file of that name is not of our saves. A lock we cannot
+    // take: a living process writes it.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_ctim.tv_sec >= since &&
+        Lock(fd, F_RDLCK, false)) {
       if (IsJournalName(name)) {
-        settled = SettleJournal(folderFd, name, fd, out) && settled;
+        settled = SettleJournal(folder, folderFd, name, fd, out) && settled;
       } else {
         ::unlinkat(folderFd, name.c_str(), 0);
       }

@@ -34,6 +34,12 @@ struct JournalHeader {
 };
 size_t JournalHeaderSize(const std::string& target);
 std::string EncodeJournalHeader(const JournalHeader& header);
+// False for bytes that are no complete journal (a write killed before its journal was whole).
+bool DecodeJournal(std::string_view bytes, JournalHeader& header, std::string_view& oldContent,
+                   std::string_view& newContent);
+// Whether now is what a write in place from the start leaves when it is cut short: the new
+// content up to some offset, the old after it.
+bool IsHalfWritten(std::string_view now, std::string_view oldContent, std::string_view newContent);
 
 // Writes content into a new file NAME.quillmarsh-old (or NAME.quillmarsh-old.N) beside target,
 // for the user to look at; its path, or "" when it could not be written.

@@ -259,6 +259,33 @@ TEST_F(FileSave, ARecoveryPutsBackAHalfWrittenFileAndNeverOverwritesALaterChange
   }
 }
 
+// A journal is acted on only for the file it lies beside and is named for, and only when it is the
+// user's own: whoever may write a folder cannot have another file "put back" by a crafted one.
+TEST_F(FileSave, ARecoveryNeverActsOnAJournalOfAnotherFileOrUser) {
+  const std::string victim = folder + "/victim.txt";
+  const std::string oldContent = "planted!\n", newContent = "PLANTED CONTENT\n";
+  for (const bool otherUser : {false, true}) {
+    Write(victim, "PLANTED!\n");  // looks half written between the two contents below
+    Write(file, "PLANTED!\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(otherUser ? file.c_str() : victim.c_str(), &info), 0);
+    ASSERT_EQ(InChild([&] {
+      std::string journal;
+      const int fd = CreateLeftoverFile(folder, "text.txt", LeftoverKind::Journal, journal);
+      if (fd < 0) return 1;
+      const JournalHeader header{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                                 oldContent.size(), newContent.size(), otherUser ? file : victim};
+      const std::string bytes = EncodeJournalHeader(header) + oldContent + newContent;
+      if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return 2;
+      return otherUser && ::fchown(fd, 65534, 65534) != 0 ? 3 : 0;
+    }), 0);
+    EXPECT_TRUE(RecoverInterruptedWrites().empty()) << otherUser;
+    EXPECT_EQ(Read(victim), "PLANTED!\n") << otherUser;
+    EXPECT_EQ(Read(file), "PLANTED!\n") << otherUser;
+    for (const std::string& name : Others({"text.txt", "victim.txt"})) fs::remove(folder + "/" + name);
+  }
+}
+
 // Temporaries of a process that is gone are removed; those of a living one, and files that only
 // look alike, stay.
 TEST_F(FileSave, ARecoveryRemovesOnlyTheTemporariesOfProcessesThatAreGone) {
