@@ -12,7 +12,7 @@ files=3000
 linked=60
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target quillmarsh-find >/dev/null
-find_bin=$PWD/build/find_cli/quillmarsh-find
+find_bin=${FIND_BIN:-$PWD/build/find_cli/quillmarsh-find}  # FIND_BIN: another build to compare
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_STATE_HOME=$work/state  # the runs' lists of folders, apart from the user's
