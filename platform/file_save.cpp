@@ -190,6 +190,15 @@ bool WriteInPlace(const std::string& target, const std::string& folder, const Co
   }
   SyncFolder(folder);  // the journal's name is on disk before the file changes
 
+  // A write while the journal was made: the journal's old content is not the file's any more.
+  struct stat before {};
+  if (expected != nullptr && (::fstat(fd, &before) != 0 || StampOf(before) != *expected)) {
+    ::unlink(journal.c_str());
+    ::close(journalFd);
+    ::close(fd);
+    SyncFolder(folder);
+    return ChangedSince(failure, target);
+  }
   off_t written = 0;
   bool ok = CopyContent(journalFd, oldAt + oldSize, fd, 0, written, static_cast<off_t>(header.newSize)) &&
             written == static_cast<off_t>(header.newSize);
