@@ -193,7 +193,9 @@ bool DecodeJournal(std::string_view bytes, JournalHeader& header, std::string_vi
   if (pathSize > 65536 || bytes.size() < kFixed + pathSize) return false;
   header.target.assign(bytes.substr(kFixed, pathSize));
   const size_t start = kFixed + pathSize;
-  if (bytes.size() - start != header.oldSize + header.newSize) return false;  // never completed
+  // Never completed (or sizes that would wrap around).
+  const uint64_t rest = bytes.size() - start;
+  if (header.oldSize > rest || header.newSize != rest - header.oldSize) return false;
   oldContent = bytes.substr(start, header.oldSize);
   newContent = bytes.substr(start + header.oldSize, header.newSize);
   return true;
