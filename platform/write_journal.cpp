@@ -146,11 +146,24 @@ class WriteList {
       return false;
     }
     name_ = path.substr(folder.size() + 1);
+    path_ = path;
+    // A process that ends normally has left nothing to settle: its list goes with it.
+    static const bool registered = std::atexit([] { Instance().RemoveOwn(); }) == 0;
+    (void)registered;
     if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
       SyncFolderFd(folderFd);
       ::close(folderFd);
     }
     return true;
+  }
+
+  void RemoveOwn() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    failed_ = true;  // nothing is noted any more
   }
 
   // A forked child writes a list of its own: the parent's stays locked while the parent lives.
@@ -160,12 +173,13 @@ class WriteList {
     failed_ = false;
     noted_.clear();
     name_.clear();
+    path_.clear();
   }
 
   std::mutex mutex_;
   int fd_ = -1;
   bool failed_ = false;
-  std::string name_;
+  std::string name_, path_;
   std::set<std::string> noted_;
 };
 

@@ -227,6 +227,15 @@ TEST_F(FindCli, ReplaceListsTheChangesAndWritesOnlyWhenAsked) {
   EXPECT_NE(written.err.find("置換完了(置換ﾌｧｲﾙ/行数：2/3, ｽｷｯﾌﾟ：0)"), std::string::npos) << written.err;
 }
 
+// What a killed save left beside a file (a temporary, a journal) is never searched.
+TEST_F(FindCli, TheLeftoversOfSavesAreNotSearched) {
+  std::ofstream(root_ + "/src/.a.c.quillmarsh-Xy12ab", std::ios::binary) << "int PM_RESUME;\n";
+  std::ofstream(root_ + "/src/.a.c.quillmarsh-journal-Xy12ab", std::ios::binary) << "int PM_RESUME;\n";
+  std::ofstream(root_ + "/src/.a.c.quillmarsh-notes", std::ios::binary) << "int PM_RESUME;\n";
+  const RunResult r = RunFind(root_, "-c PM_RESUME src");
+  EXPECT_EQ(r.out, "src/.a.c.quillmarsh-notes:1:int PM_RESUME;\nsrc/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+}
+
 TEST_F(FindCli, AListingOfChangesThatCannotBeWrittenIsAnError) {
   const RunResult listed = RunFind(root_, "--replace PM_SUSPEND -c PM_RESUME src >/dev/full");
   EXPECT_EQ(listed.status, 2);
