@@ -40,7 +40,8 @@ for round in $(seq 0 "$rounds"); do
   read -r _ old _ new _ torn _ strays < <(python3 tools/faults/tree.py check "$work/root" $files)
   tornAfterKill=$((tornAfterKill + torn)) straysAfterKill=$((straysAfterKill + strays))
   # The next run settles what the killed one left.
-  (cd "$work/root" && "$find_bin" --language en -c NOT_IN_ANY_FILE tree >/dev/null 2>"$work/next.log") || true
+  (cd "$work/root" && "$find_bin" --language en -c NOT_IN_ANY_FILE tree >/dev/null 2>"$work/next.log") && status=0 || status=$?
+  [ $status -eq 1 ] || { echo "the next run failed ($status):"; cat "$work/next.log"; exit 1; }
   putBack=$((putBack + $(grep -c 'old content back' "$work/next.log" || true)))
   [ "$(grep -c 'changed since' "$work/next.log" || true)" -eq 0 ] || cat "$work/next.log"
   read -r _ old _ new _ torn _ strays < <(python3 tools/faults/tree.py check "$work/root" $files)

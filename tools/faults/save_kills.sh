@@ -11,8 +11,8 @@ cd "$(dirname "$0")/../.."
 rounds=${1:-25}
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target quillmarsh-find qm_save_file >/dev/null
-find_bin=$PWD/build/find_cli/quillmarsh-find
-save_bin=$PWD/build/tools/faults/qm_save_file
+find_bin=${FIND_BIN:-$PWD/build/find_cli/quillmarsh-find}  # FIND_BIN, SAVE_BIN: other builds
+save_bin=${SAVE_BIN:-$PWD/build/tools/faults/qm_save_file}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_STATE_HOME=$work/state
@@ -49,7 +49,8 @@ for round in $(seq 0 "$rounds"); do
   after=$(state) left=$(strays)
   [ "$after" = torn ] && tornAfterKill=$((tornAfterKill + 1))
   straysAfterKill=$((straysAfterKill + left))
-  (cd "$work/root" && "$find_bin" --language en NOT_IN_ANY_FILE folder >/dev/null 2>"$work/next.log") || true
+  (cd "$work/root" && "$find_bin" --language en NOT_IN_ANY_FILE folder >/dev/null 2>"$work/next.log") && status=0 || status=$?
+  [ $status -eq 1 ] || { echo "the next run failed ($status):"; cat "$work/next.log"; exit 1; }
   putBack=$((putBack + $(grep -c 'old content back' "$work/next.log" || true)))
   settled=$(state) left=$(strays)
   [ "$settled" = torn ] && tornAfterRun=$((tornAfterRun + 1))
