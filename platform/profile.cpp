@@ -314,7 +314,10 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, boo
     // over), as far as we may give them, and its permission bits.
     if (targetStat.st_uid != ::geteuid() || targetStat.st_gid != ::getegid())
       (void)!::fchown(fd, targetStat.st_uid, targetStat.st_gid);
-    ok = ::fchmod(fd, targetStat.st_mode & 07777) == 0;
+    // Under a group that is not the file's, the group's bits would let others read it.
+    mode_t mode = targetStat.st_mode & 07777;
+    if (struct stat made {}; ::fstat(fd, &made) != 0 || made.st_gid != targetStat.st_gid) mode &= ~static_cast<mode_t>(02070);
+    ok = ::fchmod(fd, mode) == 0;
   }
   if (ok) ok = ::fsync(fd) == 0;
   if (!ok) errorCode = errno;

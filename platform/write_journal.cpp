@@ -110,13 +110,17 @@ class WriteList {
 
   void Note(const std::string& folder, bool sync) {
     std::lock_guard<std::mutex> guard(mutex_);
-    const std::string absolute = AbsoluteFolder(folder);
-    if (noted_.count(absolute) == 0) {
-      if (!Open()) return;
-      std::string entry = absolute;
-      entry += '\0';
-      if (::write(fd_, entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) return;
-      noted_.insert(absolute);
+    // Each folder text is resolved once (our programs never change their working folder).
+    if (given_.count(folder) == 0) {
+      const std::string absolute = AbsoluteFolder(folder);
+      if (noted_.count(absolute) == 0) {
+        if (!Open()) return;
+        std::string entry = absolute;
+        entry += '\0';
+        if (::write(fd_, entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) return;
+        noted_.insert(absolute);
+      }
+      given_.insert(folder);
     }
     if (sync && fd_ >= 0) (void)!::fsync(fd_);
   }
@@ -172,6 +176,7 @@ class WriteList {
     fd_ = -1;
     failed_ = false;
     noted_.clear();
+    given_.clear();
     name_.clear();
     path_.clear();
   }
@@ -180,7 +185,8 @@ class WriteList {
   int fd_ = -1;
   bool failed_ = false;
   std::string name_, path_;
-  std::set<std::string> noted_;
+  std::set<std::string> noted_;  // absolute
+  std::set<std::string> given_;  // as the callers name them
 };
 
 uint64_t ReadU64(std::string_view bytes, size_t at) {

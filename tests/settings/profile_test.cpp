@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,9 +198,10 @@ TEST(ProfileFile, CreatesTheDefaultFolderOnlyWhenAsked) {
 // file with a line a save would drop) is read but never written, whatever is saved, and the user
 // is told once.
 TEST(ProfileFile, AFileThatIsNoSettingsFileIsNeverWritten) {
+  static constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0[k]=1\n";
   const std::string cases[] = {
       "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n",
-      std::string("\x7f" "ELF\x02\x01\x01\0\0\0[k]=1\n", 18),
+      std::string(kBinary, sizeof kBinary - 1),
       "[s]\nk=1\na line without an equals sign\nm=2\n",
   };
   for (const std::string& text : cases) {
@@ -369,6 +371,34 @@ TEST(ProfileFile, ASaveKeepsTheOwnerAndGroupOfTheFile) {
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 8765u);
   EXPECT_EQ(ReadFile(path), "[s]\nk=2\n");
+}
+
+// A save by the file's owner, who is not in its group: the new file cannot have that group, and
+// then gives its group nothing.
+TEST(ProfileFile, ASaveUnderAnotherGroupKeepsNoGroupBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to set the scene";
+  ScratchFolder folder;
+  const std::string path = folder.File("Quillmarsh.ini");
+  WriteFile(path, "[s]\nk=1\n");
+  ASSERT_EQ(chown(folder.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(path.c_str(), 65534, 6), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+    Profile profile;
+    if (!profile.Open(path, nullptr)) _exit(1);
+    profile.WriteInt("s", "k", 2);
+    _exit(profile.Flush().ok ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(ReadFile(path), "[s]\nk=2\n");
+  EXPECT_NE(st.st_gid, 6u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // Temporaries of writes that were killed carry the host and the process: a start removes those
