@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,7 +352,13 @@ bool IsWriteLeftoverName(std::string_view name) {
 std::string WriteListFolder() {
   if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
     return std::string(state) + "/quillmarsh/writes";
-  return HomeFolder() + "/.local/state/quillmarsh/writes";
+  // Under sudo, $HOME may be another user's home: the lists go to our own, never into theirs.
+  std::string home = HomeFolder();
+  struct stat info {};
+  if (::stat(home.c_str(), &info) == 0 && info.st_uid != ::geteuid()) {
+    if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr) home = user->pw_dir;
+  }
+  return home + "/.local/state/quillmarsh/writes";
 }
 
 int CreateLeftoverFile(const std::string& folder, const std::string& name, LeftoverKind kind, std::string& path) {

@@ -200,7 +200,7 @@ TEST_F(FindCli, HelpNamesEveryOption) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
-                             "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup",
+                             "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup", "--break-links",
                              "--encoding", "--binary", "--no-binary", "--gitignore"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
@@ -225,6 +225,22 @@ TEST_F(FindCli, ReplaceListsTheChangesAndWritesOnlyWhenAsked) {
   EXPECT_EQ(ReadFile(root_ + "/src/sub/b.txt"), "<pm> \xFF\x01\"x\"\n");
   EXPECT_EQ(ReadFile(root_ + "/src/a.c.bak"), a);
   EXPECT_NE(written.err.find("置換完了(置換ﾌｧｲﾙ/行数：2/3, ｽｷｯﾌﾟ：0)"), std::string::npos) << written.err;
+}
+
+// A file with a second name is written in place (both names see the change) unless the links
+// are to be broken.
+TEST_F(FindCli, AHardLinkedFileIsWrittenInPlaceUnlessTheLinkIsToBeBroken) {
+  fs::create_directories(root_ + "/other");
+  for (const bool breakLinks : {false, true}) {
+    std::ofstream(root_ + "/src/a.c", std::ios::binary | std::ios::trunc) << "int PM_RESUME;\n";
+    fs::remove(root_ + "/other/a.c");
+    fs::create_hard_link(root_ + "/src/a.c", root_ + "/other/a.c");
+    const RunResult r = RunFind(root_, std::string("--replace X --write ") + (breakLinks ? "--break-links " : "") + "-c PM_RESUME src");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(root_ + "/src/a.c"), "int X;\n");
+    EXPECT_EQ(ReadFile(root_ + "/other/a.c"), breakLinks ? "int PM_RESUME;\n" : "int X;\n");
+    EXPECT_EQ(fs::hard_link_count(root_ + "/src/a.c"), breakLinks ? 1u : 2u);
+  }
 }
 
 // What a killed save left beside a file (a temporary, a journal) is never searched.
