@@ -103,7 +103,12 @@ class WriteList {
   static WriteList& Instance() {
     static WriteList* list = [] {
       auto* created = new WriteList;
-      ::pthread_atfork(nullptr, nullptr, [] { Instance().ForgetAfterFork(); });
+      // Held across a fork, so that the child's copy is never left locked by a thread it lacks.
+      ::pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
+                       [] {
+                         Instance().ForgetAfterFork();
+                         Instance().mutex_.unlock();
+                       });
       return created;
     }();
     return *list;
