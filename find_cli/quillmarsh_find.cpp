@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
     replaceOptions.write = options.write;
     replaceOptions.backup = options.backup;
     replaceOptions.searchStart = searchStart;
-    bool listingLost = false;
+    int listingError = 0;  // errno of the listing's first write that failed
     replaceOptions.changes = [&](const ReplaceTarget& target, const std::vector<LineChange>& changes) {
-      if (!listingLost && !PrintChanges(target.path, changes, flushEveryFile)) listingLost = true;
+      if (listingError == 0 && !PrintChanges(target.path, changes, flushEveryFile)) listingError = errno != 0 ? errno : EIO;
     };
     // Ctrl+C, termination or a listing that cannot be written stop the writing between files.
     bool interrupted = false;
@@ -212,22 +212,22 @@ int main(int argc, char** argv) {
       const timespec now{0, 0};
       const int taken = sigtimedwait(&signals, nullptr, &now);
       if (taken == SIGINT || taken == SIGTERM) interrupted = true;
-      return !interrupted && !listingLost;
+      return !interrupted && listingError == 0;
     };
     const std::vector<ReplaceTarget> targets = ReplaceTargets(store, std::string());
     const ReplaceReport report = ReplaceInFiles(targets, condition, *replacement, replaceOptions, nullptr);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) listingLost = true;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && listingError == 0) listingError = errno != 0 ? errno : EIO;
     const std::string skipped = report.SkippedText();
     if (options.write) std::fprintf(stderr, "%s\n", report.SummaryText().c_str());
     std::fputs(skipped.c_str(), stderr);
     const size_t left = targets.size() - report.files.size();
-    if (listingLost) Fail("the list of changes could not be written: " + SystemErrorText(errno != 0 ? errno : EIO));
+    if (listingError != 0) Fail("the list of changes could not be written: " + SystemErrorText(listingError));
     if (left > 0) {
       std::fprintf(stderr, "%s\n",
                    Format(UiText(QM_TRANSLATE_NOOP("QmText", "置換を中止しました(残りのﾌｧｲﾙ数：%d)")).c_str(),
                           static_cast<int>(left)).c_str());
     }
-    if (!skipped.empty() || left > 0 || listingLost || output.skippedFolders() > 0) return kExitError;
+    if (!skipped.empty() || left > 0 || listingError != 0 || output.skippedFolders() > 0) return kExitError;
     return report.filesChanged() > 0 ? kExitFound : kExitNothingFound;
   }
 
