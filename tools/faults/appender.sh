@@ -7,6 +7,7 @@
 # Exits 1 when an append was lost.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash tools/setup.sh python3 >/dev/null
 runs=${1:-5}
 files=3000
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -7,6 +7,7 @@
 # Exits 1 when a file stays torn or anything of a save stays behind.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash tools/setup.sh python3 >/dev/null
 rounds=${1:-40}
 files=3000
 linked=60

@@ -8,6 +8,7 @@
 # Exits 1 when a file stays torn or anything of a save stays behind.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash tools/setup.sh python3 >/dev/null
 rounds=${1:-25}
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target quillmarsh-find qm_save_file >/dev/null
