@@ -138,9 +138,11 @@ A folder that does not exist or cannot be read is named on standard error, and t
 searched; so is each file or folder below that could not be read whole. At the end the summary
 of the search and the elapsed time go to standard error. The file that standard output goes to
 is not searched. A line longer than 64 MB is passed over.
-Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (also when the
-results could not be written; with --write also when a file was left as it was).
-Ctrl+C stops the search and prints what was found so far.
+Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (also when a
+folder given could not be searched or the results could not be written; with --write also when
+a file was left as it was).
+Ctrl+C stops the search and prints what was found so far; while --write writes, Ctrl+C or
+SIGTERM stops it between files and tells how many files were left.
 )";
 }
 
