@@ -374,16 +374,12 @@ int CreateLeftoverFile(const std::string& folder, const std::string& name, Lefto
     path = base;
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return -1;
+    // A file system without locks: the save goes on; a recovery never removes what it cannot lock.
+    if (!Lock(fd, F_WRLCK, true)) return fd;
     // A recovery that found the file before it was locked may have removed it: then another.
     struct stat info {};
-    if (Lock(fd, F_WRLCK, true) && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
-    const int error = errno;
+    if (::fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
     ::close(fd);
-    if (info.st_nlink > 0) {
-      ::unlink(path.c_str());
-      errno = error;
-      return -1;
-    }
   }
   errno = EEXIST;
   return -1;
