@@ -1,6 +1,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "engine/file_scanner.h"
 
+#include <sys/stat.h>
+
 #include <pcre2.h>
 #include <unistd.h>
 
@@ -298,6 +300,7 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
         if (buffer->capacity() > kKeptBufferBytes) std::string().swap(*buffer);
     }
   } reset{*this};
+  LimitReading(fd);
   try {
     return ReadLines(fd, hits, control, gate);
   } catch (const std::bad_alloc&) {
@@ -310,6 +313,14 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
   }
 }
 
+void FileScanner::LimitReading(int fd) {
+  // A pipe or a device the caller hands over is read to its end.
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  sizeless_ = regular && info.st_size == 0;
+  rawLeft_ = !regular ? UINT64_MAX : sizeless_ ? lineLimit_ : static_cast<uint64_t>(info.st_size);
+}
+
 void FileScanner::Grow(std::string& buffer, size_t need) const {
   if (buffer.size() >= need) return;
   // Doubled as usual, but never past what a line at the limit needs: two buffers of twice the
@@ -320,11 +331,25 @@ void FileScanner::Grow(std::string& buffer, size_t need) const {
 }
 
 ssize_t FileScanner::ReadRaw(int fd, char* into, size_t size) {
+  if (rawLeft_ == 0) {
+    // A file without a size that goes on past the limit is cut there, and that is told.
+    if (sizeless_ && !shortfall_.cutAtLimit) {
+      char probe[64];  // some files take only whole records (pagemap: 8 bytes)
+      ssize_t more;
+      do {
+        more = read(fd, probe, sizeof probe);
+      } while (more < 0 && errno == EINTR);
+      shortfall_.cutAtLimit = more > 0;
+    }
+    return 0;
+  }
+  size = static_cast<size_t>(std::min<uint64_t>(size, rawLeft_));
   ssize_t got;
   do {
     got = read(fd, into, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) shortfall_.errorCode = errno;
+  if (got > 0) rawLeft_ -= static_cast<uint64_t>(got);
   return got;
 }
 
@@ -465,6 +490,7 @@ void FileScanner::ScanContext(int fd, HitLines& hits, int32_t before, int32_t af
         if (buffer->capacity() > kKeptBufferBytes) std::string().swap(*buffer);
     }
   } reset{*this};
+  LimitReading(fd);
   ContextPicker picker(hits, before, after);
   const int32_t last = picker.last();
   HitLines& context = hits.MutableContext();

@@ -112,6 +112,8 @@ class FileScanner {
   ssize_t ReadRaw(int fd, char* into, size_t size);
   // Puts the next text at `at` of buffer (converted when the file is); 0 at the end of the file.
   ssize_t ReadInto(int fd, std::string& buffer, size_t at);
+  // Reads of the file from now on end at the size it has now (see rawLeft_).
+  void LimitReading(int fd);
   // Makes buffer hold at least need bytes.
   void Grow(std::string& buffer, size_t need) const;
   // Reads on to the end of a line too long to keep; the bytes after its LF are left at the
@@ -147,6 +149,10 @@ class FileScanner {
   std::string buffer_;
   std::string spare_;
   size_t lineLimit_ = kDefaultLineLimit;
+  // Bytes of the file still to be read: its size when it was opened (a file that grows, or whose
+  // size is a lie, is not read for ever), or the line limit for a file that states none.
+  uint64_t rawLeft_ = 0;
+  bool sizeless_ = false;
   std::string raw_;  // the file's bytes before conversion, when it is converted
   std::optional<StreamConverter> converter_;  // during ScanFile, for a file that is converted
   bool rawDone_ = false;                      // the file's bytes are all read (its end was met)

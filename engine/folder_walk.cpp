@@ -10,6 +10,7 @@
 #include "engine/file_filter.h"
 #include "platform/text_util.h"
 #include "platform/codepage.h"
+#include "platform/write_journal.h"
 
 namespace qm {
 
@@ -102,6 +103,7 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
     if (kind == EntryKind::Folder) {
       if (folders != nullptr) folders->emplace_back(name);
     } else if (kind == EntryKind::File) {
+      if (IsWriteLeftoverName(name)) return true;  // a save's temporary or journal, never a file of the user's
       std::string entry(name);
       // The listing's inode tells most files from the left-out one without a look at them.
       if (leaveOut != nullptr && inode == leaveOut->inode) {

@@ -60,7 +60,9 @@ struct ScanShortfall {
   int32_t longLines = 0;    // lines longer than the line limit, passed over
   int32_t gaveUpLines = 0;  // lines on which the pattern reached the engine's limits
   int errorCode = 0;        // errno of an open, listing or read that failed; ENOMEM when memory ran out
-  bool any() const { return longLines > 0 || gaveUpLines > 0 || errorCode != 0; }
+  // A file that states no size (procfs, sysfs), read only up to the line limit though it went on.
+  bool cutAtLimit = false;
+  bool any() const { return longLines > 0 || gaveUpLines > 0 || errorCode != 0 || cutAtLimit; }
 };
 
 // A folder of the folder list that the search could not enter; the walk goes on with the next.

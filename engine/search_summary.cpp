@@ -34,6 +34,7 @@ void ShortfallCounts::Add(const ScanShortfall& shortfall) {
   if (shortfall.errorCode != 0) ++unreadable;
   longLines += shortfall.longLines;
   gaveUpLines += shortfall.gaveUpLines;
+  if (shortfall.cutAtLimit) ++cutFiles;
 }
 
 std::string ShortfallSummaryText(const ShortfallCounts& counts) {
@@ -48,6 +49,7 @@ std::string ShortfallSummaryText(const ShortfallCounts& counts) {
   add(counts.unreadable, QM_TRANSLATE_NOOP("QmText", "読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ：%d"));
   add(counts.longLines, QM_TRANSLATE_NOOP("QmText", "64MBを超えて飛ばした行：%d"));
   add(counts.gaveUpLines, QM_TRANSLATE_NOOP("QmText", "照合を打ち切った行：%d"));
+  add(counts.cutFiles, QM_TRANSLATE_NOOP("QmText", "大きさのないﾌｧｲﾙで64MBまでしか読まなかったもの：%d"));
   return "(" + parts + ")";
 }
 

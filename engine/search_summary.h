@@ -20,8 +20,9 @@ struct ShortfallCounts {
   int32_t unreadable = 0;  // files and folders that could not be opened, listed or read to their end
   int32_t longLines = 0;   // lines over the line limit, passed over
   int32_t gaveUpLines = 0;  // lines on which the pattern reached the engine's limits
+  int32_t cutFiles = 0;     // files of no stated size read only up to the line limit
   void Add(const ScanShortfall& shortfall);
-  bool any() const { return unreadable > 0 || longLines > 0 || gaveUpLines > 0; }
+  bool any() const { return unreadable > 0 || longLines > 0 || gaveUpLines > 0 || cutFiles > 0; }
 };
 
 // "" when nothing was missed, else the note that follows the summary, for example

@@ -27,6 +27,7 @@ enum LongOnly {
   kReplace,
   kWrite,
   kBackup,
+  kBreakLinks,
   kEncoding,
   kBinary,
   kNoBinary,
@@ -143,6 +144,11 @@ Options:
                              renamed over it; a file changed since it was searched, read-only
                              or failing is left as it was and named on standard error)
       --backup               with --write: keep each original as NAME.bak (or NAME.bak.N)
+      --break-links          with --write: a file with more than one name (hard links) gets
+                             a new file under the name it was found by, and its other names
+                             keep the old content (without it, the one file all names share is
+                             written in place, with a journal beside it that the next run uses
+                             to put a file half written by a killed run back)
   -h, --help                 show this text
       --version              show the version
 
@@ -150,9 +156,11 @@ A folder that does not exist or cannot be read is named on standard error, and t
 searched; so is each file or folder below that could not be read whole. At the end the summary
 of the search and the elapsed time go to standard error. The file that standard output goes to
 is not searched. A line longer than 64 MB is passed over.
-Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (also when the
-results could not be written; with --write also when a file was left as it was).
-Ctrl+C stops the search and prints what was found so far.
+Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (also when a
+folder given could not be searched or the results could not be written; with --write also when
+a file was left as it was).
+Ctrl+C stops the search and prints what was found so far; while --write writes, Ctrl+C or
+SIGTERM stops it between files and tells how many files were left.
 )";
 }
 
@@ -176,6 +184,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"replace", required_argument, nullptr, kReplace},
       {"write", no_argument, nullptr, kWrite},
       {"backup", no_argument, nullptr, kBackup},
+      {"break-links", no_argument, nullptr, kBreakLinks},
       {"threads", required_argument, nullptr, 'j'},
       {"encoding", required_argument, nullptr, kEncoding},
       {"binary", no_argument, nullptr, kBinary},
@@ -254,6 +263,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       case kReplace: options.replace = arg; break;
       case kWrite: options.write = true; break;
       case kBackup: options.backup = true; break;
+      case kBreakLinks: options.breakLinks = true; break;
       case 'j': {
         uint32_t number = 0;
         if (!ParseUnsigned(arg, static_cast<unsigned long>(kMaxSearchThreads), number)) {
@@ -321,8 +331,8 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
     options.folders.emplace_back(argv[optind]);
   }
   if (!folders.empty()) c.SetFolders(folders);
-  if ((options.write || options.backup) && !options.replace) {
-    error = "--write and --backup go with --replace TEXT";
+  if ((options.write || options.backup || options.breakLinks) && !options.replace) {
+    error = "--write, --backup and --break-links go with --replace TEXT";
     return false;
   }
   if (options.replace && c.FileList) {

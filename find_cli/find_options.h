@@ -44,6 +44,7 @@ struct FindOptions {
   // -A, -B or -C given (0 included): groups of lines are parted by "--", as grep parts them.
   bool contextAsked = false;
   ColorMode color = ColorMode::Auto;
+  bool breakLinks = false;  // --break-links: a hard-linked file is renamed over, not written in place
 };
 
 // Whether the output is coloured: always, never, or with auto when it goes to a terminal that

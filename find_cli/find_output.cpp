@@ -15,7 +15,8 @@ FindOutput::FindOutput(SearchResultStore& store, const ResultFormatter& formatte
 
 void FindOutput::Write(const std::string& text) {
   if (writeError_.load() != 0) return;  // the results are lost already: the search is being stopped
-  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) writeError_.store(errno != 0 ? errno : EIO);
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || (flushEveryFile_ && std::fflush(out_) != 0))
+    writeError_.store(errno != 0 ? errno : EIO);
 }
 
 void FindOutput::OnShortfall(std::string_view path, const ScanShortfall& shortfall) {
@@ -27,6 +28,8 @@ void FindOutput::OnShortfall(std::string_view path, const ScanShortfall& shortfa
     std::fprintf(stderr, "quillmarsh-find: %s: %d line(s) over 64 MB passed over\n", where.c_str(),
                  shortfall.longLines);
   }
+  if (shortfall.cutAtLimit)
+    std::fprintf(stderr, "quillmarsh-find: %s: the file states no size: read only to its first 64 MB\n", where.c_str());
   if (shortfall.gaveUpLines > 0) {
     std::fprintf(stderr,
                  "quillmarsh-find: %s: %d line(s) not searched to their end: the pattern reached its "
@@ -63,6 +66,7 @@ void FindOutput::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
 }
 
 void FindOutput::OnFolderSkipped(const SkippedFolder& folder) {
+  skippedFolders_.fetch_add(1);
   const int error = folder.reason == SkippedFolder::Reason::NotAFolder ? ENOTDIR : folder.errorCode;
   std::fprintf(stderr, "quillmarsh-find: %s: %s\n", folder.folder.c_str(), SystemErrorText(error).c_str());
 }

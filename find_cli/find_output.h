@@ -42,6 +42,11 @@ class FindOutput final : public SearchSink {
   const ShortfallCounts& shortfalls() const { return shortfalls_; }
   // errno of the first write of the results that failed, 0 while none did.
   int writeError() const { return writeError_.load(); }
+  // Folders of the folder list that could not be searched.
+  int32_t skippedFolders() const { return skippedFolders_.load(); }
+  // Each file's lines go out as soon as they are printed (to a pipe: its reader waits for them,
+  // and one that went away is noticed at once).
+  void SetFlushEveryFile(bool flush) { flushEveryFile_ = flush; }
 
  private:
   void Write(const std::string& text);
@@ -59,6 +64,8 @@ class FindOutput final : public SearchSink {
   std::function<void()> onEnd_;
   ShortfallCounts shortfalls_;
   std::atomic<int> writeError_{0};
+  std::atomic<int32_t> skippedFolders_{0};
+  bool flushEveryFile_ = false;
 };
 
 

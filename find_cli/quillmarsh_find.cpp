@@ -1,4 +1,5 @@
 // quillmarsh-find: one search of the engine, without a window.
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,9 +18,12 @@
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "engine/search_thread.h"
+#include "platform/text_util.h"
 #include "find_cli/find_options.h"
 #include "find_cli/cli_texts.h"
 #include "find_cli/find_output.h"
+#include "platform/file_save.h"
+#include "platform/write_journal.h"
 #include "replace/file_replace.h"
 #include "settings/app_settings.h"
 #include "platform/ui_text.h"
@@ -58,13 +62,19 @@ class KeepingSink final : public qm::SearchSink {
   std::atomic<int32_t> endFlags_{0};
 };
 
-// A diff-like listing of one file's changed lines.
-void PrintChanges(const std::string& path, const std::vector<qm::LineChange>& changes) {
+// A diff-like listing of one file's changed lines; false when it could not be written.
+bool PrintChanges(const std::string& path, const std::vector<qm::LineChange>& changes, bool flush) {
   std::string text = "--- " + path + "\n+++ " + path + "\n";
   for (const qm::LineChange& change : changes) {
     text += "@@ " + std::to_string(change.line + 1) + " @@\n-" + change.before + "\n+" + change.after + "\n";
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && (!flush || std::fflush(stdout) == 0);
+}
+
+// True once the reader of the pipe that standard output goes to has gone.
+bool ReaderGone() {
+  pollfd out{STDOUT_FILENO, 0, 0};
+  return ::poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
 }
 
 }  // namespace
@@ -92,6 +102,10 @@ int main(int argc, char** argv) {
     if (!ParseFindOptions(argc, argv, saved, error)) return Fail(error);
     options = std::move(saved);
   }
+  // What a killed run left half written is put right before anything is read.
+  for (const RecoveredWrite& recovered : RecoverInterruptedWrites())
+    std::fprintf(stderr, "quillmarsh-find: %s\n", recovered.Message().c_str());
+  if (options.breakLinks) SetHardLinkRule(HardLinkRule::BreakLink);
   SearchCondition& condition = options.condition;
   condition.Sphere = kScopeFolders;
   if (condition.Strings.empty() && !condition.FileList) return Fail("no search text given (see --help)");
@@ -110,8 +124,17 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGUSR1);  // the worker's end wakes the wait at once
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  // A file takes the results in large blocks; a terminal line by line; a pipe file by file, so
+  // that its reader has each file's lines at once.
   static char outputBuffer[1 << 20];
-  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  struct stat outputInfo {};
+  const bool toFile = fstat(STDOUT_FILENO, &outputInfo) == 0 && S_ISREG(outputInfo.st_mode);
+  const bool toTerminal = isatty(STDOUT_FILENO) != 0;
+  std::setvbuf(stdout, outputBuffer, toTerminal ? _IOLBF : _IOFBF, sizeof outputBuffer);
+  const bool flushEveryFile = !toFile && !toTerminal;
+  // While files are written, a reader that went away stops the writing between files instead of
+  // killing it in the middle of a batch.
+  if (options.write) signal(SIGPIPE, SIG_IGN);
 
   std::optional<Replacement> replacement;
   if (options.replace) {
@@ -125,6 +148,7 @@ int main(int argc, char** argv) {
   const ResultFormatter formatter(options.format, options.contextAsked || condition.WantsContext(),
                                   UsesColor(options.color, STDOUT_FILENO));
   FindOutput output(store, formatter, stdout, wake);
+  output.SetFlushEveryFile(flushEveryFile);
   KeepingSink keeping(output, wake);
   SearchJob job;
   job.condition = &condition;
@@ -148,6 +172,11 @@ int main(int argc, char** argv) {
   while (!ended()) {
     const int taken = sigtimedwait(&signals, nullptr, &poll);
     if (taken == SIGINT || taken == SIGTERM) stopped = true;
+    // Nobody reads the results any more: the end a write into the pipe would have brought.
+    if (!toFile && !toTerminal && !options.write && ReaderGone()) {
+      signal(SIGPIPE, SIG_DFL);
+      raise(SIGPIPE);
+    }
     // Results that cannot be written are lost: searching on is of no use.
     if (stopped || output.writeError() != 0) {
       worker.RequestStop();
@@ -180,16 +209,32 @@ int main(int argc, char** argv) {
     replaceOptions.write = options.write;
     replaceOptions.backup = options.backup;
     replaceOptions.searchStart = searchStart;
-    replaceOptions.changes = [](const ReplaceTarget& target, const std::vector<LineChange>& changes) {
-      PrintChanges(target.path, changes);
+    int listingError = 0;  // errno of the listing's first write that failed
+    replaceOptions.changes = [&](const ReplaceTarget& target, const std::vector<LineChange>& changes) {
+      if (listingError == 0 && !PrintChanges(target.path, changes, flushEveryFile)) listingError = errno != 0 ? errno : EIO;
     };
-    const ReplaceReport report =
-        ReplaceInFiles(ReplaceTargets(store, std::string()), condition, *replacement, replaceOptions, nullptr);
-    std::fflush(stdout);
+    // Ctrl+C, termination or a listing that cannot be written stop the writing between files.
+    bool interrupted = false;
+    replaceOptions.progress = [&](const std::string&) {
+      const timespec now{0, 0};
+      const int taken = sigtimedwait(&signals, nullptr, &now);
+      if (taken == SIGINT || taken == SIGTERM) interrupted = true;
+      return !interrupted && listingError == 0;
+    };
+    const std::vector<ReplaceTarget> targets = ReplaceTargets(store, std::string());
+    const ReplaceReport report = ReplaceInFiles(targets, condition, *replacement, replaceOptions, nullptr);
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && listingError == 0) listingError = errno != 0 ? errno : EIO;
     const std::string skipped = report.SkippedText();
     if (options.write) std::fprintf(stderr, "%s\n", report.SummaryText().c_str());
     std::fputs(skipped.c_str(), stderr);
-    if (!skipped.empty()) return kExitError;
+    const size_t left = targets.size() - report.files.size();
+    if (listingError != 0) Fail("the list of changes could not be written: " + SystemErrorText(listingError));
+    if (left > 0) {
+      std::fprintf(stderr, "%s\n",
+                   Format(UiText(QM_TRANSLATE_NOOP("QmText", "置換を中止しました(残りのﾌｧｲﾙ数：%d)")).c_str(),
+                          static_cast<int>(left)).c_str());
+    }
+    if (!skipped.empty() || left > 0 || listingError != 0 || output.skippedFolders() > 0) return kExitError;
     return report.filesChanged() > 0 ? kExitFound : kExitNothingFound;
   }
 
@@ -209,7 +254,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n%s (%.3f s)\n", summary.c_str(), ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(),
                  seconds);
     const bool anything = condition.FileList ? examined > 0 : found.lines > 0;
-    status = anything ? kExitFound : kExitNothingFound;
+    // A folder given that could not be searched is an error, as grep has it, hits or not.
+    status = output.skippedFolders() > 0 ? kExitError : anything ? kExitFound : kExitNothingFound;
   }
   if (abandoned) {
     std::fflush(stderr);

@@ -5,14 +5,17 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/ui_text.h"
+#include "platform/write_journal.h"
 
 namespace qm {
 
@@ -23,9 +26,29 @@ bool Fail(SaveFailure* failure, const std::string& path, int errorCode) {
     failure->path = path;
     failure->reason = SystemErrorText(errorCode);
     failure->keptCopy.clear();
+    failure->changed = false;
   }
   return false;
 }
+
+// A temporary file that cannot be made beside the file: the folder is what refuses.
+bool FailInFolder(SaveFailure* failure, const std::string& path, const std::string& folder, int errorCode) {
+  Fail(failure, path, errorCode);
+  if (failure != nullptr && (errorCode == EACCES || errorCode == EPERM || errorCode == EROFS))
+    failure->reason = UiText(QM_TRANSLATE_NOOP("QmText", "フォルダに書き込めません：")) + folder + "\n" + failure->reason;
+  return false;
+}
+
+bool ChangedSince(SaveFailure* failure, const std::string& path) {
+  Fail(failure, path, 0);
+  if (failure != nullptr) {
+    failure->reason = UiText(QM_TRANSLATE_NOOP("QmText", "読んだ後で変更されています"));
+    failure->changed = true;
+  }
+  return false;
+}
+
+std::atomic<HardLinkRule> hardLinkRule{HardLinkRule::WriteInPlace};
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -33,7 +56,10 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string TemporaryTemplate(const std::string& folder) { return folder + (folder == "/" ? "" : "/") + "CREXXXXXX"; }
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // Makes a rename or an unlink in the folder durable.
 void SyncFolder(const std::string& folder) {
@@ -60,19 +86,23 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// Copies everything `from` holds over the start of `to`; size is what was copied.
-bool CopyContent(int from, int to, off_t& size) {
+// Copies what `from` holds from fromAt on (at most limit bytes) into `to` at toAt; size is what
+// was copied.
+bool CopyContent(int from, off_t fromAt, int to, off_t toAt, off_t& size, off_t limit = -1) {
   std::vector<char> buffer(1 << 20);
   size = 0;
   for (;;) {
-    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), size);
+    size_t want = buffer.size();
+    if (limit >= 0) want = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(want), limit - size));
+    if (want == 0) return true;
+    const ssize_t n = ::pread(from, buffer.data(), want, fromAt + size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (n == 0) return true;
     for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<size_t>(n - done), size + done);
+      const ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<size_t>(n - done), toAt + size + done);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         if (w == 0) errno = EIO;
@@ -105,57 +135,117 @@ void CopyExtendedAttributes(const std::string& from, int to) {
   }
 }
 
-// The file itself takes the new content; a synced copy of the old content beside it covers a
-// failure or a crash until the new content is on disk.
+// The file itself takes the new content. A synced journal beside it holds the old content and the
+// new one first, so that a failure puts the old content back and a kill is put right at the next
+// start (RecoverInterruptedWrites).
 bool WriteInPlace(const std::string& target, const std::string& folder, const ContentWriter& writeContent,
-                  SaveFailure* failure) {
+                  const FileStamp* expected, SaveFailure* failure) {
   const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return Fail(failure, target, errno);
-  std::string copy = TemporaryTemplate(folder);
-  const int copyFd = ::mkostemp(copy.data(), O_CLOEXEC);  // 0600: the old content stays private
-  if (copyFd < 0) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
     return Fail(failure, target, error);
   }
+  if (expected != nullptr && StampOf(info) != *expected) {
+    ::close(fd);
+    return ChangedSince(failure, target);
+  }
+  std::string journal;
+  const int journalFd = CreateLeftoverFile(folder, NameOf(target), LeftoverKind::Journal, journal);
+  if (journalFd < 0) {
+    const int error = errno;
+    ::close(fd);
+    return FailInFolder(failure, target, folder, error);
+  }
+  JournalHeader header;
+  header.device = static_cast<uint64_t>(info.st_dev);
+  header.inode = static_cast<uint64_t>(info.st_ino);
+  // Absolute, so that a later start from anywhere finds the file.
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    header.target = real;
+    std::free(real);
+  } else {
+    header.target = target;
+  }
+  const off_t oldAt = static_cast<off_t>(JournalHeaderSize(header.target));
   off_t oldSize = 0;
-  if (!CopyContent(fd, copyFd, oldSize) || ::fsync(copyFd) != 0) {
+  off_t newEnd = 0;
+  bool journaled = CopyContent(fd, 0, journalFd, oldAt, oldSize) && ::lseek(journalFd, oldAt + oldSize, SEEK_SET) >= 0 &&
+                   writeContent(journalFd) && (newEnd = ::lseek(journalFd, 0, SEEK_CUR)) >= 0;
+  if (journaled) {
+    header.oldSize = static_cast<uint64_t>(oldSize);
+    header.newSize = static_cast<uint64_t>(newEnd - oldAt - oldSize);
+    const std::string head = EncodeJournalHeader(header);
+    journaled = ::pwrite(journalFd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+                ::fsync(journalFd) == 0;
+  }
+  if (!journaled) {
     const int error = errno;
-    ::close(copyFd);
-    ::unlink(copy.c_str());
+    ::close(journalFd);
+    ::unlink(journal.c_str());
     ::close(fd);
     return Fail(failure, target, error);
   }
-  SyncFolder(folder);  // the copy's name is on disk before the file changes
+  SyncFolder(folder);  // the journal's name is on disk before the file changes
 
-  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && writeContent(fd);
-  if (ok) {
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    ok = end >= 0 && ::ftruncate(fd, end) == 0 && ::fsync(fd) == 0;
+  // A write while the journal was made: the journal's old content is not the file's any more.
+  struct stat before {};
+  if (expected != nullptr && (::fstat(fd, &before) != 0 || StampOf(before) != *expected)) {
+    ::unlink(journal.c_str());
+    ::close(journalFd);
+    ::close(fd);
+    SyncFolder(folder);
+    return ChangedSince(failure, target);
   }
+  off_t written = 0;
+  bool ok = CopyContent(journalFd, oldAt + oldSize, fd, 0, written, static_cast<off_t>(header.newSize)) &&
+            written == static_cast<off_t>(header.newSize);
+  if (ok) ok = ::ftruncate(fd, written) == 0 && ::fsync(fd) == 0;
   int error = errno;
   bool restored = false;
   if (!ok) {
     off_t size = 0;
-    restored = CopyContent(copyFd, fd, size) && ::ftruncate(fd, oldSize) == 0 && ::fsync(fd) == 0;
+    restored = CopyContent(journalFd, oldAt, fd, 0, size, oldSize) && ::ftruncate(fd, oldSize) == 0 && ::fsync(fd) == 0;
   }
   if (::close(fd) != 0 && ok) {
-    // The new content may not have reached the disk: the copy is the one to trust.
+    // The new content may not have reached the disk: the journal is the one to trust.
     ok = false;
     error = errno;
   }
-  ::close(copyFd);
   if (ok || restored) {
-    ::unlink(copy.c_str());
+    ::unlink(journal.c_str());
+    ::close(journalFd);
     SyncFolder(folder);
     return ok || Fail(failure, target, error);
   }
+  // The old content goes where the user can open it; the journal stays only when that fails too.
+  std::string old(static_cast<size_t>(oldSize), '\0');
+  std::string copy;
+  if (::pread(journalFd, old.data(), old.size(), oldAt) == static_cast<ssize_t>(old.size())) copy = KeepOldContent(target, old);
+  if (!copy.empty()) ::unlink(journal.c_str());
+  ::close(journalFd);
   Fail(failure, target, error);
-  if (failure != nullptr) failure->keptCopy = copy;
+  if (failure != nullptr) failure->keptCopy = copy.empty() ? journal : copy;
   return false;
 }
 
 }  // namespace
+
+FileStamp StampOf(const struct stat& info) {
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), static_cast<uint64_t>(info.st_size),
+          info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  stamp = StampOf(info);
+  return true;
+}
+
+void SetHardLinkRule(HardLinkRule rule) { hardLinkRule.store(rule); }
 
 std::string SaveFailure::Message() const {
   std::string text = UiText(QM_TRANSLATE_NOOP("QmText", "保存できません：\n")) + path + "\n" + reason;
@@ -200,11 +290,10 @@ enum class Staged { Temporary, InPlace, Failed };
 // take its content itself (several names, or an owner a new file could not take).
 Staged StageTemporary(const SaveTarget& t, const ContentWriter& writeContent, std::string& temp, int* fdOut,
                       SaveFailure* failure) {
-  if (t.regular && t.info.st_nlink > 1) return Staged::InPlace;
-  temp = TemporaryTemplate(t.folder);
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (t.regular && t.info.st_nlink > 1 && hardLinkRule.load() == HardLinkRule::WriteInPlace) return Staged::InPlace;
+  const int fd = CreateLeftoverFile(t.folder, NameOf(t.target), LeftoverKind::Temporary, temp);
   if (fd < 0) {
-    Fail(failure, t.target, errno);
+    FailInFolder(failure, t.target, t.folder, errno);
     return Staged::Failed;
   }
   if (t.exists && (t.info.st_uid != ::geteuid() || t.info.st_gid != ::getegid()) &&
@@ -226,16 +315,24 @@ Staged StageTemporary(const SaveTarget& t, const ContentWriter& writeContent, st
   return Staged::Temporary;
 }
 
-// Closes a synced temporary file and renames it over its target.
-bool CommitTemporary(const std::string& target, const std::string& temp, int fd, SaveFailure* failure) {
+// Renames a synced temporary file over its target and closes it (its lock tells a recovery that
+// it is still wanted until it has its name). With expected, the target is looked at in the call
+// right before the rename: a change after that call is the only one a save can miss.
+bool CommitTemporary(const std::string& target, const std::string& temp, int fd, const FileStamp* expected,
+                     SaveFailure* failure) {
   int error = 0;
-  if (::close(fd) != 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
+  struct stat now {};
+  if (expected != nullptr && (::stat(target.c_str(), &now) != 0 || StampOf(now) != *expected)) {
+    ::close(fd);
     ::unlink(temp.c_str());
-    return Fail(failure, target, error);
+    return ChangedSince(failure, target);
   }
-  return true;
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ::unlink(temp.c_str());
+  }
+  ::close(fd);  // synced already: nothing of the content waits for the close
+  return error == 0 || Fail(failure, target, error);
 }
 
 void DiscardTemporary(const std::string& temp, int fd) {
@@ -252,7 +349,7 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
   int fd = -1;
   switch (StageTemporary(t, writeContent, temp, &fd, failure)) {
     case Staged::Failed: return false;
-    case Staged::InPlace: return WriteInPlace(t.target, t.folder, writeContent, failure);
+    case Staged::InPlace: return WriteInPlace(t.target, t.folder, writeContent, nullptr, failure);
     case Staged::Temporary: break;
   }
   if (::fsync(fd) != 0) {
@@ -260,7 +357,7 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
     DiscardTemporary(temp, fd);
     return Fail(failure, t.target, error);
   }
-  if (!CommitTemporary(t.target, temp, fd, failure)) return false;
+  if (!CommitTemporary(t.target, temp, fd, nullptr, failure)) return false;
   SyncFolder(t.folder);
   return true;
 }
@@ -268,6 +365,7 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
 struct FileSaveBatch::Entry {
   std::string target, folder, temp;
   int fd = -1;
+  std::optional<FileStamp> expected;
   dev_t device = 0;
 };
 
@@ -280,16 +378,17 @@ FileSaveBatch::~FileSaveBatch() {
 }
 
 FileSaveBatch::AddResult FileSaveBatch::Add(const std::string& path, const ContentWriter& writeContent,
-                                            SaveFailure* failure) {
+                                            SaveFailure* failure, const FileStamp* expected) {
   SaveTarget t;
   if (!FindTarget(path, t, failure)) return AddResult::Failed;
   Entry entry;
   switch (StageTemporary(t, writeContent, entry.temp, &entry.fd, failure)) {
     case Staged::Failed: return AddResult::Failed;
     case Staged::InPlace:
-      return WriteInPlace(t.target, t.folder, writeContent, failure) ? AddResult::Written : AddResult::Failed;
+      return WriteInPlace(t.target, t.folder, writeContent, expected, failure) ? AddResult::Written : AddResult::Failed;
     case Staged::Temporary: break;
   }
+  if (expected != nullptr) entry.expected = *expected;
   struct stat info {};
   entry.device = ::fstat(entry.fd, &info) == 0 ? info.st_dev : 0;
   entry.target = std::move(t.target);
@@ -315,7 +414,7 @@ void FileSaveBatch::Commit(const std::function<void(size_t index, const SaveFail
       DiscardTemporary(entry.temp, entry.fd);
       ok = false;
     } else {
-      ok = CommitTemporary(entry.target, entry.temp, entry.fd, &failure);
+      ok = CommitTemporary(entry.target, entry.temp, entry.fd, entry.expected ? &*entry.expected : nullptr, &failure);
     }
     if (ok && std::find(folders.begin(), folders.end(), entry.folder) == folders.end()) folders.push_back(entry.folder);
     if (onResult) onResult(i, ok ? nullptr : &failure);

@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include "platform/file_system.h"
+#include "platform/ui_text.h"
 
 namespace qm {
 
@@ -27,6 +28,15 @@ struct Profile::Document {
     ini.SetSpaces(false);   // "key=value", as the platform writes it
   }
   CSimpleIniA ini;
+  // Comments after the last key or section, which the parser ties to nothing and would drop.
+  std::string tail;
+
+  std::string Save() const {
+    std::string text;
+    ini.Save(text, true);  // the signature comes back only when the file had one
+    if (!tail.empty() && !text.empty() && text.back() != '\n') text += '\n';
+    return text + tail;
+  }
 };
 
 namespace {
@@ -116,7 +126,39 @@ std::string ErrorText(int errorCode) {
   }
 }
 
-void LoadDocument(CSimpleIniA& ini, std::string text) {
+bool IsCommentOrBlank(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  return first == std::string_view::npos || line[first] == ';' || line[first] == '#';
+}
+
+// The comments that end the text, from the first one of them (blank lines before it stay).
+std::string CutTrailingComments(std::string& text) {
+  size_t cut = text.size();  // start of the trailing run of comments and blank lines
+  size_t firstComment = std::string::npos;
+  while (cut > 0) {
+    size_t lineEnd = cut;
+    if (text[lineEnd - 1] == '\n') --lineEnd;
+    const size_t lineStart = text.find_last_of('\n', lineEnd == 0 ? 0 : lineEnd - 1);
+    const size_t start = lineStart == std::string::npos || lineEnd == 0 ? 0 : lineStart + 1;
+    const std::string_view line = std::string_view(text).substr(start, lineEnd - start);
+    if (!IsCommentOrBlank(line)) break;
+    if (line.find_first_not_of(" \t\r") != std::string_view::npos) firstComment = start;
+    if (start == 0) {
+      cut = 0;
+      break;
+    }
+    cut = start;
+  }
+  if (firstComment == std::string::npos) return std::string();
+  std::string tail = text.substr(firstComment);
+  if (tail.back() != '\n') tail += '\n';
+  text.resize(firstComment);
+  return tail;
+}
+
+void LoadDocument(Profile::Document& document, std::string text) {
+  document.tail = IsSettingsText(text) ? CutTrailingComments(text) : std::string();
+  CSimpleIniA& ini = document.ini;
   // The parser stops at a NUL byte; as a line break it costs the damaged line alone instead of
   // everything after it.
   for (char& c : text) {
@@ -272,7 +314,10 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, boo
     // over), as far as we may give them, and its permission bits.
     if (targetStat.st_uid != ::geteuid() || targetStat.st_gid != ::getegid())
       (void)!::fchown(fd, targetStat.st_uid, targetStat.st_gid);
-    ok = ::fchmod(fd, targetStat.st_mode & 07777) == 0;
+    // Under a group that is not the file's, the group's bits would let others read it.
+    mode_t mode = targetStat.st_mode & 07777;
+    if (struct stat made {}; ::fstat(fd, &made) != 0 || made.st_gid != targetStat.st_gid) mode &= ~static_cast<mode_t>(02070);
+    ok = ::fchmod(fd, mode) == 0;
   }
   if (ok) ok = ::fsync(fd) == 0;
   if (!ok) errorCode = errno;
@@ -297,11 +342,33 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data, boo
   return true;
 }
 
+std::string NotSettingsText(const std::string& path) {
+  return UiText(QM_TRANSLATE_NOOP("QmText", "設定ファイルではないため、このファイルには書き込みません(設定は保存されません)：")) +
+         "\n" + path;
+}
+
 std::string WriteFailureText(const std::string& path, int errorCode) {
   return "The settings file cannot be saved:\n" + path + "\n" + ErrorText(errorCode);
 }
 
 }  // namespace
+
+bool IsSettingsText(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return false;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    const char c = line[first];
+    if (c == '[' || c == ';' || c == '#' || line.find('=') != std::string_view::npos) continue;
+    return false;
+  }
+  return true;
+}
 
 bool ParseProfileInt(std::string_view text, int32_t& out) {
   size_t pos = 0;
@@ -358,12 +425,14 @@ bool Profile::Open(const std::string& path, OpenOptions options, std::string* er
   options_ = options;
   document_ = std::make_unique<Document>();
   pending_.clear();
+  notice_.clear();
   if (options.removeStaleTemporaries) RemoveStaleTemporaries(path);
   std::string content;
   int errorCode = 0;
   switch (ReadWholeFile(path, content, errorCode)) {
     case ReadOutcome::Read:
-      LoadDocument(document_->ini, std::move(content));
+      if (!IsSettingsText(content)) notice_ = NotSettingsText(path);
+      LoadDocument(*document_, std::move(content));
       return true;
     case ReadOutcome::Missing:
       return true;
@@ -378,7 +447,7 @@ void Profile::LoadFromText(std::string_view text) {
   path_.clear();
   document_ = std::make_unique<Document>();
   pending_.clear();
-  LoadDocument(document_->ini, std::string(text));
+  LoadDocument(*document_, std::string(text));
 }
 
 const char* Profile::StoredValue(std::string_view section, std::string_view key) const {
@@ -443,17 +512,24 @@ void Profile::DeleteKey(std::string_view section, std::string_view key) {
   Apply(pending_.back());
 }
 
-std::string Profile::Serialize() const {
-  std::string text;
-  // The signature comes back only when the file had one.
-  document_->ini.Save(text, true);
-  return text;
+std::string Profile::Serialize() const { return document_->Save(); }
+
+std::string Profile::TakeNotice() {
+  if (notice_.empty() || failureReported_) return std::string();
+  failureReported_ = true;
+  return notice_;
 }
 
 FlushResult Profile::Flush() {
   if (pending_.empty()) return {};
   FlushResult result;
   int errorCode = 0;
+  if (!notice_.empty()) {
+    // Not ours to write: the writes stay in memory only.
+    result.ok = false;
+    result.report = TakeNotice();
+    return result;
+  }
   if (path_.empty()) {
     errorCode = ENOENT;
   } else {
@@ -462,11 +538,17 @@ FlushResult Profile::Flush() {
     auto fresh = std::make_unique<Document>();
     std::string content;
     const ReadOutcome outcome = ReadWholeFile(path_, content, errorCode);
+    if (outcome == ReadOutcome::Read && !IsSettingsText(content)) {
+      // Replaced meanwhile by something that is no settings file.
+      notice_ = NotSettingsText(path_);
+      result.ok = false;
+      result.report = TakeNotice();
+      return result;
+    }
     if (outcome != ReadOutcome::Failed) {
-      if (outcome == ReadOutcome::Read) LoadDocument(fresh->ini, std::move(content));
+      if (outcome == ReadOutcome::Read) LoadDocument(*fresh, std::move(content));
       for (const Change& change : pending_) Apply(*fresh, change);
-      std::string text;
-      fresh->ini.Save(text, true);
+      const std::string text = fresh->Save();
       if (ReplaceFileAtomically(path_, text, options_.createFolders, errorCode)) {
         document_ = std::move(fresh);
         pending_.clear();

@@ -26,6 +26,11 @@ std::string EncodeProfileBinary(std::span<const uint8_t> bytes);
 // False for an odd length or a letter outside 'A'-'P'.
 bool DecodeProfileBinary(std::string_view text, std::vector<uint8_t>& bytes);
 
+// True when every line of text is a section header, a key (a line with "="), a comment (";" or
+// "#" first) or blank: the text of a settings file. Any other line, or a NUL byte, makes it the
+// text of something else, which a save would destroy.
+bool IsSettingsText(std::string_view text);
+
 struct FlushResult {
   bool ok = true;
   // The message to show the user. Set only for the first failure of a profile, so a file that
@@ -50,7 +55,8 @@ class Profile {
 
   // Reads the file. A missing file is an empty profile (it is created at the first flush). False
   // when the file exists but cannot be read, or is not a regular file (a FIFO, a device); the
-  // profile is then empty, and no flush replaces that file while it stays so.
+  // profile is then empty, and no flush replaces that file while it stays so. A file whose text
+  // is no settings file (IsSettingsText) is read, but never written: notice() tells why.
   bool Open(const std::string& path, OpenOptions options, std::string* error);
   bool Open(const std::string& path, std::string* error) { return Open(path, OpenOptions{}, error); }
 
@@ -75,6 +81,10 @@ class Profile {
   void WriteBinary(std::string_view section, std::string_view key, std::span<const uint8_t> bytes);
   void DeleteKey(std::string_view section, std::string_view key);
 
+  // Why the file is read but never written; "" for a settings file. Taking it counts as telling
+  // the user: no flush reports it again.
+  std::string TakeNotice();
+
   // True while writes are waiting for Flush.
   bool dirty() const { return !pending_.empty(); }
 
@@ -86,8 +96,10 @@ class Profile {
   // The whole profile as the file would hold it.
   std::string Serialize() const;
 
- private:
+ public:
   struct Document;
+
+ private:
   struct Change {
     std::string section;
     std::string key;
@@ -101,6 +113,7 @@ class Profile {
   std::string path_;
   OpenOptions options_;
   bool failureReported_ = false;
+  std::string notice_;
   std::unique_ptr<Document> document_;
   std::vector<Change> pending_;
 };

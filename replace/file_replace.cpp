@@ -15,6 +15,7 @@
 #include "platform/text_util.h"
 #include "platform/file_save.h"
 #include "platform/file_system.h"
+#include "platform/write_journal.h"
 #include "replace/replace_undo.h"
 #include "platform/ui_text.h"
 
@@ -74,9 +75,9 @@ class BackupBatch {
   bool Stage(size_t key, const std::string& fsPath, const std::string& content, const struct stat& info,
              std::string& reason) {
     const size_t slash = fsPath.rfind('/');
-    Entry entry{key, fsPath, (slash == std::string::npos ? std::string() : fsPath.substr(0, slash + 1)) + "CREXXXXXX",
-                -1, 0};
-    entry.fd = ::mkostemp(entry.temp.data(), O_CLOEXEC);
+    Entry entry{key, fsPath, std::string(), -1, 0};
+    entry.fd = CreateLeftoverFile(slash == std::string::npos ? std::string(".") : fsPath.substr(0, slash == 0 ? 1 : slash),
+                                  fsPath.substr(slash + 1), LeftoverKind::Temporary, entry.temp);
     if (entry.fd < 0) {
       reason = UiText(kNoBackup) + SystemErrorText(errno);
       return false;
@@ -85,7 +86,10 @@ class BackupBatch {
     // The backup belongs to the file's owner where we may give it (before the bits, which a
     // change of owner may clear).
     if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) (void)!::fchown(entry.fd, info.st_uid, info.st_gid);
-    if (!WriteAll(entry.fd, content) || ::fchmod(entry.fd, info.st_mode & 07777) != 0 ||
+    // Under a group that is not the file's, the group's bits would let others read it.
+    mode_t mode = info.st_mode & 07777;
+    if (struct stat made {}; ::fstat(entry.fd, &made) != 0 || made.st_gid != info.st_gid) mode &= ~static_cast<mode_t>(02070);
+    if (!WriteAll(entry.fd, content) || ::fchmod(entry.fd, mode) != 0 ||
         ::futimens(entry.fd, times) != 0) {
       reason = UiText(kNoBackup) + SystemErrorText(errno);
       Discard(entry);
@@ -146,6 +150,7 @@ struct Prepared {
   int32_t changedLines = 0;
   std::vector<LineChange> changes;  // filled when the caller asked for them
   struct stat info {};
+  FileStamp read;  // the file as it was while it was read: it must be so when it is written
 };
 
 class Preparer {
@@ -178,6 +183,11 @@ class Preparer {
     if (!ReadAll(fd, static_cast<size_t>(prepared.info.st_size), prepared.original)) {
       return leave(ReplaceOutcome::Failed, UiText(QM_TRANSLATE_NOOP("QmText", "読めません：")) + SystemErrorText(errno));
     }
+    // A write while it was read: what was read may be neither the old nor the new content.
+    prepared.read = StampOf(prepared.info);
+    struct stat after {};
+    if (::fstat(fd, &after) != 0 || StampOf(after) != prepared.read || prepared.original.size() != prepared.read.size)
+      return leave(ReplaceOutcome::Skipped, UiText(kChangedSinceSearch));
     // The lines that hit now must be the ones the search found.
     found_.clear();
     scanner_.ScanLines(prepared.original, 0, found_);
@@ -298,7 +308,7 @@ std::string ReplaceReport::SkippedText() const {
   std::string text;
   for (const FileReplaceReport& f : files) {
     if (f.outcome == ReplaceOutcome::Skipped || f.outcome == ReplaceOutcome::Failed) {
-      text += f.path + "：" + f.reason + "\n";
+      text += f.path + UiText(QM_TRANSLATE_NOOP("QmText", "：")) + f.reason + "\n";
     }
   }
   return text;
@@ -325,14 +335,21 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
   };
   std::vector<Pending> pending;
   size_t pendingBytes = 0;
-  auto leave = [&report](size_t index, std::string reason) {
+  auto leave = [&report](size_t index, std::string reason, ReplaceOutcome outcome = ReplaceOutcome::Failed) {
     FileReplaceReport& file = report.files[index];
-    file.outcome = ReplaceOutcome::Failed;
+    file.outcome = outcome;
     file.reason = std::move(reason);
     file.lines = 0;
     // A backup of a file that did not change would only be a copy of it.
     if (!file.backup.empty()) ::unlink(file.backup.c_str());
     file.backup.clear();
+  };
+  auto notWritten = [&](size_t index, const SaveFailure& failure) {
+    if (failure.changed) {
+      leave(index, UiText(kChangedSinceSearch), ReplaceOutcome::Skipped);
+    } else {
+      leave(index, UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure.reason);
+    }
   };
   auto done = [&](Pending& p) {
     preparer.Written(targets[p.report].fsPath);
@@ -365,8 +382,9 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
       if (report.files[p.report].outcome != ReplaceOutcome::Replaced) continue;
       const std::string& content = p.file.replaced;
       SaveFailure failure;
-      switch (batch.Add(targets[p.report].fsPath, [&content](int fd) { return WriteAll(fd, content); }, &failure)) {
-        case FileSaveBatch::AddResult::Failed: leave(p.report, UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure.reason); break;
+      switch (batch.Add(targets[p.report].fsPath, [&content](int fd) { return WriteAll(fd, content); }, &failure,
+                        &p.file.read)) {
+        case FileSaveBatch::AddResult::Failed: notWritten(p.report, failure); break;
         case FileSaveBatch::AddResult::Written: done(p); break;
         case FileSaveBatch::AddResult::Staged: staged.push_back(i); break;
       }
@@ -374,7 +392,7 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
     batch.Commit([&](size_t index, const SaveFailure* failure) {
       Pending& p = pending[staged[index]];
       if (failure != nullptr) {
-        leave(p.report, UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure->reason);
+        notWritten(p.report, *failure);
       } else {
         done(p);
       }

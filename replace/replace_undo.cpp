@@ -12,14 +12,6 @@
 
 namespace qm {
 
-bool StampOf(const std::string& path, FileStamp& stamp) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  stamp = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), static_cast<uint64_t>(info.st_size),
-           info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
-  return true;
-}
-
 void ReplaceUndo::Record(std::string path, std::string fsPath, std::string original, const std::string& backup) {
   File file;
   file.path = std::move(path);
@@ -64,8 +56,10 @@ ReplaceReport ReplaceUndo::Undo() {
   auto commit = [&] {
     batch.Commit([&](size_t index, const SaveFailure* failure) {
       if (failure == nullptr) return;
-      report.files[staged[index]].outcome = ReplaceOutcome::Failed;
-      report.files[staged[index]].reason = UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure->reason;
+      FileReplaceReport& entry = report.files[staged[index]];
+      entry.outcome = failure->changed ? ReplaceOutcome::Skipped : ReplaceOutcome::Failed;
+      entry.reason = failure->changed ? UiText(QM_TRANSLATE_NOOP("QmText", "置換の後で変更されています"))
+                                      : UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure->reason;
     });
     staged.clear();
   };
@@ -101,9 +95,12 @@ ReplaceReport ReplaceUndo::Undo() {
           }
           return true;
         },
-        &failure);
+        &failure, &file.after);
     std::string().swap(file.original);  // written out already
-    if (added == FileSaveBatch::AddResult::Failed) {
+    if (added == FileSaveBatch::AddResult::Failed && failure.changed) {
+      entry.outcome = ReplaceOutcome::Skipped;
+      entry.reason = UiText(QM_TRANSLATE_NOOP("QmText", "置換の後で変更されています"));
+    } else if (added == FileSaveBatch::AddResult::Failed) {
       entry.outcome = ReplaceOutcome::Failed;
       entry.reason = UiText(QM_TRANSLATE_NOOP("QmText", "書き込めません：")) + failure.reason;
     } else if (added == FileSaveBatch::AddResult::Staged) {

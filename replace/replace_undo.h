@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_save.h"
 #include "replace/file_replace.h"
 
 namespace qm {
 
-// A file as it stands: which file it is, its size and its change times.
-struct FileStamp {
-  uint64_t device = 0, inode = 0, size = 0;
-  int64_t modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-bool StampOf(const std::string& path, FileStamp& stamp);
 
 class ReplaceUndo {
  public:

@@ -57,6 +57,7 @@ constexpr IntKey kSwitchKeys[] = {
     {kSearchResult, "CopyLineNum", &AppSettings::CopyLineNum},
     {kSearchResult, "CopyLineText", &AppSettings::CopyLineText},
     {kReplaces, "BackupFile", &AppSettings::BackupFile},
+    {kSetting, "BreakHardLinks", &AppSettings::BreakHardLinks},
 };
 
 struct HistoryKey {

@@ -55,6 +55,9 @@ struct AppSettings {
   int32_t CopyLineText = 1;
 
   int32_t BackupFile = 1;
+  // Section "setting": a save of a file with more than one name (hard links) gives this name a
+  // file of its own (1) instead of writing the one file all names share (0).
+  int32_t BreakHardLinks = 0;
 
   // Threads that read files during a search; 0 means one per core.
   int32_t SearchThreads = 0;

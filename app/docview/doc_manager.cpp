@@ -1,8 +1,11 @@
 #include "app/docview/doc_manager.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -179,6 +182,17 @@ bool CDocManager::Save(CQuillmarshDoc& document, bool asNew) {
     dialog.selectFile(path.isEmpty() ? document.title() : QFileInfo(path).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().front();
+  }
+  // A file without any write bit is meant to stay as it is; a user the system lets write it anyway
+  // (root) is asked first, as replace in files leaves it alone.
+  if (struct stat info {}; ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+                           (info.st_mode & 0222) == 0) {
+    QMessageBox box(QMessageBox::Question, U("Quillmarsh"),
+                    QmText::tr("%1\nこのファイルは読み取り専用です。上書きしますか?").arg(path),
+                    QMessageBox::Yes | QMessageBox::No, frame_);
+    box.setObjectName(U("readOnlyQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) return false;
   }
   SaveFailure failure;
   if (!document.SaveDocument(path, failure)) {

@@ -27,6 +27,7 @@
 #include "platform/codepage.h"
 #include "platform/file_save.h"
 #include "platform/memory.h"
+#include "platform/write_journal.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
@@ -177,6 +178,8 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
     // The settings start from their defaults; the unreadable file is left alone.
     ShowError(QString::fromStdString(error));
   }
+  // A file that is no settings file is read, never written: told once, here.
+  if (const std::string notice = profile_.TakeNotice(); !notice.empty()) ShowError(QString::fromStdString(notice));
   // The code page the texts of the settings file are in: the command line, else the file, else
   // the locale.
   CodePage codePage = SystemCodePage();
@@ -192,6 +195,9 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   InstallUiLanguage(ChooseUiLanguage(commandLine.language.empty() ? settings_.Language : commandLine.language,
                                      localeLanguage));
   viewFont_ = FontFromRecord(settings_.ViewFont);
+  SetHardLinkRule(settings_.BreakHardLinks ? HardLinkRule::BreakLink : HardLinkRule::WriteInPlace);
+  // What a save killed in the middle left is put right before anything is opened.
+  for (const RecoveredWrite& recovered : RecoverInterruptedWrites()) ShowError(QString::fromStdString(recovered.Message()));
 
   FrameContext context;
   context.condition = &condition_;
@@ -284,6 +290,7 @@ bool CQuillmarshApp::OnCommand(int id) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         frame_->ApplySettings();
         documents_->ApplySettings();
+        SetHardLinkRule(settings_.BreakHardLinks ? HardLinkRule::BreakLink : HardLinkRule::WriteInPlace);
         QApplication::restoreOverrideCursor();
       }
       return true;

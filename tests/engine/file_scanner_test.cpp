@@ -456,6 +456,47 @@ TEST(ScanContext, ConvertedFilesAndLongLines) {
   EXPECT_EQ(ContextOf(hits).size(), 2u);
 }
 
+// A file is read up to the size it had when its reading began: one that grows while it is read
+// (a log being written, a file appended to by the search's own output) ends there.
+TEST(ScanFile, AFileThatGrowsWhileItIsReadEndsAtItsSizeWhenOpened) {
+  SearchCondition condition;
+  condition.SetSearchText("hit");
+  TempFile file("hit\n" + std::string(600 * 1024, 'x') + "\nhit\n");
+  struct Appender final : ScanGate {
+    int fd;
+    bool BeforeBlock(const HitLines&) override {
+      const std::string more = "hit more\n";
+      return pwrite(fd, more.data(), more.size(), lseek(fd, 0, SEEK_END)) == static_cast<ssize_t>(more.size());
+    }
+  } appender;
+  appender.fd = open(("/proc/self/fd/" + std::to_string(file.fd())).c_str(), O_WRONLY);
+  FileScanner scanner(condition, SearchHooks{});
+  HitLines hits;
+  EXPECT_EQ(scanner.ScanFile(file.fd(), hits, nullptr, &appender), FileScanner::ReadResult::Done);
+  close(appender.fd);
+  EXPECT_EQ(LinesOf(hits), (std::vector<int32_t>{0, 2}));
+  EXPECT_FALSE(scanner.TakeShortfall().any());
+}
+
+// A file that states no size (procfs) is read to its end when it has one, and up to the line
+// limit when it goes on and on (/proc/self/pagemap would give 256 GB); that cut is counted.
+TEST(ScanFile, AFileOfNoStatedSizeIsReadUpToTheLineLimit) {
+  SearchCondition condition;
+  condition.SetSearchText("Name:");
+  for (const char* path : {"/proc/self/status", "/proc/self/pagemap"}) {
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) GTEST_SKIP() << path << " cannot be read here";
+    FileScanner scanner(condition, SearchHooks{});
+    scanner.SetLineLimit(1 << 20);
+    HitLines hits;
+    EXPECT_EQ(scanner.ScanFile(fd, hits, nullptr), FileScanner::ReadResult::Done);
+    close(fd);
+    const bool endless = std::string(path) == "/proc/self/pagemap";
+    EXPECT_EQ(hits.size(), endless ? 0u : 1u) << path;
+    EXPECT_EQ(scanner.TakeShortfall().cutAtLimit, endless) << path;
+  }
+}
+
 // Nested repeats over a line of a few hundred KB: the engine gives up at its limits instead of
 // backtracking for minutes; the line is counted, the other lines are still searched. (The line
 // holds the pattern's literal, so that it is a candidate the pattern must decide.)

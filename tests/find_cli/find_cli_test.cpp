@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,10 +185,11 @@ TEST_F(FindCli, ErrorsAndNothingFound) {
   EXPECT_EQ(RunFind(root_, "--bogus x").status, 2);
   EXPECT_EQ(RunFind(root_, "").status, 2);
   EXPECT_EQ(RunFind(root_, "zzz_not_there src").status, 1);
-  EXPECT_EQ(RunFind(root_, "x missing-folder").status, 1);
-  // A folder that cannot be searched is named on standard error; the others are searched.
+  // A folder that cannot be searched is an error, as in grep.
+  EXPECT_EQ(RunFind(root_, "x missing-folder").status, 2);
+  // It is named on standard error; the others are searched.
   const RunResult some = RunFind(root_, "-c PM_RESUME missing-folder src/a.c src");
-  EXPECT_EQ(some.status, 0);
+  EXPECT_EQ(some.status, 2);
   EXPECT_EQ(some.out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
   EXPECT_NE(some.err.find("quillmarsh-find: missing-folder: "), std::string::npos) << some.err;
   EXPECT_NE(some.err.find("quillmarsh-find: src/a.c: "), std::string::npos) << some.err;
@@ -198,7 +200,7 @@ TEST_F(FindCli, HelpNamesEveryOption) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
-                             "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup",
+                             "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup", "--break-links",
                              "--encoding", "--binary", "--no-binary", "--gitignore", "--after-context",
                              "--before-context", "--context", "--color"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
@@ -224,6 +226,144 @@ TEST_F(FindCli, ReplaceListsTheChangesAndWritesOnlyWhenAsked) {
   EXPECT_EQ(ReadFile(root_ + "/src/sub/b.txt"), "<pm> \xFF\x01\"x\"\n");
   EXPECT_EQ(ReadFile(root_ + "/src/a.c.bak"), a);
   EXPECT_NE(written.err.find("置換完了(置換ﾌｧｲﾙ/行数：2/3, ｽｷｯﾌﾟ：0)"), std::string::npos) << written.err;
+}
+
+// A file with a second name is written in place (both names see the change) unless the links
+// are to be broken.
+TEST_F(FindCli, AHardLinkedFileIsWrittenInPlaceUnlessTheLinkIsToBeBroken) {
+  fs::create_directories(root_ + "/other");
+  for (const bool breakLinks : {false, true}) {
+    std::ofstream(root_ + "/src/a.c", std::ios::binary | std::ios::trunc) << "int PM_RESUME;\n";
+    fs::remove(root_ + "/other/a.c");
+    fs::create_hard_link(root_ + "/src/a.c", root_ + "/other/a.c");
+    const RunResult r = RunFind(root_, std::string("--replace X --write ") + (breakLinks ? "--break-links " : "") + "-c PM_RESUME src");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(root_ + "/src/a.c"), "int X;\n");
+    EXPECT_EQ(ReadFile(root_ + "/other/a.c"), breakLinks ? "int PM_RESUME;\n" : "int X;\n");
+    EXPECT_EQ(fs::hard_link_count(root_ + "/src/a.c"), breakLinks ? 1u : 2u);
+  }
+}
+
+// What a killed save left beside a file (a temporary, a journal) is never searched.
+TEST_F(FindCli, TheLeftoversOfSavesAreNotSearched) {
+  std::ofstream(root_ + "/src/.a.c.quillmarsh-Xy12ab", std::ios::binary) << "int PM_RESUME;\n";
+  std::ofstream(root_ + "/src/.a.c.quillmarsh-journal-Xy12ab", std::ios::binary) << "int PM_RESUME;\n";
+  std::ofstream(root_ + "/src/.a.c.quillmarsh-notes", std::ios::binary) << "int PM_RESUME;\n";
+  const RunResult r = RunFind(root_, "-c PM_RESUME src");
+  EXPECT_EQ(r.out, "src/.a.c.quillmarsh-notes:1:int PM_RESUME;\nsrc/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+}
+
+TEST_F(FindCli, AListingOfChangesThatCannotBeWrittenIsAnError) {
+  const RunResult listed = RunFind(root_, "--replace PM_SUSPEND -c PM_RESUME src >/dev/full");
+  EXPECT_EQ(listed.status, 2);
+  EXPECT_NE(listed.err.find("the list of changes could not be written"), std::string::npos) << listed.err;
+}
+
+// Starts quillmarsh-find in root with its standard output on fd, and gives its process.
+pid_t StartFind(const std::string& root, std::vector<std::string> arguments, int outFd, int errFd = -1) {
+  arguments.insert(arguments.begin(), {QM_FIND_BINARY, "--language", "ja"});
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(outFd, 1);
+    dup2(errFd >= 0 ? errFd : open("/dev/null", O_WRONLY), 2);
+    if (chdir(root.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(QM_FIND_BINARY, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// The first line that comes from fd (blocking).
+std::string FirstLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+// A pipe's reader and a terminal get the first hit while the search goes on; a reader that goes
+// away ends the search without waiting for its next hit.
+TEST_F(FindCli, APipeOrATerminalGetsEachHitAtOnce) {
+  // Walked many times over, the empty folders keep the search busy long after its one hit.
+  for (int i = 0; i < 2000; ++i) fs::create_directories(root_ + "/many/d" + std::to_string(i));
+  // Colour would mark the line on the terminal; the line itself is what is looked for.
+  std::vector<std::string> arguments{"-c", "--color", "never", "PM_RESUME", "src"};
+  for (int i = 0; i < 300; ++i) arguments.push_back("many");
+  for (const bool terminal : {false, true}) {
+    int fds[2];
+    if (terminal) {
+      const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ASSERT_GE(master, 0);
+      ASSERT_EQ(grantpt(master), 0);
+      ASSERT_EQ(unlockpt(master), 0);
+      fds[0] = master;
+      fds[1] = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ASSERT_GE(fds[1], 0);
+    } else {
+      ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // the child must not hold the reading end itself
+    }
+    const pid_t child = StartFind(root_, arguments, fds[1]);
+    close(fds[1]);
+    std::string first = FirstLine(fds[0]);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    EXPECT_EQ(first, "src/a.c:1:int PM_RESUME;") << terminal;
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the search was over before its first hit came; " << terminal;
+    if (terminal) {
+      kill(child, SIGTERM);
+    }
+    close(fds[0]);  // the reader goes away
+    waitpid(child, &status, 0);
+    if (!terminal) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  }
+}
+
+// Ctrl+C or termination while files are written: the file being written is finished, no further
+// one is begun, and the report says how many were left.
+TEST_F(FindCli, TerminationWhileWritingStopsBetweenFiles) {
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) std::ofstream(root_ + "/src/f" + std::to_string(i) + ".txt") << "PM_RESUME " << i << "\n";
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const int errFd = open((root_ + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t child = StartFind(root_, {"--replace", "PM_SUSPEND", "--write", "-c", "PM_RESUME", "src"}, out[1], errFd);
+  close(out[1]);
+  close(errFd);
+  // Its listing fills the pipe that nobody reads yet: it waits there with files left to write.
+  EXPECT_EQ(FirstLine(out[0]).rfind("--- src/", 0), 0u);
+  usleep(100 * 1000);
+  kill(child, SIGTERM);
+  char buffer[4096];
+  while (read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string err = ReadFile(root_ + "/.stderr");
+  int replaced = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string content = ReadFile(root_ + "/src/f" + std::to_string(i) + ".txt");
+    if (content == "PM_SUSPEND " + std::to_string(i) + "\n") {
+      ++replaced;
+    } else {
+      ASSERT_EQ(content, "PM_RESUME " + std::to_string(i) + "\n");
+    }
+  }
+  EXPECT_GT(replaced, 0);
+  EXPECT_LT(replaced, kFiles);
+  const size_t at = err.find("置換を中止しました(残りのﾌｧｲﾙ数：");
+  ASSERT_NE(at, std::string::npos) << err;
+  // The files left are those not written (a.c is among the targets too).
+  const int left = std::atoi(err.c_str() + at + std::string("置換を中止しました(残りのﾌｧｲﾙ数：").size());
+  const bool aWritten = ReadFile(root_ + "/src/a.c").find("PM_SUSPEND") != std::string::npos;
+  EXPECT_EQ(left, kFiles + 1 - replaced - (aWritten ? 1 : 0));
+  for (const auto& entry : fs::directory_iterator(root_ + "/src"))
+    EXPECT_EQ(entry.path().filename().string().find(".quillmarsh-"), std::string::npos) << entry.path();
 }
 
 TEST_F(FindCli, ReplaceNamesAFileItLeftAndSaysSoInItsStatus) {
@@ -337,6 +477,11 @@ TEST_F(FindCli, TheLanguageFollowsTheLocaleOrTheOption) {
   EXPECT_NE(bad.err.find("Invalid regular expression:\n"), std::string::npos) << bad.err;
   EXPECT_EQ(bad.err.find("正規表現不正"), std::string::npos);
   EXPECT_EQ(RunFind(root_, "--language fr x src").status, 2);
+  // An English message has no full-width colon, not even between a path and its reason.
+  fs::permissions(root_ + "/src/sub/b.txt", fs::perms::owner_read);
+  const RunResult left = RunFind(root_, "--language en --replace x --write pm_resume src", "env LC_ALL=C");
+  EXPECT_NE(left.err.find("src/sub/b.txt: "), std::string::npos) << left.err;
+  EXPECT_EQ(left.err.find("："), std::string::npos) << left.err;
 }
 
 // GNU grep over the same files, in the order our walk takes them; it keeps a CR before the LF,

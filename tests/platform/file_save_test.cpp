@@ -1,5 +1,6 @@
 #include "platform/file_save.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/write_journal.h"
 
 namespace qm {
 namespace {
@@ -68,6 +71,12 @@ int InChild(Body body) {
 class FileSave : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The lists of folders saved into are this program's own, apart from the user's.
+    static const std::string state = [] {
+      std::string pattern = ::testing::TempDir() + "quillmarsh_state_XXXXXX";
+      return std::string(::mkdtemp(pattern.data()));
+    }();
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     std::string pattern = ::testing::TempDir() + "quillmarsh_save_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder = pattern;
@@ -131,6 +140,20 @@ TEST_F(FileSave, WritesAHardLinkedFileInPlaceSoEveryNameSeesTheNewContent) {
   EXPECT_TRUE(Others({"text.txt", "other.txt"}).empty());  // the copy of the old content is gone
 }
 
+TEST_F(FileSave, WhenTheUserSaysSoAHardLinkedFileGetsAFileOfItsOwn) {
+  const std::string other = folder + "/other.txt";
+  ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+  const ino_t before = Inode(file);
+  SetHardLinkRule(HardLinkRule::BreakLink);
+  const bool saved = ReplaceFileContent(file, Writes("new"), nullptr);
+  SetHardLinkRule(HardLinkRule::WriteInPlace);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(Read(file), "new");
+  EXPECT_EQ(Read(other), "old content\n");
+  EXPECT_NE(Inode(file), before);
+  EXPECT_TRUE(Others({"text.txt", "other.txt"}).empty());
+}
+
 TEST_F(FileSave, AFailedWriteLeavesTheOldContentAndSaysWhy) {
   for (const bool linked : {false, true}) {
     const std::string other = folder + "/other.txt";
@@ -148,41 +171,152 @@ TEST_F(FileSave, AFailedWriteLeavesTheOldContentAndSaysWhy) {
   }
 }
 
-// A crash in the middle of writing a linked file in place: the copy of the old content is on disk.
-TEST_F(FileSave, ACrashWhileWritingInPlaceLeavesACopyOfTheOldContent) {
-  ASSERT_EQ(::link(file.c_str(), (folder + "/other.txt").c_str()), 0);
-  const int code = InChild([&] {
-    ReplaceFileContent(file, [](int fd) { (void)!::write(fd, "ne", 2); ::_exit(7); return true; }, nullptr);
-    return 0;
-  });
-  ASSERT_EQ(code, 7);
-  const std::vector<std::string> left = Others({"text.txt", "other.txt"});
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].rfind("CRE", 0), 0u);
-  EXPECT_EQ(Read(folder + "/" + left[0]), "old content\n");
+// A kill at any moment of a write in place: the next recovery leaves the file wholly old or wholly
+// new, and nothing of the save behind.
+TEST_F(FileSave, AKillWhileWritingInPlaceIsPutRightByTheNextRecovery) {
+  const std::string other = folder + "/other.txt";
+  const std::string oldContent(6 << 20, 'o');
+  const std::string newContent = std::string(5 << 20, 'n') + "end";
+  int sawOld = 0, sawNew = 0;
+  long micros = 0;
+  for (int round = 0; round < 24; ++round) {
+    Write(file, oldContent);
+    fs::remove(other);
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(ReplaceFileContent(file, Writes(newContent), nullptr) ? 0 : 1);
+    if (round > 0) {
+      ::usleep(static_cast<useconds_t>(micros * round / 24));
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (round == 0) {
+      micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    }
+    for (const RecoveredWrite& recovered : RecoverInterruptedWrites()) {
+      EXPECT_EQ(recovered.outcome, RecoveredWrite::Outcome::PutBack);
+      EXPECT_EQ(recovered.path, file);
+    }
+    const std::string now = Read(file);
+    ASSERT_TRUE(now == oldContent || now == newContent) << "round " << round << ": torn, " << now.size() << " bytes";
+    (now == oldContent ? sawOld : sawNew)++;
+    EXPECT_EQ(Read(other), now);
+    EXPECT_TRUE(Others({"text.txt", "other.txt"}).empty()) << "round " << round;
+  }
+  EXPECT_GT(sawNew, 0);
+  EXPECT_GT(sawOld, 0);
 }
 
-// The old content cannot be put back either (the file may grow no further than 4 bytes once the
-// write has begun): the copy stays, and the message names it.
-TEST_F(FileSave, WhenTheOldContentCannotBePutBackTheMessageSaysWhereItIs) {
-  ASSERT_EQ(::link(file.c_str(), (folder + "/other.txt").c_str()), 0);
-  const int code = InChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    SaveFailure failure;
-    const bool saved = ReplaceFileContent(file, [](int fd) {
-      const rlimit limit{4, 4};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      if (::write(fd, "new content", 11) == 11) return true;
-      errno = EFBIG;
-      return false;
-    }, &failure);
-    if (saved || failure.keptCopy.empty()) return 1;
-    if (Read(failure.keptCopy) != "old content\n") return 2;
-    if (failure.Message().find(failure.keptCopy) == std::string::npos) return 3;
-    return 0;
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(Others({"text.txt", "other.txt"}).size(), 1u);
+// What a killed write in place left, as the next recovery finds it: the journal of a process that
+// is gone, with the file as the kill or a later change left it.
+TEST_F(FileSave, ARecoveryPutsBackAHalfWrittenFileAndNeverOverwritesALaterChange) {
+  const std::string oldContent = "old content\n", newContent = "NEW CONTENT, LONGER\n";
+  struct Case {
+    const char* what;
+    std::string fileNow;
+    std::string expected;
+    int recovered;  // -1 none, else the outcome
+  };
+  const std::vector<Case> cases = {
+      {"never begun", oldContent, oldContent, -1},
+      {"finished", newContent, newContent, -1},
+      {"torn", "NEW Content\n", oldContent, static_cast<int>(RecoveredWrite::Outcome::PutBack)},
+      {"torn, longer than the old", "NEW CONTENT, L", oldContent, static_cast<int>(RecoveredWrite::Outcome::PutBack)},
+      {"changed since", "typed after the kill\n", "typed after the kill\n", static_cast<int>(RecoveredWrite::Outcome::KeptCopy)},
+  };
+  for (const Case& c : cases) {
+    Write(file, c.fileNow);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    ASSERT_EQ(InChild([&] {
+      std::string journal;
+      const int fd = CreateLeftoverFile(folder, "text.txt", LeftoverKind::Journal, journal);
+      if (fd < 0) return 1;
+      const JournalHeader header{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                                 oldContent.size(), newContent.size(), file};
+      const std::string bytes = EncodeJournalHeader(header) + oldContent + newContent;
+      return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) ? 0 : 2;
+    }), 0);
+    const std::vector<RecoveredWrite> recovered = RecoverInterruptedWrites();
+    EXPECT_EQ(Read(file), c.expected) << c.what;
+    if (c.recovered < 0) {
+      EXPECT_TRUE(recovered.empty()) << c.what;
+      EXPECT_TRUE(Others({"text.txt"}).empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(recovered.size(), 1u) << c.what;
+    EXPECT_EQ(static_cast<int>(recovered[0].outcome), c.recovered) << c.what;
+    EXPECT_NE(recovered[0].Message().find(file), std::string::npos);
+    if (recovered[0].outcome == RecoveredWrite::Outcome::KeptCopy) {
+      EXPECT_EQ(recovered[0].copy, file + ".quillmarsh-old");
+      EXPECT_EQ(Read(recovered[0].copy), oldContent);
+      EXPECT_NE(recovered[0].Message().find(recovered[0].copy), std::string::npos);
+      fs::remove(recovered[0].copy);
+    }
+    EXPECT_TRUE(Others({"text.txt"}).empty()) << c.what;
+  }
+}
+
+// A journal is acted on only for the file it lies beside and is named for, and only when it is the
+// user's own: whoever may write a folder cannot have another file "put back" by a crafted one.
+TEST_F(FileSave, ARecoveryNeverActsOnAJournalOfAnotherFileOrUser) {
+  const std::string victim = folder + "/victim.txt";
+  const std::string oldContent = "planted!\n", newContent = "PLANTED CONTENT\n";
+  for (const bool otherUser : {false, true}) {
+    Write(victim, "PLANTED!\n");  // looks half written between the two contents below
+    Write(file, "PLANTED!\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(otherUser ? file.c_str() : victim.c_str(), &info), 0);
+    ASSERT_EQ(InChild([&] {
+      std::string journal;
+      const int fd = CreateLeftoverFile(folder, "text.txt", LeftoverKind::Journal, journal);
+      if (fd < 0) return 1;
+      const JournalHeader header{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                                 oldContent.size(), newContent.size(), otherUser ? file : victim};
+      const std::string bytes = EncodeJournalHeader(header) + oldContent + newContent;
+      if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return 2;
+      return otherUser && ::fchown(fd, 65534, 65534) != 0 ? 3 : 0;
+    }), 0);
+    EXPECT_TRUE(RecoverInterruptedWrites().empty()) << otherUser;
+    EXPECT_EQ(Read(victim), "PLANTED!\n") << otherUser;
+    EXPECT_EQ(Read(file), "PLANTED!\n") << otherUser;
+    for (const std::string& name : Others({"text.txt", "victim.txt"})) fs::remove(folder + "/" + name);
+  }
+}
+
+// Temporaries of a process that is gone are removed; those of a living one, and files that only
+// look alike, stay.
+TEST_F(FileSave, ARecoveryRemovesOnlyTheTemporariesOfProcessesThatAreGone) {
+  Write(folder + "/.text.txt.quillmarsh-backup", "the user's");
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder + "/.text.txt.quillmarsh-backup").c_str(), old, 0), 0);
+  ::sleep(1);  // the file is older than any list of the save below
+  ASSERT_EQ(InChild([&] {
+    std::string path;
+    return CreateLeftoverFile(folder, "text.txt", LeftoverKind::Temporary, path) >= 0 ? 0 : 1;
+  }), 0);
+  std::string mine;
+  const int fd = CreateLeftoverFile(folder, "text.txt", LeftoverKind::Temporary, mine);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(Others({"text.txt", ".text.txt.quillmarsh-backup"}).size(), 2u);
+  EXPECT_TRUE(RecoverInterruptedWrites().empty());
+  std::vector<std::string> left = Others({"text.txt", ".text.txt.quillmarsh-backup"});
+  EXPECT_EQ(left, std::vector<std::string>{fs::path(mine).filename().string()});
+  EXPECT_EQ(Read(folder + "/.text.txt.quillmarsh-backup"), "the user's");
+  ::close(fd);
+}
+
+TEST(WriteLeftoverName, TellsOurTemporariesAndJournalsFromOtherNames) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {".a.c.quillmarsh-Ab12Z9", true},          {".a.c.quillmarsh-journal-000000", true},
+      {".quillmarsh-abcdef", false},             {"a.c.quillmarsh-Ab12Z9", false},
+      {".a.c.quillmarsh-Ab12Z", false},          {".a.c.quillmarsh-Ab12Z9x", false},
+      {".a.c.quillmarsh-Ab1.Z9", false},         {".a.c.quillmarsh-journal-", false},
+      {"CREab12cd", false},
+  };
+  for (const auto& [name, ours] : cases) EXPECT_EQ(IsWriteLeftoverName(name), ours) << name;
 }
 
 // The folder is open to everyone, the file is not: saving over it would need only the folder's
@@ -206,6 +340,31 @@ TEST_F(FileSave, AFileTheUserMayNotWriteIsRefused) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_TRUE(Others({"text.txt"}).empty());
+}
+
+// The file may be written, its folder may not take the temporary file: the message names the
+// folder, not the file, as what refuses.
+TEST_F(FileSave, ASaveRefusedByTheFolderNamesTheFolder) {
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  std::string message;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const int code = InChild([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 9;
+    SaveFailure failure;
+    if (ReplaceFileContent(file, Writes("new"), &failure)) return 1;
+    const std::string text = failure.Message();
+    return ::write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 2;
+  });
+  ::close(pipeFds[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+  ::close(pipeFds[0]);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(message.find("フォルダに書き込めません：" + folder + "\n"), std::string::npos) << message;
+  EXPECT_EQ(Read(file), "old content\n");
 }
 
 TEST_F(FileSave, ABatchChangesNothingUntilItCommitsAndThenEveryFile) {

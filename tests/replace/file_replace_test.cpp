@@ -1,6 +1,7 @@
 #include "replace/file_replace.h"
 
 #include <signal.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 
 #include "engine/search_thread.h"
+#include "platform/write_journal.h"
 #include "replace/replace_undo.h"
 #include "tests/engine/null_sink.h"
 
@@ -39,6 +41,8 @@ void Write(const std::string& path, const std::string& content) {
 class FileReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The lists of folders saved into are this program's own, apart from the user's.
+    ::setenv("XDG_STATE_HOME", (fs::temp_directory_path() / ("qm-replace-state-" + std::to_string(getpid()))).c_str(), 1);
     root_ = (fs::temp_directory_path() / ("qm-replace-" + std::to_string(getpid()))).string();
     fs::remove_all(root_);
     fs::create_directories(root_);
@@ -196,8 +200,62 @@ TEST_F(FileReplaceTest, BackupsKeepTheOriginalAndNeverOverwriteOne) {
   EXPECT_EQ(Read(Path("a.txt.bak.1")), "mid\n");
   EXPECT_EQ(second.files[0].backup, Path("a.txt.bak.1"));
   for (const auto& entry : fs::directory_iterator(root_)) {
-    EXPECT_EQ(entry.path().filename().string().rfind("CRE", 0), std::string::npos) << "temporary left";
+    EXPECT_FALSE(IsWriteLeftoverName(entry.path().filename().string())) << "temporary left";
   }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 3);
+}
+
+// Another program writes a file after it was read and before its rename, while the rest of its
+// batch is read: the file is left with what that program wrote, and reported.
+TEST_F(FileReplaceTest, AFileChangedWhileItsBatchIsPreparedIsLeftWithTheChange) {
+  for (const bool linked : {false, true}) {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    Write(Path("a.txt"), "key\n");
+    Write(Path("b.txt"), "key\n");
+    if (linked) fs::create_hard_link(Path("a.txt"), root_ + "/../qm-replace-link-" + std::to_string(getpid()));
+    options_.backup = linked;
+    const auto targets = Search("key", false, root_);
+    options_.progress = [&](const std::string& path) {
+      if (path == Path("b.txt")) std::ofstream(Path("a.txt"), std::ios::app) << "appended\n";
+      return true;
+    };
+    const ReplaceReport report = Replace(targets, "door");
+    options_.progress = nullptr;
+    if (linked) fs::remove(root_ + "/../qm-replace-link-" + std::to_string(getpid()));
+    EXPECT_EQ(Read(Path("a.txt")), "key\nappended\n") << linked;
+    EXPECT_EQ(Read(Path("b.txt")), "door\n") << linked;
+    EXPECT_EQ(ReportOf(report, "a.txt")->outcome, ReplaceOutcome::Skipped) << linked;
+    EXPECT_EQ(ReportOf(report, "a.txt")->reason, "検索の後で変更されています") << linked;
+    EXPECT_EQ(ReportOf(report, "a.txt")->backup, "") << linked;
+    EXPECT_FALSE(fs::exists(Path("a.txt.bak"))) << linked;
+  }
+}
+
+// A backup that cannot have the file's group gives the group nothing.
+TEST_F(FileReplaceTest, ABackupUnderAnotherGroupKeepsNoGroupBits) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set the scene";
+  Write(Path("a.txt"), "old\n");
+  ASSERT_EQ(::chown(root_.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(Path("a.txt").c_str(), 65534, 6), 0);  // another group than the user's
+  ASSERT_EQ(::chmod(Path("a.txt").c_str(), 0640), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The user nobody, in no group but its own.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+    options_.backup = true;
+    const ReplaceReport report = Replace(Search("old"), "new");
+    ::_exit(report.filesChanged() == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Read(Path("a.txt")), "new\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("a.txt.bak").c_str(), &info), 0);
+  EXPECT_EQ(Read(Path("a.txt.bak")), "old\n");
+  EXPECT_NE(info.st_gid, 6u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(FileReplaceTest, ABackupOfAnotherUsersFileIsTheirs) {
@@ -277,8 +335,9 @@ TEST_F(FileReplaceTest, AFullFileSystemStopsThatFileAndLeavesItWhole) {
   EXPECT_NE(ReportOf(report, "big.txt")->reason.find("書き込めません"), std::string::npos);
   EXPECT_EQ(Read(Path("small.txt")), "m\n");
   for (const auto& entry : fs::directory_iterator(root_)) {
-    EXPECT_EQ(entry.path().filename().string().rfind("CRE", 0), std::string::npos) << "temporary left";
+    EXPECT_FALSE(IsWriteLeftoverName(entry.path().filename().string())) << "temporary left";
   }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 2);
 }
 
 // A replace over many files killed at any moment leaves each file old or new, never anything else.

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,62 @@ TEST(ProfileFile, CreatesTheDefaultFolderOnlyWhenAsked) {
   EXPECT_EQ(ReadFile(nested), "[s]\nk=1\n");
 }
 
+// A file that is not a settings file (a copy of /etc/passwd given as one, random bytes, a settings
+// file with a line a save would drop) is read but never written, whatever is saved, and the user
+// is told once.
+TEST(ProfileFile, AFileThatIsNoSettingsFileIsNeverWritten) {
+  static constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0[k]=1\n";
+  const std::string cases[] = {
+      "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n",
+      std::string(kBinary, sizeof kBinary - 1),
+      "[s]\nk=1\na line without an equals sign\nm=2\n",
+  };
+  for (const std::string& text : cases) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Quillmarsh.ini");
+    WriteFile(path, text);
+    Profile profile;
+    ASSERT_TRUE(profile.Open(path, nullptr));
+    profile.WriteInt("s", "k", 5);
+    const FlushResult first = profile.Flush();
+    EXPECT_FALSE(first.ok);
+    EXPECT_NE(first.report.find(path), std::string::npos) << text;
+    EXPECT_EQ(profile.ReadInt("s", "k", 0), 5);  // the session keeps what it set
+    profile.WriteInt("s", "k", 6);
+    const FlushResult second = profile.Flush();
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.report, "");
+    EXPECT_EQ(ReadFile(path), text);
+  }
+  // Told at the start instead: no flush tells it again.
+  ScratchFolder folder;
+  const std::string path = folder.File("Quillmarsh.ini");
+  WriteFile(path, cases[0]);
+  Profile profile;
+  ASSERT_TRUE(profile.Open(path, nullptr));
+  EXPECT_NE(profile.TakeNotice(), "");
+  EXPECT_EQ(profile.TakeNotice(), "");
+  profile.WriteInt("s", "k", 5);
+  EXPECT_EQ(profile.Flush().report, "");
+  EXPECT_EQ(ReadFile(path), cases[0]);
+}
+
+TEST(ProfileFile, ASettingsFileKeepsItsCommentsThroughASave) {
+  ScratchFolder folder;
+  const std::string path = folder.File("Quillmarsh.ini");
+  const std::string text = "; kept by hand\n[s]\n# why k is 1\nk=1\n  ; indented\nother=x\n\n[t]\nu=2\n; the last line\n";
+  EXPECT_TRUE(IsSettingsText(text));
+  WriteFile(path, text);
+  Profile profile;
+  ASSERT_TRUE(profile.Open(path, nullptr));
+  EXPECT_EQ(profile.TakeNotice(), "");
+  profile.WriteInt("s", "k", 7);
+  ASSERT_TRUE(profile.Flush().ok);
+  const std::string saved = ReadFile(path);
+  for (const char* kept : {"; kept by hand", "# why k is 1", "; indented", "other=x", "u=2", "k=7", "; the last line"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+}
+
 TEST(ProfileFile, KeepsKeysItDoesNotKnowAndKeysWrittenMeanwhile) {
   ScratchFolder folder;
   const std::string path = folder.File("Quillmarsh.ini");
@@ -314,6 +371,34 @@ TEST(ProfileFile, ASaveKeepsTheOwnerAndGroupOfTheFile) {
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 8765u);
   EXPECT_EQ(ReadFile(path), "[s]\nk=2\n");
+}
+
+// A save by the file's owner, who is not in its group: the new file cannot have that group, and
+// then gives its group nothing.
+TEST(ProfileFile, ASaveUnderAnotherGroupKeepsNoGroupBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to set the scene";
+  ScratchFolder folder;
+  const std::string path = folder.File("Quillmarsh.ini");
+  WriteFile(path, "[s]\nk=1\n");
+  ASSERT_EQ(chown(folder.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(path.c_str(), 65534, 6), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+    Profile profile;
+    if (!profile.Open(path, nullptr)) _exit(1);
+    profile.WriteInt("s", "k", 2);
+    _exit(profile.Flush().ok ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(ReadFile(path), "[s]\nk=2\n");
+  EXPECT_NE(st.st_gid, 6u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // Temporaries of writes that were killed carry the host and the process: a start removes those

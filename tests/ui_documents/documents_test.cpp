@@ -2,6 +2,10 @@
 // editor window at the line with every match painted in the match colour; editing, saving and
 // closing with the save question; the file-list tabs; the recent files after a restart; the
 // open-document scopes reading the text as edited.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -20,6 +24,7 @@
 #include "app/docview/quillmarsh_doc.h"
 #include "app/docview/quillmarsh_view.h"
 #include "editor/model/syntax.h"
+#include "platform/write_journal.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/file_list/page_filelist.h"
 
@@ -374,6 +379,75 @@ class DocumentsTest : public QObject, public FrameFixture {
     Action(ID_FILE_CLOSE)->trigger();
     QVERIFY(again.contains(path));
     QCOMPARE(area()->subWindowList().size(), 1);
+  }
+
+  // What a killed save left, as the next start finds it: the journal of a file written in place,
+  // and the file half written. The start puts the old content back and says so.
+  void theNextStartPutsBackAFileAKilledSaveLeftHalfWritten() {
+    Exit();
+    const QByteArray state = QFile::encodeName(QFileInfo(tree() + QStringLiteral("/../state")).absoluteFilePath());
+    qputenv("XDG_STATE_HOME", state);
+    const std::string path = QFile::encodeName(file(U("a.txt"))).toStdString();
+    const std::string folder = QFile::encodeName(tree()).toStdString();
+    const std::string oldContent = ReadAll(file(U("a.txt"))).toStdString();
+    const std::string newContent = std::string(oldContent.size() + 10, 'N');
+    WriteFile(file(U("a.txt")), QByteArray::fromStdString(newContent.substr(0, 3) + oldContent.substr(3)));
+    struct stat info {};
+    QCOMPARE(::stat(path.c_str(), &info), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::string journal;
+      const int fd = CreateLeftoverFile(folder, "a.txt", LeftoverKind::Journal, journal);
+      const std::string bytes = EncodeJournalHeader({static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                                                     oldContent.size(), newContent.size(), path}) + oldContent + newContent;
+      _exit(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QString told;
+    Answer(QMessageBox::Ok, &told);
+    Start();
+    qunsetenv("XDG_STATE_HOME");
+    QVERIFY2(told.contains(QString::fromStdString(path)), qPrintable(told));
+    QCOMPARE(ReadAll(file(U("a.txt"))).toStdString(), oldContent);
+    QCOMPARE(QDir(tree()).entryList(QDir::Files | QDir::Hidden), QDir(tree()).entryList(QDir::Files));
+  }
+
+  // A file given as the settings file that is none (a copy of /etc/passwd): read, never written,
+  // and the user is told at the start.
+  void aSettingsFileThatIsNoneIsNeverWritten() {
+    Exit();
+    const QByteArray accounts = "root:x:0:0:root:/root:/bin/bash\nuser:x:1000:1000::/home/user:/bin/sh\n";
+    WriteFile(ini(), accounts);
+    QString told;
+    Answer(QMessageBox::Ok, &told);
+    Start();
+    QVERIFY2(told.contains(ini()), qPrintable(told));
+    Exit();  // the settings are saved at exit, as always
+    QCOMPARE(ReadAll(ini()), accounts);
+  }
+
+  // Root may write a file of mode 0444; the editor asks before it does, and keeps the mode.
+  void aFileWithoutWriteBitsIsOverwrittenOnlyWhenTheUserSaysSo() {
+    const QString path = tree() + QStringLiteral("/locked.txt");
+    WriteFile(path, "text\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0) QSKIP("only a user the system lets write it is asked");
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    QTest::keyClicks(view, QStringLiteral("edit "));
+    QString question;
+    Answer(QMessageBox::No, &question);
+    Action(ID_FILE_SAVE)->trigger();
+    QVERIFY2(question.contains(path) && question.contains(U("読み取り専用")), qPrintable(question));
+    QCOMPARE(ReadAll(path), QByteArray("text\n"));
+    QVERIFY(view->document().IsModified());
+    Answer(QMessageBox::Yes);
+    Action(ID_FILE_SAVE)->trigger();
+    QCOMPARE(ReadAll(path), QByteArray("edit text\n"));
+    QVERIFY(!view->document().IsModified());
+    QCOMPARE(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
   }
 
   void tabsFollowTheWindows() {
