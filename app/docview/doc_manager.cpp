@@ -166,7 +166,17 @@ CQuillmarshView* CDocManager::OpenDocument(const QString& path, const ResultKey*
   documents_.push_back(std::move(document));
   connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
   recent_.Add(doc.pathBytes());
-  return CreateWindow(doc, hitKey)->view();
+  CQuillmarshView* view = CreateWindow(doc, hitKey)->view();
+  if (doc.buffer().IsInexact()) {
+    // Saving what is shown would change the file.
+    QMessageBox box(QMessageBox::Information, U("Quillmarsh"),
+                    QmText::tr("%1\nこのファイルにはコード ページで表せない文字があるため、読み取り専用で開きました。")
+                        .arg(doc.path()),
+                    QMessageBox::Ok, frame_);
+    box.setObjectName(U("inexactNotice"));
+    box.exec();
+  }
+  return view;
 }
 
 bool CDocManager::Save(CQuillmarshDoc& document, bool asNew) {

@@ -1369,5 +1369,11 @@ Reload it?</translation>
         <source>グループ %s がありません</source>
         <translation>there is no group %s</translation>
     </message>
+    <message>
+        <source>%1
+このファイルにはコード ページで表せない文字があるため、読み取り専用で開きました。</source>
+        <translation>%1
+This file holds characters that the code page cannot represent, so it was opened read-only.</translation>
+    </message>
 </context>
 </TS>

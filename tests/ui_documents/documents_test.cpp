@@ -288,6 +288,46 @@ class DocumentsTest : public QObject, public FrameFixture {
     QTRY_COMPARE(area()->subWindowList().size(), 0);
   }
 
+  // Files read as bytes come back byte for byte, whatever bytes they hold: a zero byte inside a
+  // line, and UTF-16 read without its encoding.
+  void bytesOfEveryKindAreSavedUnchanged() {
+    const QByteArray zero("int a;\0tail of the line\nnext\0\n", 31);
+    const QByteArray utf16("\xFF\xFE" "a\0_\0b\0\\\0c\0\r\0\n\0" "d\0e\0f\0\r\0\n\0" "\x42\x30\r\0\n\0", 36);
+    for (const QByteArray& content : {zero, utf16}) {
+      const QString path = file(QStringLiteral("bytes.txt"));
+      WriteFile(path, content);
+      QVERIFY(app_->OpenEditorWindow(path));
+      CQuillmarshView* view = activeView();
+      QCOMPARE(int(view->logic().LineText(0).size()), content.indexOf('\n'));
+      QVERIFY(!view->document().buffer().IsReadOnly());
+      QTest::keyClick(view, Qt::Key_End);
+      QTest::keyClicks(view, QStringLiteral("x"));
+      QTest::keyClick(view, Qt::Key_Backspace);
+      QVERIFY(view->document().IsModified());
+      QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+      QVERIFY(!view->document().IsModified());
+      QCOMPARE(ReadAll(path), content);
+      Action(ID_FILE_CLOSE)->trigger();
+      QTRY_COMPARE(area()->subWindowList().size(), 0);
+    }
+  }
+
+  // A marked file whose text the code page cannot hold exactly opens read-only, and says so.
+  void inexactTextOpensReadOnlyWithAMessage() {
+    Exit();
+    WriteFile(ini(), "[setting]\nEncoding=auto\n");
+    Start();
+    const QString path = file(QStringLiteral("lone.txt"));
+    WriteFile(path, QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0", 8));  // a lone surrogate
+    QString message;
+    Answer(QMessageBox::Ok, &message);
+    QVERIFY(app_->OpenEditorWindow(path));
+    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY2(message.contains(path) && message.contains(U("読み取り専用")), qPrintable(message));
+    Activate();
+    QVERIFY(activeView()->document().buffer().IsReadOnly());
+  }
+
   void failedSaveIsReportedAndTheDocumentStaysModified() {
     QDir().mkpath(tree() + QStringLiteral("/sub"));
     const QString path = tree() + QStringLiteral("/sub/d.txt");
