@@ -46,6 +46,8 @@ QComboBox* TextField(QWidget* parent, const char* name, const Profile* profile, 
   combo->setObjectName(U(name));
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
+  // What is typed is what is searched: no inline completion from the history (its list stays).
+  combo->setCompleter(nullptr);
   combo->setMinimumContentsLength(28);
   if (profile != nullptr) {
     for (const std::string& text : ReadEditorHistory(*profile, history)) combo->addItem(FromCodePage(text));

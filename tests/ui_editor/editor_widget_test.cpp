@@ -203,6 +203,7 @@ class EditorWidgetTest : public QObject {
   void plainViewOnlyReads();
   void findDialog();
   void replaceDialog();
+  void fieldsTakeWhatIsTyped();
   void goToLineDialog();
   void printToPdf();
   void drawsCaretAndSelection();
@@ -777,6 +778,48 @@ void EditorWidgetTest::replaceDialog() {
   QCOMPARE(message, U("1 個を置換しました"));
   QCOMPARE(editor.text(), QByteArray("aa B aa\nc X"));
   dialog->close();
+}
+
+// A longer text in the history never completes what is typed: Tab or Enter after a prefix
+// searches the prefix.
+void EditorWidgetTest::fieldsTakeWhatIsTyped() {
+  Editor editor({"skel_table\nskel_one skel_two ske"});
+  AddToEditorHistory(editor.profile, EditorHistory::Find, "skel_table");
+  editor.profile.WriteText("Edit\\Find", "FindWhat", "skel_table");
+  QTest::keyClick(&editor.view(), Qt::Key_F, Qt::ControlModifier);
+  CFindDlg* find = editor.view().findDialog();
+  QVERIFY(find);
+  QApplication::setActiveWindow(find);
+  find->findWhat()->lineEdit()->setFocus();
+  QTRY_VERIFY(find->findWhat()->lineEdit()->hasFocus());
+  QTest::keyClicks(find->findWhat()->lineEdit(), U("skel_"));
+  QTest::keyClick(find->findWhat()->lineEdit(), Qt::Key_Tab);
+  QCOMPARE(find->findWhat()->currentText(), U("skel_"));
+  find->findWhat()->lineEdit()->setFocus();
+  QTest::keyClick(find->findWhat()->lineEdit(), Qt::Key_Return);
+  QTRY_VERIFY(!editor.view().findDialog());
+  TextPos s, e;
+  editor.logic().Selection(s, e);
+  QCOMPARE(e.x - s.x, 5);
+
+  editor.logic().SetCaret(TextPos(0, 0));
+  editor.logic().SetSelection(TextPos(0, 0), TextPos(0, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_H, Qt::ControlModifier);
+  CReplaceDlg* replace = editor.view().replaceDialog();
+  QVERIFY(replace);
+  QApplication::setActiveWindow(replace);
+  replace->findWhat()->lineEdit()->setFocus();
+  QTRY_VERIFY(replace->findWhat()->lineEdit()->hasFocus());
+  replace->findWhat()->lineEdit()->selectAll();
+  QTest::keyClicks(replace->findWhat()->lineEdit(), U("ske"));
+  QCOMPARE(replace->findWhat()->currentText(), U("ske"));
+  replace->replaceWith()->setEditText(U("K"));
+  QString message;
+  AnswerMessage(&message);
+  QTest::mouseClick(replace->findChild<QPushButton*>(U("replaceAll")), Qt::LeftButton);
+  QCOMPARE(message, U("4 個を置換しました"));
+  QCOMPARE(editor.text(), QByteArray("Kl_table\nKl_one Kl_two K"));
+  replace->close();
 }
 
 void EditorWidgetTest::goToLineDialog() {
