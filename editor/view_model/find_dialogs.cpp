@@ -1,5 +1,7 @@
 #include "editor/view_model/find_dialogs.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "editor/view_model/text_edit_view_logic.h"
@@ -72,7 +74,8 @@ void CFindDialogLogic::Open(const EditorFindSettings& settings) {
 bool CFindDialogLogic::FindNext() {
   TextPos found;
   int32_t length = 0;
-  if (view_.FindText(text, current, Flags(), true, found, &length)) {
+  const TextPos from = directionUp ? std::min(current, view_.SearchStart(Flags())) : current;
+  if (view_.FindText(text, from, Flags(), true, found, &length)) {
     view_.HighlightText(found, length);
     return true;
   }

@@ -38,10 +38,23 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
       start = blockBegin;
     }
   }
+  // Upward: the last match that starts before the start, on its line and then on each line above,
+  // so that repeated searches walk back through the matches one by one.
+  auto lastBefore = [&](int32_t line, int32_t limit) {
+    int32_t best = -1;
+    for (int32_t x = 0;;) {
+      int32_t hitLength = 0;
+      const int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord, &hitLength);
+      if (hit < 0 || hit >= limit) break;
+      best = hit;
+      length = hitLength;
+      x = hit + 1;
+    }
+    return best;
+  };
   for (;;) {
     for (int32_t line = start.y; line >= 0; --line) {
-      int32_t x = line == start.y ? start.x : 0;
-      int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord, &length);
+      const int32_t hit = lastBefore(line, line == start.y ? start.x : INT32_MAX);
       if (hit >= 0) {
         found = TextPos(hit, line);
         if (foundLength != nullptr) *foundLength = length;
@@ -50,8 +63,17 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
     }
     if (!wrap) return false;
     wrap = false;
-    start = TextPos(0, LineCount() - 1);
+    start = TextEnd();
+    start.x += 1;  // the last line whole
   }
+}
+
+TextPos CTextViewLogic::SearchStart(uint32_t flags) const {
+  if ((flags & FIND_DIRECTION_UP) == 0) return caret_;
+  // Upward from the selection's start: a match just found is not found again.
+  TextPos s, e;
+  Selection(s, e);
+  return std::min(s, caret_);
 }
 
 bool CTextViewLogic::FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found,
@@ -78,7 +100,7 @@ bool CTextViewLogic::RepeatFind() {
   if (!lastSearch_.valid) return false;
   TextPos found;
   int32_t length = 0;
-  if (FindText(lastSearch_.text, caret_, lastSearch_.flags, true, found, &length)) {
+  if (FindText(lastSearch_.text, SearchStart(lastSearch_.flags), lastSearch_.flags, true, found, &length)) {
     return HighlightText(found, length);
   }
   host_->ShowMessage(NotFoundMessage(lastSearch_.text));
@@ -89,7 +111,8 @@ bool CTextViewLogic::RepeatFindOpposite() {
   if (!lastSearch_.valid) return false;
   TextPos found;
   int32_t length = 0;
-  if (FindText(lastSearch_.text, caret_, lastSearch_.flags ^ FIND_DIRECTION_UP, true, found, &length)) {
+  const uint32_t flags = lastSearch_.flags ^ FIND_DIRECTION_UP;
+  if (FindText(lastSearch_.text, SearchStart(flags), flags, true, found, &length)) {
     return HighlightText(found, length);
   }
   host_->ShowMessage(NotFoundMessage(lastSearch_.text));

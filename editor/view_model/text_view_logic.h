@@ -249,6 +249,9 @@ class CTextViewLogic : public TextBufferView {
   bool FindTextInBlock(std::string_view text, TextPos start, TextPos blockBegin, TextPos blockEnd, uint32_t flags,
                        bool wrap, TextPos& found, int32_t* foundLength = nullptr) const;
   bool HighlightText(TextPos pos, int32_t length);
+  // Where a search in the direction of flags starts: the caret downward, the selection's start
+  // upward.
+  TextPos SearchStart(uint32_t flags) const;
   const LastSearch& GetLastSearch() const { return lastSearch_; }
   void SetLastSearch(std::string_view text, uint32_t flags);
   bool RepeatFind();

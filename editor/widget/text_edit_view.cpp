@@ -10,10 +10,12 @@
 #include <QPainter>
 #include <QTextCharFormat>
 
+#include "editor/model/edit_texts.h"
 #include "editor/widget/editor_dialogs.h"
 #include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -34,6 +36,7 @@ const std::vector<EditorKey>& EditKeys() {
       {Qt::Key_Z, Qt::ControlModifier, ID_EDIT_UNDO},
       {Qt::Key_Backspace, Qt::AltModifier, ID_EDIT_UNDO},
       {Qt::Key_Y, Qt::ControlModifier, ID_EDIT_REDO},
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, ID_EDIT_REDO},
       {Qt::Key_H, Qt::ControlModifier, ID_EDIT_REPLACE},
   };
   return keys;
@@ -99,9 +102,11 @@ bool CTextEditView::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_UNDO:
       state.enabled = view.CanUndo();
+      if (const CTextBuffer* buffer = view.Buffer()) state.text = UndoMenuText(*buffer, InstalledUiLanguage());
       return true;
     case ID_EDIT_REDO:
       state.enabled = view.CanRedo();
+      if (const CTextBuffer* buffer = view.Buffer()) state.text = RedoMenuText(*buffer, InstalledUiLanguage());
       return true;
     default:
       return CTextView::OnUpdateCommand(id, state);

@@ -1375,5 +1375,25 @@ Reload it?</translation>
         <translation>%1
 This file holds characters that the code page cannot represent, so it was opened read-only.</translation>
     </message>
+    <message>
+        <source>直前の検索を繰り返す
+次を検索</source>
+        <translation>Repeat the last search
+Find Next</translation>
+    </message>
+    <message>
+        <source>直前の検索を逆の方向に繰り返す
+前を検索</source>
+        <translation>Repeat the last search the other way
+Find Previous</translation>
+    </message>
+    <message>
+        <source>次を検索	F3</source>
+        <translation>Find &amp;Next	F3</translation>
+    </message>
+    <message>
+        <source>前を検索	Shift+F3</source>
+        <translation>Find Pre&amp;vious	Shift+F3</translation>
+    </message>
 </context>
 </TS>

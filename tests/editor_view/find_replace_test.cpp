@@ -73,20 +73,30 @@ TEST_F(FindTest, WholeWordAndCase) {
   EXPECT_FALSE(view.FindText("", TextPos(0, 0), 0, true, found));
 }
 
-TEST_F(FindTest, UpwardSearchTakesTheNearestEarlierLineAndTheRightOfTheCaretLine) {
+// Upward finds the match before the caret: on the caret's line the last one left of it, then the
+// last one of each line above; repeated, it walks back through every match and wraps to the end.
+TEST_F(FindTest, UpwardSearchWalksBackThroughEveryMatch) {
   Load({"key", "none", "key key", "x key"});
   TextPos found;
   ASSERT_TRUE(view.FindText("key", TextPos(5, 3), FIND_DIRECTION_UP, true, found));
-  EXPECT_EQ(found, TextPos(0, 2));
-  ASSERT_TRUE(view.FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
   EXPECT_EQ(found, TextPos(2, 3));
+  ASSERT_TRUE(view.FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
+  EXPECT_EQ(found, TextPos(4, 2));
   view.SetCaret(TextPos(5, 3));
   FindWithDialog("key", true);
-  EXPECT_EQ(Sel(view), (Range{{0, 2}, {3, 2}}));
-  view.RepeatFindOpposite();  // down from the match's end
-  EXPECT_EQ(Sel(view).s, TextPos(4, 2));
-  view.RepeatFind();  // up again: the caret line only right of the caret, then above
+  EXPECT_EQ(Sel(view), (Range{{2, 3}, {5, 3}}));
+  for (TextPos expected : {TextPos(4, 2), TextPos(0, 2), TextPos(0, 0), TextPos(2, 3)}) {
+    view.RepeatFind();
+    EXPECT_EQ(Sel(view).s, expected);
+  }
+  view.RepeatFindOpposite();  // down from the match's end: wraps to the first
   EXPECT_EQ(Sel(view).s, TextPos(0, 0));
+  view.RepeatFindOpposite();
+  EXPECT_EQ(Sel(view).s, TextPos(0, 2));
+  // The dialog going up from a match just found takes the one before it.
+  FindWithDialog("key", true);
+  EXPECT_EQ(Sel(view).s, TextPos(0, 0));
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(FindTest, ABlockSearchFindsOnlyMatchesWhollyInsideTheBlock) {

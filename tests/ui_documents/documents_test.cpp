@@ -328,6 +328,50 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(activeView()->document().buffer().IsReadOnly());
   }
 
+  // The Edit menu names what undo and redo would do; Ctrl+Shift+Z redoes; the menu finds the
+  // next and the previous match, upward walking back through them.
+  void editMenuNamesTheActionAndFindsOnward() {
+    const QString path = file(QStringLiteral("c.txt"));
+    WriteFile(path, "key one key\nnone\nkey two key\n");
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    QMenu* edit = frame()->popup(U("編集(&E)"));
+    QVERIFY(edit);
+    auto menuText = [&](int id) {
+      emit edit->aboutToShow();
+      return Action(id)->text();
+    };
+    QCOMPARE(menuText(ID_EDIT_UNDO), U("元に戻す(&U)\tCtrl+Z"));
+    QTest::keyClicks(view, QStringLiteral("ab"));
+    QCOMPARE(menuText(ID_EDIT_UNDO), U("元に戻す(&U) 入力\tCtrl+Z"));
+    QCOMPARE(menuText(ID_EDIT_REDO), U("やり直し(&R)\tCtrl+Z"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->logic().LineText(0), std::string_view("key one key"));
+    QCOMPARE(menuText(ID_EDIT_REDO), U("やり直し(&R) 入力\tCtrl+Y"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->logic().LineText(0), std::string_view("abkey one key"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+
+    QVERIFY(edit->actions().contains(Action(ID_EDIT_REPEAT)));
+    QVERIFY(edit->actions().contains(Action(ID_EDIT_FIND_PREVIOUS)));
+    QCOMPARE(Action(ID_EDIT_REPEAT)->text(), U("次を検索\tF3"));
+    view->logic().SetLastSearch("key", FIND_DIRECTION_UP);
+    const TextPos end(int32_t(view->logic().LineText(2).size()), 2);
+    view->logic().SetCaret(end);
+    view->logic().SetSelection(end, end);
+    TextPos s, e;
+    for (TextPos expected : {TextPos(8, 2), TextPos(0, 2), TextPos(8, 0)}) {
+      QVERIFY(menuText(ID_EDIT_REPEAT).size() > 0 && Action(ID_EDIT_REPEAT)->isEnabled());
+      Action(ID_EDIT_REPEAT)->trigger();
+      view->logic().Selection(s, e);
+      QCOMPARE(s, expected);
+    }
+    emit edit->aboutToShow();
+    Action(ID_EDIT_FIND_PREVIOUS)->trigger();  // the other way: down again
+    view->logic().Selection(s, e);
+    QCOMPARE(s, TextPos(0, 2));
+  }
+
   void failedSaveIsReportedAndTheDocumentStaysModified() {
     QDir().mkpath(tree() + QStringLiteral("/sub"));
     const QString path = tree() + QStringLiteral("/sub/d.txt");

@@ -107,6 +107,9 @@ const std::vector<MenuPopup>& MenuTable() {
         {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("QmText", "貼り付け(&P)\tCtrl+V"), true},
         {0, nullptr, true},
         {ID_EDIT_FIND, QT_TRANSLATE_NOOP("QmText", "検索\tCtrl+F"), true},
+        // The find dialog closes on its first hit: the next ones are here, where users look.
+        {ID_EDIT_REPEAT, QT_TRANSLATE_NOOP("QmText", "次を検索\tF3"), true},
+        {ID_EDIT_FIND_PREVIOUS, QT_TRANSLATE_NOOP("QmText", "前を検索\tShift+F3"), true},
         {ID_EDIT_REPLACE, QT_TRANSLATE_NOOP("QmText", "置換\tCtrl+H"), true},
         {0, nullptr, true},
         {ID_EDIT_FIND_IN_FILES, QT_TRANSLATE_NOOP("QmText", "ファイル検索\tCtrl+D"), true},
@@ -254,6 +257,7 @@ void CMainFrame::CreateActions() {
     if (it != actions_.end()) return it->second;
     auto* action = new QAction(text, this);
     action->setData(id);
+    action->setProperty("menuText", text);
     action->setStatusTip(TranslatedStatusTip(CommandPrompt(id)));
     const QString tip = TranslatedToolTip(CommandPrompt(id));
     if (!tip.isEmpty()) action->setToolTip(tip);
@@ -476,6 +480,11 @@ void CMainFrame::UpdateCommands() {
     if (action->isCheckable() && action->isChecked() != state.checked) {
       const QSignalBlocker blocker(action);
       action->setChecked(state.checked);
+    }
+    // Items that name their action (undo, redo) take the text of the state, else their own.
+    if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
+      const QString text = state.text.empty() ? action->property("menuText").toString() : QString::fromStdString(state.text);
+      if (action->text() != text) action->setText(text);
     }
   }
 }
