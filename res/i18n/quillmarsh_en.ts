@@ -1395,5 +1395,13 @@ Find Previous</translation>
         <source>前を検索	Shift+F3</source>
         <translation>Find Pre&amp;vious	Shift+F3</translation>
     </message>
+    <message>
+        <source>%1：%2 行</source>
+        <translation>%1: %2 lines</translation>
+    </message>
+    <message>
+        <source>…ほか %1 個のファイル</source>
+        <translation>…and %1 more files</translation>
+    </message>
 </context>
 </TS>

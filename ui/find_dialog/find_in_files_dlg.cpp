@@ -423,6 +423,7 @@ QWidget* CFindInFilesDlg::control(int id) const {
 void CFindInFilesDlg::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmarsh"), text, QMessageBox::Ok, this);
   box.exec();
+  activateWindow();  // the focus comes back here, also where no window manager gives it back
 }
 
 bool CFindInFilesDlg::ReadSize(QLineEdit* edit, uint32_t& value) {
