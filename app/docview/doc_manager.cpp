@@ -125,6 +125,8 @@ CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey
   view->SetProfile(&profile_);
   auto* window = new CChildFrame(view, frame_->fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
   connect(window, &QObject::destroyed, this, &CDocManager::OnWindowDestroyed, Qt::QueuedConnection);
+  connect(window, &QMdiSubWindow::windowStateChanged, this, &CDocManager::UpdateFrameTitle);
+  connect(&document, &CQuillmarshDoc::modifiedChanged, this, &CDocManager::UpdateFrameTitle);
   view->InitialUpdate(viewFont_ ? viewFont_() : QFont(), hitKey);
   if (!document.path().isEmpty()) window->setWindowIcon(FileIcon(document.path()));
   frame_->mdiArea()->addSubWindow(window);
@@ -219,19 +221,38 @@ void CDocManager::UpdateTitles(CQuillmarshDoc& document) {
   for (size_t i = 0; i < own.size(); ++i) {
     own[i]->setWindowTitle(own.size() == 1 ? document.title() : U("%1:%2").arg(document.title()).arg(i + 1));
   }
-  if (frame_ && activeWindow() && &activeWindow()->document() == &document) {
-    frame_->setWindowTitle(U("Quillmarsh - %1").arg(activeWindow()->windowTitle()));
-  }
+  UpdateFrameTitle();
+}
+
+// "Quillmarsh - [name]", with " *" while the document has changes and a mark while it is
+// read-only. The area adds " - [name]" to the frame's title while its window is maximised, unless
+// the title holds it already; set after the area's own handling.
+void CDocManager::UpdateFrameTitle() {
+  if (!frame_ || titlePending_) return;
+  titlePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    titlePending_ = false;
+    if (!frame_) return;
+    CChildFrame* child = activeWindow();
+    if (!child) {
+      frame_->setWindowTitle(U("Quillmarsh"));
+      return;
+    }
+    QString title = U("Quillmarsh - [%1]").arg(child->windowTitle());
+    if (child->document().IsModified()) title += U(" *");
+    if (child->document().buffer().IsReadOnly()) title += QmText::tr(" [読み取り専用]");
+    if (frame_->windowTitle() != title) frame_->setWindowTitle(title);
+  });
 }
 
 void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
   auto* child = qobject_cast<CChildFrame*>(window);
   if (!child) {
-    if (frame_ && frame_->mdiArea()->subWindowList().isEmpty()) frame_->setWindowTitle(U("Quillmarsh"));
+    if (frame_ && frame_->mdiArea()->subWindowList().isEmpty()) UpdateFrameTitle();
     return;
   }
   child->OnActivated();
-  frame_->setWindowTitle(U("Quillmarsh - %1").arg(child->windowTitle()));
+  UpdateFrameTitle();
   frame_->UpdateCommands();  // the keys of the document's commands work at once
   // After the activation has settled: a question must not open in the middle of it.
   QTimer::singleShot(0, child, [this, child] {

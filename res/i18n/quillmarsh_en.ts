@@ -1403,5 +1403,9 @@ Find Previous</translation>
         <source>…ほか %1 個のファイル</source>
         <translation>…and %1 more files</translation>
     </message>
+    <message>
+        <source> [読み取り専用]</source>
+        <translation> [read-only]</translation>
+    </message>
 </context>
 </TS>

@@ -457,6 +457,31 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(tabs->count(), 3);
   }
 
+  // The frame's title names the active document once, with " *" while it has changes; its tab
+  // carries the mark too.
+  void titleAndTabMarkTheDocument() {
+    Action(ID_FILE_NEW)->trigger();
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [Quillm1]"));
+    QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt]"));
+    COpenWindowTabs* tabs = frame()->fileListPage()->tabs();
+    QTest::keyClicks(activeView(), QStringLiteral("x"));
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt] *"));
+    QCOMPARE(tabs->tabText(1), U("a.txt *"));
+    QCOMPARE(docs().activeWindow()->windowTitle(), U("a.txt"));
+    // Restored and maximised again, the title stays as it is.
+    docs().activeWindow()->showNormal();
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt] *"));
+    docs().activeWindow()->showMaximized();
+    QTest::qWait(20);
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt] *"));
+    QTest::keyClick(activeView(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt]"));
+    QCOMPARE(tabs->tabText(1), U("a.txt"));
+    area()->setActiveSubWindow(docs().windows()[0]);
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [Quillm1]"));
+  }
+
   void recentFilesAcrossARestart() {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("b.txt"))));

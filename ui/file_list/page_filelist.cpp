@@ -119,12 +119,33 @@ void CPageFilelist::OnWindowActivated(QMdiSubWindow* window, bool activated) {
     return;
   }
   if (index >= 0) {
-    tabs_->setTabText(index, window->windowTitle());
+    titles_[window] = window->windowTitle();
   } else {
-    index = tabs_->addTab(window->windowTitle());
+    titles_[window] = window->windowTitle();
+    index = tabs_->addTab(QString());
     tabs_->setTabData(index, QVariant::fromValue<QObject*>(window));
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] { titles_.remove(window); });
   }
+  ShowTabText(index);
   tabs_->setCurrentIndex(index);
+}
+
+// The title the tab took at its last activation, with " *" while the window's document has
+// changes (that shows at once).
+void CPageFilelist::ShowTabText(int index) {
+  QMdiSubWindow* window = tabs_->WindowAt(index);
+  if (!window) return;
+  const QString text = titles_.value(window) + (window->isWindowModified() ? QStringLiteral(" *") : QString());
+  if (tabs_->tabText(index) != text) tabs_->setTabText(index, text);
+}
+
+bool CPageFilelist::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ModifiedChange) {
+    const int index = tabs_->IndexOf(qobject_cast<QMdiSubWindow*>(watched));
+    if (index >= 0) ShowTabText(index);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CPageFilelist::OnTabChosen(int index) {

@@ -3,6 +3,7 @@
 // a double-click closes the window.
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QTabBar>
 #include <QWidget>
@@ -50,12 +51,17 @@ class CPageFilelist final : public QWidget {
 
   COpenWindowTabs* tabs() const { return tabs_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnTabChosen(int index);
+  void ShowTabText(int index);
 
   QPointer<QMdiArea> area_;
   COpenWindowTabs* tabs_;
   bool updating_ = false;  // a tab selected by an activation activates nothing itself
+  QHash<const QMdiSubWindow*, QString> titles_;  // each tab's title without its mark
 };
 
 }  // namespace qm
