@@ -1407,5 +1407,17 @@ Find Previous</translation>
         <source> [読み取り専用]</source>
         <translation> [read-only]</translation>
     </message>
+    <message>
+        <source>フォント</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>スタイル(&amp;Y)</source>
+        <translation>Font st&amp;yle</translation>
+    </message>
+    <message>
+        <source>サイズ(&amp;S)</source>
+        <translation>&amp;Size</translation>
+    </message>
 </context>
 </TS>

@@ -4,8 +4,10 @@
 // open-document scopes reading the text as edited.
 #include <QClipboard>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -15,6 +17,7 @@
 #include <QThread>
 #include <QWheelEvent>
 
+#include "ui/main_frame/font_dialog.h"
 #include "app/docview/child_frame.h"
 #include "app/docview/doc_manager.h"
 #include "app/docview/quillmarsh_doc.h"
@@ -482,6 +485,81 @@ class DocumentsTest : public QObject, public FrameFixture {
     QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [Quillm1]"));
   }
 
+  // Under a Japanese locale the default font draws "\\" as a backslash, not as "¥", and the line
+  // holds the underscore.
+  void defaultJapaneseFontShowsUnderscoreAndBackslash() {
+    Exit();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    Start();
+    QLocale::setDefault(saved);
+    const QString path = file(QStringLiteral("chars.txt"));
+    WriteFile(path, "a_b\\c\n\xC2\xA5\n");
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    qInfo() << "default font:" << QFontInfo(view->viewFont()).family();
+    const QImage image = view->viewport()->grab().toImage();
+    auto cell = [&](int x, int line) {
+      const ViewPoint at = view->logic().TextToClient(TextPos(x, line));
+      return image.copy(at.x, at.y, view->logic().CharWidth(), view->logic().LineHeight());
+    };
+    auto ink = [&](const QImage& picture) {
+      int count = 0;
+      const QColor background = BackColour(view);
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) count += picture.pixelColor(x, y) != background ? 1 : 0;
+      }
+      return count;
+    };
+    QVERIFY(ink(cell(1, 0)) > 0);  // the underscore is drawn inside its line
+    // A backslash falls from the top left: the upper half of its cell holds its ink on the left;
+    // a yen sign's arms fill both sides.
+    const QImage backslash = cell(3, 0);
+    int upperLeft = 0, upperRight = 0;
+    for (int y = 0; y < backslash.height() / 2; ++y) {
+      for (int x = 0; x < backslash.width(); ++x) {
+        if (backslash.pixelColor(x, y) == BackColour(view)) continue;
+        (x < backslash.width() / 2 ? upperLeft : upperRight) += 1;
+      }
+    }
+    QVERIFY2(upperLeft > 2 * upperRight, qPrintable(U("%1 %2").arg(upperLeft).arg(upperRight)));
+  }
+
+  // The font dialog opens on the current font, lists the Japanese monospace fonts, and OK without
+  // a choice keeps the font as it was.
+  void fontDialogOpensOnTheCurrentFont() {
+    Exit();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    Start();
+    QLocale::setDefault(saved);
+    QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
+    const QFont before = activeView()->viewFont();
+    const QString family = QFontInfo(before).family();
+    QString shownFamily, shownStyle;
+    QStringList offered;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFontDlg*>(modal);
+      QVERIFY(dialog);
+      shownFamily = dialog->families()->currentItem() ? dialog->families()->currentItem()->text() : QString();
+      shownStyle = dialog->styles()->currentItem() ? dialog->styles()->currentItem()->text() : QString();
+      for (int i = 0; i < dialog->families()->count(); ++i) offered << dialog->families()->item(i)->text();
+      dialog->accept();
+    });
+    Action(ID_VIEW_FONT)->trigger();
+    Activate();
+    QCOMPARE(shownFamily, family);
+    QVERIFY2(!shownStyle.contains(U("Oblique")) && !shownStyle.contains(U("Italic")), qPrintable(shownStyle));
+    for (const char* name : {"Noto Sans Mono CJK JP", "IPAGothic", "DejaVu Sans Mono"}) {
+      if (QFontDatabase::families().contains(U(name))) QVERIFY2(offered.contains(U(name)), name);
+    }
+    QVERIFY(!offered.contains(U("DejaVu Sans")));  // proportional
+    const QFont after = activeView()->viewFont();
+    QCOMPARE(QFontInfo(after).family(), family);
+    QVERIFY(!after.italic());
+    QCOMPARE(QFontInfo(after).pixelSize(), QFontInfo(before).pixelSize());
+  }
+
   void recentFilesAcrossARestart() {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("b.txt"))));
@@ -566,7 +644,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     Action(ID_WINDOW_NEW)->trigger();
     QFont chosen(QStringLiteral("Monospace"), 15);
     OnNextModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      auto* dialog = qobject_cast<CFontDlg*>(modal);
       QVERIFY(dialog);
       dialog->setCurrentFont(chosen);
       chosen = dialog->currentFont();

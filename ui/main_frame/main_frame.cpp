@@ -6,7 +6,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QFontDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -32,6 +31,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/file_list/page_filelist.h"
+#include "ui/main_frame/font_dialog.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/options/color_button.h"
 #include "ui/replace/replace_bar.h"
@@ -847,8 +847,10 @@ void CMainFrame::OpenReplaceDialog() {
 void CMainFrame::ChangeFont() {
   bool ok = false;
   const QFont current = context_.viewFont ? context_.viewFont() : QFont();
-  const QFont chosen = QFontDialog::getFont(&ok, current, this, QString(), QFontDialog::MonospacedFonts);
+  CFontDlg dialog(current, this);
+  ok = dialog.exec() == QDialog::Accepted;
   if (!ok) return;
+  const QFont chosen = dialog.currentFont();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (context_.setViewFont) context_.setViewFont(chosen);
   if (context_.documents) context_.documents->ApplyFont(chosen);
