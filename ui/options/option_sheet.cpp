@@ -25,6 +25,8 @@ COptionSheet::COptionSheet(AppSettings& settings, SearchCondition& condition, QW
   tabs_->addTab(copyPage_, QmText::tr("結果コピー"));
   tabs_->addTab(replacePage_, QmText::tr("置換設定"));
   tabs_->addTab(readingPage_, QmText::tr("ファイルの読み方"));
+  // The sheet is as wide as its tabs: every one shows whole.
+  tabs_->setUsesScrollButtons(false);
 
   ok_->setObjectName(QStringLiteral("ok"));
   cancel_->setObjectName(QStringLiteral("cancel"));
