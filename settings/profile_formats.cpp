@@ -256,6 +256,10 @@ PageMargins ReadPageMargins(const Profile& profile) {
   return margins;
 }
 
+int32_t ReadPrintFontScale(const Profile& profile) {
+  return std::clamp(profile.ReadInt(kPageSetupSection, "FontScale", 100), 10, 400);
+}
+
 void WritePageMargins(Profile& profile, const PageMargins& margins) {
   profile.WriteInt(kPageSetupSection, "LeftMargin", margins.left);
   profile.WriteInt(kPageSetupSection, "RightMargin", margins.right);

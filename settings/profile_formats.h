@@ -158,4 +158,8 @@ struct PageMargins {
 PageMargins ReadPageMargins(const Profile& profile);
 void WritePageMargins(Profile& profile, const PageMargins& margins);
 
+// "Edit\PageSetup" "FontScale": the printed text's size in percent of the screen font's, 100 by
+// default (50 prints at the half size of earlier versions); kept within 10 ... 400.
+int32_t ReadPrintFontScale(const Profile& profile);
+
 }  // namespace qm

@@ -68,6 +68,10 @@ void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) 
   reattach_ = false;
 }
 
+QString CQuillmarshView::PrintTitle() const {
+  return document_.path().isEmpty() ? document_.title() : document_.path();
+}
+
 void CQuillmarshView::AttachResults() { store_.attachView(key_.folder, key_.name, key()); }
 
 QString CQuillmarshView::SelectedText() const {

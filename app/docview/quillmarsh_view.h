@@ -56,6 +56,9 @@ class CQuillmarshView final : public CTextEditView, public CopyDataTarget {
   // The popup of a right-click; open while it is shown (tests answer it).
   QMenu* contextMenu() const { return contextMenu_; }
 
+  // The printed pages' header: the document's path, or its title while it has none.
+  QString PrintTitle() const override;
+
  protected:
   void DrawLineOverlay(QPainter& painter, const QRect& textRect, int32_t line) override;
   void mousePressEvent(QMouseEvent* event) override;

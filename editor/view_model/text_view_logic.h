@@ -125,6 +125,7 @@ class CTextViewLogic : public TextBufferView {
 
   // --- virtual operations ---
   virtual void ResetState();
+  // The texts of a printed page's header and footer, UTF-8; the footer in the interface's language.
   virtual void PageHeaderText(int32_t page, std::string& out) const;
   virtual void PageFooterText(int32_t page, std::string& out) const;
   virtual void SyncSiblingScroll(bool vertical);
@@ -284,6 +285,11 @@ class CTextViewLogic : public TextBufferView {
   // --- printing ---
   bool PageFooterOn() const { return pageFooter_; }
   bool PageHeaderOn() const { return pageHeader_; }
+  // The header of the printed pages (UTF-8), the file's name; empty: no header.
+  void SetPageHeaderText(std::string text) {
+    pageHeaderText_ = std::move(text);
+    pageHeader_ = !pageHeaderText_.empty();
+  }
   // Pages of the text for a page rectangle and margins (device units).
   PrintLayout PaginateForPrint(ViewRect pageRect, const PrintMargins& margins, PrintMeasure& measure);
   // Printing ended: the page count is forgotten.
@@ -386,6 +392,7 @@ class CTextViewLogic : public TextBufferView {
   bool dragDropDisabled_ = false;
   bool pageFooter_ = true;
   bool pageHeader_ = false;
+  std::string pageHeaderText_;
   int32_t topLine_ = 0;
   int32_t offsetChar_ = 0;
   int32_t pageCount_ = 0;

@@ -69,6 +69,8 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   // Prints the text on an already set up printer: pages of the print rectangle, the footer.
   // False when the printer cannot be drawn on.
   bool PrintTo(QPrinter& printer);
+  // The name the printed pages carry in their header; none without a document.
+  virtual QString PrintTitle() const { return QString(); }
 
   static void SetDragRunner(DragRunner runner);
   // The bytes a drag or the clipboard offers, with lone LF and CR made line breaks; false when

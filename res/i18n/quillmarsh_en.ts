@@ -1419,5 +1419,9 @@ Find Previous</translation>
         <source>サイズ(&amp;S)</source>
         <translation>&amp;Size</translation>
     </message>
+    <message>
+        <source>%d / %d ページ</source>
+        <translation>Page %d/%d</translation>
+    </message>
 </context>
 </TS>

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QProcess>
+#include <QPrinter>
 #include <QTableView>
 #include <QThread>
 #include <QWheelEvent>
@@ -558,6 +560,24 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(QFontInfo(after).family(), family);
     QVERIFY(!after.italic());
     QCOMPARE(QFontInfo(after).pixelSize(), QFontInfo(before).pixelSize());
+  }
+
+  // A printed document carries its file's path in the header.
+  void printedPagesNameTheFile() {
+    const QString path = file(U("a.txt"));
+    QVERIFY(app_->OpenEditorWindow(path));
+    const QString pdf = file(U("a.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(activeView()->PrintTo(printer));
+    QProcess text;
+    text.start(U("pdftotext"), {U("-layout"), pdf, U("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(content.contains(path), qPrintable(content));
+    QVERIFY(content.indexOf(path) < content.indexOf(U("alpha at start")));
+    QVERIFY(content.contains(U("1 / 1 ページ")));
   }
 
   void recentFilesAcrossARestart() {

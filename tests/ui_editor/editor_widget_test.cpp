@@ -845,42 +845,53 @@ void EditorWidgetTest::goToLineDialog() {
   QCOMPARE(editor.logic().Caret(), TextPos(0, 249));
 }
 
-// A print to PDF: as many pages as the layout gives, each with its footer, the text on them, and
-// a line longer than the print width wrapped rather than cut.
+// A print to PDF: as many pages as the layout gives, each with its footer, the text on them at
+// the screen font's size (a setting keeps the half size of old), and a line longer than the print
+// width wrapped rather than cut.
 void EditorWidgetTest::printToPdf() {
   QByteArray text;
   for (int i = 1; i <= 300; ++i) text += "line " + QByteArray::number(i) + "\n";
   text += QByteArray(400, 'w') + " tailoflongline\n";
   Editor editor({text});
   WritePageMargins(editor.profile, {2000, 2000, 2000, 2000});
-  const QString pdf = editor.dir.filePath(QStringLiteral("out.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  QVERIFY(editor.view().PrintTo(printer));
-
   auto run = [](const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
   };
-  const QString info = run(U("pdfinfo"), {pdf});
-  const QRegularExpressionMatch match = QRegularExpression(U("Pages:\\s+(\\d+)")).match(info);
-  QVERIFY2(match.hasMatch(), qPrintable(info));
-  const int pages = match.captured(1).toInt();
-  QVERIFY(pages >= 2);
+  // The pages of a print, as pdftotext reads them.
+  auto print = [&](const QString& name) {
+    const QString pdf = editor.dir.filePath(name);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!editor.view().PrintTo(printer)) return QStringList();
+    const QRegularExpressionMatch match = QRegularExpression(U("Pages:\\s+(\\d+)")).match(run(U("pdfinfo"), {pdf}));
+    QStringList pages;
+    for (int page = 1; match.hasMatch() && page <= match.captured(1).toInt(); ++page) {
+      pages << run(U("pdftotext"), {U("-f"), QString::number(page), U("-l"), QString::number(page), U("-layout"), pdf, U("-")});
+    }
+    return pages;
+  };
+  const QStringList pages = print(U("out.pdf"));
+  QVERIFY(pages.size() >= 2);
   QString all;
-  for (int page = 1; page <= pages; ++page) {
-    const QString content = run(U("pdftotext"), {U("-f"), QString::number(page), U("-l"), QString::number(page),
-                                                 U("-layout"), pdf, U("-")});
-    QVERIFY2(content.contains(U("Page %1/%2").arg(page).arg(pages)), qPrintable(content));
+  for (int page = 1; page <= pages.size(); ++page) {
+    const QString& content = pages[page - 1];
+    QVERIFY2(content.contains(U("%1 / %2 ページ").arg(page).arg(pages.size())), qPrintable(content));
     all += content;
   }
   QVERIFY(all.contains(U("line 1\n")) && all.contains(U("line 300")));
   QVERIFY(all.contains(U("tailoflongline")));
   QVERIFY(all.indexOf(U("line 1\n")) < all.indexOf(U("line 300")));
+  // 14 pixels on a 96 dpi screen are 10.5 points: about 60 lines fill 257 mm of A4.
+  const int perPage = int(pages[0].count(U("line ")));
+  QVERIFY2(perPage >= 40 && perPage <= 80, qPrintable(QString::number(perPage)));
+  editor.profile.WriteInt("Edit\\PageSetup", "FontScale", 50);
+  const QStringList half = print(U("half.pdf"));
+  QVERIFY2(half.size() >= 1 && half[0].count(U("line ")) >= 2 * perPage - 4, qPrintable(QString::number(half.size())));
 
   // The print command asks with the print dialog first; cancelled, nothing is printed.
   bool asked = false;
