@@ -27,6 +27,7 @@
 #include "editor/model/syntax.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/file_list/page_filelist.h"
+#include "ui/main_frame/grip_bar.h"
 
 using namespace qm;
 using namespace frame_fixture;
@@ -578,6 +579,34 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY2(content.contains(path), qPrintable(content));
     QVERIFY(content.indexOf(path) < content.indexOf(U("alpha at start")));
     QVERIFY(content.contains(U("1 / 1 ページ")));
+  }
+
+  // A file-list bar taller than two tab heights wraps its tabs into rows; shrunk, one row again.
+  void tabsWrapIntoRowsInATallBar() {
+    QStringList names;
+    for (int i = 0; i < 8; ++i) {
+      names << U("a_rather_long_file_name_%1.txt").arg(i);
+      WriteFile(file(names.back()), "text\n");
+      QVERIFY(app_->OpenEditorWindow(file(names.back())));
+    }
+    CPageFilelist* page = frame()->fileListPage();
+    frame()->resize(700, 600);
+    frame()->resizeDocks({frame()->fileListBar()}, {120}, Qt::Vertical);
+    QTRY_VERIFY(page->height() > 100);
+    COpenWindowTabRows* rows = page->tabRows();
+    QTRY_VERIFY(rows->isVisible());
+    QVERIFY(!page->tabs()->isVisible());
+    QVERIFY(rows->TabRect(7).top() > rows->TabRect(0).top());  // a second row
+    for (int i = 0; i < 8; ++i) QVERIFY(rows->rect().contains(rows->TabRect(i)));
+    // A click on a tab of the second row activates its window.
+    QTest::mouseClick(rows, Qt::LeftButton, {}, rows->TabRect(7).center());
+    QCOMPARE(docs().activeWindow()->windowTitle(), names[7]);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, rows->TabRect(1).center());
+    QCOMPARE(docs().activeWindow()->windowTitle(), names[1]);
+    QCOMPARE(page->tabs()->currentIndex(), 1);
+    frame()->resizeDocks({frame()->fileListBar()}, {20}, Qt::Vertical);
+    QTRY_VERIFY(page->tabs()->isVisible());
+    QVERIFY(!rows->isVisible());
   }
 
   void recentFilesAcrossARestart() {
