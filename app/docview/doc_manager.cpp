@@ -126,6 +126,14 @@ CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey
   auto* window = new CChildFrame(view, frame_->fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
   connect(window, &QObject::destroyed, this, &CDocManager::OnWindowDestroyed, Qt::QueuedConnection);
   connect(window, &QMdiSubWindow::windowStateChanged, this, &CDocManager::UpdateFrameTitle);
+  connect(view, &CTextView::caretMoved, this, [this, view] {
+    if (activeView() == view) UpdateEditorPanes();
+  });
+  connect(view, &CTextView::editRefused, this, [this] {
+    if (!frame_) return;
+    frame_->SetStatusPane(0, QmText::tr("読み取り専用のファイルです。変更できません"));
+    QApplication::beep();
+  });
   connect(&document, &CQuillmarshDoc::modifiedChanged, this, &CDocManager::UpdateFrameTitle);
   view->InitialUpdate(viewFont_ ? viewFont_() : QFont(), hitKey);
   if (!document.path().isEmpty()) window->setWindowIcon(FileIcon(document.path()));
@@ -245,14 +253,33 @@ void CDocManager::UpdateFrameTitle() {
   });
 }
 
+// The caret's line and column (1-based, tabs expanded), the typing mode and the read-only mark.
+void CDocManager::UpdateEditorPanes() {
+  if (!frame_) return;
+  CQuillmarshView* view = activeView();
+  if (!view) {
+    frame_->SetEditorPanes(QString(), QString(), QString());
+    return;
+  }
+  const TextPos caret = view->logic().Caret();
+  const int32_t column = view->logic().DisplayColumn(caret.y, caret.x) + 1;
+  frame_->SetEditorPanes(QmText::tr("%1 行, %2 列").arg(caret.y + 1).arg(column),
+                         view->editLogic().IsOvertype() ? QmText::tr("上書き") : QmText::tr("挿入"),
+                         view->document().buffer().IsReadOnly() ? QmText::tr("読み取り専用") : QString());
+}
+
 void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
   auto* child = qobject_cast<CChildFrame*>(window);
   if (!child) {
-    if (frame_ && frame_->mdiArea()->subWindowList().isEmpty()) UpdateFrameTitle();
+    if (frame_ && frame_->mdiArea()->subWindowList().isEmpty()) {
+      UpdateFrameTitle();
+      UpdateEditorPanes();
+    }
     return;
   }
   child->OnActivated();
   UpdateFrameTitle();
+  UpdateEditorPanes();
   frame_->UpdateCommands();  // the keys of the document's commands work at once
   // After the activation has settled: a question must not open in the middle of it.
   QTimer::singleShot(0, child, [this, child] {
@@ -261,6 +288,7 @@ void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
 }
 
 void CDocManager::OnWindowDestroyed() {
+  UpdateEditorPanes();
   for (auto it = documents_.begin(); it != documents_.end();) {
     if ((*it)->views().empty()) {
       it = documents_.erase(it);

@@ -83,6 +83,7 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   CQuillmarshDoc* FindByPath(const QString& path) const;
   void UpdateTitles(CQuillmarshDoc& document);
   void UpdateFrameTitle();
+  void UpdateEditorPanes();
   void OnWindowActivated(QMdiSubWindow* window);
   void OnWindowDestroyed();
   void CheckDisk(CChildFrame* window);

@@ -113,14 +113,38 @@ bool CTextEditView::OnUpdateCommand(int id, CommandState& state) {
   }
 }
 
+bool CTextEditView::RefusedAsReadOnly() {
+  const CTextBuffer* buffer = logic().Buffer();
+  if (buffer == nullptr || !buffer->IsReadOnly()) return false;
+  emit editRefused();
+  return true;
+}
+
 bool CTextEditView::OnCommand(int id) {
   CTextEditViewLogic& view = editLogic();
+  switch (id) {
+    case ID_EDIT_DELETE_FORWARD:
+    case ID_EDIT_DELETE_BACK:
+    case ID_EDIT_TAB:
+    case ID_EDIT_UNTAB:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+      if (RefusedAsReadOnly()) return true;
+      break;
+    default:
+      break;
+  }
   switch (id) {
     case ID_EDIT_DELETE_FORWARD: view.DeleteForward(); return true;
     case ID_EDIT_DELETE_BACK: view.DeleteBack(); return true;
     case ID_EDIT_TAB: view.IndentOrTab(); return true;
     case ID_EDIT_UNTAB: view.UnindentOrBackTab(); return true;
-    case ID_EDIT_SWITCH_OVRMODE: view.ToggleOvertype(); return true;
+    case ID_EDIT_SWITCH_OVRMODE:
+      view.ToggleOvertype();
+      emit caretMoved();  // the mode shows beside the caret's place
+      return true;
     case ID_EDIT_CUT: view.Cut(); return true;
     case ID_EDIT_PASTE: view.Paste(); return true;
     case ID_EDIT_UNDO: view.Undo(); return true;
@@ -138,13 +162,13 @@ void CTextEditView::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const bool command = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !command) {
-    editLogic().TypeChar('\r');
+    if (!RefusedAsReadOnly()) editLogic().TypeChar('\r');
     event->accept();
     return;
   }
   const QString text = event->text();
   if (!command && !text.isEmpty() && text[0] >= QChar(0x20) && text[0] != QChar(0x7F)) {
-    TypeText(ToCodePage(text));
+    if (!RefusedAsReadOnly()) TypeText(ToCodePage(text));
     event->accept();
     return;
   }
@@ -157,7 +181,9 @@ void CTextEditView::TypeText(const std::string& bytes) {
 }
 
 void CTextEditView::inputMethodEvent(QInputMethodEvent* event) {
-  if (!event->commitString().isEmpty()) editLogic().InsertComposedText(ToCodePage(event->commitString()));
+  if (!event->commitString().isEmpty() && !RefusedAsReadOnly()) {
+    editLogic().InsertComposedText(ToCodePage(event->commitString()));
+  }
   const QString preedit = event->preeditString();
   int cursor = preedit.size();
   for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {

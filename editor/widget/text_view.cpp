@@ -343,6 +343,52 @@ void CTextView::PlaceCaret(bool visible, ViewPoint at) {
   }
   // The input method follows the caret.
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+  OfferPrimarySelection();
+  emit caretMoved();
+}
+
+namespace {
+
+// The selection of a view, taken from it when a program pastes it: a large selection costs
+// nothing while nobody asks.
+class PrimarySelectionData final : public QMimeData {
+ public:
+  explicit PrimarySelectionData(CTextView* view) : view_(view) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& type) const override { return type == QStringLiteral("text/plain"); }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type != QStringLiteral("text/plain") || !view_) return {};
+    TextPos start, end;
+    view_->logic().Selection(start, end);
+    std::string bytes;
+    if (start != end) view_->logic().CopyRange(start, end, bytes);
+    QString text = FromCodePage(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+  }
+
+ private:
+  QPointer<CTextView> view_;
+};
+
+}  // namespace
+
+const QMimeData* CTextView::primaryOffer() const { return primary_; }
+
+void CTextView::OfferPrimarySelection() {
+  if (logic_->IsSelectionEmpty()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // Already offered, and still held: the data follows the selection by itself.
+  if (primary_ && (!clipboard->supportsSelection() || clipboard->mimeData(QClipboard::Selection) == primary_)) return;
+  auto* data = new PrimarySelectionData(this);
+  primary_ = data;
+  if (clipboard->supportsSelection()) {
+    clipboard->setMimeData(data, QClipboard::Selection);  // the clipboard owns it now
+  } else {
+    data->setParent(this);
+  }
 }
 
 void CTextView::BlinkCaret() {

@@ -84,6 +84,10 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   QRect caretRect() const;
   CFindDlg* findDialog() const { return findDlg_; }
 
+  // What the view offers as the X primary selection: its selection, read when another program
+  // asks (none while nothing is selected).
+  const QMimeData* primaryOffer() const;
+
   // --- ViewHost ---
   FontMetrics MeasureFont() override;
   ViewPoint ClientSize() override;
@@ -136,12 +140,20 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   void changeEvent(QEvent* event) override;
   void OpenFindDialog();
   void OpenGoToLineDialog();
+  // Offers a selection that has just appeared as the primary selection.
+  void OfferPrimarySelection();
   void PrintWithDialog();
   void PrintPreview();
   void PageSetup();
 
   // What the widget draws in: the pixel x of a display column and the rows.
   int ColumnX(int32_t column);
+
+ signals:
+  // The caret was placed (moved, or the view's state shown at it changed).
+  void caretMoved();
+  // An edit was refused: the buffer is read-only.
+  void editRefused();
 
  private:
   void Init();
@@ -198,6 +210,7 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
 
   QPointer<CFindDlg> findDlg_;
   LinePaint linePaint_;  // reused for every row
+  QPointer<QMimeData> primary_;  // what this view put in the primary selection
 };
 
 }  // namespace qm

@@ -1423,5 +1423,25 @@ Find Previous</translation>
         <source>%d / %d ページ</source>
         <translation>Page %d/%d</translation>
     </message>
+    <message>
+        <source>読み取り専用のファイルです。変更できません</source>
+        <translation>The file is read-only: it cannot be changed</translation>
+    </message>
+    <message>
+        <source>%1 行, %2 列</source>
+        <translation>Ln %1, Col %2</translation>
+    </message>
+    <message>
+        <source>上書き</source>
+        <translation>OVR</translation>
+    </message>
+    <message>
+        <source>挿入</source>
+        <translation>INS</translation>
+    </message>
+    <message>
+        <source>読み取り専用</source>
+        <translation>Read-only</translation>
+    </message>
 </context>
 </TS>

@@ -204,6 +204,7 @@ class EditorWidgetTest : public QObject {
   void findDialog();
   void replaceDialog();
   void fieldsTakeWhatIsTyped();
+  void selectionIsThePrimarySelection();
   void goToLineDialog();
   void printToPdf();
   void drawsCaretAndSelection();
@@ -820,6 +821,20 @@ void EditorWidgetTest::fieldsTakeWhatIsTyped() {
   QCOMPARE(message, U("4 個を置換しました"));
   QCOMPARE(editor.text(), QByteArray("Kl_table\nKl_one Kl_two K"));
   replace->close();
+}
+
+// What is selected is offered as the X primary selection, as it is when another program asks.
+void EditorWidgetTest::selectionIsThePrimarySelection() {
+  Editor editor({"abc def\nghi"});
+  QVERIFY(!editor.view().primaryOffer());
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&editor.view(), Qt::Key_Right, Qt::ShiftModifier);
+  const QMimeData* offer = editor.view().primaryOffer();
+  QVERIFY(offer);
+  QCOMPARE(offer->text(), U("abc"));
+  QTest::keyClick(&editor.view(), Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(offer->text(), U("abc def\nghi"));
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard->supportsSelection()) QCOMPARE(clipboard->text(QClipboard::Selection), U("abc def\nghi"));
 }
 
 void EditorWidgetTest::goToLineDialog() {

@@ -638,6 +638,26 @@ void CMainFrame::CreateStatusBar() {
     panes_[pane] = label;
   }
   SetStatusPane(0, QmText::tr("ﾚﾃﾞｨ"));
+  static constexpr const char* kEditorPaneNames[] = {"caretPane", "modePane", "readOnlyPane"};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(U(kEditorPaneNames[i]));
+    label->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(label);
+    editorPanes_[i] = label;
+  }
+}
+
+void CMainFrame::SetEditorPanes(const QString& caret, const QString& mode, const QString& readOnly) {
+  const QString texts[] = {caret, mode, readOnly};
+  for (int i = 0; i < 3; ++i) {
+    if (editorPanes_[i]->text() != texts[i]) editorPanes_[i]->setText(texts[i]);
+    editorPanes_[i]->setVisible(!texts[i].isEmpty());
+  }
+}
+
+QString CMainFrame::editorPaneText(int index) const {
+  return index >= 0 && index < 3 ? editorPanes_[index]->text() : QString();
 }
 
 void CMainFrame::CreateDockingBars() {
