@@ -119,6 +119,7 @@ struct FindDialogKeys {
   int32_t matchCase = 0;
   int32_t wholeWord = 0;
   std::string findWhat;
+  int32_t regExp = 0;  // "RegExp": the text is a regular expression
   bool operator==(const FindDialogKeys&) const = default;
 };
 FindDialogKeys ReadFindDialogKeys(const Profile& profile);
@@ -133,6 +134,7 @@ struct ReplaceDialogKeys {
   std::string findWhat;
   std::string replaceWith;
   int32_t replaceSelect = kReplaceInWholeFile;
+  int32_t regExp = 0;
   bool operator==(const ReplaceDialogKeys&) const = default;
 };
 ReplaceDialogKeys ReadReplaceDialogKeys(const Profile& profile);

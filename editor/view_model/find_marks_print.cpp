@@ -19,13 +19,15 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
   if (start < blockBegin) start = blockBegin;
   const bool matchCase = (flags & FIND_MATCH_CASE) != 0;
   const bool wholeWord = (flags & FIND_WHOLE_WORD) != 0;
+  RegexFinder* regex = nullptr;
+  if ((flags & FIND_REGEX) != 0 && (regex = Regex(text, flags)) == nullptr) return false;
   int32_t length = 0;
 
   if ((flags & FIND_DIRECTION_UP) == 0) {
     for (;;) {
       for (int32_t line = start.y; line <= blockEnd.y; ++line) {
         int32_t x = line == start.y ? start.x : 0;
-        int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord, &length);
+        int32_t hit = FindInLineBy(regex, line, x, text, matchCase, wholeWord, &length);
         if (hit < 0) continue;
         // A match must lie wholly inside the block.
         if (line == blockEnd.y && hit + length > blockEnd.x) break;
@@ -44,7 +46,7 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
     int32_t best = -1;
     for (int32_t x = 0;;) {
       int32_t hitLength = 0;
-      const int32_t hit = FindInLine(LineText(line), x, text, matchCase, wholeWord, &hitLength);
+      const int32_t hit = FindInLineBy(regex, line, x, text, matchCase, wholeWord, &hitLength);
       if (hit < 0 || hit >= limit) break;
       best = hit;
       length = hitLength;
@@ -65,6 +67,60 @@ bool CTextViewLogic::FindTextInBlock(std::string_view text, TextPos start, TextP
     wrap = false;
     start = TextEnd();
     start.x += 1;  // the last line whole
+  }
+}
+
+RegexFinder* CTextViewLogic::Regex(std::string_view text, uint32_t flags) const {
+  const bool matchCase = (flags & FIND_MATCH_CASE) != 0;
+  const bool wholeWord = (flags & FIND_WHOLE_WORD) != 0;
+  if (!regex_ || !regex_->Is(text, matchCase, wholeWord)) regex_ = RegexFinder::Make(text, matchCase, wholeWord, nullptr);
+  return regex_.get();
+}
+
+int32_t CTextViewLogic::FindInLineBy(RegexFinder* regex, int32_t line, int32_t x, std::string_view text,
+                                     bool matchCase, bool wholeWord, int32_t* length) const {
+  if (regex != nullptr) return regex->Find(LineText(line), x, length);
+  return FindInLine(LineText(line), x, text, matchCase, wholeWord, length);
+}
+
+bool CTextViewLogic::CheckPattern(std::string_view text, uint32_t flags, std::string& message) const {
+  if ((flags & FIND_REGEX) == 0 || Regex(text, flags) != nullptr) return true;
+  RegexFinder::Make(text, (flags & FIND_MATCH_CASE) != 0, (flags & FIND_WHOLE_WORD) != 0, &message);
+  return false;
+}
+
+bool CTextViewLogic::ReplacementFor(TextPos at, std::string_view text, uint32_t flags, std::string_view replacement,
+                                    std::string& out) const {
+  if ((flags & FIND_REGEX) == 0) {
+    out.assign(replacement);
+    return true;
+  }
+  RegexFinder* regex = Regex(text, flags);
+  return regex != nullptr && at.y >= 0 && at.y < LineCount() && regex->Expand(LineText(at.y), at.x, replacement, out);
+}
+
+void CTextViewLogic::LastSearchMatches(int32_t line, std::vector<std::pair<int32_t, int32_t>>& out) const {
+  out.clear();
+  if (!lastSearch_.valid || lastSearch_.text.empty() || line < 0 || line >= LineCount()) return;
+  const uint32_t flags = lastSearch_.flags;
+  RegexFinder* regex = (flags & FIND_REGEX) != 0 ? Regex(lastSearch_.text, flags) : nullptr;
+  if ((flags & FIND_REGEX) != 0 && regex == nullptr) return;
+  if (regex != nullptr) {
+    SpanList spans;
+    regex->Matches(LineText(line), spans);
+    for (const MatchSpan& span : spans) {
+      if (span.length > 0) out.emplace_back(span.offset, span.length);
+    }
+    return;
+  }
+  const bool matchCase = (flags & FIND_MATCH_CASE) != 0;
+  const bool wholeWord = (flags & FIND_WHOLE_WORD) != 0;
+  for (int32_t x = 0;;) {
+    int32_t length = 0;
+    const int32_t hit = FindInLine(LineText(line), x, lastSearch_.text, matchCase, wholeWord, &length);
+    if (hit < 0 || length <= 0) break;
+    out.emplace_back(hit, length);
+    x = hit + length;
   }
 }
 
@@ -94,6 +150,7 @@ void CTextViewLogic::SetLastSearch(std::string_view text, uint32_t flags) {
   lastSearch_.valid = true;
   lastSearch_.text.assign(text);
   lastSearch_.flags = flags;
+  if (hasWindow_) host_->InvalidateAll(false);  // the marks of the matches change
 }
 
 bool CTextViewLogic::RepeatFind() {

@@ -558,7 +558,31 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
     x += cw;
   }
   if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), ColourOf(paint.rest));
-  if (line >= 0) DrawLineOverlay(painter, rect, line);
+  if (line >= 0) {
+    DrawLineOverlay(painter, rect, line);
+    DrawFindMarks(painter, rect, line);
+  }
+  painter.restore();
+}
+
+// Every match of the last find in the row framed in a darker shade of the match colour, so that
+// the other places show at a glance (the found one is selected).
+void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line) {
+  logic_->LastSearchMatches(line, findMarks_);
+  if (findMarks_.empty()) return;
+  const int cw = logic_->CharWidth();
+  const int shift = cw * logic_->HorizontalOffset();
+  painter.save();
+  painter.setPen(QPen(ColourOf(logic_->ColorOf(COLORINDEX_MATCHBKGND)).darker(170), 1));
+  painter.setBrush(Qt::NoBrush);
+  for (const auto& [start, length] : findMarks_) {
+    const int x0 = logic_->DisplayColumn(line, start) * cw - shift;
+    const int x1 = logic_->DisplayColumn(line, start + length) * cw - shift;
+    if (x1 <= 0) continue;
+    if (x0 > rect.width()) break;
+    painter.drawRect(QRect(rect.left() + std::max(x0, 0), rect.top(), std::min(x1, rect.width()) - std::max(x0, 0) - 1,
+                           rect.height() - 1));
+  }
   painter.restore();
 }
 

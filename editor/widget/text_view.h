@@ -160,6 +160,7 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   void PaintRow(QPainter& painter, int32_t line, const QRect& row);
   void PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect);
   void PaintTextRow(QPainter& painter, int32_t line, const QRect& rect);
+  void DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line);
   void DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn, const QRect& rect);
   void FlushGlyphs(QPainter& painter);
   const QFont& RunFont(bool bold, bool italic);
@@ -211,6 +212,7 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   QPointer<CFindDlg> findDlg_;
   LinePaint linePaint_;  // reused for every row
   QPointer<QMimeData> primary_;  // what this view put in the primary selection
+  std::vector<std::pair<int32_t, int32_t>> findMarks_;  // reused for every row
 };
 
 }  // namespace qm

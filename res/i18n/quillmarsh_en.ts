@@ -1443,5 +1443,9 @@ Find Previous</translation>
         <source>読み取り専用</source>
         <translation>Read-only</translation>
     </message>
+    <message>
+        <source>置換文字列の $1 … $9、${名前} はグループ、$$ は $</source>
+        <translation>In the replacement $1 … $9 and ${name} stand for the groups, $$ for $</translation>
+    </message>
 </context>
 </TS>

@@ -205,6 +205,7 @@ class EditorWidgetTest : public QObject {
   void replaceDialog();
   void fieldsTakeWhatIsTyped();
   void selectionIsThePrimarySelection();
+  void regularExpressionsFindReplaceAndMark();
   void goToLineDialog();
   void printToPdf();
   void drawsCaretAndSelection();
@@ -835,6 +836,60 @@ void EditorWidgetTest::selectionIsThePrimarySelection() {
   QCOMPARE(offer->text(), U("abc def\nghi"));
   QClipboard* clipboard = QApplication::clipboard();
   if (clipboard->supportsSelection()) QCOMPARE(clipboard->text(QClipboard::Selection), U("abc def\nghi"));
+}
+
+// The regular-expression box of find and replace: the pattern as the search takes it, every
+// match of the find framed in the view, groups in the replacement, a bad pattern reported.
+void EditorWidgetTest::regularExpressionsFindReplaceAndMark() {
+  Editor editor({"a1 b22 c333\nnone\nd4"});
+  editor.colours.SetColour(COLORINDEX_MATCHBKGND, Rgb(255, 255, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_F, Qt::ControlModifier);
+  CFindDlg* find = editor.view().findDialog();
+  QVERIFY(find);
+  find->findChild<QCheckBox*>(U("regExp"))->setChecked(true);
+  find->findWhat()->setEditText(U("[0-9]+"));
+  QTest::mouseClick(find->findNextButton(), Qt::LeftButton);
+  QTRY_VERIFY(!editor.view().findDialog());
+  TextPos s, e;
+  editor.logic().Selection(s, e);
+  QCOMPARE(s, TextPos(1, 0));
+  QCOMPARE(e, TextPos(2, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_F3);
+  editor.logic().Selection(s, e);
+  QCOMPARE(s, TextPos(4, 0));
+  QCOMPARE(e, TextPos(6, 0));
+  QCOMPARE(ReadFindDialogKeys(editor.profile).regExp, 1);
+  // Every match is framed, the others too; none where there is no digit.
+  const QImage image = editor.Grab();
+  const QColor mark = Q(Rgb(255, 255, 0)).darker(170);
+  auto cells = [&](TextPos from, int count) {
+    const ViewPoint at = editor.logic().TextToClient(from);
+    return QRect(at.x, at.y, editor.logic().CharWidth() * count, editor.logic().LineHeight());
+  };
+  QVERIFY(HasColour(image, cells(TextPos(8, 0), 3), mark));
+  QVERIFY(HasColour(image, cells(TextPos(1, 2), 1), mark));
+  QVERIFY(!HasColour(image, cells(TextPos(0, 1), 4), mark));
+
+  // Replace with groups, over the whole file.
+  editor.logic().SetCaret(TextPos(0, 0));
+  editor.logic().SetSelection(TextPos(0, 0), TextPos(0, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_H, Qt::ControlModifier);
+  CReplaceDlg* replace = editor.view().replaceDialog();
+  QVERIFY(replace);
+  QVERIFY(replace->findChild<QCheckBox*>(U("regExp"))->isChecked());  // from the last search
+  replace->findWhat()->setEditText(U("([a-z])([0-9]+)"));
+  replace->replaceWith()->setEditText(U("$2$1"));
+  QString message;
+  AnswerMessage(&message);
+  QTest::mouseClick(replace->findChild<QPushButton*>(U("replaceAll")), Qt::LeftButton);
+  QCOMPARE(message, U("4 個を置換しました"));
+  QCOMPARE(editor.text(), QByteArray("1a 22b 333c\nnone\n4d"));
+  // A pattern that does not compile says why, as the search does.
+  replace->findWhat()->setEditText(U("(unclosed"));
+  AnswerMessage(&message);
+  QTest::mouseClick(replace->findChild<QPushButton*>(U("findNext")), Qt::LeftButton);
+  QVERIFY2(message.startsWith(U("正規表現不正")), qPrintable(message));
+  replace->close();
 }
 
 void EditorWidgetTest::goToLineDialog() {
