@@ -182,6 +182,7 @@ void CQuillmarshView::ShowContextMenu(QMouseEvent* event) {
       state.enabled = true;
     }
     action->setEnabled(state.enabled);
+    if (!state.text.empty()) action->setText(QString::fromStdString(state.text));  // undo and redo name the action
   }
   contextMenu_ = &menu;
   QAction* chosen = menu.exec(event->globalPosition().toPoint());

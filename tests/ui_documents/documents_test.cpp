@@ -796,7 +796,8 @@ class DocumentsTest : public QObject, public FrameFixture {
     });
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(at.x + 1, at.y + 2));
     QTRY_VERIFY(chosen);
-    QCOMPARE(texts, (QStringList{U("元に戻す(&U)\tCtrl+Z"), U("やり直し\tCtrl+Y"), U("切り取り(&T)\tCtrl+X"),
+    // Undo and redo as their update rules name them: nothing to undo or redo yet.
+    QCOMPARE(texts, (QStringList{U("元に戻す(&U)\tCtrl+Z"), U("やり直し(&R)\tCtrl+Z"), U("切り取り(&T)\tCtrl+X"),
                                  U("ｺﾋﾟｰ(&C)\tCtrl+C"), U("貼り付け(&P)\tCtrl+V"), U("検索\tCtrl+F"),
                                  U("フォント(&F)")}));
     QTRY_COMPARE(view->logic().LineText(0), std::string_view("nothing [pasted]here"));
