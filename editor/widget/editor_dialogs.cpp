@@ -86,7 +86,7 @@ CFindDlg::CFindDlg(CTextView& view) : QDialog(&view), view_(view), logic_(view.l
   findWhat_ = TextField(this, "findWhat", view.profile(), EditorHistory::Find, logic_.text);
   wholeWord_ = Check(this, "wholeWord", QT_TRANSLATE_NOOP("QmText", "単語の検索"), logic_.wholeWord);
   matchCase_ = Check(this, "matchCase", QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), logic_.matchCase);
-  regExp_ = Check(this, "regExp", QT_TRANSLATE_NOOP("QmText", "正規表現"), logic_.regExp);
+  regExp_ = Check(this, "regExp", QT_TRANSLATE_NOOP("QmText", "正規表現を使う"), logic_.regExp);
   auto* direction = new QGroupBox(QmText::tr("検索する方向"), this);
   up_ = new QRadioButton(QmText::tr("上へ"), direction);
   up_->setObjectName(U("up"));
@@ -159,7 +159,7 @@ CReplaceDlg::CReplaceDlg(CTextEditView& view) : QDialog(&view), view_(view), log
   replaceWith_ = TextField(this, "replaceWith", view.profile(), EditorHistory::Replace, logic_.replaceText);
   wholeWord_ = Check(this, "wholeWord", QT_TRANSLATE_NOOP("QmText", "単語の検索"), logic_.wholeWord);
   matchCase_ = Check(this, "matchCase", QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), logic_.matchCase);
-  regExp_ = Check(this, "regExp", QT_TRANSLATE_NOOP("QmText", "正規表現"), logic_.regExp);
+  regExp_ = Check(this, "regExp", QT_TRANSLATE_NOOP("QmText", "正規表現を使う"), logic_.regExp);
   regExp_->setToolTip(QmText::tr("置換文字列の $1 … $9、${名前} はグループ、$$ は $"));
   auto* scope = new QGroupBox(QmText::tr("置換"), this);
   selection_ = new QRadioButton(QmText::tr("選択範囲"), scope);

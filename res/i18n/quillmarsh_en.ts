@@ -1447,5 +1447,9 @@ Find Previous</translation>
         <source>置換文字列の $1 … $9、${名前} はグループ、$$ は $</source>
         <translation>In the replacement $1 … $9 and ${name} stand for the groups, $$ for $</translation>
     </message>
+    <message>
+        <source>正規表現を使う</source>
+        <translation>Regular expression</translation>
+    </message>
 </context>
 </TS>
