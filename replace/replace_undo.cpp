@@ -109,6 +109,13 @@ ReplaceReport ReplaceUndo::Undo() {
     }
   }
   commit();
+  // A file that is back as it was needs no backup of that content: the backups this replace made
+  // go, unless something else has been written there since.
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (report.files[i].outcome != ReplaceOutcome::Replaced || files[i].backup.empty()) continue;
+    FileStamp backupNow;
+    if (StampOf(files[i].backup, backupNow) && backupNow == files[i].backupStamp) ::unlink(files[i].backup.c_str());
+  }
   return report;
 }
 

@@ -23,8 +23,9 @@ class ReplaceUndo {
   size_t size() const { return files_.size(); }
   void Clear() { files_.clear(); }
 
-  // Puts back every recorded file that is as the replace left it; a file changed since is named
-  // and left alone. The record is used up.
+  // Puts back every recorded file that is as the replace left it, and removes the backup the
+  // replace made of each file put back; a file changed since is named and left alone, with its
+  // backup. The record is used up.
   ReplaceReport Undo();
   // "元に戻しました(ﾌｧｲﾙ数：N, 戻せなかったﾌｧｲﾙ数：M)"
   static std::string SummaryText(const ReplaceReport& report);

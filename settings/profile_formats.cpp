@@ -189,6 +189,7 @@ FindDialogKeys ReadFindDialogKeys(const Profile& profile) {
   keys.matchCase = profile.ReadInt(kFindSection, "MatchCase", 0);
   keys.wholeWord = profile.ReadInt(kFindSection, "WholeWord", 0);
   keys.findWhat = profile.ReadText(kFindSection, "FindWhat", "");
+  keys.regExp = profile.ReadInt(kFindSection, "RegExp", 0);
   return keys;
 }
 
@@ -196,6 +197,7 @@ void WriteFindDialogKeys(Profile& profile, const FindDialogKeys& keys) {
   profile.WriteInt(kFindSection, "MatchCase", keys.matchCase);
   profile.WriteInt(kFindSection, "WholeWord", keys.wholeWord);
   profile.WriteText(kFindSection, "FindWhat", keys.findWhat);
+  profile.WriteInt(kFindSection, "RegExp", keys.regExp);
 }
 
 ReplaceDialogKeys ReadReplaceDialogKeys(const Profile& profile) {
@@ -205,6 +207,7 @@ ReplaceDialogKeys ReadReplaceDialogKeys(const Profile& profile) {
   keys.findWhat = profile.ReadText(kFindSection, "FindWhat", "");
   keys.replaceWith = profile.ReadText(kReplaceSection, "ReplaceWith", "");
   keys.replaceSelect = profile.ReadInt(kReplaceSection, "ReplaceSelect", kReplaceInWholeFile);
+  keys.regExp = profile.ReadInt(kReplaceSection, "RegExp", 0);
   return keys;
 }
 
@@ -214,6 +217,7 @@ void WriteReplaceDialogKeys(Profile& profile, const ReplaceDialogKeys& keys) {
   profile.WriteText(kFindSection, "FindWhat", keys.findWhat);
   profile.WriteText(kReplaceSection, "ReplaceWith", keys.replaceWith);
   profile.WriteInt(kReplaceSection, "ReplaceSelect", keys.replaceSelect);
+  profile.WriteInt(kReplaceSection, "RegExp", keys.regExp);
 }
 
 namespace {
@@ -254,6 +258,10 @@ PageMargins ReadPageMargins(const Profile& profile) {
   margins.top = profile.ReadInt(kPageSetupSection, "TopMargin", margins.top);
   margins.bottom = profile.ReadInt(kPageSetupSection, "BottomMargin", margins.bottom);
   return margins;
+}
+
+int32_t ReadPrintFontScale(const Profile& profile) {
+  return std::clamp(profile.ReadInt(kPageSetupSection, "FontScale", 100), 10, 400);
 }
 
 void WritePageMargins(Profile& profile, const PageMargins& margins) {

@@ -121,6 +121,7 @@ struct FindDialogKeys {
   int32_t matchCase = 0;
   int32_t wholeWord = 0;
   std::string findWhat;
+  int32_t regExp = 0;  // "RegExp": the text is a regular expression
   bool operator==(const FindDialogKeys&) const = default;
 };
 FindDialogKeys ReadFindDialogKeys(const Profile& profile);
@@ -135,6 +136,7 @@ struct ReplaceDialogKeys {
   std::string findWhat;
   std::string replaceWith;
   int32_t replaceSelect = kReplaceInWholeFile;
+  int32_t regExp = 0;
   bool operator==(const ReplaceDialogKeys&) const = default;
 };
 ReplaceDialogKeys ReadReplaceDialogKeys(const Profile& profile);
@@ -159,5 +161,9 @@ struct PageMargins {
 };
 PageMargins ReadPageMargins(const Profile& profile);
 void WritePageMargins(Profile& profile, const PageMargins& margins);
+
+// "Edit\PageSetup" "FontScale": the printed text's size in percent of the screen font's, 100 by
+// default (50 prints at the half size of earlier versions); kept within 10 ... 400.
+int32_t ReadPrintFontScale(const Profile& profile);
 
 }  // namespace qm

@@ -15,7 +15,7 @@ packages=(
   qt6-l10n-tools qt6-translations-l10n
   "$hyperscan"
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-noto-cjk
   poppler-utils
   librsvg2-bin help2man gzip
   desktop-file-utils appstream man-db bash-completion file

@@ -19,6 +19,9 @@ CChildFrame::CChildFrame(CQuillmarshView* view, CPageFilelist* fileList, std::fu
   setAttribute(Qt::WA_DeleteOnClose);
   setWidget(view);
   setFocusProxy(view);
+  // The modified mark of the tab and the frame's title follow the document.
+  setWindowModified(view->document().IsModified());
+  connect(&view->document(), &CQuillmarshDoc::modifiedChanged, this, &QWidget::setWindowModified);
 }
 
 CChildFrame::~CChildFrame() {

@@ -128,6 +128,16 @@ CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey
   view->SetProfile(&profile_);
   auto* window = new CChildFrame(view, frame_->fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
   connect(window, &QObject::destroyed, this, &CDocManager::OnWindowDestroyed, Qt::QueuedConnection);
+  connect(window, &QMdiSubWindow::windowStateChanged, this, &CDocManager::UpdateFrameTitle);
+  connect(view, &CTextView::caretMoved, this, [this, view] {
+    if (activeView() == view) UpdateEditorPanes();
+  });
+  connect(view, &CTextView::editRefused, this, [this] {
+    if (!frame_) return;
+    frame_->SetStatusPane(0, QmText::tr("読み取り専用のファイルです。変更できません"));
+    QApplication::beep();
+  });
+  connect(&document, &CQuillmarshDoc::modifiedChanged, this, &CDocManager::UpdateFrameTitle);
   view->InitialUpdate(viewFont_ ? viewFont_() : QFont(), hitKey);
   if (!document.path().isEmpty()) window->setWindowIcon(FileIcon(document.path()));
   frame_->mdiArea()->addSubWindow(window);
@@ -169,7 +179,17 @@ CQuillmarshView* CDocManager::OpenDocument(const QString& path, const ResultKey*
   documents_.push_back(std::move(document));
   connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
   recent_.Add(doc.pathBytes());
-  return CreateWindow(doc, hitKey)->view();
+  CQuillmarshView* view = CreateWindow(doc, hitKey)->view();
+  if (doc.buffer().IsInexact()) {
+    // Saving what is shown would change the file.
+    QMessageBox box(QMessageBox::Information, U("Quillmarsh"),
+                    QmText::tr("%1\nこのファイルにはコード ページで表せない文字があるため、読み取り専用で開きました。")
+                        .arg(doc.path()),
+                    QMessageBox::Ok, frame_);
+    box.setObjectName(U("inexactNotice"));
+    box.exec();
+  }
+  return view;
 }
 
 bool CDocManager::Save(CQuillmarshDoc& document, bool asNew) {
@@ -223,19 +243,57 @@ void CDocManager::UpdateTitles(CQuillmarshDoc& document) {
   for (size_t i = 0; i < own.size(); ++i) {
     own[i]->setWindowTitle(own.size() == 1 ? document.title() : U("%1:%2").arg(document.title()).arg(i + 1));
   }
-  if (frame_ && activeWindow() && &activeWindow()->document() == &document) {
-    frame_->setWindowTitle(U("Quillmarsh - %1").arg(activeWindow()->windowTitle()));
+  UpdateFrameTitle();
+}
+
+// "Quillmarsh - [name]", with " *" while the document has changes and a mark while it is
+// read-only. The area adds " - [name]" to the frame's title while its window is maximised, unless
+// the title holds it already; set after the area's own handling.
+void CDocManager::UpdateFrameTitle() {
+  if (!frame_ || titlePending_) return;
+  titlePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    titlePending_ = false;
+    if (!frame_) return;
+    CChildFrame* child = activeWindow();
+    if (!child) {
+      frame_->setWindowTitle(U("Quillmarsh"));
+      return;
+    }
+    QString title = U("Quillmarsh - [%1]").arg(child->windowTitle());
+    if (child->document().IsModified()) title += U(" *");
+    if (child->document().buffer().IsReadOnly()) title += QmText::tr(" [読み取り専用]");
+    if (frame_->windowTitle() != title) frame_->setWindowTitle(title);
+  });
+}
+
+// The caret's line and column (1-based, tabs expanded), the typing mode and the read-only mark.
+void CDocManager::UpdateEditorPanes() {
+  if (!frame_) return;
+  CQuillmarshView* view = activeView();
+  if (!view) {
+    frame_->SetEditorPanes(QString(), QString(), QString());
+    return;
   }
+  const TextPos caret = view->logic().Caret();
+  const int32_t column = view->logic().DisplayColumn(caret.y, caret.x) + 1;
+  frame_->SetEditorPanes(QmText::tr("%1 行, %2 列").arg(caret.y + 1).arg(column),
+                         view->editLogic().IsOvertype() ? QmText::tr("上書き") : QmText::tr("挿入"),
+                         view->document().buffer().IsReadOnly() ? QmText::tr("読み取り専用") : QString());
 }
 
 void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
   auto* child = qobject_cast<CChildFrame*>(window);
   if (!child) {
-    if (frame_ && frame_->mdiArea()->subWindowList().isEmpty()) frame_->setWindowTitle(U("Quillmarsh"));
+    if (frame_ && frame_->mdiArea()->subWindowList().isEmpty()) {
+      UpdateFrameTitle();
+      UpdateEditorPanes();
+    }
     return;
   }
   child->OnActivated();
-  frame_->setWindowTitle(U("Quillmarsh - %1").arg(child->windowTitle()));
+  UpdateFrameTitle();
+  UpdateEditorPanes();
   frame_->UpdateCommands();  // the keys of the document's commands work at once
   // After the activation has settled: a question must not open in the middle of it.
   QTimer::singleShot(0, child, [this, child] {
@@ -244,6 +302,7 @@ void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
 }
 
 void CDocManager::OnWindowDestroyed() {
+  UpdateEditorPanes();
   for (auto it = documents_.begin(); it != documents_.end();) {
     if ((*it)->views().empty()) {
       it = documents_.erase(it);

@@ -82,6 +82,8 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   CChildFrame* CreateWindow(CQuillmarshDoc& document, const ResultKey* hitKey);
   CQuillmarshDoc* FindByPath(const QString& path) const;
   void UpdateTitles(CQuillmarshDoc& document);
+  void UpdateFrameTitle();
+  void UpdateEditorPanes();
   void OnWindowActivated(QMdiSubWindow* window);
   void OnWindowDestroyed();
   void CheckDisk(CChildFrame* window);
@@ -99,6 +101,7 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   RecentFileList recent_;
   std::unique_ptr<QPrinter> printer_;
   bool checkingDisk_ = false;
+  bool titlePending_ = false;
 };
 
 }  // namespace qm

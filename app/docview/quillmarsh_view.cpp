@@ -70,6 +70,10 @@ void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) 
   reattach_ = false;
 }
 
+QString CQuillmarshView::PrintTitle() const {
+  return document_.path().isEmpty() ? document_.title() : document_.path();
+}
+
 // Copies the hits of the view's file into marks of its own; from then on the marks follow the
 // edits and the store is not asked again.
 void CQuillmarshView::AttachResults() {
@@ -167,6 +171,7 @@ void CQuillmarshView::ShowContextMenu(QMouseEvent* event) {
       state.enabled = true;
     }
     action->setEnabled(state.enabled);
+    if (!state.text.empty()) action->setText(QString::fromStdString(state.text));  // undo and redo name the action
   }
   contextMenu_ = &menu;
   QAction* chosen = menu.exec(event->globalPosition().toPoint());

@@ -59,6 +59,9 @@ class CQuillmarshView final : public CTextEditView, public CopyDataTarget {
   // The matches of the search this view is linked to, as they stand after the edits since.
   const TextMarks& matchMarks() const { return matchMarks_; }
 
+  // The printed pages' header: the document's path, or its title while it has none.
+  QString PrintTitle() const override;
+
  protected:
   void DrawLineOverlay(QPainter& painter, const QRect& textRect, int32_t line) override;
   void mousePressEvent(QMouseEvent* event) override;

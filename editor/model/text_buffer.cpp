@@ -139,6 +139,7 @@ bool CTextBuffer::StartEmpty(int32_t style) {
   encoding_ = TextEncoding::CodePage;
   initialised_ = true;
   readOnly_ = false;
+  inexact_ = false;
   modified_ = false;
   ResetHistory();
   NotifyViews(nullptr, nullptr, HINT_RESET, -1);
@@ -301,7 +302,6 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::string_view* 
 bool CTextBuffer::RawInsert(int32_t line, int32_t x, std::string_view text, int32_t& endLine, int32_t& endX,
                             TextBufferView* source) {
   if (readOnly_ || !IsValidPos(line, x)) return false;
-  text = UpToZero(text);
   // Typing inserts no CR: one piece, and no list to allocate.
   std::vector<std::string_view> split;
   if (text.find('\r') != std::string_view::npos) SplitAtCr(text, split);
@@ -367,10 +367,12 @@ bool CTextBuffer::RawRemove(int32_t startLine, int32_t startX, int32_t endLine, 
 
 bool CTextBuffer::InsertAt(TextBufferView* view, int32_t line, int32_t x, std::string_view text, int32_t& endLine,
                            int32_t& endX, int32_t action) {
+  // What the user inserts ends at its zero byte; undo and redo give lines back whole.
+  text = UpToZero(text);
   if (!RawInsert(line, x, text, endLine, endX, view)) return false;
   const bool opened = !history_.GroupOpen();
   if (opened) OpenUndoGroup(false);
-  RecordEdit(true, TextPos(x, line), TextPos(endX, endLine), UpToZero(text), action);
+  RecordEdit(true, TextPos(x, line), TextPos(endX, endLine), text, action);
   if (opened) CloseUndoGroup(view);
   return true;
 }

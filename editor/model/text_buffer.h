@@ -174,12 +174,16 @@ class CTextBuffer {
   // page cannot hold whole opens read-only, so that saving cannot lose characters.
   void SetEncodingRule(EncodingRule rule) { encodingRule_ = rule; }
   TextEncoding Encoding() const { return encoding_; }  // CodePage unless loaded from a marked file
+  // The text shown is not the file's exactly (a marked file with characters the code page lacks):
+  // the buffer is then read-only, whatever the file's permissions.
+  bool IsInexact() const { return inexact_; }
 
   // --- lines (indices must be valid: 0 ... LineCount() - 1) ---
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
   int32_t LineLength(int32_t line) const { return lines_[static_cast<size_t>(line)].length; }
-  // The line's bytes, valid until the next change. Always followed by a zero byte, so it is also a
-  // C string (no line holds a zero byte). Never written through: a search may be reading it.
+  // The line's bytes, valid until the next change. Always followed by a zero byte; a line may hold
+  // zero bytes of its own, so its length, not the terminator, ends it. Never written through: a
+  // search may be reading it.
   const char* LineText(int32_t line) const { return lines_[static_cast<size_t>(line)].text; }
   std::string_view LineView(int32_t line) const {
     const TextLine& l = lines_[static_cast<size_t>(line)];
@@ -275,6 +279,7 @@ class CTextBuffer {
 
   bool initialised_ = false;
   bool readOnly_ = false;
+  bool inexact_ = false;
   bool modified_ = false;
   int32_t lineEndStyle_ = kLineEndCrLf;
   EncodingRule encodingRule_ = EncodingRule::None;

@@ -44,12 +44,11 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 
 
-// A line of a loaded file: its text up to the first zero byte, terminated in place; its room
-// reaches to the next line's start. False when it is too long to keep.
+// A line of a loaded file: every byte up to its break, zero bytes included (cutting at one would
+// lose the rest of the line on the next save), terminated in place; its room reaches to the next
+// line's start. False when it is too long to keep.
 bool MakeLoadedLine(char* start, const char* stop, const char* roomEnd, detail::TextLine& line) {
-  const size_t bytes = static_cast<size_t>(stop - start);
-  const void* zero = std::memchr(start, '\0', bytes);
-  const size_t length = zero == nullptr ? bytes : static_cast<size_t>(static_cast<const char*>(zero) - start);
+  const size_t length = static_cast<size_t>(stop - start);
   if (length > static_cast<size_t>(detail::kMaxLineLength)) return false;
   line.text = start;
   line.length = static_cast<int32_t>(length);
@@ -356,6 +355,7 @@ bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
   if (readError) return false;  // the lines read so far stay
 
   initialised_ = true;
+  inexact_ = false;
   readOnly_ = ::access(path.c_str(), W_OK) != 0;
   modified_ = false;
   ResetHistory();
@@ -405,6 +405,7 @@ bool CTextBuffer::LoadMarkedFile(int fd, const std::string& path, size_t fileSiz
     return false;
   }
   initialised_ = true;
+  inexact_ = !whole;
   readOnly_ = !whole || ::access(path.c_str(), W_OK) != 0;
   modified_ = false;
   ResetHistory();

@@ -1,5 +1,7 @@
 #include "editor/view_model/find_dialogs.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "editor/view_model/text_edit_view_logic.h"
@@ -48,7 +50,8 @@ class ReplacementTracker {
 // Find dialog
 
 uint32_t CFindDialogLogic::Flags() const {
-  return (wholeWord ? FIND_WHOLE_WORD : 0) | (matchCase ? FIND_MATCH_CASE : 0) | (directionUp ? FIND_DIRECTION_UP : 0);
+  return (wholeWord ? FIND_WHOLE_WORD : 0) | (matchCase ? FIND_MATCH_CASE : 0) | (directionUp ? FIND_DIRECTION_UP : 0) |
+         (regExp ? FIND_REGEX : 0);
 }
 
 void CFindDialogLogic::Open(const EditorFindSettings& settings) {
@@ -57,10 +60,12 @@ void CFindDialogLogic::Open(const EditorFindSettings& settings) {
     matchCase = (last.flags & FIND_MATCH_CASE) != 0;
     wholeWord = (last.flags & FIND_WHOLE_WORD) != 0;
     directionUp = (last.flags & FIND_DIRECTION_UP) != 0;
+    regExp = (last.flags & FIND_REGEX) != 0;
     text = last.text;
   } else {
     matchCase = settings.findMatchCase != 0;
     wholeWord = settings.findWholeWord != 0;
+    regExp = settings.findRegExp != 0;
     directionUp = false;
     text = settings.findWhat;
   }
@@ -72,7 +77,13 @@ void CFindDialogLogic::Open(const EditorFindSettings& settings) {
 bool CFindDialogLogic::FindNext() {
   TextPos found;
   int32_t length = 0;
-  if (view_.FindText(text, current, Flags(), true, found, &length)) {
+  std::string invalid;
+  if (!view_.CheckPattern(text, Flags(), invalid)) {
+    view_.Host().ShowMessage(invalid);
+    return false;
+  }
+  const TextPos from = directionUp ? std::min(current, view_.SearchStart(Flags())) : current;
+  if (view_.FindText(text, from, Flags(), true, found, &length)) {
     view_.HighlightText(found, length);
     return true;
   }
@@ -87,6 +98,7 @@ void CFindDialogLogic::Close(bool ok, EditorFindSettings& settings) {
   view_.SetLastSearch(text, Flags());
   settings.findMatchCase = matchCase ? 1 : 0;
   settings.findWholeWord = wholeWord ? 1 : 0;
+  settings.findRegExp = regExp ? 1 : 0;
   settings.findWhat = text;
 }
 
@@ -94,7 +106,22 @@ void CFindDialogLogic::Close(bool ok, EditorFindSettings& settings) {
 // Replace dialog
 
 uint32_t CReplaceDialogLogic::Flags() const {
-  return (wholeWord ? FIND_WHOLE_WORD : 0) | (matchCase ? FIND_MATCH_CASE : 0);
+  return (wholeWord ? FIND_WHOLE_WORD : 0) | (matchCase ? FIND_MATCH_CASE : 0) | (regExp ? FIND_REGEX : 0);
+}
+
+bool CReplaceDialogLogic::PatternValid() const {
+  std::string invalid;
+  if (view_.CheckPattern(findText, Flags(), invalid)) return true;
+  view_.Host().ShowMessage(invalid);
+  return false;
+}
+
+std::string CReplaceDialogLogic::ReplacementOfSelection() const {
+  TextPos s, e;
+  view_.Selection(s, e);
+  std::string with;
+  if (!view_.ReplacementFor(s, findText, Flags(), replaceText, with)) with = replaceText;
+  return with;
 }
 
 TextPos CReplaceDialogLogic::BlockBegin() const { return view_.SavedReplaceBegin(); }
@@ -106,10 +133,12 @@ bool CReplaceDialogLogic::Open(const EditorFindSettings& settings) {
   if (last.valid) {
     matchCase = (last.flags & FIND_MATCH_CASE) != 0;
     wholeWord = (last.flags & FIND_WHOLE_WORD) != 0;
+    regExp = (last.flags & FIND_REGEX) != 0;
     findText = last.text;
   } else {
     matchCase = settings.replaceMatchCase != 0;
     wholeWord = settings.replaceWholeWord != 0;
+    regExp = settings.replaceRegExp != 0;
     findText = settings.findWhat;
   }
   replaceText = settings.replaceWith;
@@ -136,6 +165,7 @@ void CReplaceDialogLogic::Close(EditorFindSettings& settings) {
   view_.RestoreReplaceSelection();
   settings.replaceMatchCase = matchCase ? 1 : 0;
   settings.replaceWholeWord = wholeWord ? 1 : 0;
+  settings.replaceRegExp = regExp ? 1 : 0;
   settings.findWhat = findText;
   settings.replaceWith = replaceText;
   settings.replaceSelect = scope == kScopeSelection ? 0 : 1;
@@ -158,6 +188,7 @@ bool CReplaceDialogLogic::ReplaceFindNext(bool withMessage) {
 }
 
 void CReplaceDialogLogic::FindNextClicked() {
+  if (!PatternValid()) return;
   if (!found) {
     current = start;
   } else {
@@ -168,26 +199,28 @@ void CReplaceDialogLogic::FindNextClicked() {
 
 // Replaces the selected match; a match that ends where the block ends keeps the replacement
 // inside the block.
-void CReplaceDialogLogic::ReplaceMatch() {
+void CReplaceDialogLogic::ReplaceMatch(const std::string& with) {
   TextPos s, e;
   view_.Selection(s, e);
   const bool endsBlock = scopeSelectionAllowed && view_.HasSavedReplaceSelection() && BlockEnd() == e;
-  view_.ReplaceSelection(replaceText);
+  view_.ReplaceSelection(with);
   if (endsBlock) view_.SetSavedReplaceEnd(view_.Caret());
 }
 
 void CReplaceDialogLogic::ReplaceClicked() {
+  if (!PatternValid()) return;
   if (!found) {
     current = start;
     found = ReplaceFindNext(true);
     return;
   }
-  ReplaceMatch();
+  ReplaceMatch(ReplacementOfSelection());
   current = view_.Caret();  // just after the replacement
   found = ReplaceFindNext(true);
 }
 
 int32_t CReplaceDialogLogic::ReplaceAllClicked() {
+  if (!PatternValid()) return 0;
   if (!found) {
     current = start;
     found = ReplaceFindNext(true);
@@ -201,20 +234,26 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
   struct Match {
     TextPos at;
     int32_t length;
+    std::string with;  // its replacement, groups taken from the text as it is now
   };
   const TextPos first = current;
   const uint32_t flags = Flags();
   const TextPos scopeEnd = InSelectionScope() ? BlockEnd() : view_.TextEnd();
   std::vector<Match> after, before;
   int32_t length = 0;
+  auto replacement = [&](TextPos hit) {
+    std::string with;
+    if (!view_.ReplacementFor(hit, findText, flags, replaceText, with)) with = replaceText;
+    return with;
+  };
   for (TextPos from = first, hit; view_.FindTextInBlock(findText, from, first, scopeEnd, flags, false, hit, &length);) {
-    after.push_back({hit, length});
+    after.push_back({hit, length, replacement(hit)});
     from = TextPos(hit.x + length, hit.y);
   }
   if (!InSelectionScope()) {
     for (TextPos from(0, 0), hit;
          view_.FindTextInBlock(findText, from, TextPos(0, 0), first, flags, false, hit, &length);) {
-      before.push_back({hit, length});
+      before.push_back({hit, length, replacement(hit)});
       from = TextPos(hit.x + length, hit.y);
     }
   }
@@ -230,7 +269,7 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
         view_.SetAnchor(at);
         view_.SetSelection(at, TextPos(at.x + match.length, at.y));
         view_.SetCaret(TextPos(at.x + match.length, at.y));
-        ReplaceMatch();
+        ReplaceMatch(match.with);
         tracker.Replaced(match.at, match.length, at, view_.Caret());
         ++count;
       }

@@ -23,6 +23,8 @@ struct EditorFindSettings {
   int32_t replaceWholeWord = 0;
   std::string replaceWith;
   int32_t replaceSelect = 1;  // 0 the selection, 1 the whole file
+  int32_t findRegExp = 0;     // "RegExp" of either section: the text is a regular expression
+  int32_t replaceRegExp = 0;
 };
 
 class CFindDialogLogic {
@@ -42,6 +44,7 @@ class CFindDialogLogic {
 
   bool matchCase = false;
   bool wholeWord = false;
+  bool regExp = false;
   bool directionUp = false;
   std::string text;
   TextPos current;
@@ -79,6 +82,7 @@ class CReplaceDialogLogic {
   TextPos start;
   bool matchCase = false;
   bool wholeWord = false;
+  bool regExp = false;  // with $1 ... ${name} of the match's groups in the replacement
   std::string findText;
   std::string replaceText;
   int32_t scope = kScopeWholeFile;
@@ -86,7 +90,11 @@ class CReplaceDialogLogic {
  private:
   bool InSelectionScope() const { return scope == kScopeSelection && scopeSelectionAllowed; }
   uint32_t Flags() const;
-  void ReplaceMatch();
+  void ReplaceMatch(const std::string& with);
+  // The selected match's replacement: the text, or with a regular expression its groups filled in.
+  std::string ReplacementOfSelection() const;
+  // False, with the message shown, when a regular expression does not compile.
+  bool PatternValid() const;
 
   CTextEditViewLogic& view_;
 };

@@ -93,10 +93,10 @@ void CTextViewLogic::ResetState() {
   if (hasWindow_) UpdateCaret();
 }
 
-void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out.clear(); }
+void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out = pageHeaderText_; }
 
 void CTextViewLogic::PageFooterText(int32_t page, std::string& out) const {
-  out = Format("Page %d/%d", page, pageCount_);
+  out = Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d / %d ページ")).c_str(), page, pageCount_);
 }
 
 void CTextViewLogic::SyncSiblingScroll(bool vertical) { host_->SyncSiblingScroll(vertical); }

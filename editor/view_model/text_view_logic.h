@@ -5,14 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/model/page_block.h"
 #include "editor/model/syntax.h"
 #include "editor/model/text_buffer.h"
 #include "editor/model/text_pos.h"
+#include "editor/view_model/find_regex.h"
 #include "editor/view_model/view_host.h"
 #include "editor/view_model/width_histogram.h"
 
@@ -23,6 +26,7 @@ using SearchFlags = uint32_t;
 inline constexpr SearchFlags FIND_MATCH_CASE = 0x01;
 inline constexpr SearchFlags FIND_WHOLE_WORD = 0x02;
 inline constexpr SearchFlags FIND_DIRECTION_UP = 0x10;
+inline constexpr SearchFlags FIND_REGEX = 0x20;  // the text is a regular expression, as the search takes it
 
 struct LastSearch {
   bool valid = false;
@@ -125,6 +129,7 @@ class CTextViewLogic : public TextBufferView {
 
   // --- virtual operations ---
   virtual void ResetState();
+  // The texts of a printed page's header and footer, UTF-8; the footer in the interface's language.
   virtual void PageHeaderText(int32_t page, std::string& out) const;
   virtual void PageFooterText(int32_t page, std::string& out) const;
   virtual void SyncSiblingScroll(bool vertical);
@@ -249,6 +254,17 @@ class CTextViewLogic : public TextBufferView {
   bool FindTextInBlock(std::string_view text, TextPos start, TextPos blockBegin, TextPos blockEnd, uint32_t flags,
                        bool wrap, TextPos& found, int32_t* foundLength = nullptr) const;
   bool HighlightText(TextPos pos, int32_t length);
+  // Where a search in the direction of flags starts: the caret downward, the selection's start
+  // upward.
+  TextPos SearchStart(uint32_t flags) const;
+  // With FIND_REGEX: false, with the search's message, when text does not compile.
+  bool CheckPattern(std::string_view text, uint32_t flags, std::string& message) const;
+  // What the match at `at` becomes: replacement itself, or with FIND_REGEX with its groups
+  // expanded. False when a regular expression finds no match there.
+  bool ReplacementFor(TextPos at, std::string_view text, uint32_t flags, std::string_view replacement,
+                      std::string& out) const;
+  // The matches of the last search in a line (start and length), for marking them in the view.
+  void LastSearchMatches(int32_t line, std::vector<std::pair<int32_t, int32_t>>& out) const;
   const LastSearch& GetLastSearch() const { return lastSearch_; }
   void SetLastSearch(std::string_view text, uint32_t flags);
   bool RepeatFind();
@@ -281,6 +297,11 @@ class CTextViewLogic : public TextBufferView {
   // --- printing ---
   bool PageFooterOn() const { return pageFooter_; }
   bool PageHeaderOn() const { return pageHeader_; }
+  // The header of the printed pages (UTF-8), the file's name; empty: no header.
+  void SetPageHeaderText(std::string text) {
+    pageHeaderText_ = std::move(text);
+    pageHeader_ = !pageHeaderText_.empty();
+  }
   // Pages of the text for a page rectangle and margins (device units).
   PrintLayout PaginateForPrint(ViewRect pageRect, const PrintMargins& margins, PrintMeasure& measure);
   // Printing ended: the page count is forgotten.
@@ -375,6 +396,12 @@ class CTextViewLogic : public TextBufferView {
   TextPos selEnd_;
   bool bookmarksExist_ = false;
   LastSearch lastSearch_;
+  // The compiled regular expression of the last find that had one.
+  mutable std::unique_ptr<RegexFinder> regex_;
+  RegexFinder* Regex(std::string_view text, uint32_t flags) const;
+  // The first match in the line at or after x: the plain text's, or the regular expression's.
+  int32_t FindInLineBy(RegexFinder* regex, int32_t line, int32_t x, std::string_view text, bool matchCase,
+                       bool wholeWord, int32_t* length) const;
   bool verticalBarLocked_ = false;
   bool horizontalBarLocked_ = false;
   TextPos dragStart_;
@@ -383,6 +410,7 @@ class CTextViewLogic : public TextBufferView {
   bool dragDropDisabled_ = false;
   bool pageFooter_ = true;
   bool pageHeader_ = false;
+  std::string pageHeaderText_;
   int32_t topLine_ = 0;
   int32_t offsetChar_ = 0;
   int32_t pageCount_ = 0;

@@ -1497,5 +1497,87 @@ Preview</translation>
             <translation>%1
 This file is read-only. Overwrite it?</translation>
         </message>
+        <message>
+            <source>%1
+このファイルにはコード ページで表せない文字があるため、読み取り専用で開きました。</source>
+            <translation>%1
+This file holds characters that the code page cannot represent, so it was opened read-only.</translation>
+        </message>
+        <message>
+            <source>直前の検索を繰り返す
+次を検索</source>
+            <translation>Repeat the last search
+Find Next</translation>
+        </message>
+        <message>
+            <source>直前の検索を逆の方向に繰り返す
+前を検索</source>
+            <translation>Repeat the last search the other way
+Find Previous</translation>
+        </message>
+        <message>
+            <source>次を検索	F3</source>
+            <translation>Find &amp;Next	F3</translation>
+        </message>
+        <message>
+            <source>前を検索	Shift+F3</source>
+            <translation>Find Pre&amp;vious	Shift+F3</translation>
+        </message>
+        <message>
+            <source>%1：%2 行</source>
+            <translation>%1: %2 lines</translation>
+        </message>
+        <message>
+            <source>…ほか %1 個のファイル</source>
+            <translation>…and %1 more files</translation>
+        </message>
+        <message>
+            <source> [読み取り専用]</source>
+            <translation> [read-only]</translation>
+        </message>
+        <message>
+            <source>フォント</source>
+            <translation>Font</translation>
+        </message>
+        <message>
+            <source>スタイル(&amp;Y)</source>
+            <translation>Font st&amp;yle</translation>
+        </message>
+        <message>
+            <source>サイズ(&amp;S)</source>
+            <translation>&amp;Size</translation>
+        </message>
+        <message>
+            <source>%d / %d ページ</source>
+            <translation>Page %d/%d</translation>
+        </message>
+        <message>
+            <source>読み取り専用のファイルです。変更できません</source>
+            <translation>The file is read-only: it cannot be changed</translation>
+        </message>
+        <message>
+            <source>%1 行, %2 列</source>
+            <translation>Ln %1, Col %2</translation>
+        </message>
+        <message>
+            <source>上書き</source>
+            <translation>OVR</translation>
+        </message>
+        <message>
+            <source>挿入</source>
+            <translation>INS</translation>
+        </message>
+        <message>
+            <source>読み取り専用</source>
+            <translation>Read-only</translation>
+        </message>
+        <message>
+            <source>置換文字列の $1 … $9、${名前} はグループ、$$ は $</source>
+            <translation>In the replacement $1 … $9 and ${name} stand for the groups, $$ for $</translation>
+        </message>
+        <message>
+            <source>正規表現を使う</source>
+            <translation>Regular expression</translation>
+        </message>
     </context>
 </TS>

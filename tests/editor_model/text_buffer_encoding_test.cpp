@@ -73,11 +73,13 @@ TEST(TextBufferEncoding, ATextTheCodePageCannotHoldOpensReadOnly) {
   buffer.SetEncodingRule(EncodingRule::Auto);
   ASSERT_TRUE(buffer.LoadText(path, kLineEndDetect));
   EXPECT_TRUE(buffer.IsReadOnly());
+  EXPECT_TRUE(buffer.IsInexact());
   EXPECT_THAT(test::Lines(buffer), ElementsAre("\x1A\x1A", "ab"));
   // Plain Latin text converts both ways and stays writable.
   WriteFile(path, std::string("\xFF\xFE\xE9\0", 4));
   ASSERT_TRUE(buffer.LoadText(path, kLineEndDetect));
   EXPECT_FALSE(buffer.IsReadOnly());
+  EXPECT_FALSE(buffer.IsInexact());
   EXPECT_THAT(test::Lines(buffer), ElementsAre("\xE9"));
 }
 

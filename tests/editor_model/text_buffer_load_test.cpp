@@ -12,7 +12,7 @@ namespace qm {
 namespace {
 
 // The plain algorithm: every byte is compared with the next expected break byte; a mismatch
-// starts over without comparing that byte again; a line ends at its first zero byte.
+// starts over without comparing that byte again; zero bytes stay in their lines.
 std::vector<std::string> ReferenceLines(const std::string& bytes, std::string_view lineBreak) {
   std::vector<std::string> lines;
   std::string line;
@@ -31,7 +31,6 @@ std::vector<std::string> ReferenceLines(const std::string& bytes, std::string_vi
     }
   }
   lines.push_back(line);
-  for (std::string& l : lines) l = l.substr(0, l.find('\0'));
   return lines;
 }
 
@@ -89,7 +88,6 @@ TEST(TextBufferLoadLarge, PartsStitchExactly) {
 TEST(TextBufferLoadLarge, SmallTrickyFileMatchesReferenceAndRoundTrips) {
   test::ScratchFolder folder;
   std::string bytes = TrickyBytes(300000, 11);
-  for (char& b : bytes) if (b == '\0') b = 'z';
   const std::string path = folder.File("small.txt");
   test::WriteFile(path, bytes);
   for (int32_t style : {kLineEndCrLf, kLineEndLfCr, kLineEndLf}) {

@@ -28,7 +28,7 @@ struct LoadCase {
 class LoadTest : public ::testing::TestWithParam<LoadCase> {};
 
 // Loading detects the style and splits exactly as the style's break matches; saving in the same
-// style gives the file back byte for byte (except for the bytes after a zero, which are dropped).
+// style gives the file back byte for byte, zero bytes included.
 TEST_P(LoadTest, LoadsLinesAndWritesThemBack) {
   const LoadCase& c = GetParam();
   test::ScratchFolder folder;
@@ -45,11 +45,9 @@ TEST_P(LoadTest, LoadsLinesAndWritesThemBack) {
     EXPECT_EQ(buffer.LineText(i)[buffer.LineLength(i)], '\0') << i;
     EXPECT_GT(buffer.LineCapacity(i), buffer.LineLength(i)) << i;
   }
-  if (c.bytes.find('\0') == std::string::npos) {
-    const std::string out = folder.File("out.txt");
-    ASSERT_TRUE(buffer.WriteText(out, kLineEndOwnStyle, true));
-    EXPECT_EQ(ReadFile(out), c.bytes);
-  }
+  const std::string out = folder.File("out.txt");
+  ASSERT_TRUE(buffer.WriteText(out, kLineEndOwnStyle, true));
+  EXPECT_EQ(ReadFile(out), c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"CrCrLfBreaksTheMatch", "x\r\r\ny", kLineEndCrLf, {"x\r\r\ny"}},
                       LoadCase{"ThirdCrMatchesAgain", "x\r\r\r\ny", kLineEndCrLf, {"x\r\r", "y"}},
                       LoadCase{"LfCrInLfFileStaysInLine", "a\nb\r\nc", kLineEndLf, {"a", "b\r", "c"}},
-                      LoadCase{"ZeroByteEndsLine", std::string("ab\0cd\r\nef\0", 10), kLineEndCrLf, {"ab", "ef"}},
+                      LoadCase{"ZeroBytesStayInLine", std::string("ab\0cd\r\nef\0", 10), kLineEndCrLf,
+                               {std::string("ab\0cd", 5), std::string("ef\0", 3)}},
+                      // UTF-16LE read as bytes: the LF's high byte starts the next line.
+                      LoadCase{"Utf16AsBytes", std::string("a\0\r\0\n\0b\0", 8), kLineEndLf,
+                               {std::string("a\0\r\0", 4), std::string("\0b\0", 3)}},
                       LoadCase{"LfAtEndOfFirstBlock", std::string(32767, 'x') + "\n\r", kLineEndLf,
                                {std::string(32767, 'x'), "\r"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -73,20 +73,68 @@ TEST_F(FindTest, WholeWordAndCase) {
   EXPECT_FALSE(view.FindText("", TextPos(0, 0), 0, true, found));
 }
 
-TEST_F(FindTest, UpwardSearchTakesTheNearestEarlierLineAndTheRightOfTheCaretLine) {
+// Upward finds the match before the caret: on the caret's line the last one left of it, then the
+// last one of each line above; repeated, it walks back through every match and wraps to the end.
+TEST_F(FindTest, UpwardSearchWalksBackThroughEveryMatch) {
   Load({"key", "none", "key key", "x key"});
   TextPos found;
   ASSERT_TRUE(view.FindText("key", TextPos(5, 3), FIND_DIRECTION_UP, true, found));
-  EXPECT_EQ(found, TextPos(0, 2));
-  ASSERT_TRUE(view.FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
   EXPECT_EQ(found, TextPos(2, 3));
+  ASSERT_TRUE(view.FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
+  EXPECT_EQ(found, TextPos(4, 2));
   view.SetCaret(TextPos(5, 3));
   FindWithDialog("key", true);
-  EXPECT_EQ(Sel(view), (Range{{0, 2}, {3, 2}}));
-  view.RepeatFindOpposite();  // down from the match's end
-  EXPECT_EQ(Sel(view).s, TextPos(4, 2));
-  view.RepeatFind();  // up again: the caret line only right of the caret, then above
+  EXPECT_EQ(Sel(view), (Range{{2, 3}, {5, 3}}));
+  for (TextPos expected : {TextPos(4, 2), TextPos(0, 2), TextPos(0, 0), TextPos(2, 3)}) {
+    view.RepeatFind();
+    EXPECT_EQ(Sel(view).s, expected);
+  }
+  view.RepeatFindOpposite();  // down from the match's end: wraps to the first
   EXPECT_EQ(Sel(view).s, TextPos(0, 0));
+  view.RepeatFindOpposite();
+  EXPECT_EQ(Sel(view).s, TextPos(0, 2));
+  // The dialog going up from a match just found takes the one before it.
+  FindWithDialog("key", true);
+  EXPECT_EQ(Sel(view).s, TextPos(0, 0));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// A regular expression in the editor finds what pcre2grep -o finds in each line (case and word
+// rules aside, which pcre2grep does not share).
+TEST_F(FindTest, RegularExpressionMatchesAgreeWithPcre2grep) {
+  const std::vector<std::string> lines = {"a1 b22 c333", "xyyy xy yx", "abc abd ab", "no digits", "tab\there 42"};
+  Load(lines);
+  char name[] = "/tmp/qm_regex_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  for (const std::string& line : lines) ASSERT_EQ(write(fd, (line + "\n").data(), line.size() + 1), ssize_t(line.size() + 1));
+  close(fd);
+  for (const char* pattern : {"[0-9]+", "(?<=x)y+", "ab[cd]?", "\\s\\w", "y{2,}|x"}) {
+    view.SetLastSearch(pattern, FIND_REGEX | FIND_MATCH_CASE);
+    std::string ours;
+    std::vector<std::pair<int32_t, int32_t>> matches;
+    for (int32_t line = 0; line < static_cast<int32_t>(lines.size()); ++line) {
+      view.LastSearchMatches(line, matches);
+      for (const auto& [start, length] : matches) ours += lines[static_cast<size_t>(line)].substr(start, length) + "\n";
+    }
+    const std::string command = std::string("pcre2grep -o '") + pattern + "' " + name;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string theirs;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) theirs.append(buffer, n);
+    pclose(pipe);
+    EXPECT_EQ(ours, theirs) << pattern;
+  }
+  unlink(name);
+  // F3 walks the same matches; the dialog's text is taken as a regular expression.
+  view.SetCaret(TextPos(0, 0));
+  view.SetSelection(TextPos(0, 0), TextPos(0, 0));
+  view.SetLastSearch("[0-9]+", FIND_REGEX);
+  for (TextPos expected : {TextPos(1, 0), TextPos(4, 0), TextPos(8, 0), TextPos(9, 4), TextPos(1, 0)}) {
+    view.RepeatFind();
+    EXPECT_EQ(Sel(view).s, expected);
+  }
 }
 
 TEST_F(FindTest, ABlockSearchFindsOnlyMatchesWhollyInsideTheBlock) {

@@ -91,7 +91,7 @@ TEST_F(ViewTest, APageThatHoldsTheTextGivesPageOneOfOne) {
   EXPECT_EQ(layout.pages, (std::vector<int32_t>{0}));
   std::string footer;
   view.PageFooterText(1, footer);
-  EXPECT_EQ(footer, "Page 1/1");
+  EXPECT_EQ(footer, "1 / 1 ページ");  // English: "Page 1/1"
   EXPECT_EQ(CTextViewLogic::FooterBand(layout), (ViewRect{20, 255, 480, 270}));
 }
 
@@ -111,7 +111,7 @@ TEST_F(ViewTest, WrappedLinesTakeAllTheirRowsWhenPagesAreCounted) {
   EXPECT_EQ(end, 12);
   std::string footer;
   view.PageFooterText(2, footer);
-  EXPECT_EQ(footer, "Page 2/2");
+  EXPECT_EQ(footer, "2 / 2 ページ");
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(buffer.WriteText(out, kLineEndOwnStyle, true));
   FUZZ_CHECK(!buffer.IsModified());
+  // Every byte comes back, zero bytes and stray break bytes included.
+  FUZZ_CHECK(ReadAll(out) == std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
 
   CTextBuffer reloaded;
   FUZZ_CHECK(reloaded.LoadText(out, buffer.LineEndStyle()));

@@ -290,6 +290,7 @@ TEST_F(FileReplaceTest, UndoPutsBackEveryFileButOneChangedAgain) {
   EXPECT_TRUE(undo.empty());
 }
 
+// The backup of a file put back goes with the undo; one changed by someone else stays.
 TEST_F(FileReplaceTest, WithBackupsUndoReadsThemBackAndRefusesOneChanged) {
   Write(Path("a.txt"), "x1\n");
   Write(Path("b.txt"), "x2\n");
@@ -305,6 +306,8 @@ TEST_F(FileReplaceTest, WithBackupsUndoReadsThemBackAndRefusesOneChanged) {
   EXPECT_EQ(Read(Path("b.txt")), "y2\n");
   EXPECT_EQ(report.filesChanged(), 1);
   EXPECT_NE(report.SkippedText().find(Path("b.txt.bak")), std::string::npos) << report.SkippedText();
+  EXPECT_FALSE(fs::exists(Path("a.txt.bak")));
+  EXPECT_EQ(Read(Path("b.txt.bak")), "not the original\n");
 }
 
 TEST_F(FileReplaceTest, WithoutWritingTheChangesAreToldAndNothingMoves) {

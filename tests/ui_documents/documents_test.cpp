@@ -8,17 +8,22 @@
 
 #include <QClipboard>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QProcess>
+#include <QPrinter>
 #include <QTableView>
 #include <QThread>
 #include <QWheelEvent>
 
+#include "ui/main_frame/font_dialog.h"
 #include "app/docview/child_frame.h"
 #include "app/docview/doc_manager.h"
 #include "app/docview/quillmarsh_doc.h"
@@ -27,6 +32,7 @@
 #include "platform/write_journal.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/file_list/page_filelist.h"
+#include "ui/main_frame/grip_bar.h"
 
 using namespace qm;
 using namespace frame_fixture;
@@ -343,6 +349,114 @@ class DocumentsTest : public QObject, public FrameFixture {
     QTRY_COMPARE(area()->subWindowList().size(), 0);
   }
 
+  // Files read as bytes come back byte for byte, whatever bytes they hold: a zero byte inside a
+  // line, and UTF-16 read without its encoding.
+  void bytesOfEveryKindAreSavedUnchanged() {
+    const QByteArray zero("int a;\0tail of the line\nnext\0\n", 31);
+    const QByteArray utf16("\xFF\xFE" "a\0_\0b\0\\\0c\0\r\0\n\0" "d\0e\0f\0\r\0\n\0" "\x42\x30\r\0\n\0", 36);
+    for (const QByteArray& content : {zero, utf16}) {
+      const QString path = file(QStringLiteral("bytes.txt"));
+      WriteFile(path, content);
+      QVERIFY(app_->OpenEditorWindow(path));
+      CQuillmarshView* view = activeView();
+      QCOMPARE(int(view->logic().LineText(0).size()), content.indexOf('\n'));
+      QVERIFY(!view->document().buffer().IsReadOnly());
+      QTest::keyClick(view, Qt::Key_End);
+      QTest::keyClicks(view, QStringLiteral("x"));
+      QTest::keyClick(view, Qt::Key_Backspace);
+      QVERIFY(view->document().IsModified());
+      QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+      QVERIFY(!view->document().IsModified());
+      QCOMPARE(ReadAll(path), content);
+      Action(ID_FILE_CLOSE)->trigger();
+      QTRY_COMPARE(area()->subWindowList().size(), 0);
+    }
+  }
+
+  // A marked file whose text the code page cannot hold exactly opens read-only, and says so.
+  void inexactTextOpensReadOnlyWithAMessage() {
+    Exit();
+    WriteFile(ini(), "[setting]\nEncoding=auto\n");
+    Start();
+    const QString path = file(QStringLiteral("lone.txt"));
+    WriteFile(path, QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0", 8));  // a lone surrogate
+    QString message;
+    Answer(QMessageBox::Ok, &message);
+    QVERIFY(app_->OpenEditorWindow(path));
+    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY2(message.contains(path) && message.contains(U("読み取り専用")), qPrintable(message));
+    Activate();
+    CQuillmarshView* view = activeView();
+    QVERIFY(view->document().buffer().IsReadOnly());
+    // Marked as such, and typing is refused with a word why.
+    QCOMPARE(frame()->editorPaneText(2), U("読み取り専用"));
+    QTRY_VERIFY(frame()->windowTitle().endsWith(U(" [読み取り専用]")));
+    const std::string before(view->logic().LineText(0));
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QCOMPARE(std::string(view->logic().LineText(0)), before);
+    QCOMPARE(frame()->statusPaneText(0), U("読み取り専用のファイルです。変更できません"));
+  }
+
+  // The status bar shows the caret's line and column (tabs expanded) and the typing mode.
+  void statusBarShowsTheCaretAndTheMode() {
+    QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
+    CQuillmarshView* view = activeView();
+    QCOMPARE(frame()->editorPaneText(0), U("1 行, 1 列"));
+    QCOMPARE(frame()->editorPaneText(1), U("挿入"));
+    QCOMPARE(frame()->editorPaneText(2), QString());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(frame()->editorPaneText(0), U("2 行, 20 列"));  // a tab and 15 characters
+    QTest::keyClick(view, Qt::Key_Insert);
+    QCOMPARE(frame()->editorPaneText(1), U("上書き"));
+    Action(ID_FILE_CLOSE)->trigger();
+    QTRY_COMPARE(frame()->editorPaneText(0), QString());
+  }
+
+  // The Edit menu names what undo and redo would do; Ctrl+Shift+Z redoes; the menu finds the
+  // next and the previous match, upward walking back through them.
+  void editMenuNamesTheActionAndFindsOnward() {
+    const QString path = file(QStringLiteral("c.txt"));
+    WriteFile(path, "key one key\nnone\nkey two key\n");
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    QMenu* edit = frame()->popup(U("編集(&E)"));
+    QVERIFY(edit);
+    auto menuText = [&](int id) {
+      emit edit->aboutToShow();
+      return Action(id)->text();
+    };
+    QCOMPARE(menuText(ID_EDIT_UNDO), U("元に戻す(&U)\tCtrl+Z"));
+    QTest::keyClicks(view, QStringLiteral("ab"));
+    QCOMPARE(menuText(ID_EDIT_UNDO), U("元に戻す(&U) 入力\tCtrl+Z"));
+    QCOMPARE(menuText(ID_EDIT_REDO), U("やり直し(&R)\tCtrl+Z"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->logic().LineText(0), std::string_view("key one key"));
+    QCOMPARE(menuText(ID_EDIT_REDO), U("やり直し(&R) 入力\tCtrl+Y"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->logic().LineText(0), std::string_view("abkey one key"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+
+    QVERIFY(edit->actions().contains(Action(ID_EDIT_REPEAT)));
+    QVERIFY(edit->actions().contains(Action(ID_EDIT_FIND_PREVIOUS)));
+    QCOMPARE(Action(ID_EDIT_REPEAT)->text(), U("次を検索\tF3"));
+    view->logic().SetLastSearch("key", FIND_DIRECTION_UP);
+    const TextPos end(int32_t(view->logic().LineText(2).size()), 2);
+    view->logic().SetCaret(end);
+    view->logic().SetSelection(end, end);
+    TextPos s, e;
+    for (TextPos expected : {TextPos(8, 2), TextPos(0, 2), TextPos(8, 0)}) {
+      QVERIFY(menuText(ID_EDIT_REPEAT).size() > 0 && Action(ID_EDIT_REPEAT)->isEnabled());
+      Action(ID_EDIT_REPEAT)->trigger();
+      view->logic().Selection(s, e);
+      QCOMPARE(s, expected);
+    }
+    emit edit->aboutToShow();
+    Action(ID_EDIT_FIND_PREVIOUS)->trigger();  // the other way: down again
+    view->logic().Selection(s, e);
+    QCOMPARE(s, TextPos(0, 2));
+  }
+
   void failedSaveIsReportedAndTheDocumentStaysModified() {
     QDir().mkpath(tree() + QStringLiteral("/sub"));
     const QString path = tree() + QStringLiteral("/sub/d.txt");
@@ -497,6 +611,152 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(tabs->count(), 3);
   }
 
+  // The frame's title names the active document once, with " *" while it has changes; its tab
+  // carries the mark too.
+  void titleAndTabMarkTheDocument() {
+    Action(ID_FILE_NEW)->trigger();
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [Quillm1]"));
+    QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt]"));
+    COpenWindowTabs* tabs = frame()->fileListPage()->tabs();
+    QTest::keyClicks(activeView(), QStringLiteral("x"));
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt] *"));
+    QCOMPARE(tabs->tabText(1), U("a.txt *"));
+    QCOMPARE(docs().activeWindow()->windowTitle(), U("a.txt"));
+    // Restored and maximised again, the title stays as it is.
+    docs().activeWindow()->showNormal();
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt] *"));
+    docs().activeWindow()->showMaximized();
+    QTest::qWait(20);
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt] *"));
+    QTest::keyClick(activeView(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt]"));
+    QCOMPARE(tabs->tabText(1), U("a.txt"));
+    area()->setActiveSubWindow(docs().windows()[0]);
+    QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [Quillm1]"));
+  }
+
+  // Under a Japanese locale the default font draws "\\" as a backslash, not as "¥", and the line
+  // holds the underscore.
+  void defaultJapaneseFontShowsUnderscoreAndBackslash() {
+    Exit();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    Start();
+    QLocale::setDefault(saved);
+    const QString path = file(QStringLiteral("chars.txt"));
+    WriteFile(path, "a_b\\c\n\xC2\xA5\n");
+    QVERIFY(app_->OpenEditorWindow(path));
+    CQuillmarshView* view = activeView();
+    qInfo() << "default font:" << QFontInfo(view->viewFont()).family();
+    const QImage image = view->viewport()->grab().toImage();
+    auto cell = [&](int x, int line) {
+      const ViewPoint at = view->logic().TextToClient(TextPos(x, line));
+      return image.copy(at.x, at.y, view->logic().CharWidth(), view->logic().LineHeight());
+    };
+    auto ink = [&](const QImage& picture) {
+      int count = 0;
+      const QColor background = BackColour(view);
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) count += picture.pixelColor(x, y) != background ? 1 : 0;
+      }
+      return count;
+    };
+    QVERIFY(ink(cell(1, 0)) > 0);  // the underscore is drawn inside its line
+    // A backslash falls from the top left: the upper half of its cell holds its ink on the left;
+    // a yen sign's arms fill both sides.
+    const QImage backslash = cell(3, 0);
+    int upperLeft = 0, upperRight = 0;
+    for (int y = 0; y < backslash.height() / 2; ++y) {
+      for (int x = 0; x < backslash.width(); ++x) {
+        if (backslash.pixelColor(x, y) == BackColour(view)) continue;
+        (x < backslash.width() / 2 ? upperLeft : upperRight) += 1;
+      }
+    }
+    QVERIFY2(upperLeft > 2 * upperRight, qPrintable(U("%1 %2").arg(upperLeft).arg(upperRight)));
+  }
+
+  // The font dialog opens on the current font, lists the Japanese monospace fonts, and OK without
+  // a choice keeps the font as it was.
+  void fontDialogOpensOnTheCurrentFont() {
+    Exit();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    Start();
+    QLocale::setDefault(saved);
+    QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
+    const QFont before = activeView()->viewFont();
+    const QString family = QFontInfo(before).family();
+    QString shownFamily, shownStyle;
+    QStringList offered;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFontDlg*>(modal);
+      QVERIFY(dialog);
+      shownFamily = dialog->families()->currentItem() ? dialog->families()->currentItem()->text() : QString();
+      shownStyle = dialog->styles()->currentItem() ? dialog->styles()->currentItem()->text() : QString();
+      for (int i = 0; i < dialog->families()->count(); ++i) offered << dialog->families()->item(i)->text();
+      dialog->accept();
+    });
+    Action(ID_VIEW_FONT)->trigger();
+    Activate();
+    QCOMPARE(shownFamily, family);
+    QVERIFY2(!shownStyle.contains(U("Oblique")) && !shownStyle.contains(U("Italic")), qPrintable(shownStyle));
+    for (const char* name : {"Noto Sans Mono CJK JP", "IPAGothic", "DejaVu Sans Mono"}) {
+      if (QFontDatabase::families().contains(U(name))) QVERIFY2(offered.contains(U(name)), name);
+    }
+    QVERIFY(!offered.contains(U("DejaVu Sans")));  // proportional
+    const QFont after = activeView()->viewFont();
+    QCOMPARE(QFontInfo(after).family(), family);
+    QVERIFY(!after.italic());
+    QCOMPARE(QFontInfo(after).pixelSize(), QFontInfo(before).pixelSize());
+  }
+
+  // A printed document carries its file's path in the header.
+  void printedPagesNameTheFile() {
+    const QString path = file(U("a.txt"));
+    QVERIFY(app_->OpenEditorWindow(path));
+    const QString pdf = file(U("a.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(activeView()->PrintTo(printer));
+    QProcess text;
+    text.start(U("pdftotext"), {U("-layout"), pdf, U("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(content.contains(path), qPrintable(content));
+    QVERIFY(content.indexOf(path) < content.indexOf(U("alpha at start")));
+    QVERIFY(content.contains(U("1 / 1 ページ")));
+  }
+
+  // A file-list bar taller than two tab heights wraps its tabs into rows; shrunk, one row again.
+  void tabsWrapIntoRowsInATallBar() {
+    QStringList names;
+    for (int i = 0; i < 8; ++i) {
+      names << U("a_rather_long_file_name_%1.txt").arg(i);
+      WriteFile(file(names.back()), "text\n");
+      QVERIFY(app_->OpenEditorWindow(file(names.back())));
+    }
+    CPageFilelist* page = frame()->fileListPage();
+    frame()->resize(700, 600);
+    frame()->resizeDocks({frame()->fileListBar()}, {120}, Qt::Vertical);
+    QTRY_VERIFY(page->height() > 100);
+    COpenWindowTabRows* rows = page->tabRows();
+    QTRY_VERIFY(rows->isVisible());
+    QVERIFY(!page->tabs()->isVisible());
+    QVERIFY(rows->TabRect(7).top() > rows->TabRect(0).top());  // a second row
+    for (int i = 0; i < 8; ++i) QVERIFY(rows->rect().contains(rows->TabRect(i)));
+    // A click on a tab of the second row activates its window.
+    QTest::mouseClick(rows, Qt::LeftButton, {}, rows->TabRect(7).center());
+    QCOMPARE(docs().activeWindow()->windowTitle(), names[7]);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, rows->TabRect(1).center());
+    QCOMPARE(docs().activeWindow()->windowTitle(), names[1]);
+    QCOMPARE(page->tabs()->currentIndex(), 1);
+    frame()->resizeDocks({frame()->fileListBar()}, {20}, Qt::Vertical);
+    QTRY_VERIFY(page->tabs()->isVisible());
+    QVERIFY(!rows->isVisible());
+  }
+
   void recentFilesAcrossARestart() {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("b.txt"))));
@@ -581,7 +841,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     Action(ID_WINDOW_NEW)->trigger();
     QFont chosen(QStringLiteral("Monospace"), 15);
     OnNextModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      auto* dialog = qobject_cast<CFontDlg*>(modal);
       QVERIFY(dialog);
       dialog->setCurrentFont(chosen);
       chosen = dialog->currentFont();
@@ -660,7 +920,8 @@ class DocumentsTest : public QObject, public FrameFixture {
     });
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(at.x + 1, at.y + 2));
     QTRY_VERIFY(chosen);
-    QCOMPARE(texts, (QStringList{U("元に戻す(&U)\tCtrl+Z"), U("やり直し\tCtrl+Y"), U("切り取り(&T)\tCtrl+X"),
+    // Undo and redo as their update rules name them: nothing to undo or redo yet.
+    QCOMPARE(texts, (QStringList{U("元に戻す(&U)\tCtrl+Z"), U("やり直し(&R)\tCtrl+Z"), U("切り取り(&T)\tCtrl+X"),
                                  U("ｺﾋﾟｰ(&C)\tCtrl+C"), U("貼り付け(&P)\tCtrl+V"), U("検索\tCtrl+F"),
                                  U("フォント(&F)")}));
     QTRY_COMPARE(view->logic().LineText(0), std::string_view("nothing [pasted]here"));

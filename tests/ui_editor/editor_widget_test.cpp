@@ -203,6 +203,9 @@ class EditorWidgetTest : public QObject {
   void plainViewOnlyReads();
   void findDialog();
   void replaceDialog();
+  void fieldsTakeWhatIsTyped();
+  void selectionIsThePrimarySelection();
+  void regularExpressionsFindReplaceAndMark();
   void goToLineDialog();
   void printToPdf();
   void drawsCaretAndSelection();
@@ -779,6 +782,116 @@ void EditorWidgetTest::replaceDialog() {
   dialog->close();
 }
 
+// A longer text in the history never completes what is typed: Tab or Enter after a prefix
+// searches the prefix.
+void EditorWidgetTest::fieldsTakeWhatIsTyped() {
+  Editor editor({"skel_table\nskel_one skel_two ske"});
+  AddToEditorHistory(editor.profile, EditorHistory::Find, "skel_table");
+  editor.profile.WriteText("Edit\\Find", "FindWhat", "skel_table");
+  QTest::keyClick(&editor.view(), Qt::Key_F, Qt::ControlModifier);
+  CFindDlg* find = editor.view().findDialog();
+  QVERIFY(find);
+  QApplication::setActiveWindow(find);
+  find->findWhat()->lineEdit()->setFocus();
+  QTRY_VERIFY(find->findWhat()->lineEdit()->hasFocus());
+  QTest::keyClicks(find->findWhat()->lineEdit(), U("skel_"));
+  QTest::keyClick(find->findWhat()->lineEdit(), Qt::Key_Tab);
+  QCOMPARE(find->findWhat()->currentText(), U("skel_"));
+  find->findWhat()->lineEdit()->setFocus();
+  QTest::keyClick(find->findWhat()->lineEdit(), Qt::Key_Return);
+  QTRY_VERIFY(!editor.view().findDialog());
+  TextPos s, e;
+  editor.logic().Selection(s, e);
+  QCOMPARE(e.x - s.x, 5);
+
+  editor.logic().SetCaret(TextPos(0, 0));
+  editor.logic().SetSelection(TextPos(0, 0), TextPos(0, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_H, Qt::ControlModifier);
+  CReplaceDlg* replace = editor.view().replaceDialog();
+  QVERIFY(replace);
+  QApplication::setActiveWindow(replace);
+  replace->findWhat()->lineEdit()->setFocus();
+  QTRY_VERIFY(replace->findWhat()->lineEdit()->hasFocus());
+  replace->findWhat()->lineEdit()->selectAll();
+  QTest::keyClicks(replace->findWhat()->lineEdit(), U("ske"));
+  QCOMPARE(replace->findWhat()->currentText(), U("ske"));
+  replace->replaceWith()->setEditText(U("K"));
+  QString message;
+  AnswerMessage(&message);
+  QTest::mouseClick(replace->findChild<QPushButton*>(U("replaceAll")), Qt::LeftButton);
+  QCOMPARE(message, U("4 個を置換しました"));
+  QCOMPARE(editor.text(), QByteArray("Kl_table\nKl_one Kl_two K"));
+  replace->close();
+}
+
+// What is selected is offered as the X primary selection, as it is when another program asks.
+void EditorWidgetTest::selectionIsThePrimarySelection() {
+  Editor editor({"abc def\nghi"});
+  QVERIFY(!editor.view().primaryOffer());
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&editor.view(), Qt::Key_Right, Qt::ShiftModifier);
+  const QMimeData* offer = editor.view().primaryOffer();
+  QVERIFY(offer);
+  QCOMPARE(offer->text(), U("abc"));
+  QTest::keyClick(&editor.view(), Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(offer->text(), U("abc def\nghi"));
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard->supportsSelection()) QCOMPARE(clipboard->text(QClipboard::Selection), U("abc def\nghi"));
+}
+
+// The regular-expression box of find and replace: the pattern as the search takes it, every
+// match of the find framed in the view, groups in the replacement, a bad pattern reported.
+void EditorWidgetTest::regularExpressionsFindReplaceAndMark() {
+  Editor editor({"a1 b22 c333\nnone\nd4"});
+  editor.colours.SetColour(COLORINDEX_MATCHBKGND, Rgb(255, 255, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_F, Qt::ControlModifier);
+  CFindDlg* find = editor.view().findDialog();
+  QVERIFY(find);
+  find->findChild<QCheckBox*>(U("regExp"))->setChecked(true);
+  find->findWhat()->setEditText(U("[0-9]+"));
+  QTest::mouseClick(find->findNextButton(), Qt::LeftButton);
+  QTRY_VERIFY(!editor.view().findDialog());
+  TextPos s, e;
+  editor.logic().Selection(s, e);
+  QCOMPARE(s, TextPos(1, 0));
+  QCOMPARE(e, TextPos(2, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_F3);
+  editor.logic().Selection(s, e);
+  QCOMPARE(s, TextPos(4, 0));
+  QCOMPARE(e, TextPos(6, 0));
+  QCOMPARE(ReadFindDialogKeys(editor.profile).regExp, 1);
+  // Every match is framed, the others too; none where there is no digit.
+  const QImage image = editor.Grab();
+  const QColor mark = Q(Rgb(255, 255, 0)).darker(170);
+  auto cells = [&](TextPos from, int count) {
+    const ViewPoint at = editor.logic().TextToClient(from);
+    return QRect(at.x, at.y, editor.logic().CharWidth() * count, editor.logic().LineHeight());
+  };
+  QVERIFY(HasColour(image, cells(TextPos(8, 0), 3), mark));
+  QVERIFY(HasColour(image, cells(TextPos(1, 2), 1), mark));
+  QVERIFY(!HasColour(image, cells(TextPos(0, 1), 4), mark));
+
+  // Replace with groups, over the whole file.
+  editor.logic().SetCaret(TextPos(0, 0));
+  editor.logic().SetSelection(TextPos(0, 0), TextPos(0, 0));
+  QTest::keyClick(&editor.view(), Qt::Key_H, Qt::ControlModifier);
+  CReplaceDlg* replace = editor.view().replaceDialog();
+  QVERIFY(replace);
+  QVERIFY(replace->findChild<QCheckBox*>(U("regExp"))->isChecked());  // from the last search
+  replace->findWhat()->setEditText(U("([a-z])([0-9]+)"));
+  replace->replaceWith()->setEditText(U("$2$1"));
+  QString message;
+  AnswerMessage(&message);
+  QTest::mouseClick(replace->findChild<QPushButton*>(U("replaceAll")), Qt::LeftButton);
+  QCOMPARE(message, U("4 個を置換しました"));
+  QCOMPARE(editor.text(), QByteArray("1a 22b 333c\nnone\n4d"));
+  // A pattern that does not compile says why, as the search does.
+  replace->findWhat()->setEditText(U("(unclosed"));
+  AnswerMessage(&message);
+  QTest::mouseClick(replace->findChild<QPushButton*>(U("findNext")), Qt::LeftButton);
+  QVERIFY2(message.startsWith(U("正規表現不正")), qPrintable(message));
+  replace->close();
+}
+
 void EditorWidgetTest::goToLineDialog() {
   QByteArray text;
   for (int i = 0; i < 300; ++i) text += "l\n";
@@ -802,42 +915,53 @@ void EditorWidgetTest::goToLineDialog() {
   QCOMPARE(editor.logic().Caret(), TextPos(0, 249));
 }
 
-// A print to PDF: as many pages as the layout gives, each with its footer, the text on them, and
-// a line longer than the print width wrapped rather than cut.
+// A print to PDF: as many pages as the layout gives, each with its footer, the text on them at
+// the screen font's size (a setting keeps the half size of old), and a line longer than the print
+// width wrapped rather than cut.
 void EditorWidgetTest::printToPdf() {
   QByteArray text;
   for (int i = 1; i <= 300; ++i) text += "line " + QByteArray::number(i) + "\n";
   text += QByteArray(400, 'w') + " tailoflongline\n";
   Editor editor({text});
   WritePageMargins(editor.profile, {2000, 2000, 2000, 2000});
-  const QString pdf = editor.dir.filePath(QStringLiteral("out.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  QVERIFY(editor.view().PrintTo(printer));
-
   auto run = [](const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
   };
-  const QString info = run(U("pdfinfo"), {pdf});
-  const QRegularExpressionMatch match = QRegularExpression(U("Pages:\\s+(\\d+)")).match(info);
-  QVERIFY2(match.hasMatch(), qPrintable(info));
-  const int pages = match.captured(1).toInt();
-  QVERIFY(pages >= 2);
+  // The pages of a print, as pdftotext reads them.
+  auto print = [&](const QString& name) {
+    const QString pdf = editor.dir.filePath(name);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!editor.view().PrintTo(printer)) return QStringList();
+    const QRegularExpressionMatch match = QRegularExpression(U("Pages:\\s+(\\d+)")).match(run(U("pdfinfo"), {pdf}));
+    QStringList pages;
+    for (int page = 1; match.hasMatch() && page <= match.captured(1).toInt(); ++page) {
+      pages << run(U("pdftotext"), {U("-f"), QString::number(page), U("-l"), QString::number(page), U("-layout"), pdf, U("-")});
+    }
+    return pages;
+  };
+  const QStringList pages = print(U("out.pdf"));
+  QVERIFY(pages.size() >= 2);
   QString all;
-  for (int page = 1; page <= pages; ++page) {
-    const QString content = run(U("pdftotext"), {U("-f"), QString::number(page), U("-l"), QString::number(page),
-                                                 U("-layout"), pdf, U("-")});
-    QVERIFY2(content.contains(U("Page %1/%2").arg(page).arg(pages)), qPrintable(content));
+  for (int page = 1; page <= pages.size(); ++page) {
+    const QString& content = pages[page - 1];
+    QVERIFY2(content.contains(U("%1 / %2 ページ").arg(page).arg(pages.size())), qPrintable(content));
     all += content;
   }
   QVERIFY(all.contains(U("line 1\n")) && all.contains(U("line 300")));
   QVERIFY(all.contains(U("tailoflongline")));
   QVERIFY(all.indexOf(U("line 1\n")) < all.indexOf(U("line 300")));
+  // 14 pixels on a 96 dpi screen are 10.5 points: about 60 lines fill 257 mm of A4.
+  const int perPage = int(pages[0].count(U("line ")));
+  QVERIFY2(perPage >= 40 && perPage <= 80, qPrintable(QString::number(perPage)));
+  editor.profile.WriteInt("Edit\\PageSetup", "FontScale", 50);
+  const QStringList half = print(U("half.pdf"));
+  QVERIFY2(half.size() >= 1 && half[0].count(U("line ")) >= 2 * perPage - 4, qPrintable(QString::number(half.size())));
 
   // The print command asks with the print dialog first; cancelled, nothing is printed.
   bool asked = false;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -640,6 +641,18 @@ class FindDialogTest : public QObject {
     dialog_->resize(first - QSize(50, 50));
     QCOMPARE(dialog_->size(), first);
     QCOMPARE(dialog_->control(Id::IdSearch)->geometry(), before[3]);
+  }
+
+  // At its first size every button shows its whole text.
+  void buttonsHoldTheirTexts() {
+    Open();
+    for (QPushButton* button : dialog_->findChildren<QPushButton*>()) {
+      if (!button->isVisible()) continue;
+      const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+      const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin;
+      QVERIFY2(button->width() >= needed && button->width() >= button->sizeHint().width(),
+               qPrintable(button->text() + QStringLiteral(" %1 < %2").arg(button->width()).arg(std::max(needed, button->sizeHint().width()))));
+    }
   }
 
   void wheelGoesToTheFocusedControl() {

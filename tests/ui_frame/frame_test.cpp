@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QTabWidget>
 #include <QDialog>
 #include <QFile>
@@ -37,6 +36,7 @@
 #include <memory>
 #include <thread>
 
+#include "ui/main_frame/font_dialog.h"
 #include "app/shell/quillmarsh_app.h"
 #include "platform/text_util.h"
 #include "platform/profile.h"
@@ -755,7 +755,7 @@ class FrameTest : public QObject, public FrameFixture {
     };
     QStringList font;
     OnNextModal([&](QWidget* modal) {
-      QVERIFY(qobject_cast<QFontDialog*>(modal));
+      QVERIFY(qobject_cast<CFontDlg*>(modal));
       font = texts(modal);
       qobject_cast<QDialog*>(modal)->reject();
     });
@@ -796,7 +796,7 @@ class FrameTest : public QObject, public FrameFixture {
     chosen.setPointSize(14);
     const int pixels = QFontInfo(chosen).pixelSize();
     OnNextModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      auto* dialog = qobject_cast<CFontDlg*>(modal);
       QVERIFY(dialog);
       dialog->setCurrentFont(chosen);
       dialog->accept();

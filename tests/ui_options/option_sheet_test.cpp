@@ -1,3 +1,4 @@
+#include <QTabBar>
 // The options sheet driven as a user drives it: its tabs, colour buttons with the colour dialog,
 // check boxes and the OK and cancel buttons; then the settings file of a restart.
 #include <QApplication>
@@ -171,6 +172,18 @@ class OptionSheetTest : public QObject {
     QVERIFY(backup);
     QCOMPARE(backup->text(), QStringLiteral("置換されたファイルをバックアップする"));
     QVERIFY(backup->isChecked());
+  }
+
+  // At its first size every tab shows whole, without scroll arrows.
+  void allTabsFitTheSheet() {
+    AppSettings settings = Loaded();
+    auto sheet = Open(settings);
+    QTabBar* tabs = sheet->findChild<QTabWidget*>()->tabBar();
+    QVERIFY(tabs->count() >= 4);
+    for (int i = 0; i < tabs->count(); ++i) {
+      QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+      QVERIFY(tabs->tabRect(i).width() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+    }
   }
 
   void cancellingChangesNothing() {

@@ -88,18 +88,21 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
   }
 
   // "置換" and the question answered; questionOut gets the question's text.
-  void ClickReplace(QMessageBox::StandardButton answer, QString* questionOut = nullptr) {
-    QString question;
+  void ClickReplace(QMessageBox::StandardButton answer, QString* questionOut = nullptr, QString* filesOut = nullptr,
+                    bool activate = true) {
+    QString question, files;
     OnNextModal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
       question = box->text();
+      files = box->informativeText();
       QTest::mouseClick(box->button(answer), Qt::LeftButton);
     });
     QTest::mouseClick(bar()->replaceButton(), Qt::LeftButton);
-    Activate();
+    if (activate) Activate();
     QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
     if (questionOut) *questionOut = question;
+    if (filesOut) *filesOut = files;
   }
 
  private slots:
@@ -156,6 +159,48 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QCOMPARE(ReadFile(f3), original);
     QCOMPARE(frame()->statusPaneText(1), U("元に戻しました(ﾌｧｲﾙ数：2, 戻せなかったﾌｧｲﾙ数：0)"));
     QVERIFY(!bar()->undoButton()->isEnabled());
+    // The backups of the files put back go with the undo.
+    QVERIFY(!QFile::exists(f0 + U(".bak")));
+    QVERIFY(!QFile::exists(f3 + U(".bak")));
+  }
+
+  // The question names the first files with their lines and counts the rest; the window has the
+  // focus again once it is answered. The dialog gets the focus back after its own messages.
+  void questionNamesTheFilesAndFocusComesBack() {
+    MakeTree(36);  // 12 files hold "alpha"
+    Start();
+    ReplaceThroughDialog(U("alpha"), U("beta"));
+    QCOMPARE(Rows(), 12);
+    QString question, files;
+    ClickReplace(QMessageBox::No, &question, &files, false);
+    QCOMPARE(question, U("12 個のファイルの 12 行を置換します。よろしいですか？"));
+    const QStringList lines = files.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 11);
+    const QString first = frame()->resultPage()->model()->index(0, 0).data().toString() + U("/") +
+                          frame()->resultPage()->model()->index(0, 1).data().toString();
+    QVERIFY2(lines[0] == first + U("：1 行"), qPrintable(lines[0]));
+    QCOMPARE(lines[10], U("…ほか 2 個のファイル"));
+    QTRY_VERIFY(frame()->isActiveWindow());
+    QTRY_VERIFY(bar()->replaceButton()->hasFocus());
+
+    bool refocused = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      qobject_cast<QComboBox*>(dialog->control(CFindInFilesDlg::IdSearchText))->setEditText(U("(unclosed"));
+      auto* regexBox = qobject_cast<QCheckBox*>(dialog->control(CFindInFilesDlg::IdRegEx));
+      if (!regexBox->isChecked()) QTest::mouseClick(regexBox, Qt::LeftButton);
+      OnMessageFrom(dialog, [&, dialog](QMessageBox* box) {
+        box->accept();
+        QTimer::singleShot(0, dialog, [&, dialog] {
+          refocused = QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 2000);
+          dialog->reject();
+        });
+      });
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch)), Qt::LeftButton);
+    });
+    QTest::keyClick(frame(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(refocused);
   }
 
   void undoRefusesAFileChangedAgain() {

@@ -90,6 +90,36 @@ void ClickHeader(CPageSearchResult& page, int column) {
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
+// +1 when the header's sort arrow points up, -1 down, 0 without one: the arrow's dark pixels in
+// the right part of the section, its top row against its bottom row.
+int ArrowDirection(CPageSearchResult& page, int column) {
+  QHeaderView* header = page.list()->horizontalHeader();
+  const QImage image = header->viewport()->grab().toImage();
+  const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+  const int left = header->sectionViewportPosition(column) + header->fontMetrics().horizontalAdvance(title) + 8;
+  const int right = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+  const QColor ink = header->palette().color(QPalette::ButtonText);
+  auto dark = [&](int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return std::abs(c.lightness() - ink.lightness()) < 60;
+  };
+  auto width = [&](int y) {
+    int n = 0;
+    for (int x = left; x <= right; ++x) n += dark(x, y) ? 1 : 0;
+    return n;
+  };
+  // Rows of the arrow: some dark pixels, not a border line across the section.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const int n = width(y);
+    if (n == 0 || n > (right - left) / 2) continue;
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  if (top < 0 || bottom == top) return 0;
+  return width(top) < width(bottom) ? 1 : width(top) > width(bottom) ? -1 : 0;
+}
+
 void DoubleClickRow(CPageSearchResult& page, int row) {
   QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, RowPoint(page, row));
   QTest::mouseDClick(page.list()->viewport(), Qt::LeftButton, {}, RowPoint(page, row));
@@ -428,10 +458,14 @@ class ResultPaneTest final : public QObject {
     // Line numbers 2, 10, 100 in an order a text sort would keep.
     page_->AppendFileResult(AddFile(*store_, "/d", "f.txt", {{9, "x"}, {99, "y"}, {1, "z"}}), 0);
     QVERIFY(!page_->list()->horizontalHeader()->isSortIndicatorShown());
+    page_->list()->horizontalHeader()->resizeSection(2, 80);
+    QCOMPARE(ArrowDirection(*page_, 2), 0);
     ClickHeader(*page_, 2);
     QCOMPARE(Column(*page_, 2), QStringList({"2", "10", "100"}));
+    QCOMPARE(ArrowDirection(*page_, 2), 1);  // ascending: apex up
     ClickHeader(*page_, 2);
     QCOMPARE(Column(*page_, 2), QStringList({"100", "10", "2"}));
+    QCOMPARE(ArrowDirection(*page_, 2), -1);
     ClickHeader(*page_, 2);
     QCOMPARE(Column(*page_, 2), QStringList({"2", "10", "100"}));
     ClickHeader(*page_, 2);

@@ -7,6 +7,7 @@
 
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/build_wizard/column_compare.h"
+#include "ui/common/sort_arrow.h"
 #include "ui/common/ui_text.h"
 
 namespace qm {
@@ -37,6 +38,7 @@ CPageRegEX::CPageRegEX(QWidget* parent)
   header->setStretchLastSection(false);
   header->setSectionsClickable(true);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  UseSortArrows(header);
 
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CPageRegEX::OnSelectionChanged);
   connect(list_, &QTableWidget::doubleClicked, this, &CPageRegEX::OnDoubleClicked);

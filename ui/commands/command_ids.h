@@ -149,6 +149,8 @@ constexpr std::string_view CommandPrompt(int id) {
     case ID_EDIT_COPY: return QM_TRANSLATE_NOOP("QmText", "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟｰ");
     case ID_EDIT_CUT: return QM_TRANSLATE_NOOP("QmText", "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り");
     case ID_EDIT_FIND: return QM_TRANSLATE_NOOP("QmText", "指定した文字列の検索\n検索");
+    case ID_EDIT_REPEAT: return QM_TRANSLATE_NOOP("QmText", "直前の検索を繰り返す\n次を検索");
+    case ID_EDIT_FIND_PREVIOUS: return QM_TRANSLATE_NOOP("QmText", "直前の検索を逆の方向に繰り返す\n前を検索");
     case ID_EDIT_PASTE: return QM_TRANSLATE_NOOP("QmText", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を挿入\n貼り付け");
     case ID_EDIT_REPLACE: return QM_TRANSLATE_NOOP("QmText", "指定した文字列を他の文字列で置換\n置換");
     case ID_EDIT_SELECT_ALL: return QM_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙ内のすべてを選択\nすべて選択");

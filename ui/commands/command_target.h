@@ -4,12 +4,15 @@
 // when a menu opens and on the frame's idle timer.
 #pragma once
 
+#include <string>
+
 namespace qm {
 
 struct CommandState {
   bool enabled = false;
   bool checkable = false;
   bool checked = false;
+  std::string text;  // UTF-8: the item's text when it names what it does ("元に戻す(&U) 入力"); empty keeps it
 };
 
 class CommandTarget {

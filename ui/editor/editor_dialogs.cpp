@@ -37,6 +37,8 @@ EditorFindSettings ReadSettings(const Profile* profile) {
   settings.replaceWholeWord = replace.wholeWord;
   settings.replaceWith = replace.replaceWith;
   settings.replaceSelect = replace.replaceSelect;
+  settings.findRegExp = find.regExp;
+  settings.replaceRegExp = replace.regExp;
   return settings;
 }
 
@@ -46,6 +48,8 @@ QComboBox* TextField(QWidget* parent, const char* name, const Profile* profile, 
   combo->setObjectName(U(name));
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
+  // What is typed is what is searched: no inline completion from the history (its list stays).
+  combo->setCompleter(nullptr);
   combo->setMinimumContentsLength(28);
   if (profile != nullptr) {
     for (const std::string& text : ReadEditorHistory(*profile, history)) combo->addItem(FromCodePage(text));
@@ -82,6 +86,7 @@ CFindDlg::CFindDlg(CTextView& view) : QDialog(&view), view_(view), logic_(view.l
   findWhat_ = TextField(this, "findWhat", view.profile(), EditorHistory::Find, logic_.text);
   wholeWord_ = Check(this, "wholeWord", QT_TRANSLATE_NOOP("QmText", "単語の検索"), logic_.wholeWord);
   matchCase_ = Check(this, "matchCase", QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), logic_.matchCase);
+  regExp_ = Check(this, "regExp", QT_TRANSLATE_NOOP("QmText", "正規表現を使う"), logic_.regExp);
   auto* direction = new QGroupBox(QmText::tr("検索する方向"), this);
   up_ = new QRadioButton(QmText::tr("上へ"), direction);
   up_->setObjectName(U("up"));
@@ -105,6 +110,7 @@ CFindDlg::CFindDlg(CTextView& view) : QDialog(&view), view_(view), logic_(view.l
   grid->addWidget(direction, 1, 2, 2, 1);
   grid->addWidget(cancel, 1, 3);
   grid->addWidget(matchCase_, 2, 0, 1, 2);
+  grid->addWidget(regExp_, 3, 0, 1, 2);
   setSizeGripEnabled(false);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -119,6 +125,7 @@ void CFindDlg::FindNext() {
   logic_.text = ToCodePage(findWhat_->currentText());
   logic_.matchCase = matchCase_->isChecked();
   logic_.wholeWord = wholeWord_->isChecked();
+  logic_.regExp = regExp_->isChecked();
   logic_.directionUp = up_->isChecked();
   if (logic_.text.empty()) return;
   if (logic_.FindNext()) accept();
@@ -131,7 +138,7 @@ void CFindDlg::done(int result) {
     logic_.Close(result == Accepted, settings);
     if (result == Accepted) {
       if (Profile* profile = view_.profile()) {
-        WriteFindDialogKeys(*profile, {settings.findMatchCase, settings.findWholeWord, settings.findWhat});
+        WriteFindDialogKeys(*profile, {settings.findMatchCase, settings.findWholeWord, settings.findWhat, settings.findRegExp});
         AddToEditorHistory(*profile, EditorHistory::Find, settings.findWhat);
       }
     }
@@ -152,6 +159,8 @@ CReplaceDlg::CReplaceDlg(CTextEditView& view) : QDialog(&view), view_(view), log
   replaceWith_ = TextField(this, "replaceWith", view.profile(), EditorHistory::Replace, logic_.replaceText);
   wholeWord_ = Check(this, "wholeWord", QT_TRANSLATE_NOOP("QmText", "単語の検索"), logic_.wholeWord);
   matchCase_ = Check(this, "matchCase", QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), logic_.matchCase);
+  regExp_ = Check(this, "regExp", QT_TRANSLATE_NOOP("QmText", "正規表現を使う"), logic_.regExp);
+  regExp_->setToolTip(QmText::tr("置換文字列の $1 … $9、${名前} はグループ、$$ は $"));
   auto* scope = new QGroupBox(QmText::tr("置換"), this);
   selection_ = new QRadioButton(QmText::tr("選択範囲"), scope);
   selection_->setObjectName(U("selection"));
@@ -180,6 +189,7 @@ CReplaceDlg::CReplaceDlg(CTextEditView& view) : QDialog(&view), view_(view), log
   grid->addWidget(replaceWith_, 1, 1, 1, 2);
   grid->addWidget(wholeWord_, 2, 0, 1, 2);
   grid->addWidget(matchCase_, 3, 0, 1, 2);
+  grid->addWidget(regExp_, 4, 0, 1, 2);
   grid->addWidget(scope, 2, 2, 3, 1);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(findNext_);
@@ -214,6 +224,7 @@ void CReplaceDlg::TakeFields() {
   logic_.replaceText = ToCodePage(replaceWith_->currentText());
   logic_.matchCase = matchCase_->isChecked();
   logic_.wholeWord = wholeWord_->isChecked();
+  logic_.regExp = regExp_->isChecked();
   logic_.scope = selection_->isChecked() ? CReplaceDialogLogic::kScopeSelection : CReplaceDialogLogic::kScopeWholeFile;
 }
 
@@ -225,7 +236,7 @@ void CReplaceDlg::done(int result) {
     logic_.Close(settings);
     if (Profile* profile = view_.profile()) {
       WriteReplaceDialogKeys(*profile, {settings.replaceMatchCase, settings.replaceWholeWord, settings.findWhat,
-                                        settings.replaceWith, settings.replaceSelect});
+                                        settings.replaceWith, settings.replaceSelect, settings.replaceRegExp});
       AddToEditorHistory(*profile, EditorHistory::Find, settings.findWhat);
       AddToEditorHistory(*profile, EditorHistory::Replace, settings.replaceWith);
     }

@@ -37,6 +37,7 @@ class CFindDlg : public QDialog {
   QComboBox* findWhat_;
   QCheckBox* wholeWord_;
   QCheckBox* matchCase_;
+  QCheckBox* regExp_;
   QRadioButton* up_;
   QRadioButton* down_;
   QPushButton* findNext_;
@@ -65,6 +66,7 @@ class CReplaceDlg : public QDialog {
   QComboBox* replaceWith_;
   QCheckBox* wholeWord_;
   QCheckBox* matchCase_;
+  QCheckBox* regExp_;
   QRadioButton* selection_;
   QRadioButton* wholeFile_;
   QPushButton* findNext_;

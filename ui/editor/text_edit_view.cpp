@@ -10,10 +10,12 @@
 #include <QPainter>
 #include <QTextCharFormat>
 
+#include "editor/model/edit_texts.h"
 #include "ui/editor/editor_dialogs.h"
 #include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
+#include "ui/common/ui_text.h"
 
 namespace qm {
 
@@ -34,6 +36,7 @@ const std::vector<EditorKey>& EditKeys() {
       {Qt::Key_Z, Qt::ControlModifier, ID_EDIT_UNDO},
       {Qt::Key_Backspace, Qt::AltModifier, ID_EDIT_UNDO},
       {Qt::Key_Y, Qt::ControlModifier, ID_EDIT_REDO},
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, ID_EDIT_REDO},
       {Qt::Key_H, Qt::ControlModifier, ID_EDIT_REPLACE},
   };
   return keys;
@@ -99,23 +102,49 @@ bool CTextEditView::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_UNDO:
       state.enabled = view.CanUndo();
+      if (const CTextBuffer* buffer = view.Buffer()) state.text = UndoMenuText(*buffer, InstalledUiLanguage());
       return true;
     case ID_EDIT_REDO:
       state.enabled = view.CanRedo();
+      if (const CTextBuffer* buffer = view.Buffer()) state.text = RedoMenuText(*buffer, InstalledUiLanguage());
       return true;
     default:
       return CTextView::OnUpdateCommand(id, state);
   }
 }
 
+bool CTextEditView::RefusedAsReadOnly() {
+  const CTextBuffer* buffer = logic().Buffer();
+  if (buffer == nullptr || !buffer->IsReadOnly()) return false;
+  emit editRefused();
+  return true;
+}
+
 bool CTextEditView::OnCommand(int id) {
   CTextEditViewLogic& view = editLogic();
+  switch (id) {
+    case ID_EDIT_DELETE_FORWARD:
+    case ID_EDIT_DELETE_BACK:
+    case ID_EDIT_TAB:
+    case ID_EDIT_UNTAB:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+      if (RefusedAsReadOnly()) return true;
+      break;
+    default:
+      break;
+  }
   switch (id) {
     case ID_EDIT_DELETE_FORWARD: view.DeleteForward(); return true;
     case ID_EDIT_DELETE_BACK: view.DeleteBack(); return true;
     case ID_EDIT_TAB: view.IndentOrTab(); return true;
     case ID_EDIT_UNTAB: view.UnindentOrBackTab(); return true;
-    case ID_EDIT_SWITCH_OVRMODE: view.ToggleOvertype(); return true;
+    case ID_EDIT_SWITCH_OVRMODE:
+      view.ToggleOvertype();
+      emit caretMoved();  // the mode shows beside the caret's place
+      return true;
     case ID_EDIT_CUT: view.Cut(); return true;
     case ID_EDIT_PASTE: view.Paste(); return true;
     case ID_EDIT_UNDO: view.Undo(); return true;
@@ -133,13 +162,13 @@ void CTextEditView::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const bool command = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !command) {
-    editLogic().TypeChar('\r');
+    if (!RefusedAsReadOnly()) editLogic().TypeChar('\r');
     event->accept();
     return;
   }
   const QString text = event->text();
   if (!command && !text.isEmpty() && text[0] >= QChar(0x20) && text[0] != QChar(0x7F)) {
-    TypeText(ToCodePage(text));
+    if (!RefusedAsReadOnly()) TypeText(ToCodePage(text));
     event->accept();
     return;
   }
@@ -152,7 +181,9 @@ void CTextEditView::TypeText(const std::string& bytes) {
 }
 
 void CTextEditView::inputMethodEvent(QInputMethodEvent* event) {
-  if (!event->commitString().isEmpty()) editLogic().InsertComposedText(ToCodePage(event->commitString()));
+  if (!event->commitString().isEmpty() && !RefusedAsReadOnly()) {
+    editLogic().InsertComposedText(ToCodePage(event->commitString()));
+  }
   const QString preedit = event->preeditString();
   int cursor = preedit.size();
   for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {

@@ -40,6 +40,8 @@ class CTextEditView : public CTextView {
 
  private:
   void OpenReplaceDialog();
+  // True (and editRefused told) when the buffer is read-only.
+  bool RefusedAsReadOnly();
   QPoint TakeDragPosition(const QDropEvent& event);
   bool AnswerDragOver(QDragMoveEvent& event, QPoint at);
 

@@ -48,11 +48,14 @@ bool CTextView::PrintTo(QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
 
-  // The view's font at half its screen size on paper.
+  // The view's font at its screen size on paper (in points), or at the scale the settings ask.
   const qreal screenDpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+  const int scale = profile_ != nullptr ? ReadPrintFontScale(*profile_) : 100;
   QFont font = font_;
   const int screenPixels = QFontInfo(font_).pixelSize();
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(screenPixels * printer.logicalDpiY() / (2 * screenDpiY)))));
+  font.setPixelSize(
+      std::max(1, static_cast<int>(std::lround(screenPixels * printer.logicalDpiY() * scale / (100 * screenDpiY)))));
+  logic_->SetPageHeaderText(PrintTitle().toStdString());
   painter.setFont(font);
   painter.setPen(Qt::black);
 
@@ -82,7 +85,8 @@ bool CTextView::PrintTo(QPrinter& printer) {
       const ViewRect band = CTextViewLogic::HeaderBand(layout);
       if (!text.empty()) {
         painter.drawText(QRect(QPoint(band.left, band.top), QPoint(band.right - 1, band.bottom - 1)),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, FromCodePage(text));
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(QString::fromUtf8(text), Qt::ElideMiddle, band.right - band.left));
       }
     }
     if (logic_->PageFooterOn()) {
@@ -90,7 +94,7 @@ bool CTextView::PrintTo(QPrinter& printer) {
       const ViewRect band = CTextViewLogic::FooterBand(layout);
       if (!text.empty()) {
         painter.drawText(QRect(QPoint(band.left, band.top), QPoint(band.right - 1, band.bottom - 1)),
-                         Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, FromCodePage(text));
+                         Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, QString::fromUtf8(text));
       }
     }
     int32_t from = 0, to = 0;
@@ -109,6 +113,7 @@ bool CTextView::PrintTo(QPrinter& printer) {
     }
   }
   logic_->EndPrinting();
+  logic_->SetPageHeaderText(std::string());
   return painter.end();
 }
 

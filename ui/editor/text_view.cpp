@@ -343,6 +343,52 @@ void CTextView::PlaceCaret(bool visible, ViewPoint at) {
   }
   // The input method follows the caret.
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+  OfferPrimarySelection();
+  emit caretMoved();
+}
+
+namespace {
+
+// The selection of a view, taken from it when a program pastes it: a large selection costs
+// nothing while nobody asks.
+class PrimarySelectionData final : public QMimeData {
+ public:
+  explicit PrimarySelectionData(CTextView* view) : view_(view) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& type) const override { return type == QStringLiteral("text/plain"); }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type != QStringLiteral("text/plain") || !view_) return {};
+    TextPos start, end;
+    view_->logic().Selection(start, end);
+    std::string bytes;
+    if (start != end) view_->logic().CopyRange(start, end, bytes);
+    QString text = FromCodePage(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+  }
+
+ private:
+  QPointer<CTextView> view_;
+};
+
+}  // namespace
+
+const QMimeData* CTextView::primaryOffer() const { return primary_; }
+
+void CTextView::OfferPrimarySelection() {
+  if (logic_->IsSelectionEmpty()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // Already offered, and still held: the data follows the selection by itself.
+  if (primary_ && (!clipboard->supportsSelection() || clipboard->mimeData(QClipboard::Selection) == primary_)) return;
+  auto* data = new PrimarySelectionData(this);
+  primary_ = data;
+  if (clipboard->supportsSelection()) {
+    clipboard->setMimeData(data, QClipboard::Selection);  // the clipboard owns it now
+  } else {
+    data->setParent(this);
+  }
 }
 
 void CTextView::BlinkCaret() {
@@ -512,7 +558,31 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
     x += cw;
   }
   if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), ColourOf(paint.rest));
-  if (line >= 0) DrawLineOverlay(painter, rect, line);
+  if (line >= 0) {
+    DrawLineOverlay(painter, rect, line);
+    DrawFindMarks(painter, rect, line);
+  }
+  painter.restore();
+}
+
+// Every match of the last find in the row framed in a darker shade of the match colour, so that
+// the other places show at a glance (the found one is selected).
+void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line) {
+  logic_->LastSearchMatches(line, findMarks_);
+  if (findMarks_.empty()) return;
+  const int cw = logic_->CharWidth();
+  const int shift = cw * logic_->HorizontalOffset();
+  painter.save();
+  painter.setPen(QPen(ColourOf(logic_->ColorOf(COLORINDEX_MATCHBKGND)).darker(170), 1));
+  painter.setBrush(Qt::NoBrush);
+  for (const auto& [start, length] : findMarks_) {
+    const int x0 = logic_->DisplayColumn(line, start) * cw - shift;
+    const int x1 = logic_->DisplayColumn(line, start + length) * cw - shift;
+    if (x1 <= 0) continue;
+    if (x0 > rect.width()) break;
+    painter.drawRect(QRect(rect.left() + std::max(x0, 0), rect.top(), std::min(x1, rect.width()) - std::max(x0, 0) - 1,
+                           rect.height() - 1));
+  }
   painter.restore();
 }
 

@@ -69,6 +69,8 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   // Prints the text on an already set up printer: pages of the print rectangle, the footer.
   // False when the printer cannot be drawn on.
   bool PrintTo(QPrinter& printer);
+  // The name the printed pages carry in their header; none without a document.
+  virtual QString PrintTitle() const { return QString(); }
 
   static void SetDragRunner(DragRunner runner);
   // The bytes a drag or the clipboard offers, with lone LF and CR made line breaks; false when
@@ -81,6 +83,10 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   bool caretShown() const { return caretVisible_; }
   QRect caretRect() const;
   CFindDlg* findDialog() const { return findDlg_; }
+
+  // What the view offers as the X primary selection: its selection, read when another program
+  // asks (none while nothing is selected).
+  const QMimeData* primaryOffer() const;
 
   // --- ViewHost ---
   FontMetrics MeasureFont() override;
@@ -134,6 +140,8 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   void changeEvent(QEvent* event) override;
   void OpenFindDialog();
   void OpenGoToLineDialog();
+  // Offers a selection that has just appeared as the primary selection.
+  void OfferPrimarySelection();
   void PrintWithDialog();
   void PrintPreview();
   void PageSetup();
@@ -141,11 +149,18 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   // What the widget draws in: the pixel x of a display column and the rows.
   int ColumnX(int32_t column);
 
+ signals:
+  // The caret was placed (moved, or the view's state shown at it changed).
+  void caretMoved();
+  // An edit was refused: the buffer is read-only.
+  void editRefused();
+
  private:
   void Init();
   void PaintRow(QPainter& painter, int32_t line, const QRect& row);
   void PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect);
   void PaintTextRow(QPainter& painter, int32_t line, const QRect& rect);
+  void DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line);
   void DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn, const QRect& rect);
   void FlushGlyphs(QPainter& painter);
   const QFont& RunFont(bool bold, bool italic);
@@ -196,6 +211,8 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
 
   QPointer<CFindDlg> findDlg_;
   LinePaint linePaint_;  // reused for every row
+  QPointer<QMimeData> primary_;  // what this view put in the primary selection
+  std::vector<std::pair<int32_t, int32_t>> findMarks_;  // reused for every row
 };
 
 }  // namespace qm

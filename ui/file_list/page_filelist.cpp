@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyleOptionTab>
+#include <QResizeEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/commands/command_ids.h"
@@ -69,6 +72,16 @@ QSize COpenWindowTabs::tabSizeHint(int index) const {
   return size;
 }
 
+void COpenWindowTabs::tabInserted(int index) {
+  QTabBar::tabInserted(index);
+  emit tabsChanged();
+}
+
+void COpenWindowTabs::tabRemoved(int index) {
+  QTabBar::tabRemoved(index);
+  emit tabsChanged();
+}
+
 void COpenWindowTabs::mousePressEvent(QMouseEvent* event) {
   QTabBar::mousePressEvent(event);  // selects, and so activates, the tab under the mouse
   if (event->button() == Qt::RightButton) {
@@ -100,14 +113,106 @@ void COpenWindowTabs::ShowMenu(const QPoint& globalPos) {
   if (chosen && runCommand) runCommand(chosen->data().toInt());
 }
 
+COpenWindowTabRows::COpenWindowTabRows(COpenWindowTabs* tabs, QWidget* parent) : QWidget(parent), tabs_(tabs) {
+  setObjectName(QStringLiteral("tabRows"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  auto repaint = [this] {
+    updateGeometry();
+    update();
+  };
+  connect(tabs_, &QTabBar::currentChanged, this, repaint);
+  connect(tabs_, &COpenWindowTabs::tabsChanged, this, repaint);
+}
+
+std::vector<QRect> COpenWindowTabRows::Layout(int width) const {
+  std::vector<QRect> rects;
+  int x = 0, y = 0, rowHeight = 0;
+  for (int i = 0; i < tabs_->count(); ++i) {
+    const QSize size = tabs_->TabSize(i);
+    if (x > 0 && x + size.width() > width) {
+      x = 0;
+      y += rowHeight;
+      rowHeight = 0;
+    }
+    rects.emplace_back(x, y, size.width(), size.height());
+    x += size.width();
+    rowHeight = std::max(rowHeight, size.height());
+  }
+  return rects;
+}
+
+QRect COpenWindowTabRows::TabRect(int index) const {
+  const std::vector<QRect> rects = Layout(width());
+  return index >= 0 && static_cast<size_t>(index) < rects.size() ? rects[static_cast<size_t>(index)] : QRect();
+}
+
+int COpenWindowTabRows::TabAt(const QPoint& point) const {
+  const std::vector<QRect> rects = Layout(width());
+  for (size_t i = 0; i < rects.size(); ++i) {
+    if (rects[i].contains(point)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+QSize COpenWindowTabRows::sizeHint() const {
+  const std::vector<QRect> rects = Layout(std::max(width(), 1));
+  return {width(), rects.empty() ? tabs_->smallCaptionHeight() : rects.back().bottom() + 1};
+}
+
+void COpenWindowTabRows::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const std::vector<QRect> rects = Layout(width());
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const int index = static_cast<int>(i);
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.rect = rects[i];
+    option.text = tabs_->tabText(index);
+    option.shape = QTabBar::RoundedNorth;
+    option.documentMode = true;
+    option.position = QStyleOptionTab::Middle;
+    option.state &= ~QStyle::State_HasFocus;
+    if (index == tabs_->currentIndex()) option.state |= QStyle::State_Selected;
+    style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+  }
+}
+
+void COpenWindowTabRows::mousePressEvent(QMouseEvent* event) {
+  const int index = TabAt(event->position().toPoint());
+  if (index >= 0) tabs_->setCurrentIndex(index);  // activates its window
+  if (event->button() == Qt::RightButton && index >= 0) tabs_->ShowMenu(event->globalPosition().toPoint());
+}
+
+void COpenWindowTabRows::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const int index = TabAt(event->position().toPoint());
+  if (index < 0) return;
+  tabs_->setCurrentIndex(index);
+  if (tabs_->runCommand) tabs_->runCommand(ID_FILE_CLOSE);
+}
+
 CPageFilelist::CPageFilelist(QMdiArea* area, std::function<void(int id)> runCommand, QWidget* parent)
-    : QWidget(parent), area_(area), tabs_(new COpenWindowTabs(this)) {
+    : QWidget(parent), area_(area), tabs_(new COpenWindowTabs(this)), rows_(new COpenWindowTabRows(tabs_, this)) {
   setObjectName(QStringLiteral("filelistPage"));
   tabs_->runCommand = std::move(runCommand);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   layout->addWidget(tabs_);
+  layout->addWidget(rows_);
+  rows_->hide();
   connect(tabs_, &QTabBar::currentChanged, this, &CPageFilelist::OnTabChosen);
+}
+
+// Several rows once the bar is more than twice a tab's height (a second row fits), else the one
+// scrolling row.
+void CPageFilelist::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int tabHeight = std::max(tabs_->smallCaptionHeight(), tabs_->count() > 0 ? tabs_->TabSize(0).height() : 0);
+  const bool rows = height() > 2 * tabHeight;
+  if (rows == !rows_->isHidden()) return;
+  tabs_->setVisible(!rows);
+  rows_->setVisible(rows);
 }
 
 void CPageFilelist::OnWindowActivated(QMdiSubWindow* window, bool activated) {
@@ -119,12 +224,33 @@ void CPageFilelist::OnWindowActivated(QMdiSubWindow* window, bool activated) {
     return;
   }
   if (index >= 0) {
-    tabs_->setTabText(index, window->windowTitle());
+    titles_[window] = window->windowTitle();
   } else {
-    index = tabs_->addTab(window->windowTitle());
+    titles_[window] = window->windowTitle();
+    index = tabs_->addTab(QString());
     tabs_->setTabData(index, QVariant::fromValue<QObject*>(window));
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] { titles_.remove(window); });
   }
+  ShowTabText(index);
   tabs_->setCurrentIndex(index);
+}
+
+// The title the tab took at its last activation, with " *" while the window's document has
+// changes (that shows at once).
+void CPageFilelist::ShowTabText(int index) {
+  QMdiSubWindow* window = tabs_->WindowAt(index);
+  if (!window) return;
+  const QString text = titles_.value(window) + (window->isWindowModified() ? QStringLiteral(" *") : QString());
+  if (tabs_->tabText(index) != text) tabs_->setTabText(index, text);
+}
+
+bool CPageFilelist::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ModifiedChange) {
+    const int index = tabs_->IndexOf(qobject_cast<QMdiSubWindow*>(watched));
+    if (index >= 0) ShowTabText(index);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CPageFilelist::OnTabChosen(int index) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -300,13 +301,19 @@ void CFindInFilesDlg::BuildControls() {
 
 // The full layout, replacement row included, in pixels taken from the controls' own hints.
 void CFindInFilesDlg::PlaceControls() {
+  // The style's hint can measure a Japanese text narrower than it is drawn (with the glyphs of
+  // another font): the text's own width with the margins counts too.
+  const auto buttonWidth = [](QPushButton* b, const QString& text) {
+    const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    return std::max(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(text) + 2 * margin + 4);
+  };
   int leftWidth = 0;
   for (QPushButton* b : {textWizard_, replaceButton_, maskWizard_, folderButton_}) {
-    leftWidth = std::max(leftWidth, b->sizeHint().width());
+    leftWidth = std::max(leftWidth, buttonWidth(b, b->text()));
   }
   int rightWidth = 0;
   for (QPushButton* b : {search_, cancel_, fileList_}) {
-    rightWidth = std::max({rightWidth, b->sizeHint().width(), b->fontMetrics().horizontalAdvance(QmText::tr("検索")) + 24});
+    rightWidth = std::max({rightWidth, buttonWidth(b, b->text()), buttonWidth(b, QmText::tr("検索")) + 16});
   }
   const int rowHeight = std::max(searchText_->sizeHint().height(), textWizard_->sizeHint().height());
 
@@ -440,6 +447,7 @@ QWidget* CFindInFilesDlg::control(int id) const {
 void CFindInFilesDlg::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillmarsh"), text, QMessageBox::Ok, this);
   box.exec();
+  activateWindow();  // the focus comes back here, also where no window manager gives it back
 }
 
 bool CFindInFilesDlg::ReadSize(QLineEdit* edit, uint32_t& value) {

@@ -6,7 +6,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QFontDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -36,6 +35,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/file_list/page_filelist.h"
+#include "ui/main_frame/font_dialog.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/options/color_button.h"
 #include "ui/preview/preview_pane.h"
@@ -114,6 +114,9 @@ const std::vector<MenuPopup>& MenuTable() {
         {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("QmText", "貼り付け(&P)\tCtrl+V"), true},
         {0, nullptr, true},
         {ID_EDIT_FIND, QT_TRANSLATE_NOOP("QmText", "検索\tCtrl+F"), true},
+        // The find dialog closes on its first hit: the next ones are here, where users look.
+        {ID_EDIT_REPEAT, QT_TRANSLATE_NOOP("QmText", "次を検索\tF3"), true},
+        {ID_EDIT_FIND_PREVIOUS, QT_TRANSLATE_NOOP("QmText", "前を検索\tShift+F3"), true},
         {ID_EDIT_REPLACE, QT_TRANSLATE_NOOP("QmText", "置換\tCtrl+H"), true},
         {0, nullptr, true},
         {ID_EDIT_FIND_IN_FILES, QT_TRANSLATE_NOOP("QmText", "ファイル検索\tCtrl+D"), true},
@@ -262,6 +265,7 @@ void CMainFrame::CreateActions() {
     if (it != actions_.end()) return it->second;
     auto* action = new QAction(text, this);
     action->setData(id);
+    action->setProperty("menuText", text);
     action->setStatusTip(TranslatedStatusTip(CommandPrompt(id)));
     const QString tip = TranslatedToolTip(CommandPrompt(id));
     if (!tip.isEmpty()) action->setToolTip(tip);
@@ -485,6 +489,11 @@ void CMainFrame::UpdateCommands() {
       const QSignalBlocker blocker(action);
       action->setChecked(state.checked);
     }
+    // Items that name their action (undo, redo) take the text of the state, else their own.
+    if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO) {
+      const QString text = state.text.empty() ? action->property("menuText").toString() : QString::fromStdString(state.text);
+      if (action->text() != text) action->setText(text);
+    }
   }
 }
 
@@ -644,6 +653,26 @@ void CMainFrame::CreateStatusBar() {
     panes_[pane] = label;
   }
   SetStatusPane(0, QmText::tr("ﾚﾃﾞｨ"));
+  static constexpr const char* kEditorPaneNames[] = {"caretPane", "modePane", "readOnlyPane"};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(U(kEditorPaneNames[i]));
+    label->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(label);
+    editorPanes_[i] = label;
+  }
+}
+
+void CMainFrame::SetEditorPanes(const QString& caret, const QString& mode, const QString& readOnly) {
+  const QString texts[] = {caret, mode, readOnly};
+  for (int i = 0; i < 3; ++i) {
+    if (editorPanes_[i]->text() != texts[i]) editorPanes_[i]->setText(texts[i]);
+    editorPanes_[i]->setVisible(!texts[i].isEmpty());
+  }
+}
+
+QString CMainFrame::editorPaneText(int index) const {
+  return index >= 0 && index < 3 ? editorPanes_[index]->text() : QString();
 }
 
 void CMainFrame::CreateDockingBars() {
@@ -904,8 +933,10 @@ void CMainFrame::OpenReplaceDialog() {
 void CMainFrame::ChangeFont() {
   bool ok = false;
   const QFont current = context_.viewFont ? context_.viewFont() : QFont();
-  const QFont chosen = QFontDialog::getFont(&ok, current, this, QString(), QFontDialog::MonospacedFonts);
+  CFontDlg dialog(current, this);
+  ok = dialog.exec() == QDialog::Accepted;
   if (!ok) return;
+  const QFont chosen = dialog.currentFont();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (context_.setViewFont) context_.setViewFont(chosen);
   if (context_.documents) context_.documents->ApplyFont(chosen);

@@ -76,6 +76,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   void SetStatusPane(int pane, const QString& text);
   QString statusPaneText(int pane) const;
+  // The active editor's panes at the right of the status bar: the caret's line and column, the
+  // typing mode, the read-only mark; empty texts while no editor is active.
+  void SetEditorPanes(const QString& caret, const QString& mode, const QString& readOnly);
+  QString editorPaneText(int index) const;  // 0 caret, 1 mode, 2 read-only
 
   // Shows the window with the stored placement; showCommand 1 (normal) takes the stored command.
   void RestorePlacement(uint32_t showCommand);
@@ -183,6 +187,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QToolBar* searchBar_ = nullptr;
   QToolBar* pluginBar_ = nullptr;
   QLabel* panes_[kPaneCount] = {};
+  QLabel* editorPanes_[3] = {};
   CGripBar* resultBar_ = nullptr;
   CGripBar* fileListBar_ = nullptr;
   CPageSearchResult* resultPage_ = nullptr;

@@ -27,6 +27,8 @@ COptionSheet::COptionSheet(AppSettings& settings, SearchCondition& condition, QW
   tabs_->addTab(replacePage_, QmText::tr("置換設定"));
   tabs_->addTab(readingPage_, QmText::tr("ファイルの読み方"));
   tabs_->addTab(resultsPage_, QmText::tr("結果表示"));
+  // The sheet is as wide as its tabs: every one shows whole.
+  tabs_->setUsesScrollButtons(false);
 
   ok_->setObjectName(QStringLiteral("ok"));
   cancel_->setObjectName(QStringLiteral("cancel"));

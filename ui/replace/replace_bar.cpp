@@ -19,6 +19,18 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+constexpr size_t kNamedFiles = 10;
+
+// The first files to be replaced with their lines, one a line, and how many more there are.
+QString FileListText(const std::vector<ReplaceTarget>& targets) {
+  QStringList lines;
+  for (size_t i = 0; i < targets.size() && i < kNamedFiles; ++i) {
+    lines << QmText::tr("%1：%2 行").arg(FromCodePage(targets[i].path)).arg(targets[i].hits.size());
+  }
+  if (targets.size() > kNamedFiles) lines << QmText::tr("…ほか %1 個のファイル").arg(targets.size() - kNamedFiles);
+  return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 CReplaceBar::CReplaceBar(const SearchResultStore& store, CPageSearchResult* page, QWidget* parent)
@@ -143,8 +155,14 @@ void CReplaceBar::Replace() {
   QMessageBox ask(QMessageBox::Question, U("Quillmarsh"),
                   QmText::tr("%1 個のファイルの %2 行を置換します。よろしいですか？").arg(targets.size()).arg(lines),
                   QMessageBox::Yes | QMessageBox::No, this);
+  ask.setObjectName(U("replaceQuestion"));
+  ask.setInformativeText(FileListText(targets));
   ask.setDefaultButton(QMessageBox::No);
-  if (ask.exec() != QMessageBox::Yes) return;
+  const int answer = ask.exec();
+  // No window manager need give the focus back after the box.
+  window()->activateWindow();
+  replace_->setFocus();
+  if (answer != QMessageBox::Yes) return;
 
   offered_ = false;  // the results no longer tell what the files hold
   // Open documents take their replacement in their buffers, here on the window's thread.

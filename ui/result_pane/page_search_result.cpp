@@ -24,6 +24,7 @@
 #include "platform/file_save.h"
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/sort_arrow.h"
 #include "ui/common/ui_text.h"
 #include "ui/result_pane/result_cell_delegate.h"
 
@@ -72,6 +73,7 @@ CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidth
   header->setHighlightSections(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setSortIndicatorShown(false);  // shown from the first sort on
+  UseSortArrows(header);
   for (int column = 0; column < ResultRowModel::kColumnCount; ++column) {
     header->resizeSection(column, ResultRowModel::DefaultColumnWidth(column));
   }
