@@ -22,12 +22,14 @@ namespace qm {
 
 class CDocManager;
 class CMainFrame;
+class CRecoveryWriter;
 
 struct CommandLine {
   std::string iniPath;                // --ini FILE
   std::optional<int32_t> codePage;    // --code-page N
   std::vector<std::string> files;     // FILE...
   std::string language;               // --language ja|en: over the Language key and the locale
+  bool noPlugins = false;             // --no-plugins: none loaded at the start
   // Without a file a new empty document opens: the program's own start (ParseCommandLine).
   bool newDocumentWhenNoFile = false;
 };
@@ -41,7 +43,8 @@ enum AppExitCode : int {
   kAppExitBadCommandLine = 2,
 };
 
-inline constexpr const char* kUsage = "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE...]";
+inline constexpr const char* kUsage =
+    "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [--no-plugins] [FILE...]";
 
 class CQuillmarshApp : public QObject, public CommandTarget {
   Q_OBJECT
@@ -74,10 +77,15 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   void ShowAbout();
 
  private:
+  // The recovery copies that a program which ended without saving left: restored, discarded or
+  // kept for the next start, as the user says. True when a document was restored.
+  bool OfferRecovery();
+
   Profile profile_;
   AppSettings settings_;
   SearchCondition condition_;
   QFont viewFont_;
+  std::unique_ptr<CRecoveryWriter> recovery_;  // outlives the documents it watches
   std::unique_ptr<CDocManager> documents_;  // outlives the frame: its windows' views name documents
   std::unique_ptr<CMainFrame> frame_;
   QPointer<CPluginCommands> plugins_;  // a child of the frame

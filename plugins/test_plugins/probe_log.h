@@ -15,11 +15,17 @@ namespace {
 
 const int anchor = 0;
 
+// The program loads a library through its descriptor (/proc/self/fd/N): the link leads to the file.
 std::string OwnName() {
   Dl_info info{};
   if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return "?";
-  const char* slash = std::strrchr(info.dli_fname, '/');
-  return slash ? slash + 1 : info.dli_fname;
+  std::string path = info.dli_fname;
+  if (char* real = realpath(info.dli_fname, nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void Log(const std::string& line) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -102,6 +103,27 @@ class PluginsTest : public QObject, public FrameFixture {
   }
 
   QList<QAction*> Buttons() const { return frame()->pluginToolBar()->actions(); }
+
+  // The message naming what was not loaded, while it is open.
+  QMessageBox* LeftOutMessage() const {
+    auto* box = frame()->findChild<QMessageBox*>(QStringLiteral("pluginsLeftOut"));
+    return box && box->isVisible() ? box : nullptr;
+  }
+
+  // "プラグイン設定..." with folder chosen in the picker.
+  void ChooseFolderAgain(const QString& folder) {
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      seen = true;
+      QTRY_VERIFY(picker->indexOf(folder).isValid());
+      picker->SelectPath(folder);
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ClickPluginItem(U("プラグイン設定..."));
+    QVERIFY(seen);
+  }
 
   // Opens the plug-in menu of the menu bar shown and clicks the item with that text.
   void ClickPluginItem(const QString& text) {
@@ -414,7 +436,22 @@ class PluginsTest : public QObject, public FrameFixture {
     StartWithPlugins();
     QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("b.so")}));
     QVERIFY(!Log().contains(QStringLiteral("create a.so")));
-    QVERIFY2(frame()->statusPaneText(1).contains(writable), qPrintable(frame()->statusPaneText(1)));
+    // A message names it, once per start; the status pane counts it, whole in its room, and its
+    // tool tip names it too.
+    QMessageBox* told = LeftOutMessage();
+    QVERIFY(told);
+    QVERIFY2(told->text().contains(writable), qPrintable(told->text()));
+    told->close();
+    auto* pane = frame()->findChild<QLabel*>(QStringLiteral("pane1"));
+    QVERIFY(pane);
+    QCOMPARE(pane->text(), U("読み込まなかったプラグイン: 1 個"));
+    QVERIFY2(pane->fontMetrics().horizontalAdvance(pane->text()) <= pane->contentsRect().width(),
+             qPrintable(QString::number(pane->contentsRect().width())));
+    QVERIFY(pane->toolTip().contains(writable));
+    ChooseFolderAgain(plugins());
+    QTest::qWait(50);
+    QVERIFY(!LeftOutMessage());
+    QVERIFY(pane->toolTip().contains(writable));
   }
 };
 
