@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,9 @@ std::string OwnName() {
   Dl_info info{};
   if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return "?";
   std::string path = info.dli_fname;
-  if (char* real = realpath(info.dli_fname, nullptr)) {
-    path = real;
-    std::free(real);
-  }
+  char link[4096];
+  const ssize_t size = readlink(info.dli_fname, link, sizeof link);
+  if (size > 0) path.assign(link, static_cast<size_t>(size));
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
