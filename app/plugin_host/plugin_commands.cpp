@@ -123,7 +123,9 @@ void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
   // Short enough for its pane; the tool tip and the message give the names.
   frame_.SetStatusPane(1, QmText::tr("読み込まなかったプラグイン: %1 個").arg(count));
   if (auto* pane = frame_.findChild<QLabel*>(U("pane1"))) pane->setToolTip(detail);
-  // Told once per run, without holding the start: the window is usable behind it.
+  // Told once per run, without holding the start: the window is usable behind it. A library
+  // left out since an earlier start was told then; the pane's tool tip keeps naming it.
+  if (host_.refused().empty() && unfinished.empty()) return;
   if (std::exchange(toldLeftOut_, true)) return;
   auto* box = new QMessageBox(QMessageBox::Warning, U("Quillmarsh"), detail, QMessageBox::Ok, &frame_);
   box->setObjectName(U("pluginsLeftOut"));

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -164,12 +165,14 @@ class PluginsTest : public QObject, public FrameFixture {
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void init() {
+    if (qEnvironmentVariableIsSet("QM_PLUGINS_CHILD")) return;
     NewDir();
     qputenv("QM_PROBE_LOG", log().toUtf8());
   }
   void cleanup() {
     EndAll();
-    for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_EXECUTE", "QM_PROBE_SEARCH", "QM_PROBE_FOLDER"}) qunsetenv(name);
+    for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_EXECUTE", "QM_PROBE_SEARCH", "QM_PROBE_FOLDER", "QM_CRASH_AT"})
+      qunsetenv(name);
   }
 
   // A sender on another thread waits until the receiver's thread has delivered its message; while
@@ -426,6 +429,74 @@ class PluginsTest : public QObject, public FrameFixture {
     QFile::remove(log());
     ClickPluginItem(QStringLiteral("probe.so"));
     QCOMPARE(Log(), QStringList({"execute probe.so 7000"}));
+  }
+
+  // The child of aPluginThatCrashesWhileLoadingIsLeftOutNextTime: starts with its plug-in folder
+  // and crashes in the plug-in's Plug_CreateObject.
+  void childCrashesWhileLoading() {
+    const QString folder = qEnvironmentVariable("QM_PLUGINS_CHILD");
+    if (folder.isEmpty()) QSKIP("only as the child of aPluginThatCrashesWhileLoadingIsLeftOutNextTime");
+    qputenv("XDG_STATE_HOME", (folder + QStringLiteral("/state")).toUtf8());
+    app_ = std::make_unique<CQuillmarshApp>();
+    CommandLine commandLine;
+    commandLine.iniPath = (folder + QStringLiteral("/Quillmarsh.ini")).toStdString();
+    app_->InitInstance(commandLine);
+    QFAIL("the plug-in did not crash");
+  }
+
+  void aPluginThatCrashesWhileLoadingIsLeftOutNextTime() {
+    Put(plugins(), "probe", QStringLiteral("a.so"));
+    Put(plugins(), "crashing", QStringLiteral("b.so"));
+    const QString crashing = plugins() + QStringLiteral("/b.so");
+    WriteFile(ini(), "[setting]\nPluginPath=" + plugins().toUtf8() + "\n");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QM_PLUGINS_CHILD"), dir_->path());
+    environment.insert(QStringLiteral("QM_CRASH_AT"), QStringLiteral("create"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childCrashesWhileLoading")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The next start goes on without it, says which and how to load it again.
+    qputenv("QM_CRASH_AT", "create");
+    StartWithPlugins();
+    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so")}));
+    QMessageBox* told = LeftOutMessage();
+    QVERIFY(told);
+    QVERIFY2(told->text().contains(crashing) && told->text().contains(U("「プラグイン設定...」")), qPrintable(told->text()));
+    told->close();
+    // Later starts still leave it out, without the message.
+    Restart();
+    QCOMPARE(Buttons().size(), 1);
+    QVERIFY(!LeftOutMessage());
+    QCOMPARE(frame()->statusPaneText(1), U("読み込まなかったプラグイン: 1 個"));
+    // Mended, it loads once its folder is chosen again.
+    qunsetenv("QM_CRASH_AT");
+    ChooseFolderAgain(plugins());
+    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so"), U("crashing")}));
+    Restart();
+    QCOMPARE(Buttons().size(), 2);
+  }
+
+  void noPluginsStartsWithoutAny() {
+    Put(plugins(), "probe", QStringLiteral("a.so"));
+    WriteFile(ini(), "[setting]\nPluginPath=" + plugins().toUtf8() + "\n");
+    CommandLine parsed;
+    std::string error;
+    QVERIFY(ParseCommandLine({QStringLiteral("quillmarsh"), QStringLiteral("--no-plugins")}, parsed, error));
+    QVERIFY(parsed.noPlugins);
+    app_ = std::make_unique<CQuillmarshApp>();
+    parsed.iniPath = ini().toStdString();
+    parsed.language = "ja";
+    QVERIFY(app_->InitInstance(parsed));
+    QVERIFY(Buttons().isEmpty());
+    QVERIFY(Log().isEmpty());
+    QVERIFY(frame()->statusPaneText(1).contains(QStringLiteral("--no-plugins")));
+    // The plug-in folder command still loads them when the user asks.
+    ChooseFolderAgain(plugins());
+    QCOMPARE(Buttons().size(), 1);
   }
 
   void aLibraryOthersCouldWriteIsNotLoaded() {
