@@ -138,6 +138,10 @@ class RecoveryTest : public QObject, public FrameFixture {
     Start();
     QVERIFY2(listed.contains(file()) && listed.contains(QStringLiteral("Quillm1")), qPrintable(listed));
 
+    // The restored documents are this program's copies now; the crashed one's folder is gone.
+    QCOMPARE(Copies(state()).size(), 2);
+    QCOMPARE(Sessions(state()).size(), 1);
+
     CQuillmarshDoc* notes = DocumentTitled(QStringLiteral("notes.txt"));
     QVERIFY(notes);
     QCOMPARE(Text(*notes), QStringLiteral("typed on disk\n"));
@@ -154,9 +158,8 @@ class RecoveryTest : public QObject, public FrameFixture {
     QVERIFY(fresh);
     QCOMPARE(docs().windows().size(), size_t(2));  // no empty document besides them
 
-    // The restored documents are this program's copies now; the crashed one's folder is gone.
-    QCOMPARE(Copies(state()).size(), 2);
-    QCOMPARE(Sessions(state()).size(), 1);
+    // Undone to the file, the document had no copy; done again, it has one.
+    QTRY_COMPARE_WITH_TIMEOUT(Copies(state()).size(), 2, 10000);
     // A clean end leaves nothing to offer.
     for (CChildFrame* window : docs().windows()) window->document().SetModified(false);
     Exit();
