@@ -189,14 +189,11 @@ bool CPluginCommands::OnUpdateCommand(int id, CommandState& state) {
 }
 
 void CPluginCommands::ChooseFolder() {
-  // The picker offers only the folders below its start: a plug-in folder that does not exist
-  // (the default one, until it is made) starts it at the nearest folder above that does, or the
-  // user could never choose one.
+  // The picker starts at the plug-in folder, or the nearest folder above it that exists (the
+  // default one need not, until it is made).
   QString start = QDir::cleanPath(FromCodePage(ResolveFolder(settings_.PluginPath, HomeFolder())));
-  const bool exists = QFileInfo(start).isDir();
   while (!QFileInfo(start).isDir() && start != QDir::rootPath()) start = QFileInfo(start).absolutePath();
-  const QString current = exists ? FromCodePage(settings_.PluginPath) : start;
-  const QString chosen = PickFolder(&frame_, current, QmText::tr("プラグインﾌｫﾙﾀﾞ設定"), false);
+  const QString chosen = PickAnyFolder(&frame_, start, QmText::tr("プラグインﾌｫﾙﾀﾞ設定"));
   if (chosen.isEmpty()) return;
   UnloadPlugins();
   settings_.PluginPath = ToCodePage(chosen);

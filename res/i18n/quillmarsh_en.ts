@@ -1413,5 +1413,9 @@ Restore them?</translation>
         <source>次回の起動まで残す</source>
         <translation>Keep until the next start</translation>
     </message>
+    <message>
+        <source>上のフォルダへ</source>
+        <translation>Up One Folder</translation>
+    </message>
 </context>
 </TS>

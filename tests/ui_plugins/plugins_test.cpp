@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -263,18 +264,67 @@ class PluginsTest : public QObject, public FrameFixture {
     WriteFile(ini(), "[setting]\nPluginPath=" + plugins().toUtf8() + "/missing/too\n");
     Start();
     QVERIFY(Buttons().isEmpty());
-    QString root;
+    QString selected;
+    QString field;
     OnNextModal([&](QWidget* modal) {
       auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
       QVERIFY(picker);
-      QTreeView* tree = picker->tree();
-      root = tree->model()->index(0, 0, tree->rootIndex()).data(QFileSystemModel::FilePathRole).toString();
+      selected = picker->selectedPath();
+      field = picker->pathField()->text();
       QTRY_VERIFY(picker->indexOf(next).isValid());
       picker->SelectPath(next);
       QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     ClickPluginItem(U("プラグイン設定..."));
-    QCOMPARE(root, plugins());
+    QCOMPARE(selected, plugins());
+    QCOMPARE(field, plugins());
+    QCOMPARE(Buttons().size(), 1);
+  }
+
+  // The picker reaches any folder: the folder above with its button, any other by its path.
+  void thePickerLeavesThePluginFolder() {
+    Put(plugins(), "probe", QStringLiteral("a.so"));
+    const QString elsewhere = dir_->filePath(QStringLiteral("elsewhere"));
+    Put(elsewhere, "probe", QStringLiteral("e.so"));
+    StartWithPlugins();
+    QString above;
+    bool stayedOpen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      QVERIFY(picker->pathField()->isVisible());
+      QTest::mouseClick(picker->upButton(), Qt::LeftButton);
+      above = picker->selectedPath();
+      QCOMPARE(picker->pathField()->text(), above);
+      // Typed, Enter goes there and keeps the picker open; OK takes it.
+      picker->pathField()->selectAll();
+      QTest::keyClicks(picker->pathField(), elsewhere);
+      QTest::keyClick(picker->pathField(), Qt::Key_Return);
+      stayedOpen = picker->isVisible();
+      QTRY_COMPARE(picker->selectedPath(), elsewhere);
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ClickPluginItem(U("プラグイン設定..."));
+    QCOMPARE(above, dir_->path());
+    QVERIFY(stayedOpen);
+    QCOMPARE(app_->settings().PluginPath, elsewhere.toStdString());
+    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("e.so")}));
+
+    // A path typed and confirmed with OK at once is the one chosen; one that names no folder
+    // keeps the picker open.
+    bool refusedMissing = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      picker->pathField()->setText(dir_->filePath(QStringLiteral("nowhere")));
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      refusedMissing = picker->isVisible();
+      picker->pathField()->setText(plugins());
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ClickPluginItem(U("プラグイン設定..."));
+    QVERIFY(refusedMissing);
+    QCOMPARE(app_->settings().PluginPath, plugins().toStdString());
     QCOMPARE(Buttons().size(), 1);
   }
 
