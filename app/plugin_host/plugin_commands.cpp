@@ -88,7 +88,6 @@ void CPluginCommands::LoadPlugins() {
 }
 
 void CPluginCommands::TellNotLoaded() {
-  firstLoad_ = false;
   frame_.SetStatusPane(1, QmText::tr("プラグインを読み込まずに起動しました (--no-plugins)"));
 }
 
@@ -197,7 +196,9 @@ void CPluginCommands::ChooseFolder() {
   if (chosen.isEmpty()) return;
   UnloadPlugins();
   settings_.PluginPath = ToCodePage(chosen);
-  // Choosing the folder again is how a library left out for ending a start loads once more.
+  // Started without plug-ins after a crash, the load that ended it is taken in first; choosing
+  // the folder again is how a library left out for ending a start loads once more.
+  if (std::exchange(firstLoad_, false)) journal_.TakeUnfinished();
   journal_.AllowFolder(ResolveFolder(settings_.PluginPath, HomeFolder()));
   LoadPlugins();
 }

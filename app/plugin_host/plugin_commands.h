@@ -36,7 +36,8 @@ class CPluginCommands final : public QObject, public CommandTarget, public Plugi
   // What was not loaded (others could write it; it ended the program while it loaded at the last
   // start) is named in a message the first time in this run, and counted in the status bar.
   void LoadPlugins();
-  // Started with --no-plugins: the status bar says so.
+  // Started with --no-plugins: the status bar says so. A load that ended the last start stays
+  // to be told at the next start that loads plug-ins.
   void TellNotLoaded();
   void UnloadPlugins();
   // The separator and one item per plug-in at the end of a plug-in popup, or taken out again.

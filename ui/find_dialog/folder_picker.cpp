@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,22 @@ CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, c
     SelectPath(startFolder_);
     pathField_->setText(QDir::toNativeSeparators(startFolder_));
     tree_->expand(proxy->startIndex());
+    // The folders on the way are read and sorted in the background, rows coming in for a while:
+    // the start folder is kept in view while they come, at the opening only.
+    auto follow = std::make_shared<std::vector<QMetaObject::Connection>>();
+    auto* settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(20);
+    connect(settle, &QTimer::timeout, this, [this] {
+      if (tree_->currentIndex().isValid()) tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+    auto again = [settle] { settle->start(); };
+    follow->push_back(connect(proxy_, &QAbstractItemModel::rowsInserted, settle, again));
+    follow->push_back(connect(proxy_, &QAbstractItemModel::layoutChanged, settle, again));
+    QTimer::singleShot(1500, this, [follow] {
+      for (const QMetaObject::Connection& connection : *follow) disconnect(connection);
+    });
+    resize(520, 520);
   } else if (!startFolder.isEmpty()) {
     const QModelIndex start = proxy->startIndex();
     tree_->setCurrentIndex(start);
