@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/text_util.h"
@@ -44,6 +45,30 @@ bool WriteAll(int fd, const char* data, size_t size) {
     }
     data += written;
     size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The pieces in as few calls as the kernel takes them.
+bool WriteRun(int fd, std::vector<iovec>& run) {
+  size_t first = 0;
+  while (first < run.size()) {
+    const int count = static_cast<int>(std::min<size_t>(run.size() - first, IOV_MAX));
+    ssize_t written = ::writev(fd, run.data() + first, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    // Past the pieces written whole; the rest of one written in part stays.
+    while (first < run.size() && static_cast<size_t>(written) >= run[first].iov_len) {
+      written -= static_cast<ssize_t>(run[first].iov_len);
+      ++first;
+    }
+    if (written > 0) {
+      run[first].iov_base = static_cast<char*>(run[first].iov_base) + written;
+      run[first].iov_len -= static_cast<size_t>(written);
+    }
   }
   return true;
 }
@@ -122,9 +147,7 @@ bool RecoverySession::Write(int id, const std::string& path, const std::string& 
     if (i > 0) run.push_back({const_cast<char*>(kBreak), 2});
     if (!lines.lines[i].empty()) run.push_back({const_cast<char*>(lines.lines[i].data()), lines.lines[i].size()});
     if (run.size() >= kRun * 2 - 1 || i + 1 == lines.lines.size()) {
-      for (const iovec& piece : run) {
-        if (!(ok = WriteAll(fd, static_cast<const char*>(piece.iov_base), piece.iov_len))) break;
-      }
+      ok = WriteRun(fd, run);
       run.clear();
     }
   }
