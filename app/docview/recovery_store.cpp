@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/text_util.h"
@@ -84,23 +85,35 @@ std::string RecoveryHeader(const std::string& path, const std::string& title) {
   return std::string(kMagic) + std::to_string(path.size()) + " " + std::to_string(title.size()) + "\n" + path + title;
 }
 
+namespace {
+
+// Decimal digits from at up to the separator; false for none, another byte or more than fits.
+bool ReadCount(const std::string& bytes, size_t& at, char separator, size_t& count) {
+  const size_t start = at;
+  count = 0;
+  while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
+    if (count > (SIZE_MAX - 9) / 10) return false;
+    count = count * 10 + static_cast<size_t>(bytes[at] - '0');
+    ++at;
+  }
+  if (at == start || at >= bytes.size() || bytes[at] != separator) return false;
+  ++at;
+  return true;
+}
+
+}  // namespace
+
 bool ParseRecoveryCopy(const std::string& bytes, RecoveredDocument& out) {
   const std::string_view magic(kMagic);
   if (bytes.compare(0, magic.size(), magic) != 0) return false;
-  const size_t lineEnd = bytes.find('\n', magic.size());
-  if (lineEnd == std::string::npos) return false;
-  char* end = nullptr;
-  const char* numbers = bytes.c_str() + magic.size();
-  const unsigned long long pathSize = std::strtoull(numbers, &end, 10);
-  if (end == numbers || *end != ' ') return false;
-  const char* second = end + 1;
-  const unsigned long long titleSize = std::strtoull(second, &end, 10);
-  if (end == second || end != bytes.c_str() + lineEnd) return false;
-  const size_t start = lineEnd + 1;
-  if (pathSize > bytes.size() - start || titleSize > bytes.size() - start - pathSize) return false;
-  out.path = bytes.substr(start, pathSize);
-  out.title = bytes.substr(start + pathSize, titleSize);
-  out.text = bytes.substr(start + pathSize + titleSize);
+  size_t at = magic.size();
+  size_t pathSize = 0;
+  size_t titleSize = 0;
+  if (!ReadCount(bytes, at, ' ', pathSize) || !ReadCount(bytes, at, '\n', titleSize)) return false;
+  if (pathSize > bytes.size() - at || titleSize > bytes.size() - at - pathSize) return false;
+  out.path = bytes.substr(at, pathSize);
+  out.title = bytes.substr(at + pathSize, titleSize);
+  out.text = bytes.substr(at + pathSize + titleSize);
   return true;
 }
 

@@ -31,8 +31,9 @@ class RecoverySession {
   void Remove(int id);
   // The clean end: every copy and the folder go.
   void RemoveAll();
-  // The folder, "" until the first copy is written.
+  // The folder, "" until the first copy is written; the folder it lies in.
   const std::string& folder() const { return folder_; }
+  const std::string& base() const { return base_; }
 
  private:
   bool Open();

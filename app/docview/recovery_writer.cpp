@@ -3,8 +3,11 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 
 #include "app/docview/quillmarsh_doc.h"
+#include "platform/file_system.h"
 #include "ui/common/qt_text.h"
 
 namespace qm {
@@ -90,7 +93,14 @@ void CRecoveryWriter::WriteCopy(Entry& entry) {
   const int id = entry.id;
   const std::string path = document.pathBytes();
   const std::string title = ToCodePage(document.title());
-  pool_.start([session, lines, id, path, title] { session->Write(id, path, title, *lines); });
+  pool_.start([this, session, lines, id, path, title] {
+    if (session->Write(id, path, title, *lines)) return;
+    const QString reason = QString::fromStdString(SystemErrorText(errno));
+    // This object outlives the pool's work: its destructor waits for it.
+    QMetaObject::invokeMethod(this, [this, reason] {
+      if (!std::exchange(toldFailure_, true)) emit copyFailed(FromCodePage(session_->base()), reason);
+    }, Qt::QueuedConnection);
+  });
   entry.hasCopy = true;
 }
 

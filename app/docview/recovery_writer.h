@@ -38,6 +38,11 @@ class CRecoveryWriter final : public QObject {
 
   const RecoverySession& session() const { return *session_; }
 
+ signals:
+  // A copy could not be written (the state folder cannot be made or is full): told once per run,
+  // with the folder and the system's reason.
+  void copyFailed(const QString& folder, const QString& reason);
+
  private:
   struct Entry;
   Entry* Find(const CQuillmarshDoc& document);
@@ -49,6 +54,7 @@ class CRecoveryWriter final : public QObject {
   QThreadPool pool_;  // one thread: the copies of a document are written in the order taken
   std::vector<std::unique_ptr<Entry>> entries_;
   int nextId_ = 1;
+  bool toldFailure_ = false;
 };
 
 }  // namespace qm

@@ -159,6 +159,9 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   if (!frame_->Create()) return false;
   documents_->SetFrame(frame_.get());
   recovery_ = std::make_unique<CRecoveryWriter>(StateFolder());
+  connect(recovery_.get(), &CRecoveryWriter::copyFailed, frame_.get(), [this](const QString& folder, const QString& reason) {
+    frame_->ShowMessage(QmText::tr("保存されていない文書の復元用コピーを %1 に書けません。\n%2").arg(folder, reason));
+  });
   documents_->SetRecovery(recovery_.get());
   plugins_ = new CPluginCommands(*frame_, settings_);
   if (commandLine.noPlugins) {

@@ -1417,5 +1417,11 @@ Restore them?</translation>
         <source>上のフォルダへ</source>
         <translation>Up One Folder</translation>
     </message>
+    <message>
+        <source>保存されていない文書の復元用コピーを %1 に書けません。
+%2</source>
+        <translation>The recovery copies of unsaved documents cannot be written to %1.
+%2</translation>
+    </message>
 </context>
 </TS>

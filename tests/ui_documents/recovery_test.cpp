@@ -47,7 +47,10 @@ class RecoveryTest : public QObject, public FrameFixture {
     QStringList copies;
     QDirIterator it(stateFolder + QStringLiteral("/recovery"), {QStringLiteral("doc-*")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) copies << it.next();
+    while (it.hasNext()) {
+      const QString copy = it.next();
+      if (!copy.contains(QStringLiteral(".tmp-"))) copies << copy;  // one being written
+    }
     return copies;
   }
   static QStringList Sessions(const QString& stateFolder) {
@@ -159,6 +162,7 @@ class RecoveryTest : public QObject, public FrameFixture {
     QCOMPARE(docs().windows().size(), size_t(2));  // no empty document besides them
 
     // Undone to the file, the document had no copy; done again, it has one.
+    QTRY_COMPARE(Copies(state()).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(Copies(state()).size(), 2, 10000);
     // A clean end leaves nothing to offer.
     for (CChildFrame* window : docs().windows()) window->document().SetModified(false);
@@ -217,6 +221,44 @@ class RecoveryTest : public QObject, public FrameFixture {
     QVERIFY(!DocumentTitled(QStringLiteral("notes.txt")));
     QVERIFY(Copies(state()).isEmpty());
     QVERIFY(Sessions(state()).isEmpty());
+  }
+
+  // Without a place for the copies the user is told, once.
+  void aCopyThatCannotBeWrittenIsTold() {
+    const QString blocker = dir_->filePath(QStringLiteral("blocker"));
+    WriteFile(blocker, "a file where the state folder would be\n");
+    qputenv("XDG_STATE_HOME", (blocker + QStringLiteral("/state")).toUtf8());
+    StartWithFile();
+    CQuillmarshView* view = docs().activeView();
+    QString told;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      told = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 10000);
+    QVERIFY2(told.contains(blocker), qPrintable(told));
+    QTest::keyClicks(view, QStringLiteral("y"));
+    QTest::qWait(CRecoveryWriter::kQuietMs + 700);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // A copy is read only when whole and well formed; anything else is left out.
+  void aDamagedCopyIsLeftOut() {
+    const std::string good = RecoveryHeader("/a/b.txt", "b.txt") + "text\r\nmore";
+    RecoveredDocument read;
+    QVERIFY(ParseRecoveryCopy(good, read));
+    QCOMPARE(read.path, std::string("/a/b.txt"));
+    QCOMPARE(read.title, std::string("b.txt"));
+    QCOMPARE(read.text, std::string("text\r\nmore"));
+    const char* const damaged[] = {
+        "", "quillmarsh-recovery 1\n", "quillmarsh-recovery 2\n0 0\n", "quillmarsh-recovery 1\n8 5\n/a/b",
+        "quillmarsh-recovery 1\n99999999999999999999 1\nx", "quillmarsh-recovery 1\n-1 0\n", "quillmarsh-recovery 1\n1\nx",
+        "quillmarsh-recovery 1\n 1 0\nx", "quillmarsh-recovery 1\n1 18446744073709551615\nxy",
+    };
+    for (const char* bytes : damaged) QVERIFY2(!ParseRecoveryCopy(bytes, read), bytes);
   }
 
   // A second program running at the same time is not offered the first one's copies.
