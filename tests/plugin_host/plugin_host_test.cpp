@@ -275,6 +275,20 @@ TEST_F(PluginHostTest, LoadingAgainGivesEachLibraryItsOwnObject) {
   }
 }
 
+// A library that stays mapped after its close keeps the name it was loaded under: the next one
+// opened must not be taken for it.
+TEST_F(PluginHostTest, ALibraryThatStaysMappedIsNotTakenForTheNextOne) {
+  Put("one", "nodelete", "a.so");
+  Put("two", "probe", "b.so");
+  PluginHost host;
+  host.LoadAll(Folder("one"));
+  ASSERT_EQ(host.Count(), 1);
+  EXPECT_EQ(host.NameOf(0), "throwing");
+  host.LoadAll(Folder("two"));
+  ASSERT_EQ(host.Count(), 1);
+  EXPECT_EQ(host.NameOf(0), "b.so");
+}
+
 class PluginJournalTest : public PluginHostTest {
  protected:
   std::string State() const { return (root_ / "state").string(); }
