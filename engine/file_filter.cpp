@@ -3,7 +3,7 @@
 #include <fcntl.h>
 
 #include "engine/matcher.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/file_filter.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 
 namespace qm {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/required_literal.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/case_fold.h"
 #include "platform/codepage.h"
 #include "platform/ui_text.h"

@@ -16,7 +16,7 @@
 
 #include "engine/folder_walk.h"
 #include "engine/search_run.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 
 namespace qm {

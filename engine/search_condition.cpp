@@ -4,7 +4,7 @@
 
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 
 namespace qm {

@@ -11,7 +11,7 @@
 
 #include "engine/file_filter.h"
 #include "engine/parallel_walk.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 
 namespace qm {
 

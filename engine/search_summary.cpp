@@ -1,7 +1,7 @@
 #include "engine/search_summary.h"
 
 #include "engine/search_job.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "platform/ui_text.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/search_job.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "settings/ui_language.h"
 
 namespace qm {
@@ -30,6 +30,7 @@ enum LongOnly {
   kNoBinary,
   kGitIgnore,
   kLanguage,
+  kVersion,
 };
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
@@ -127,6 +128,7 @@ Options:
                              or failing is left as it was and named on standard error)
       --backup               with --write: keep each original as NAME.bak (or NAME.bak.N)
   -h, --help                 show this text
+      --version              show the version
 
 A folder that does not exist or cannot be read is named on standard error, and the others are
 searched; so is each file or folder below that could not be read whole. At the end the summary
@@ -165,6 +167,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"gitignore", no_argument, nullptr, kGitIgnore},
       {"language", required_argument, nullptr, kLanguage},
       {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
   };
   SearchCondition& c = options.condition;
@@ -255,6 +258,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         options.language = arg;
         break;
       case 'h': options.help = true; return true;
+      case kVersion: options.version = true; return true;
       default:
         error = optopt != 0 ? Format("unknown or incomplete option -%c", optopt)
                             : std::string("unknown or incomplete option ") + argv[optind - 1];

@@ -14,7 +14,7 @@ enum class OutputFormat { Grep, Rows, Json };
 
 // The exit status of quillmarsh-find, as grep has it.
 enum FindExitCode : int {
-  kExitFound = 0,         // a hit line (a file in file-list mode) was found, or --help
+  kExitFound = 0,         // a hit line (a file in file-list mode) was found, or --help, --version
   kExitNothingFound = 1,
   kExitError = 2,         // bad options, an unreadable settings file, a thread that cannot start
 };
@@ -34,6 +34,7 @@ struct FindOptions {
   std::vector<std::string> folders;
   std::string language;  // "ja", "en", or empty for the locale's
   bool help = false;
+  bool version = false;  // --version
   // --replace TEXT: the replacement; the changed lines are listed, and written with --write.
   std::optional<std::string> replace;
   bool write = false;

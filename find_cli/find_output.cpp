@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 

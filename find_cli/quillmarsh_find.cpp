@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
     std::fputs(FindUsageText(), stdout);
     return kExitFound;
   }
+  if (options.version) {
+    std::fputs("quillmarsh-find " QM_VERSION_TEXT "\n", stdout);
+    return kExitFound;
+  }
   if (options.codePage) SetSystemCodePage(*options.codePage);
   InstallCommandLineLanguage(ChooseUiLanguage(options.language, UiLanguageOfProcess()));
   if (!options.iniFile.empty()) {

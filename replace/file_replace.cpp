@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/file_scanner.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_save.h"
 #include "platform/file_system.h"
 #include "replace/replace_undo.h"

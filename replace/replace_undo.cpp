@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_save.h"
 #include "platform/file_system.h"
 #include "platform/ui_text.h"

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "platform/codepage.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/ui_text.h"
 
 namespace qm {

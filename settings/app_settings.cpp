@@ -11,9 +11,10 @@
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
 #include "engine/search_job.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "settings/profile_formats.h"
+#include "settings/settings_location.h"
 
 namespace qm {
 
@@ -192,7 +193,7 @@ void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
 void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,
                   AppSettings& settings, SearchCondition& condition) {
   settings = AppSettings();
-  settings.PluginPath = profile.ReadText(kSetting, "PluginPath", JoinPath(programFolder, "plugins"));
+  settings.PluginPath = profile.ReadText(kSetting, "PluginPath", DefaultPluginFolder(programFolder));
 
   // A record of the wrong size or a damaged text is as good as none.
   const auto fontBytes = profile.ReadBinary(kSetting, "ViewFont");

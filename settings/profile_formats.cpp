@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 
 namespace qm {
 

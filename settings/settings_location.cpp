@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "settings/app_settings.h"
 
@@ -22,7 +22,31 @@ bool IsFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
+
+std::string InstalledPluginFolder(const std::string& programFolder, const std::string& binDir,
+                                  const std::string& pluginDir) {
+  if (!pluginDir.empty() && pluginDir.front() == '/') return pluginDir;
+  std::string folder = programFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string tail = "/" + binDir;
+  if (binDir.empty() || folder.size() <= tail.size() || folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0)
+    return "";
+  return JoinPath(folder.substr(0, folder.size() - tail.size()), pluginDir);
+}
+
+std::string DefaultPluginFolder(const std::string& programFolder) {
+  std::string beside = JoinPath(programFolder, "plugins");
+  if (IsDirectory(beside)) return beside;
+  std::string installed = InstalledPluginFolder(programFolder, QM_INSTALL_BINDIR, QM_INSTALL_PLUGINDIR);
+  if (!installed.empty() && IsDirectory(installed)) return installed;
+  return beside;
+}
 
 SettingsLocation FindSettingsFile(const SettingsLocationInputs& inputs) {
   if (!inputs.commandLineIni.empty()) return {inputs.commandLineIni, false};

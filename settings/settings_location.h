@@ -31,6 +31,15 @@ SettingsLocation FindSettingsFile(const SettingsLocationInputs& inputs);
 // The inputs of this process: its environment, program folder and home folder.
 SettingsLocationInputs SettingsLocationInputsOfProcess(const std::string& commandLineIni);
 
+// The plug-in folder when the settings name none: "plugins" beside the program when that folder
+// exists (the build, a portable copy), else the installed one under the program's prefix when
+// that exists, else "plugins" beside the program.
+std::string DefaultPluginFolder(const std::string& programFolder);
+// PREFIX/BINDIR → PREFIX/PLUGINDIR (an absolute pluginDir stands as it is); "" when the program
+// folder does not end in binDir.
+std::string InstalledPluginFolder(const std::string& programFolder, const std::string& binDir,
+                                  const std::string& pluginDir);
+
 // Opens the profile at the location (see Profile::Open) and removes the temporaries that killed
 // saves of this host left beside it.
 bool OpenSettings(Profile& profile, const SettingsLocation& location, std::string* error);

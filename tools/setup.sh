@@ -17,6 +17,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   poppler-utils
+  librsvg2-bin help2man gzip
+  desktop-file-utils appstream man-db bash-completion file
   "$@"
 )
 

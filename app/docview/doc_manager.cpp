@@ -18,7 +18,7 @@
 #include "app/docview/recovery_writer.h"
 #include "editor/model/edit_history.h"
 #include "platform/file_system.h"
-#include "replace/buffer_replace.h"
+#include "app/documents/buffer_replace.h"
 #include "settings/app_settings.h"
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"

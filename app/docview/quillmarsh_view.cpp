@@ -54,6 +54,7 @@ CQuillmarshView::CQuillmarshView(CQuillmarshDoc& document, SearchResultStore& st
 }
 
 CQuillmarshView::~CQuillmarshView() {
+  document_.buffer().DetachView(&matchMarks_);
   AttachBuffer(nullptr);
   document_.RemoveView(this);
 }
@@ -61,6 +62,8 @@ CQuillmarshView::~CQuillmarshView() {
 void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) {
   SetViewFont(font);
   AttachBuffer(&document_.buffer());
+  document_.buffer().DetachView(&matchMarks_);
+  document_.buffer().AttachView(&matchMarks_);
   logic().ChooseSyntax(document_.pathBytes());
   logic().DisableDragDrop(true);
   key_ = hitKey ? *hitKey : ResultKeyOfPath(document_.pathBytes());
@@ -68,7 +71,26 @@ void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) 
   reattach_ = false;
 }
 
-void CQuillmarshView::AttachResults() { store_.attachView(key_.folder, key_.name, key()); }
+// Copies the hits of the view's file into marks of its own, each one only while its line still
+// reads as the search found it; from then on the marks follow the edits and the store is not
+// asked again.
+void CQuillmarshView::AttachResults() {
+  store_.attachView(key_.folder, key_.name, key());
+  const int32_t index = store_.indexOfView(key());
+  std::vector<TextMark> marks;
+  if (index >= 0) {
+    const CTextBuffer& buffer = document_.buffer();
+    store_.read([&](const std::vector<FileResult>& entries) {
+      for (const LineHitView hit : entries[static_cast<size_t>(index)].hits) {
+        if (hit.line < 0 || hit.line >= buffer.LineCount() || buffer.LineView(hit.line) != hit.text) continue;
+        for (const MatchSpan& span : hit.spans)
+          marks.push_back({TextPos(span.offset, hit.line), TextPos(span.offset + span.length, hit.line)});
+      }
+      return 0;
+    });
+  }
+  matchMarks_.Assign(std::move(marks));
+}
 
 QString CQuillmarshView::SelectedText() const {
   TextPos start, end;
@@ -105,9 +127,9 @@ void CQuillmarshView::DrawLineOverlay(QPainter& painter, const QRect& textRect, 
   // Since a search started the store holds another search's results, or is being emptied: they
   // show once a hit has linked the view to them.
   if (reattach_) return;
+  const std::span<const TextMark> marks = matchMarks_.OnLine(line);
+  if (marks.empty()) return;
   const std::string_view text = logic().LineText(line);
-  const std::optional<SpanList> spans = store_.spansForLine(key(), line, text);
-  if (!spans || spans->empty()) return;
   const uint32_t background = logic().ColorOf(COLORINDEX_BKGND);
   const uint32_t match = logic().ColorOf(COLORINDEX_MATCHBKGND);
   const QColor xorColour = ColourOfRef(background ^ match);
@@ -116,11 +138,10 @@ void CQuillmarshView::DrawLineOverlay(QPainter& painter, const QRect& textRect, 
   const int width = textRect.width();
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  for (const MatchSpan& span : *spans) {
-    if (span.length <= 0) continue;
-    const int32_t startColumn = logic().DisplayColumn(line, std::min<int32_t>(span.offset, static_cast<int32_t>(text.size())));
-    const int32_t endColumn =
-        logic().DisplayColumn(line, std::min<int32_t>(span.offset + span.length, static_cast<int32_t>(text.size())));
+  const auto length = static_cast<int32_t>(text.size());
+  for (const TextMark& mark : marks) {
+    const int32_t startColumn = logic().DisplayColumn(line, std::min(mark.start.x, length));
+    const int32_t endColumn = logic().DisplayColumn(line, std::min(mark.end.x, length));
     int x0 = startColumn * cw - shift;
     int x1 = endColumn * cw - shift;
     if (x1 <= 0) continue;

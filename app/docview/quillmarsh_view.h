@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/widget/text_edit_view.h"
+#include "editor/model/text_marks.h"
 #include "engine/result_store.h"
+#include "ui/editor/text_edit_view.h"
 #include "ui/commands/copy_data_target.h"
 
 #include <QMenu>
@@ -55,6 +56,8 @@ class CQuillmarshView final : public CTextEditView, public CopyDataTarget {
 
   // The popup of a right-click; open while it is shown (tests answer it).
   QMenu* contextMenu() const { return contextMenu_; }
+  // The matches of the search this view is linked to, as they stand after the edits since.
+  const TextMarks& matchMarks() const { return matchMarks_; }
 
  protected:
   void DrawLineOverlay(QPainter& painter, const QRect& textRect, int32_t line) override;
@@ -69,6 +72,7 @@ class CQuillmarshView final : public CTextEditView, public CopyDataTarget {
   SearchResultStore& store_;
   ResultKey key_;
   bool reattach_ = false;
+  TextMarks matchMarks_;
   QPointer<QMenu> contextMenu_;
 };
 

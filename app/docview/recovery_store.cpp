@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "platform/state_folder.h"
 

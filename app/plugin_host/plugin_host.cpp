@@ -12,8 +12,8 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/text_util.h"
 #include "platform/file_system.h"
+#include "platform/text_util.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "platform/state_folder.h"
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,9 +19,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <clocale>
+#include <utility>
 
 #include "app/plugin_host/plugin_commands.h"
-#include "engine/text_util.h"
+#include "app/shell/instance_channel.h"
+#include "platform/text_util.h"
 #include "app/docview/doc_manager.h"
 #include "app/docview/quillmarsh_view.h"
 #include "app/docview/recovery_store.h"
@@ -65,6 +68,37 @@ void ShowError(const QString& text) {
 
 }  // namespace
 
+const char* const kHelpText = R"(Usage: quillmarsh [OPTIONS] [FILE...]
+   or: quillmarsh [OPTIONS] --find-in [FOLDER...]
+
+Opens the main window of Quillmarsh, the tool that finds text in many files at once, with each
+FILE as a document in an editor window of its own (without FILE a new empty document).
+
+Options:
+      --find-in              open the find-in-files dialog with the FOLDERs as its folders
+                             (without FOLDER: those of the last search) instead of documents;
+                             when Quillmarsh already runs with the same settings file, in its
+                             window
+      --ini FILE             the settings file (default: Quillmarsh.ini beside the program when
+                             there is one, else $XDG_CONFIG_HOME/quillmarsh/Quillmarsh.ini)
+      --code-page N          65001 (UTF-8), 932 (Shift-JIS) or 1252 (single byte): the code page
+                             of the texts; default: the settings file's, else the locale's
+      --language LANG        ja or en: the language of the interface; default: the settings
+                             file's, else Japanese when the locale (LC_ALL, LC_MESSAGES, LANG)
+                             is ja_*, English otherwise
+      --no-plugins           start without loading the plug-ins (the plug-in folder command
+                             still loads them)
+  -h, --help                 show this text
+      --version              show the version
+
+Unsaved documents are copied to $XDG_STATE_HOME/quillmarsh/recovery (default
+~/.local/state/quillmarsh) a few seconds after typing stops; after a crash the next start offers
+them back.
+
+Exit status: 0 at a normal end, 1 when the main window could not be made, 2 for a wrong
+command line.
+)";
+
 bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error) {
   out = {};
   out.newDocumentWhenNoFile = true;
@@ -75,6 +109,12 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
       optionsEnd = true;
     } else if (!optionsEnd && argument == U("--no-plugins")) {
       out.noPlugins = true;
+    } else if (!optionsEnd && (argument == U("--help") || argument == U("-h"))) {
+      out.help = true;
+    } else if (!optionsEnd && argument == U("--version")) {
+      out.version = true;
+    } else if (!optionsEnd && argument == U("--find-in")) {
+      out.findIn.emplace();
     } else if (!optionsEnd && (argument == U("--ini") || argument == U("--code-page") || argument == U("--language"))) {
       if (i + 1 >= arguments.size()) {
         error = argument.toStdString() + " needs a value";
@@ -106,12 +146,36 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
       out.files.push_back(argument.toStdString());
     }
   }
+  if (out.findIn) {
+    // Absolute now: the window they go to may run in another folder.
+    for (const std::string& file : out.files) {
+      const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(file)));
+      if (!QFileInfo(folder).isDir()) {
+        error = "--find-in: not a folder: " + file;
+        return false;
+      }
+      // The dialog's folder list is separated by ";".
+      if (folder.contains(QLatin1Char(';'))) {
+        error = "--find-in: a folder whose name holds \";\" cannot be given: " + file;
+        return false;
+      }
+      out.findIn->push_back(folder.toStdString());
+    }
+    out.files.clear();
+  }
   return true;
 }
 
-CQuillmarshApp::CQuillmarshApp() = default;
+CQuillmarshApp::CQuillmarshApp() {
+  findInRetry_.setSingleShot(true);
+  findInRetry_.setInterval(300);
+  connect(&findInRetry_, &QTimer::timeout, this, &CQuillmarshApp::OpenPendingFindIn);
+}
 
-CQuillmarshApp::~CQuillmarshApp() { frame_.reset(); }
+CQuillmarshApp::~CQuillmarshApp() {
+  channel_.reset();
+  frame_.reset();
+}
 
 bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   KeepHeapsSmall();
@@ -172,11 +236,48 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   frame_->RestorePlacement(kShowNormal);
   const bool restored = OfferRecovery();
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
-  if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile && !restored) documents_->NewDocument();
+  if (commandLine.findIn) {
+    FindIn(*commandLine.findIn);
+  } else if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile && !restored) {
+    documents_->NewDocument();
+  }
   return true;
 }
 
+void CQuillmarshApp::FindIn(const std::vector<std::string>& folders) {
+  QStringList texts;
+  for (const std::string& folder : folders) texts << QString::fromStdString(folder);
+  pendingFindIn_ = texts.join(QLatin1Char(';'));
+  if (frame_) {
+    if (frame_->isMinimized()) frame_->showNormal();
+    frame_->raise();
+    frame_->activateWindow();
+  }
+  // From the event loop: the dialog runs one of its own.
+  findInRetry_.start(0);
+}
+
+void CQuillmarshApp::OpenPendingFindIn() {
+  if (!pendingFindIn_ || !frame_) return;
+  // A request that comes while the dialog is open waits for it to close.
+  const QString folders = *std::exchange(pendingFindIn_, std::nullopt);
+  if (!frame_->FindInFolders(folders)) {
+    pendingFindIn_ = folders;
+    findInRetry_.start(300);
+  }
+}
+
+bool CQuillmarshApp::ListenForLaterStarts(const QString& socketPath) {
+  channel_ = std::make_unique<InstanceChannel>();
+  connect(channel_.get(), &InstanceChannel::findInRequested, this,
+          [this](const std::vector<std::string>& folders) { FindIn(folders); });
+  if (channel_->Listen(socketPath)) return true;
+  channel_.reset();
+  return false;
+}
+
 int CQuillmarshApp::ExitInstance() {
+  channel_.reset();  // a later start opens a window of its own now
   if (frame_) {
     if (frame_->isVisible()) frame_->close();
     frame_.reset();  // the result list writes its column widths as it goes

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ namespace qm {
 class CDocManager;
 class CMainFrame;
 class CRecoveryWriter;
+class InstanceChannel;
 
 struct CommandLine {
   std::string iniPath;                // --ini FILE
@@ -32,9 +34,16 @@ struct CommandLine {
   bool noPlugins = false;             // --no-plugins: none loaded at the start
   // Without a file a new empty document opens: the program's own start (ParseCommandLine).
   bool newDocumentWhenNoFile = false;
+  // --find-in [FOLDER...]: the find-in-files dialog opens with these folders, absolute (none:
+  // those of its history), instead of documents.
+  std::optional<std::vector<std::string>> findIn;
+  bool help = false;     // -h, --help: the usage is printed and the program ends
+  bool version = false;  // --version: the same with the version
 };
 
-// quillmarsh [--ini FILE] [--code-page N] [FILE...]. False with a message for the user otherwise.
+// quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [--no-plugins] [FILE...] |
+// --find-in [FOLDER...].
+// False with a message for the user otherwise.
 bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error);
 // The exit status of the program.
 enum AppExitCode : int {
@@ -44,7 +53,9 @@ enum AppExitCode : int {
 };
 
 inline constexpr const char* kUsage =
-    "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [--no-plugins] [FILE...]";
+    "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [--no-plugins] [FILE... | --find-in [FOLDER...]]";
+// --help.
+extern const char* const kHelpText;
 
 class CQuillmarshApp : public QObject, public CommandTarget {
   Q_OBJECT
@@ -71,6 +82,13 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   QWidget* OpenEditorWindow(const QString& path);
   CDocManager* documents() const { return documents_.get(); }
 
+  // The find-in-files dialog with these folders, in front; while it cannot open (a search runs,
+  // a dialog is open) the newest such request waits for it.
+  void FindIn(const std::vector<std::string>& folders);
+  // A later start with --find-in reaches this window through the socket at socketPath (see
+  // InstanceChannel). False when it cannot: another window listens there, or there is no socket.
+  bool ListenForLaterStarts(const QString& socketPath);
+
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandState& state) override;
 
@@ -89,6 +107,11 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   std::unique_ptr<CDocManager> documents_;  // outlives the frame: its windows' views name documents
   std::unique_ptr<CMainFrame> frame_;
   QPointer<CPluginCommands> plugins_;  // a child of the frame
+  std::unique_ptr<InstanceChannel> channel_;
+  std::optional<QString> pendingFindIn_;  // the folders of a --find-in not shown yet
+  QTimer findInRetry_;
+
+  void OpenPendingFindIn();
 };
 
 }  // namespace qm

@@ -66,6 +66,9 @@ constexpr uint32_t kHintFlagsChanged = HINT_ONE_LINE | HINT_FLAGS;   // 0x300
 class PositionAdjuster {
  public:
   virtual void AdjustPoint(TextPos& point) const = 0;
+  // Whether the change altered the text between start and end (start < end): text inserted
+  // strictly inside it, or removed from it. A change at either end leaves it as it was.
+  virtual bool Alters(TextPos start, TextPos end) const = 0;
 
  protected:
   ~PositionAdjuster() = default;
@@ -76,6 +79,7 @@ class InsertAdjuster final : public PositionAdjuster {
  public:
   InsertAdjuster(TextPos start, TextPos end) : start_(start), end_(end) {}
   void AdjustPoint(TextPos& point) const override;
+  bool Alters(TextPos start, TextPos end) const override { return start < start_ && start_ < end; }
 
  private:
   TextPos start_;
@@ -87,6 +91,7 @@ class RemoveAdjuster final : public PositionAdjuster {
  public:
   RemoveAdjuster(TextPos start, TextPos end) : start_(start), end_(end) {}
   void AdjustPoint(TextPos& point) const override;
+  bool Alters(TextPos start, TextPos end) const override { return start_ < end && start < end_; }
 
  private:
   TextPos start_;

@@ -5,7 +5,7 @@
 
 #include "editor/model/text_columns.h"
 #include "editor/view_model/text_layout.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "platform/ui_text.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 
 namespace qm {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 
 namespace qm {

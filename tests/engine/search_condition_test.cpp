@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 
 namespace qm {
 namespace {

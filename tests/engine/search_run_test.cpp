@@ -16,7 +16,7 @@
 #include "engine/file_filter.h"
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "tests/engine/deep_tree.h"
 
 namespace qm {

@@ -13,7 +13,7 @@
 
 #include "engine/file_scanner.h"
 #include "engine/search_thread.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "tests/engine/null_sink.h"
 
 namespace qm {

@@ -8,7 +8,7 @@
 
 #include "engine/file_filter.h"
 #include "engine/search_condition.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "tests/fuzz/fuzz_check.h"
 

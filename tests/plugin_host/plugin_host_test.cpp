@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "engine/search_thread.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "tests/engine/null_sink.h"
 
 namespace fs = std::filesystem;

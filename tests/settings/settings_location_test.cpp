@@ -40,5 +40,27 @@ TEST(SettingsLocation, AFolderNamedLikeTheFileIsNotAPortableSetup) {
   EXPECT_EQ(location.path, "/xdg/quillmarsh/Quillmarsh.ini");
 }
 
+TEST(SettingsLocation, InstalledPluginFolderIsUnderThePrefix) {
+  EXPECT_EQ(InstalledPluginFolder("/usr/bin", "bin", "lib/x86_64-linux-gnu/quillmarsh/plugins"),
+            "/usr/lib/x86_64-linux-gnu/quillmarsh/plugins");
+  EXPECT_EQ(InstalledPluginFolder("/opt/q m/bin/", "bin", "lib/quillmarsh/plugins"), "/opt/q m/lib/quillmarsh/plugins");
+  EXPECT_EQ(InstalledPluginFolder("/opt/q/sbin", "bin", "lib/quillmarsh/plugins"), "");
+  EXPECT_EQ(InstalledPluginFolder("/home/u/build/app", "bin", "lib/quillmarsh/plugins"), "");
+  EXPECT_EQ(InstalledPluginFolder("/anywhere", "bin", "/usr/lib/quillmarsh/plugins"), "/usr/lib/quillmarsh/plugins");
+}
+
+TEST(SettingsLocation, DefaultPluginFolderPrefersTheOneBesideTheProgram) {
+  test::ScratchFolder folder;
+  const std::string bin = folder.File("prefix/" QM_TEST_INSTALL_BINDIR);
+  const std::string installed = folder.File("prefix/" QM_TEST_INSTALL_PLUGINDIR);
+  std::filesystem::create_directories(bin);
+  // Neither exists: beside the program, as before.
+  EXPECT_EQ(DefaultPluginFolder(bin), bin + "/plugins");
+  std::filesystem::create_directories(installed);
+  EXPECT_EQ(DefaultPluginFolder(bin), installed);
+  std::filesystem::create_directories(bin + "/plugins");
+  EXPECT_EQ(DefaultPluginFolder(bin), bin + "/plugins");
+}
+
 }  // namespace
 }  // namespace qm

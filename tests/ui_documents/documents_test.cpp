@@ -189,16 +189,66 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(view->logic().LineFlags(3) & kFlagHitLine);
     QVERIFY(!(view->logic().LineFlags(1) & kFlagHitLine));
 
-    // A line edited after the search loses its highlight, also once the edit is undone.
-    QTest::keyClick(view, Qt::Key_Up);
-    QTest::keyClick(view, Qt::Key_Up);
+  }
+
+  // The highlights are the view's own: they move with the text, an edit inside a match drops that
+  // match alone, and neither painting nor editing changes the results of the search.
+  void highlightsFollowTheEditsAndLeaveTheResultsAlone() {
+    SearchAlpha();
+    const auto rowTexts = [this] {
+      QStringList texts;
+      const QAbstractItemModel* model = frame()->resultPage()->model();
+      for (int row = 0; row < model->rowCount(); ++row) texts << model->index(row, 3).data().toString();
+      return texts;
+    };
+    const QStringList rowsBefore = rowTexts();
+    const FileResult entryBefore = frame()->store().entry(0);
+    DoubleClickHit(QStringLiteral("a.txt"), 2);
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    QCOMPARE(view->logic().Caret(), TextPos(0, 1));
+
+    // Typed before the matches of the line: both move along.
     QTest::keyClicks(view, QStringLiteral("X"));
-    QCOMPARE(QByteArray(view->logic().LineText(1).data(), 2), QByteArray("X\t"));
-    QVERIFY(CellColour(view, 1, 2) != MatchColour(view));
-    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(view->logic().LineText(1).substr(0, 1), std::string_view("\t"));
-    QCOMPARE(CellColour(view, 1, 1), BackColour(view));
-    QCOMPARE(CellColour(view, 3, 0), MatchColour(view));  // the other line keeps its highlight
+    QCOMPARE(view->logic().LineText(1), std::string_view("X\talpha and alpha"));
+    QCOMPARE(CellColour(view, 1, 2), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 13), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 8), BackColour(view));
+
+    // Typed inside the first match: that one goes, the second stays.
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClicks(view, QStringLiteral("Y"));
+    QCOMPARE(view->logic().LineText(1), std::string_view("X\taYlpha and alpha"));
+    QCOMPARE(CellColour(view, 1, 2), BackColour(view));
+    QCOMPARE(CellColour(view, 1, 4), BackColour(view));
+    QCOMPARE(CellColour(view, 1, 14), MatchColour(view));
+
+    // A line inserted above moves every later match down; one removed moves them back up.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(view->logic().LineText(4), std::string_view("alpha at start"));
+    QCOMPARE(CellColour(view, 4, 0), MatchColour(view));
+    QCOMPARE(CellColour(view, 2, 14), MatchColour(view));
+    QCOMPARE(CellColour(view, 3, 0), BackColour(view));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(CellColour(view, 3, 0), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 14), MatchColour(view));
+    QCOMPARE(view->matchMarks().size(), 2u);
+
+    // A match below the edits, on a line removed whole, goes with it.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(view->logic().LineText(3), std::string_view(""));
+    QCOMPARE(view->matchMarks().size(), 1u);
+
+    // The list and the store still hold what the search found.
+    QCOMPARE(rowTexts(), rowsBefore);
+    const FileResult entryAfter = frame()->store().entry(0);
+    QCOMPARE(entryAfter.hits.size(), entryBefore.hits.size());
+    for (size_t i = 0; i < entryBefore.hits.size(); ++i) QCOMPARE(entryAfter.hits[i].text, entryBefore.hits[i].text);
   }
 
   void matchCutByTheHorizontalScrollStartsAtTheTextArea() {

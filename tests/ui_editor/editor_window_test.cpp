@@ -16,7 +16,7 @@
 
 #include "app/shell/quillmarsh_app.h"
 #include "editor/model/text_buffer.h"
-#include "editor/widget/text_edit_view.h"
+#include "ui/editor/text_edit_view.h"
 #include "ui/commands/command_ids.h"
 #include "ui/main_frame/main_frame.h"
 

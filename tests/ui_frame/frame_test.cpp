@@ -38,7 +38,7 @@
 #include <thread>
 
 #include "app/shell/quillmarsh_app.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/profile.h"
 #include "settings/font_record.h"
 #include "tests/ui_frame/frame_fixture.h"
@@ -252,6 +252,8 @@ class FrameTest : public QObject, public FrameFixture {
   void pauseThenStop() {
     MakeTree(3000);
     Start();
+    uint32_t now = 1000;
+    frame()->searchSession().SetClock([&now] { return now; });
     SearchThroughDialog(Paused(U("alpha")));
     // Paused: the dialog is refused; F5 (key and button) resumes, stop is offered.
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
@@ -266,8 +268,10 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY2(frame()->statusPaneText(1).startsWith(U("一時停止中（F5 で再開）")), qPrintable(frame()->statusPaneText(1)));
     const QString held = frame()->statusPaneText(3);
     const int rowsWhilePaused = Rows();
-    QTest::qWait(3100);  // the clock ticks every 300 ms; longer than the search takes
+    now += 3100;
+    frame()->searchSession().Tick();
     QCOMPARE(frame()->statusPaneText(3), held);
+    QTest::qWait(100);  // time for more rows to arrive, were the worker not held
     QCOMPARE(Rows(), rowsWhilePaused);  // held: nothing more arrives
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
 
@@ -277,8 +281,7 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(!frame()->statusPaneText(1).startsWith(U("一時停止中")));
     WaitIdle();
     QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
-    const QString elapsed = frame()->statusPaneText(3);
-    QVERIFY2(elapsed.startsWith(U("時間： 00:0")) && elapsed < U("時間： 00:03"), qPrintable(elapsed));
+    QCOMPARE(frame()->statusPaneText(3), U("時間： 00:00"));
 
     // Paused again, Esc releases and stops it.
     QTest::keyClick(frame(), Qt::Key_F5);
@@ -313,6 +316,8 @@ class FrameTest : public QObject, public FrameFixture {
     g_holdWorker = true;
     SearchHooks hooks;
     hooks.fileHook = &HoldingFileHook;
+    uint32_t now = 1000;
+    frame()->searchSession().SetClock([&now] { return now; });
     frame()->StartSearch(hooks);
     QCOMPARE(frame()->searchPhase(), SearchPhase::Running);
     const QString spinners = U("―＼｜／");
@@ -324,8 +329,11 @@ class FrameTest : public QObject, public FrameFixture {
     QTest::keyClick(frame(), Qt::Key_Pause);
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     const QString held = frame()->statusPaneText(3);
-    QTest::qWait(700);  // the clock ticks every 300 ms
-    QCOMPARE(frame()->statusPaneText(3), held);
+    for (int tick = 0; tick < 3; ++tick) {
+      now += 300;
+      frame()->searchSession().Tick();
+      QCOMPARE(frame()->statusPaneText(3), held);
+    }
 
     QTest::keyClick(frame(), Qt::Key_F5);
     QCOMPARE(frame()->searchPhase(), SearchPhase::Running);

@@ -413,6 +413,13 @@ void CFindInFilesDlg::ApplyEnabling() {
   maskWizard_->setEnabled(regExFile_->isChecked() && folderScope);
 }
 
+void CFindInFilesDlg::ProposeFolders(const QString& folders) {
+  folders_->insertItem(0, folders);
+  folders_->setCurrentIndex(0);
+  scopeFolders_->setChecked(true);
+  ApplyEnabling();
+}
+
 std::string CFindInFilesDlg::replacementText() const { return ListText(replaceText_); }
 
 QWidget* CFindInFilesDlg::control(int id) const {

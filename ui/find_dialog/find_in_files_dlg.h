@@ -98,6 +98,10 @@ class CFindInFilesDlg : public CResizeDlg {
   // The program's text font, given to the add box of the folder picker.
   void SetTextFont(const QFont& font) { textFont_ = font; }
 
+  // Opens with these folders (";" between them) above the history and the scope "指定したフォルダ":
+  // a start asked to search a folder.
+  void ProposeFolders(const QString& folders);
+
   QWidget* control(int id) const;
   // The replacement text as the user gave it (also when empty), in replace mode.
   std::string replacementText() const;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "ui/common/qt_text.h"

@@ -805,9 +805,16 @@ void CMainFrame::SearchAgain() {
   StartSearch();
 }
 
-void CMainFrame::FindInFiles() {
+bool CMainFrame::FindInFolders(const QString& folders) {
+  if (IsBusy() || QApplication::activeModalWidget() != nullptr) return false;
+  FindInFiles(folders);
+  return true;
+}
+
+void CMainFrame::FindInFiles(const QString& proposedFolders) {
   const QString selected = context_.documents ? context_.documents->SelectedText() : QString();
   CFindInFilesDlg dialog(*context_.condition, this, selected);
+  if (!proposedFolders.isEmpty()) dialog.ProposeFolders(proposedFolders);
   if (context_.viewFont) dialog.SetTextFont(context_.viewFont());
   dialog.SetWizardHook([&dialog](const QString& text) { return CBuildWizardDlg::Run(&dialog, text); });
   connect(&dialog, &CFindInFilesDlg::startSearchRequested, this, [this] { StartSearch(); });

@@ -82,6 +82,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // The settings changed in place (the options sheet): the result list takes its copy columns.
   void ApplySettings();
 
+  // The find-in-files dialog with these folders (";" between them), as Ctrl+D opens it otherwise.
+  // False, with nothing shown, while it cannot open: a search runs or a modal dialog is open.
+  bool FindInFolders(const QString& folders);
+
   // Runs a command as a menu, a key or a button would, and evaluates its enable rule.
   void RunCommand(int id);
   CommandState UpdateCommand(int id);
@@ -151,7 +155,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void ConnectSearch();
   void ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed);
 
-  void FindInFiles();
+  void FindInFiles(const QString& proposedFolders = QString());
   void OpenReplaceDialog();
   void ShowReplaceEnd(const QString& summary, const QString& skipped);
   void SearchAgain();

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "engine/search_summary.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "ui/common/qt_text.h"
@@ -24,7 +24,7 @@ constexpr int kClockMs = 300;
 // keeps it answering while a search finds a million lines.
 constexpr int kDeliverBudgetMs = 15;
 
-uint32_t TickCount() {
+uint32_t SteadyMilliseconds() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
@@ -43,9 +43,9 @@ QString DescribedSearchText(const QString& text, const SearchCondition* conditio
 }  // namespace
 
 SearchSession::SearchSession(SearchCondition& userCondition, QObject* parent)
-    : QObject(parent), userCondition_(userCondition) {
+    : QObject(parent), userCondition_(userCondition), now_(SteadyMilliseconds) {
   sink_ = std::make_unique<FrameSearchSink>(this, [this] { OnSinkWake(); });
-  connect(&clock_, &QTimer::timeout, this, &SearchSession::OnTimer);
+  connect(&clock_, &QTimer::timeout, this, &SearchSession::Tick);
   clock_.start(kClockMs);
 }
 
@@ -79,7 +79,7 @@ void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   job_.baseFolder = HomeFolder();
   paused_ = false;
   stopping_ = false;
-  startTick_ = TickCount();
+  startTick_ = now_();
   pausedMs_ = 0;
 
   // The rows are gone already; the results they showed are freed away from this thread.
@@ -130,7 +130,7 @@ void SearchSession::Pause() {
   if (!IsActive() || paused_) return;
   if (worker_) worker_->Pause();
   paused_ = true;
-  pausedTick_ = TickCount();
+  pausedTick_ = now_();
   emit stateChanged();
 }
 
@@ -138,7 +138,7 @@ void SearchSession::Resume() {
   if (!paused_) return;
   if (worker_) worker_->Resume();
   paused_ = false;
-  pausedMs_ += TickCount() - pausedTick_;
+  pausedMs_ += now_() - pausedTick_;
   emit stateChanged();
 }
 
@@ -147,7 +147,7 @@ void SearchSession::Stop() {
   if (paused_) {
     if (worker_) worker_->Resume();
     paused_ = false;
-    pausedMs_ += TickCount() - pausedTick_;
+    pausedMs_ += now_() - pausedTick_;
   }
   if (worker_) worker_->RequestStop();
   stopping_ = true;
@@ -231,11 +231,11 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
 }
 
 int32_t SearchSession::ElapsedSeconds() const {
-  const uint32_t now = paused_ ? pausedTick_ : TickCount();
+  const uint32_t now = paused_ ? pausedTick_ : now_();
   return static_cast<int32_t>((now - startTick_ - pausedMs_) / 1000u);
 }
 
-void SearchSession::OnTimer() {
+void SearchSession::Tick() {
   if (!IsActive() || paused_) return;  // paused: the time and the spinner stand still
   const QString kSpinner = QmText::tr("―＼｜／");
   const std::string elapsed = ElapsedTimeText(ElapsedSeconds());

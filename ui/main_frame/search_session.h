@@ -61,6 +61,13 @@ class SearchSession final : public QObject {
   // Where the worker reports; a plug-in's progress reports take the same way.
   SearchSink& progressSink() { return *sink_; }
 
+  // Milliseconds of a steady clock: the elapsed time of a search is read from it. The system's
+  // by default; a test sets its own and turns the clock's hand itself with Tick().
+  using Clock = std::function<uint32_t()>;
+  void SetClock(Clock clock) { now_ = std::move(clock); }
+  // What every 300 ms of a running search does: the elapsed time and the spinner, held while paused.
+  void Tick();
+
  signals:
   // Start: the views must let go of the old results now, before another thread frees them.
   void starting();
@@ -86,7 +93,6 @@ class SearchSession final : public QObject {
   void DeliverFiles();
   void LaunchWorker();
   void EndOfSearch(int32_t endFlags);
-  void OnTimer();
   // Seconds since the start, without the time spent paused.
   int32_t ElapsedSeconds() const;
 
@@ -102,6 +108,7 @@ class SearchSession final : public QObject {
   bool paused_ = false;
   bool stopping_ = false;
   int lastPluginCommand_ = 0;
+  Clock now_;
   uint32_t startTick_ = 0;
   uint32_t pausedTick_ = 0;  // when the pause began
   uint32_t pausedMs_ = 0;    // time spent paused before it

@@ -7,7 +7,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "ui/common/qt_text.h"
 #include "ui/result_pane/result_row_model.h"
 

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <numeric>
 
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/ui_text.h"

@@ -20,7 +20,7 @@
 #include "app/shell/quillmarsh_app.h"
 #include "bench_text.h"
 #include "editor/model/text_buffer.h"
-#include "editor/widget/text_edit_view.h"
+#include "ui/editor/text_edit_view.h"
 #include "engine/search_condition.h"
 #include "ui/main_frame/main_frame.h"
 

@@ -13,7 +13,7 @@
 
 #include "bench_text.h"
 #include "editor/model/text_buffer.h"
-#include "editor/widget/text_edit_view.h"
+#include "ui/editor/text_edit_view.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
 

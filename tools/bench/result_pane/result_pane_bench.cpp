@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/result_store.h"
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 #include "ui/result_pane/page_search_result.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "settings/profile_formats.h"
 #include "editor/view_model/text_layout.h"
 #include "ui/common/qt_text.h"
-#include "editor/widget/text_view.h"
+#include "ui/editor/text_view.h"
 #include "platform/profile.h"
 #include "ui/common/ui_text.h"
 

@@ -1,4 +1,4 @@
-#include "engine/text_util.h"
+#include "platform/text_util.h"
 
 #include <unistd.h>
 

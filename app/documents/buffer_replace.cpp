@@ -1,4 +1,4 @@
-#include "replace/buffer_replace.h"
+#include "app/documents/buffer_replace.h"
 
 #include "editor/model/edit_history.h"
 #include "platform/ui_text.h"

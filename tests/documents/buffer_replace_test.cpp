@@ -1,4 +1,4 @@
-#include "replace/buffer_replace.h"
+#include "app/documents/buffer_replace.h"
 
 #include <gtest/gtest.h>
 

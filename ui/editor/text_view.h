@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "editor/view_model/text_view_logic.h"
-#include "editor/widget/editor_dialogs.h"
+#include "ui/editor/editor_dialogs.h"
 #include "ui/commands/command_target.h"
 
 class QDrag;

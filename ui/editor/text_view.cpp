@@ -1,4 +1,4 @@
-#include "editor/widget/text_view.h"
+#include "ui/editor/text_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +21,7 @@
 #include <cmath>
 
 #include "editor/view_model/text_layout.h"
-#include "editor/widget/editor_dialogs.h"
+#include "ui/editor/editor_dialogs.h"
 #include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"

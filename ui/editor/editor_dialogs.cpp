@@ -1,4 +1,4 @@
-#include "editor/widget/editor_dialogs.h"
+#include "ui/editor/editor_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 
 #include "settings/profile_formats.h"
 #include "ui/common/qt_text.h"
-#include "editor/widget/text_edit_view.h"
+#include "ui/editor/text_edit_view.h"
 #include "platform/profile.h"
 #include "ui/common/ui_text.h"
 

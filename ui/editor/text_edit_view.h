@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "editor/view_model/text_edit_view_logic.h"
-#include "editor/widget/text_view.h"
+#include "ui/editor/text_view.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "editor/widget/text_edit_view.h"
+#include "ui/editor/text_edit_view.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QTextCharFormat>
 
-#include "editor/widget/editor_dialogs.h"
+#include "ui/editor/editor_dialogs.h"
 #include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
