@@ -87,9 +87,11 @@ std::string RecoveryHeader(const std::string& path, const std::string& title) {
 
 namespace {
 
-// Decimal digits from at up to the separator; false for none, another byte or more than fits.
+// Decimal digits from at up to the separator, as RecoveryHeader writes them; false for none, a
+// leading zero, another byte or more than fits.
 bool ReadCount(const std::string& bytes, size_t& at, char separator, size_t& count) {
   const size_t start = at;
+  if (at + 1 < bytes.size() && bytes[at] == '0' && bytes[at + 1] != separator) return false;
   count = 0;
   while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
     if (count > (SIZE_MAX - 9) / 10) return false;

@@ -257,6 +257,7 @@ class RecoveryTest : public QObject, public FrameFixture {
         "", "quillmarsh-recovery 1\n", "quillmarsh-recovery 2\n0 0\n", "quillmarsh-recovery 1\n8 5\n/a/b",
         "quillmarsh-recovery 1\n99999999999999999999 1\nx", "quillmarsh-recovery 1\n-1 0\n", "quillmarsh-recovery 1\n1\nx",
         "quillmarsh-recovery 1\n 1 0\nx", "quillmarsh-recovery 1\n1 18446744073709551615\nxy",
+        "quillmarsh-recovery 1\n01 0\nx",
     };
     for (const char* bytes : damaged) QVERIFY2(!ParseRecoveryCopy(bytes, read), bytes);
   }
