@@ -447,4 +447,83 @@ FileScanner::ReadResult FileScanner::ReadLines(int fd, HitLines& hits, SearchCon
   }
 }
 
+bool ContextPicker::Wants(int32_t line) {
+  const size_t count = hits_.size();
+  while (next_ < count && hits_[next_].line < line) ++next_;
+  if (next_ < count && hits_[next_].line == line) return false;  // a hit
+  if (next_ < count && int64_t{hits_[next_].line} - line <= before_) return true;
+  return next_ > 0 && int64_t{line} - hits_[next_ - 1].line <= after_;
+}
+
+void FileScanner::ScanContext(int fd, HitLines& hits, int32_t before, int32_t after) {
+  if (hits.empty() || (before <= 0 && after <= 0)) return;
+  struct Reset {
+    FileScanner& scanner;
+    ~Reset() {
+      scanner.converter_.reset();
+      for (std::string* buffer : {&scanner.buffer_, &scanner.spare_})
+        if (buffer->capacity() > kKeptBufferBytes) std::string().swap(*buffer);
+    }
+  } reset{*this};
+  ContextPicker picker(hits, before, after);
+  const int32_t last = picker.last();
+  HitLines& context = hits.MutableContext();
+  const ScanShortfall shortfall = shortfall_;  // the first reading told what it missed already
+  try {
+    size_t first = 0;
+    if (ReadHead(fd, first)) {
+      shortfall_ = shortfall;
+      return;
+    }
+    std::string& buffer = buffer_;
+    size_t have = first == std::string::npos ? 0 : first;
+    bool skipping = false;  // within a line too long to keep: it counts as one line
+    int32_t index = 0;
+    const auto take = [&](std::string_view line) {
+      if (line.size() > 0 && picker.Wants(index)) {
+        if (line.back() == '\n') {
+          line.remove_suffix(1);
+          if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        }
+        context.Add(index, line, {});
+      }
+      ++index;
+    };
+    for (;;) {
+      size_t start = 0;
+      while (index <= last) {
+        const void* lf = std::memchr(buffer.data() + start, '\n', have - start);
+        if (lf == nullptr) break;
+        const size_t end = static_cast<size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+        if (skipping) {
+          skipping = false;
+          ++index;
+        } else {
+          take(std::string_view(buffer.data() + start, end - start));
+        }
+        start = end;
+      }
+      if (index > last) break;
+      if (skipping) start = have;  // the long line's bytes are not kept
+      std::memmove(buffer.data(), buffer.data() + start, have - start);
+      have -= start;
+      if (have > lineLimit_) {
+        skipping = true;
+        have = 0;
+      }
+      const ssize_t got = ReadInto(fd, buffer, have);
+      if (got <= 0) {
+        if (got == 0 && have > 0 && !skipping) take(std::string_view(buffer.data(), have));
+        break;
+      }
+      have += static_cast<size_t>(got);
+    }
+  } catch (const std::bad_alloc&) {
+    std::string().swap(buffer_);
+    std::string().swap(spare_);
+    std::string().swap(raw_);
+  }
+  shortfall_ = shortfall;
+}
+
 }  // namespace qm

@@ -2,7 +2,9 @@
 // condition, the hooks and the bytes it is given, so several can run side by side.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +24,35 @@
 namespace qm {
 
 class SearchControl;
+
+// Picks the lines of context around hit lines, asked line by line in increasing order.
+class ContextPicker {
+ public:
+  ContextPicker(const HitLines& hits, int32_t before, int32_t after)
+      : hits_(hits), before_(before), after_(after) {}
+  bool Wants(int32_t line);
+  // No line after this one is wanted.
+  int32_t last() const {
+    return hits_.empty() ? -1 : static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{hits_[hits_.size() - 1].line} + after_));
+  }
+
+ private:
+  const HitLines& hits_;
+  int32_t before_;
+  int32_t after_;
+  size_t next_ = 0;  // the first hit at or after the line asked last
+};
+
+// The context of hits over lines given one by one (a document's), into hits.MutableContext().
+template <class LineAt>
+void CollectContext(HitLines& hits, int32_t before, int32_t after, int32_t lineCount, LineAt&& lineAt) {
+  if (hits.empty()) return;
+  ContextPicker picker(hits, before, after);
+  HitLines& context = hits.MutableContext();
+  const int32_t last = std::min(picker.last(), lineCount - 1);
+  for (int32_t i = std::max(0, hits[0].line - before); i <= last; ++i)
+    if (picker.Wants(i)) context.Add(i, lineAt(i), {});
+}
 
 // Asked between the blocks of a file, with the hits so far: false ends the reading there. It may
 // also wait (a reader that has run too far ahead of the hand-over).
@@ -54,6 +85,11 @@ class FileScanner {
   // so the memory held stays bounded (the limit and two blocks); a failed allocation ends the
   // file with the hits so far.
   ReadResult ScanFile(int fd, HitLines& hits, SearchControl* control, ScanGate* gate = nullptr);
+
+  // The lines around the hits of a file read by ScanFile, read again from the start of fd: up to
+  // before lines over and after lines under each hit, the hit lines themselves left out, into
+  // hits.MutableContext(). Lines are split, numbered and converted as ScanFile does.
+  void ScanContext(int fd, HitLines& hits, int32_t before, int32_t after);
 
   // What TestLine and ScanFile could not search since the last call; empties it.
   ScanShortfall TakeShortfall() { return std::exchange(shortfall_, ScanShortfall{}); }

@@ -7,6 +7,7 @@
 namespace qm {
 
 HitLines::HitLines(const HitLines& other) {
+  if (const HitLines* context = other.context()) context_ = std::make_unique<HitLines>(*context);
   if (other.rowCount_ == 0) return;
   Rebuild(other.rowCount_, other.spanCount_, other.textSize_);
   std::memcpy(rows(), other.rows(), other.rowCount_ * sizeof(Row));
@@ -37,6 +38,7 @@ void HitLines::swap(HitLines& other) noexcept {
   std::swap(spanCap_, other.spanCap_);
   std::swap(textSize_, other.textSize_);
   std::swap(textCap_, other.textCap_);
+  std::swap(context_, other.context_);
 }
 
 LineHitView HitLines::operator[](size_t index) const {
@@ -88,6 +90,7 @@ void HitLines::Append(HitLines&& other) {
     return;
   }
   if (other.rowCount_ == 0) return;
+  if (other.context_ && !other.context_->empty()) MutableContext().Append(std::move(*other.context_));
   if (other.rowCount_ > rowCap_ - rowCount_ || other.spanCount_ > spanCap_ - spanCount_ ||
       other.textSize_ > textCap_ - textSize_)
     Grow(other.rowCount_, other.spanCount_, static_cast<size_t>(other.textSize_));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -56,7 +57,8 @@ class HitLines {
   size_t textBytes() const { return static_cast<size_t>(textSize_); }
   // What the lines take in memory, near enough.
   size_t memoryBytes() const {
-    return static_cast<size_t>(textSize_) + rowCount_ * sizeof(Row) + spanCount_ * sizeof(MatchSpan);
+    return static_cast<size_t>(textSize_) + rowCount_ * sizeof(Row) + spanCount_ * sizeof(MatchSpan) +
+           (context_ ? context_->memoryBytes() : 0);
   }
 
   class Iterator {
@@ -88,6 +90,14 @@ class HitLines {
     rowCount_ = 0;
     spanCount_ = 0;
     textSize_ = 0;
+    if (context_) context_->clear();
+  }
+  // The lines of context around the hits, when the search asked for them: in line order, no hit
+  // line among them, no spans. They go wherever the hits go, and count as no hit. Null: none.
+  const HitLines* context() const { return context_ && !context_->empty() ? context_.get() : nullptr; }
+  HitLines& MutableContext() {
+    if (!context_) context_ = std::make_unique<HitLines>();
+    return *context_;
   }
   void Release();  // gives the room back
 
@@ -112,6 +122,7 @@ class HitLines {
   uint32_t spanCap_ = 0;
   uint64_t textSize_ = 0;
   uint64_t textCap_ = 0;
+  std::unique_ptr<HitLines> context_;
 };
 
 struct FileResult {

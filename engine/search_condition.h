@@ -84,6 +84,12 @@ struct SearchCondition {
   int32_t SkipBinary = 0;
   int32_t GitIgnore = 0;
 
+  // Lines handed with each hit line as its context, before and after it; they are not hits.
+  // Kept in section "setting" as one number, "ContextLines", since the window has one.
+  int32_t ContextBefore = 0;
+  int32_t ContextAfter = 0;
+  bool WantsContext() const { return ContextBefore > 0 || ContextAfter > 0; }
+
   // Built from Strings[0]; shown in the status bar.
   std::string patternText;
   std::shared_ptr<const CompiledPattern> searchPattern;

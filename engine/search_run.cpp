@@ -62,6 +62,10 @@ FileRead FileExaminer::Read(const WorkItem& item, const std::string& path, HitLi
   }
   if (hooks_.fileHook != nullptr) hooks_.fileHook(item.folder->folder.c_str(), path.c_str(), 1);
   const FileScanner::ReadResult read = scanner_.ScanFile(fd, hits, &control_, gate);
+  // Context costs a second reading of the files with hits only, from the page cache.
+  if (condition_.WantsContext() && !hits.empty() && read == FileScanner::ReadResult::Done &&
+      lseek(fd, 0, SEEK_SET) == 0)
+    scanner_.ScanContext(fd, hits, condition_.ContextBefore, condition_.ContextAfter);
   close(fd);
   FileRead result{scanner_.TakeShortfall(), read == FileScanner::ReadResult::Binary};
   if (read == FileScanner::ReadResult::Done || read == FileScanner::ReadResult::Stopped || result.binary)
@@ -248,6 +252,10 @@ bool SearchRun::ScanDocument(const SearchDocument* document) {
     HitLines hits;
     const int32_t count = document->lineCount();
     for (int32_t i = 0; i < count && control_.Checkpoint(); ++i) scanner.TestLine(document->line(i), i, hits);
+    if (condition_->WantsContext()) {
+      CollectContext(hits, condition_->ContextBefore, condition_->ContextAfter, count,
+                     [&](int32_t i) { return document->line(i); });
+    }
     std::string text = document->path();
     if (text.empty()) text = document->windowTitle();
     handOver_.AddHits(index, std::move(hits), scanner.TakeShortfall(), text);

@@ -1,8 +1,10 @@
 #include "find_cli/find_options.h"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/search_job.h"
@@ -31,6 +33,7 @@ enum LongOnly {
   kGitIgnore,
   kLanguage,
   kVersion,
+  kColor,
 };
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
@@ -62,6 +65,12 @@ bool ParseDateRange(const std::string& text, int32_t& on, FileTime& from, FileTi
 }
 
 }  // namespace
+
+bool UsesColor(ColorMode mode, int fd) {
+  if (mode != ColorMode::Auto) return mode == ColorMode::Always;
+  const char* term = std::getenv("TERM");
+  return isatty(fd) == 1 && term != nullptr && std::string(term) != "dumb";
+}
 
 SearchCondition CommandLineCondition() {
   SearchCondition condition;
@@ -112,11 +121,18 @@ Options:
                              English otherwise
       --ini FILE             start from the search saved in the settings FILE; without TEXT or
                              FOLDER its last search text and folders are used
+  -A, --after-context N      print N lines after each hit line as well (PATH-LINE-TEXT), and
+                             "--" between groups of lines that do not touch, as grep does
+  -B, --before-context N     print N lines before each hit line as well
+  -C, --context N            N lines before and after (-A and -B take precedence)
+      --color WHEN           auto (default), always or never: mark matches, paths and line
+                             numbers in grep's colours; auto only on a terminal
   -j, --threads N            read files on N threads (default 0: one per core); the output is
                              the same whatever N
       --format FORMAT        grep (default): PATH:LINE:TEXT per hit line (PATH per file with
                              --files-only); rows: folder, name, line, text separated by tabs, as
                              the result list shows them; json: one JSON object per hit line
+                             (a line of context has "kind":"context" and no spans)
                              (a folder, name or text with bytes that are no character of the
                              code page also comes as base64 under folder_bytes, name_bytes or
                              text_bytes; span offsets count bytes)
@@ -166,6 +182,11 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"no-binary", no_argument, nullptr, kNoBinary},
       {"gitignore", no_argument, nullptr, kGitIgnore},
       {"language", required_argument, nullptr, kLanguage},
+      {"after-context", required_argument, nullptr, 'A'},
+      {"before-context", required_argument, nullptr, 'B'},
+      {"context", required_argument, nullptr, 'C'},
+      {"color", required_argument, nullptr, kColor},
+      {"colour", required_argument, nullptr, kColor},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -174,7 +195,8 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
   optind = 0;
   opterr = 0;
   int opt;
-  while ((opt = getopt_long(argc, argv, "ecwm:nlj:h", kLong, nullptr)) != -1) {
+  int32_t before = -1, after = -1, both = -1;  // -A and -B over -C, in any order
+  while ((opt = getopt_long(argc, argv, "ecwm:nlj:hA:B:C:", kLong, nullptr)) != -1) {
     const std::string arg = optarg != nullptr ? optarg : "";
     switch (opt) {
       case 'e': c.RegEx = 1; break;
@@ -257,6 +279,27 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
         }
         options.language = arg;
         break;
+      case 'A':
+      case 'B':
+      case 'C': {
+        uint32_t number = 0;
+        if (!ParseUnsigned(arg, 1000000, number)) {
+          error = Format("-%c wants a number of lines: ", opt) + arg;
+          return false;
+        }
+        (opt == 'A' ? after : opt == 'B' ? before : both) = static_cast<int32_t>(number);
+        options.contextAsked = true;
+        break;
+      }
+      case kColor:
+        if (arg == "auto") options.color = ColorMode::Auto;
+        else if (arg == "always") options.color = ColorMode::Always;
+        else if (arg == "never") options.color = ColorMode::Never;
+        else {
+          error = "--color wants auto, always or never: " + arg;
+          return false;
+        }
+        break;
       case 'h': options.help = true; return true;
       case kVersion: options.version = true; return true;
       default:
@@ -264,6 +307,10 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
                             : std::string("unknown or incomplete option ") + argv[optind - 1];
         return false;
     }
+  }
+  if (options.contextAsked) {
+    c.ContextBefore = before >= 0 ? before : std::max(both, 0);
+    c.ContextAfter = after >= 0 ? after : std::max(both, 0);
   }
   if (optind < argc) AddToHistory(c.Strings, argv[optind++], true);
   std::string folders;

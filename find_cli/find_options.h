@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/result_format.h"
 #include "engine/search_condition.h"
 #include "platform/codepage.h"
 
 namespace qm {
 
-enum class OutputFormat { Grep, Rows, Json };
+// --color: auto colours only a terminal.
+enum class ColorMode { Auto, Always, Never };
 
 // The exit status of quillmarsh-find, as grep has it.
 enum FindExitCode : int {
@@ -39,7 +41,14 @@ struct FindOptions {
   std::optional<std::string> replace;
   bool write = false;
   bool backup = false;  // --backup: NAME.bak (or NAME.bak.N) keeps each original
+  // -A, -B or -C given (0 included): groups of lines are parted by "--", as grep parts them.
+  bool contextAsked = false;
+  ColorMode color = ColorMode::Auto;
 };
+
+// Whether the output is coloured: always, never, or with auto when it goes to a terminal that
+// is not "dumb".
+bool UsesColor(ColorMode mode, int fd);
 
 // Parses argv into options; on a mistake returns false with the message in error.
 bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& error);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result_format.h"
 #include "engine/search_job.h"
 #include "engine/search_summary.h"
 #include "find_cli/find_options.h"
@@ -20,7 +21,7 @@ class FindOutput final : public SearchSink {
   // onEnd runs on the worker thread after the end was recorded.
   // Prints each file's hit lines as they come and then frees them, so memory does not grow with
   // the hits; the counts of the summary are kept here instead.
-  FindOutput(SearchResultStore& store, OutputFormat format, std::FILE* out,
+  FindOutput(SearchResultStore& store, const ResultFormatter& formatter, std::FILE* out,
              std::function<void()> onEnd = {});
 
   void OnPatternText(std::string_view) override {}
@@ -43,18 +44,15 @@ class FindOutput final : public SearchSink {
   int writeError() const { return writeError_.load(); }
 
  private:
-  void PrintHit(const FileResult& file, const LineHitView& hit, bool namesFile);
-  void PrintFile(const FileResult& file);
   void Write(const std::string& text);
 
   SearchResultStore& store_;
   std::vector<bool> hadHits_;  // by store index
   int32_t files_ = 0;
   int32_t lines_ = 0;
-  OutputFormat format_;
+  ResultFormatter formatter_;
   std::FILE* out_;
   std::string line_;
-  std::string path_;  // of the file being printed
   std::mutex mutex_;
   std::condition_variable ended_;
   std::atomic<int32_t> endFlags_{0};
@@ -63,11 +61,5 @@ class FindOutput final : public SearchSink {
   std::atomic<int> writeError_{0};
 };
 
-// A JSON string literal of code-page bytes (converted to UTF-8, undecodable bytes as U+FFFD).
-std::string JsonString(std::string_view bytes);
-// "name":TEXT, followed by "name_bytes":BASE64 of the bytes themselves when the text could not
-// give them back (bytes that are no character of the code page).
-std::string JsonField(const char* name, std::string_view bytes);
-std::string Base64(std::string_view bytes);
 
 }  // namespace qm

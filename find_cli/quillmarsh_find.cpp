@@ -121,7 +121,10 @@ int main(int argc, char** argv) {
   SearchResultStore store;
   const pthread_t mainThread = pthread_self();
   auto wake = [mainThread] { pthread_kill(mainThread, SIGUSR1); };
-  FindOutput output(store, options.format, stdout, wake);
+  // A saved search brings the window's lines of context; grep parts the groups whenever asked.
+  const ResultFormatter formatter(options.format, options.contextAsked || condition.WantsContext(),
+                                  UsesColor(options.color, STDOUT_FILENO));
+  FindOutput output(store, formatter, stdout, wake);
   KeepingSink keeping(output, wake);
   SearchJob job;
   job.condition = &condition;

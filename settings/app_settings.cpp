@@ -159,6 +159,7 @@ void LoadReadingRules(const Profile& profile, SearchCondition& c) {
   if (!EncodingRuleFromName(profile.ReadText(kSetting, "Encoding", ""), c.Encoding)) c.Encoding = EncodingRule::None;
   c.SkipBinary = profile.ReadInt(kSetting, "SkipBinary", 0);
   c.GitIgnore = profile.ReadInt(kSetting, "GitIgnore", 0);
+  c.ContextBefore = c.ContextAfter = std::clamp(profile.ReadInt(kSetting, "ContextLines", 0), 0, kMaxContextLines);
 }
 
 void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
@@ -188,6 +189,7 @@ void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
   profile.WriteText(kSetting, "Encoding", EncodingRuleName(c.Encoding));
   profile.WriteInt(kSetting, "SkipBinary", c.SkipBinary);
   profile.WriteInt(kSetting, "GitIgnore", c.GitIgnore);
+  profile.WriteInt(kSetting, "ContextLines", std::max(c.ContextBefore, c.ContextAfter));
 }
 
 void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,
@@ -207,6 +209,7 @@ void LoadSettings(const Profile& profile, const SystemDefaults& system, const st
   for (const IntKey& key : kSwitchKeys) settings.*key.field = profile.ReadInt(key.section, key.key, settings.*key.field);
   settings.SearchThreads = std::clamp(profile.ReadInt(kSetting, "SearchThreads", 0), 0, kMaxSearchThreads);
   settings.Language = profile.ReadText(kSetting, "Language", "");
+  settings.ExternalEditor = profile.ReadText(kSetting, "ExternalEditor", "");
 
   LoadSearchCondition(profile, condition);
 }
@@ -220,6 +223,7 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
   for (const IntKey& key : kSwitchKeys) profile.WriteInt(key.section, key.key, settings.*key.field);
   profile.WriteInt(kSetting, "SearchThreads", settings.SearchThreads);
   profile.WriteText(kSetting, "Language", settings.Language);
+  profile.WriteText(kSetting, "ExternalEditor", settings.ExternalEditor);
   SaveSearchCondition(profile, condition);
   return profile.Flush();
 }

@@ -62,6 +62,10 @@ struct AppSettings {
   // Section "setting": "ja", "en", or empty for the locale's language (settings/ui_language.h).
   std::string Language;
 
+  // Section "setting": the command line that opens a hit in another editor, with %f for the
+  // path, %l the line and %c the column (settings/external_editor.h); empty: the built-in editor.
+  std::string ExternalEditor;
+
   bool operator==(const AppSettings&) const = default;
 };
 
@@ -75,6 +79,9 @@ struct EditorColorKey {
 std::span<const EditorColorKey> EditorColorKeys();
 
 inline constexpr const char* kSettingsFileName = "Quillmarsh.ini";
+
+// The most lines of context the window shows over and under a hit line.
+inline constexpr int32_t kMaxContextLines = 99;
 
 // The "CodePage" key of section "setting" (65001, 932 or 1252): the user's choice over the
 // locale's. Read before LoadSettings, since texts are compared in the code page; never written,
@@ -95,7 +102,8 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
 // after Files), then scope, sizes and dates.
 void LoadSearchCondition(const Profile& profile, SearchCondition& condition);
 // How files are read, from section "setting": "Encoding" ("auto" or "none"), "SkipBinary",
-// "GitIgnore"; all off by default. LoadSearchCondition reads them last.
+// "GitIgnore"; all off by default; and the lines of context shown around each hit line,
+// "ContextLines" (0 to kMaxContextLines, 0 by default). LoadSearchCondition reads them last.
 void LoadReadingRules(const Profile& profile, SearchCondition& condition);
 // The four history sections, section "SearchInfo", then the reading rules. Does not flush.
 void SaveSearchCondition(Profile& profile, const SearchCondition& condition);

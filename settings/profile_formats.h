@@ -65,6 +65,8 @@ inline constexpr const char* kResultBarPrefix = "BarSetting\\BarResult";
 inline constexpr const char* kFileListBarPrefix = "BarSetting\\BarFilelist";
 constexpr int32_t kResultBarId = 130;
 constexpr int32_t kFileListBarId = 145;
+inline constexpr const char* kPreviewBarPrefix = "BarSetting\\BarPreview";
+constexpr int32_t kPreviewBarId = 147;
 
 struct BarSize {
   int32_t cx = 0;

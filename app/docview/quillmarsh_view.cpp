@@ -8,6 +8,7 @@
 
 #include "app/docview/quillmarsh_doc.h"
 #include "editor/model/syntax.h"
+#include "ui/editor/match_marks.h"
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_frame/main_frame.h"
@@ -18,8 +19,6 @@ namespace qm {
 namespace {
 
 constexpr int kWheelLines = 3;
-
-QColor ColourOfRef(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 struct ContextItem {
   int id;  // 0: a separator
@@ -71,21 +70,15 @@ void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) 
   reattach_ = false;
 }
 
-// Copies the hits of the view's file into marks of its own, each one only while its line still
-// reads as the search found it; from then on the marks follow the edits and the store is not
-// asked again.
+// Copies the hits of the view's file into marks of its own; from then on the marks follow the
+// edits and the store is not asked again.
 void CQuillmarshView::AttachResults() {
   store_.attachView(key_.folder, key_.name, key());
   const int32_t index = store_.indexOfView(key());
   std::vector<TextMark> marks;
   if (index >= 0) {
-    const CTextBuffer& buffer = document_.buffer();
     store_.read([&](const std::vector<FileResult>& entries) {
-      for (const LineHitView hit : entries[static_cast<size_t>(index)].hits) {
-        if (hit.line < 0 || hit.line >= buffer.LineCount() || buffer.LineView(hit.line) != hit.text) continue;
-        for (const MatchSpan& span : hit.spans)
-          marks.push_back({TextPos(span.offset, hit.line), TextPos(span.offset + span.length, hit.line)});
-      }
+      marks = MarksOfHits(entries[static_cast<size_t>(index)].hits, document_.buffer());
       return 0;
     });
   }
@@ -121,36 +114,11 @@ void CQuillmarshView::InsertCopyData(std::string_view text) {
   buffer->InsertAt(&editLogic(), caret.y, caret.x, text, endLine, endX, kActionPaste);
 }
 
-// Every match of the last search on this line, drawn with XOR so that the background turns into
-// the match colour and the text stays readable.
 void CQuillmarshView::DrawLineOverlay(QPainter& painter, const QRect& textRect, int32_t line) {
   // Since a search started the store holds another search's results, or is being emptied: they
   // show once a hit has linked the view to them.
   if (reattach_) return;
-  const std::span<const TextMark> marks = matchMarks_.OnLine(line);
-  if (marks.empty()) return;
-  const std::string_view text = logic().LineText(line);
-  const uint32_t background = logic().ColorOf(COLORINDEX_BKGND);
-  const uint32_t match = logic().ColorOf(COLORINDEX_MATCHBKGND);
-  const QColor xorColour = ColourOfRef(background ^ match);
-  const int cw = logic().CharWidth();
-  const int shift = cw * logic().HorizontalOffset();
-  const int width = textRect.width();
-  painter.save();
-  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  const auto length = static_cast<int32_t>(text.size());
-  for (const TextMark& mark : marks) {
-    const int32_t startColumn = logic().DisplayColumn(line, std::min(mark.start.x, length));
-    const int32_t endColumn = logic().DisplayColumn(line, std::min(mark.end.x, length));
-    int x0 = startColumn * cw - shift;
-    int x1 = endColumn * cw - shift;
-    if (x1 <= 0) continue;
-    if (x0 > width) break;
-    x1 = std::min(x1, width);
-    x0 = std::max(x0, 0);
-    if (x1 > x0) painter.fillRect(QRect(textRect.left() + x0, textRect.top(), x1 - x0, textRect.height()), xorColour);
-  }
-  painter.restore();
+  DrawMatchMarks(painter, logic(), textRect, line, matchMarks_.OnLine(line));
 }
 
 // Three lines a wheel message, whatever its size; a touchpad's pixel steps take the text view's

@@ -1418,6 +1418,96 @@ Restore them?</translation>
         <translation>Up One Folder</translation>
     </message>
     <message>
+        <source>結果の一覧をファイルに保存
+結果を保存</source>
+        <translation>Save the result list to a file
+Save results</translation>
+    </message>
+    <message>
+        <source>該当ファイルを設定したエディタで開く
+外部エディタで開く(Ctrl+E)</source>
+        <translation>Open the file in the editor of the settings
+Open in external editor (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>プレビューを表示/非表示
+プレビュー</source>
+        <translation>Show or hide the preview
+Preview</translation>
+    </message>
+    <message>
+        <source>絞り込み（パスまたは行内容）</source>
+        <translation>Filter (path or line text)</translation>
+    </message>
+    <message>
+        <source>grep 形式 (*.txt)</source>
+        <translation>grep format (*.txt)</translation>
+    </message>
+    <message>
+        <source>タブ区切り (*.tsv)</source>
+        <translation>Tab-separated (*.tsv)</translation>
+    </message>
+    <message>
+        <source>JSON 行 (*.jsonl)</source>
+        <translation>JSON lines (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>結果を保存</source>
+        <translation>Save results</translation>
+    </message>
+    <message>
+        <source>外部エディタで開く	Ctrl+E</source>
+        <translation>Open in external editor	Ctrl+E</translation>
+    </message>
+    <message>
+        <source>結果を保存...</source>
+        <translation>Save results...</translation>
+    </message>
+    <message>
+        <source>前後の行数：</source>
+        <translation>Lines of context:</translation>
+    </message>
+    <message>
+        <source>プレビュー(&amp;P)</source>
+        <translation>&amp;Preview</translation>
+    </message>
+    <message>
+        <source>プレビュー</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>エディタを起動できません：%1</source>
+        <translation>Cannot start the editor: %1</translation>
+    </message>
+    <message>
+        <source>検索で見つかった行の前後に表示する行の数</source>
+        <translation>How many lines to show over and under each line found</translation>
+    </message>
+    <message>
+        <source>%f はファイルのパス、%l は行番号、%c は桁に置き換わります。空欄は内蔵エディタです</source>
+        <translation>%f stands for the file&apos;s path, %l for the line number, %c for the column. Empty: the built-in editor</translation>
+    </message>
+    <message>
+        <source>前後の行数(&amp;N)：</source>
+        <translation>Lines of co&amp;ntext:</translation>
+    </message>
+    <message>
+        <source>外部エディタ(&amp;E)：</source>
+        <translation>External &amp;editor:</translation>
+    </message>
+    <message>
+        <source>結果表示</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>このファイルを読めません</source>
+        <translation>This file cannot be read</translation>
+    </message>
+    <message>
+        <source>このファイルは検索の後で変更されています</source>
+        <translation>This file has changed since the search</translation>
+    </message>
+    <message>
         <source>保存されていない文書の復元用コピーを %1 に書けません。
 %2</source>
         <translation>The recovery copies of unsaved documents cannot be written to %1.

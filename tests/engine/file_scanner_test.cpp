@@ -371,6 +371,91 @@ TEST(ScanFile, LinesOverTheLimitArePassedOverAndCounted) {
   }
 }
 
+// The lines of context of a file read in blocks: those of the hits' neighbourhoods, counted as
+// the scan counts its lines (a line over the limit counts as one and is not kept).
+std::vector<std::pair<int32_t, std::string>> ExpectedContext(std::string_view text, const HitLines& hits, int32_t before,
+                                                              int32_t after, size_t limit = SIZE_MAX) {
+  std::vector<std::pair<int32_t, std::string>> lines;
+  int32_t index = 0;
+  for (size_t pos = 0; pos < text.size(); ++index) {
+    size_t end = text.find('\n', pos);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    std::string line(text.substr(pos, end - pos));
+    pos = end;
+    bool hit = false, near = false;
+    for (const LineHitView h : hits) {
+      hit = hit || h.line == index;
+      near = near || (index >= h.line - before && index <= h.line + after);
+    }
+    if (hit || !near || line.size() > limit) continue;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.emplace_back(index, line);
+  }
+  return lines;
+}
+
+std::vector<std::pair<int32_t, std::string>> ContextOf(const HitLines& hits) {
+  std::vector<std::pair<int32_t, std::string>> lines;
+  if (const HitLines* context = hits.context())
+    for (const LineHitView line : *context) lines.emplace_back(line.line, std::string(line.text));
+  return lines;
+}
+
+TEST(ScanContext, TheLinesAroundEachHitAcrossBlocks) {
+  std::mt19937 random(5);
+  std::string text;
+  while (text.size() < 700 * 1024) {
+    const size_t length = random() % 200;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>("abcdo \t#"[random() % 8]);
+    text += random() % 400 == 0 ? " foo\r\n" : random() % 9 == 0 ? "\r\n" : "\n";
+  }
+  text += "foo at the end";
+  SearchCondition condition;
+  condition.SetSearchText("foo");
+  TempFile file(text);
+  for (const auto [before, after] : {std::pair{2, 3}, std::pair{0, 1}, std::pair{40, 0}}) {
+    FileScanner scanner(condition, SearchHooks{});
+    HitLines hits;
+    lseek(file.fd(), 0, SEEK_SET);
+    ASSERT_EQ(scanner.ScanFile(file.fd(), hits, nullptr), FileScanner::ReadResult::Done);
+    ASSERT_GT(hits.size(), 10u);
+    ASSERT_EQ(lseek(file.fd(), 0, SEEK_SET), 0);
+    scanner.ScanContext(file.fd(), hits, before, after);
+    EXPECT_EQ(ContextOf(hits), ExpectedContext(text, hits, before, after)) << before << " " << after;
+    // A copy, as the store keeps it, holds the context too; it is no hit.
+    const HitLines copy = hits.Compact();
+    EXPECT_EQ(ContextOf(copy), ContextOf(hits));
+    EXPECT_EQ(copy.size(), hits.size());
+  }
+}
+
+TEST(ScanContext, ConvertedFilesAndLongLines) {
+  SearchCondition condition;
+  condition.SetSearchText("hit");
+  condition.Encoding = EncodingRule::Auto;
+  // UTF-16 with its mark: the context is of the converted text, as the hits are.
+  const std::u16string wide = u"\uFEFFone\r\ntwo hit\r\n\u00E9t\u00E9\n";
+  TempFile utf16(std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2));
+  FileScanner scanner(condition, SearchHooks{});
+  HitLines hits;
+  ASSERT_EQ(scanner.ScanFile(utf16.fd(), hits, nullptr), FileScanner::ReadResult::Done);
+  lseek(utf16.fd(), 0, SEEK_SET);
+  scanner.ScanContext(utf16.fd(), hits, 5, 5);
+  EXPECT_EQ(ContextOf(hits), (std::vector<std::pair<int32_t, std::string>>{{0, "one"}, {2, "\xC3\xA9t\xC3\xA9"}}));
+
+  // A line over the limit keeps the numbers of the lines after it and is no context itself.
+  const std::string text = "a\n" + std::string(600 * 1024, 'x') + "\nb hit\nc\n" + std::string(600 * 1024, 'y');
+  TempFile file(text);
+  scanner.SetLineLimit(1000);
+  hits.clear();
+  ASSERT_EQ(scanner.ScanFile(file.fd(), hits, nullptr), FileScanner::ReadResult::Done);
+  lseek(file.fd(), 0, SEEK_SET);
+  scanner.ScanContext(file.fd(), hits, 2, 2);
+  EXPECT_EQ(ContextOf(hits), ExpectedContext(text, hits, 2, 2, 1000));
+  EXPECT_EQ(ContextOf(hits).size(), 2u);
+}
+
 // Nested repeats over a line of a few hundred KB: the engine gives up at its limits instead of
 // backtracking for minutes; the line is counted, the other lines are still searched. (The line
 // holds the pattern's literal, so that it is a candidate the pattern must decide.)

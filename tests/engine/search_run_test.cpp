@@ -308,6 +308,42 @@ TEST_F(SearchFixture, OpenDocumentsAreReadAsTheEditorHoldsThem) {
   EXPECT_EQ(sink_.endFlags, kEndCompleted);
 }
 
+// "line:text" of every line of context, in store order.
+std::vector<std::string> ContextLines(const SearchResultStore& store) {
+  std::vector<std::string> out;
+  store.read([&](const std::vector<FileResult>& entries) {
+    for (const FileResult& file : entries)
+      if (const HitLines* context = file.hits.context())
+        for (const LineHitView line : *context) out.push_back(file.name + Format(" %d:", line.line) + std::string(line.text));
+  });
+  return out;
+}
+
+TEST_F(SearchFixture, LinesOfContextGoWithTheHitsOfFilesAndDocuments) {
+  for (int f = 0; f < 40; ++f) Write(Format("d%d/f%d.txt", f % 3, f), f % 4 ? "a\nb hit\nc\nd\ne\nf hit\n" : "none\n");
+  condition_.ContextBefore = 2;
+  condition_.ContextAfter = 2;
+  job_.threads = 1;
+  Search("hit", root_);
+  const std::vector<std::string> one = ContextLines(store_);
+  ASSERT_EQ(one.size(), 30u * 4);  // a, c, d and e: "d" once though both hits reach it
+  const std::string each[] = {" 0:a", " 2:c", " 3:d", " 4:e"};
+  for (size_t i = 0; i < one.size(); ++i) EXPECT_EQ(one[i].substr(one[i].find(' ')), each[i % 4]) << one[i];
+  EXPECT_EQ(Hits().size(), 60u);  // context is no hit
+  store_.clear();
+  job_.threads = 4;
+  Search("hit", root_);
+  EXPECT_EQ(ContextLines(store_), one);
+
+  // A document's empty lines are context too, though never hits.
+  store_.clear();
+  auto document = std::make_shared<FakeDocument>("/src/a.c", "a.c", std::vector<std::string>{"", "x hit", "", "y", "z", "w"});
+  job_.openDocuments = {document};
+  condition_.Sphere = kScopeOpenDocuments;
+  Search("hit", "");
+  EXPECT_EQ(ContextLines(store_), (std::vector<std::string>{"a.c 0:", "a.c 2:", "a.c 3:y"}));
+}
+
 TEST_F(SearchFixture, ActiveDocumentScopeWithNoDocument) {
   condition_.Sphere = kScopeActiveDocument;
   Search("abc", "");

@@ -199,7 +199,8 @@ TEST_F(FindCli, HelpNamesEveryOption) {
   for (const char* option : {"--regex", "--match-case", "--whole-word", "--masks", "--regex-masks", "--no-subdirs",
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
                              "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup",
-                             "--encoding", "--binary", "--no-binary", "--gitignore"})
+                             "--encoding", "--binary", "--no-binary", "--gitignore", "--after-context",
+                             "--before-context", "--context", "--color"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -336,6 +337,63 @@ TEST_F(FindCli, TheLanguageFollowsTheLocaleOrTheOption) {
   EXPECT_NE(bad.err.find("Invalid regular expression:\n"), std::string::npos) << bad.err;
   EXPECT_EQ(bad.err.find("正規表現不正"), std::string::npos);
   EXPECT_EQ(RunFind(root_, "--language fr x src").status, 2);
+}
+
+// GNU grep over the same files, in the order our walk takes them; it keeps a CR before the LF,
+// which our lines give up (the text of a line is without its line break).
+std::string GrepOutput(const std::string& dir, const std::string& arguments) {
+  const std::string command = "cd '" + dir + "' && grep -n -H " + arguments + " | sed 's/\r$//'";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  size_t got;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), got);
+  pclose(pipe);
+  return out;
+}
+
+TEST_F(FindCli, ContextLinesAsGrepPrintsThem) {
+  // Hits at the first and the last line, groups that overlap, touch or stand apart, CR LF lines,
+  // empty lines, a last line without LF, a file without hits between files with hits.
+  fs::create_directories(root_ + "/ctx");
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::string files;
+  for (int f = 0; f < 6; ++f) {
+    const std::string name = "ctx/f" + std::to_string(f) + ".txt";
+    files += " " + name;
+    std::ofstream out(root_ + "/" + name, std::ios::binary);
+    const int lines = 5 + static_cast<int>(next() % 40);
+    const char* end = f % 2 ? "\r\n" : "\n";
+    for (int i = 0; i < lines; ++i) {
+      const bool hit = f != 3 && (i == 0 || i == lines - 1 || next() % 5 == 0);
+      if (next() % 7 == 0 && !hit) out << end;
+      else out << (hit ? "a Hit here " : "plain ") << i << (i == lines - 1 && f == 4 ? "" : end);
+    }
+  }
+  for (const char* context : {"-C 1", "-C 2", "-A 3", "-B 2", "-A 1 -B 4", "-C 0", "-C 9 -A 0", "-B 0 -C 3"}) {
+    const RunResult ours = RunFind(root_, std::string("-c ") + context + " Hit ctx");
+    EXPECT_EQ(ours.status, 0) << context;
+    EXPECT_EQ(ours.out, GrepOutput(root_, std::string("-F ") + context + " Hit" + files)) << context;
+    EXPECT_EQ(RunFind(root_, std::string("-j 4 -c --color always ") + context + " Hit ctx").out,
+              GrepOutput(root_, std::string("--color=always -F ") + context + " Hit" + files))
+        << context;
+  }
+  // Never coloured into a pipe unless asked; a file list (every file) is coloured as grep colours
+  // its list of files.
+  EXPECT_EQ(RunFind(root_, "-c -C 1 Hit ctx").out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(RunFind(root_, "-l --color always Hit ctx").out, GrepOutput(root_, "-l --color=always ''" + files));
+  EXPECT_EQ(RunFind(root_, "--color sometimes Hit ctx").status, 2);
+  EXPECT_EQ(RunFind(root_, "-C x Hit ctx").status, 2);
+}
+
+TEST_F(FindCli, ContextInTheOtherFormats) {
+  std::ofstream(root_ + "/src/c.txt", std::ios::binary) << "one\nTwo\nthree\n";
+  EXPECT_EQ(RunFind(root_, "-C 1 --format json -c Two src/c.txt src").out,
+            "{\"kind\":\"context\",\"folder\":\"src\",\"name\":\"c.txt\",\"line\":1,\"text\":\"one\"}\n"
+            "{\"folder\":\"src\",\"name\":\"c.txt\",\"line\":2,\"text\":\"Two\",\"spans\":[{\"offset\":0,\"length\":3}]}\n"
+            "{\"kind\":\"context\",\"folder\":\"src\",\"name\":\"c.txt\",\"line\":3,\"text\":\"three\"}\n");
+  EXPECT_EQ(RunFind(root_, "-A 1 --format rows -c Two src").out, "src\tc.txt\t2\tTwo\n\t\t3\tthree\n");
 }
 
 TEST(FindOptions, FoldersJoinAndDatesParse) {

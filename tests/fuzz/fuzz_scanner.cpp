@@ -1,7 +1,8 @@
 // The search pattern and the block scanner. The first byte picks the code page and the switches,
 // the first line is the search text, the rest is the file. Scanning the file in blocks, scanning
 // it from a descriptor, testing every line on its own and testing it window by window must give
-// the same hits. Read by its byte-order mark, with binary files skipped, the file gives the hits
+// the same hits, and reading it again for the lines of context gives the lines near them. Read
+// by its byte-order mark, with binary files skipped, the file gives the hits
 // of its whole text converted at once, or is skipped when a NUL stands in its first 8 KB.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -93,6 +94,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HitLines read;
   FUZZ_CHECK(reader.ScanFile(fd, read, nullptr) == FileScanner::ReadResult::Done);
   FUZZ_CHECK(SameHits(read, expected));
+
+  // Read again for the lines of context: the lines near a hit that are no hit, split as here.
+  const int32_t before = flags & 3, after = (flags >> 2) & 3;
+  FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+  reader.ScanContext(fd, read, before, after);
+  HitLines near;
+  int32_t index = 0;
+  for (size_t pos = 0; pos < text.size(); ++index) {
+    const size_t end = text.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = text.substr(pos, next - pos);
+    pos = next;
+    bool hit = false, close = false;
+    for (const LineHitView h : expected) {
+      hit = hit || h.line == index;
+      close = close || (index >= h.line - before && index <= h.line + after);
+    }
+    if (hit || !close) continue;
+    // As a hit's text: the CR goes only with the LF after it.
+    if (!line.empty() && line.back() == '\n') {
+      line.remove_suffix(1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    near.Add(index, line, {});
+  }
+  FUZZ_CHECK(SameHits(read.context() != nullptr ? *read.context() : HitLines(), near));
 
   // By the mark, binary files left out.
   SearchCondition marked = condition;

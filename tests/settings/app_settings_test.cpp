@@ -166,7 +166,7 @@ const std::string kSavedFile =
     "ViewFont=" + kMonoFont + "\n"
     "WindowPos=0,1,-1,-1,-1,-1,10,20,810,620\n"
     "SearchThreads=4\n"
-    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nLanguage=en\n"
+    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nLanguage=en\nContextLines=2\nExternalEditor=code -g %f:%l:%c\n"
     "\n\n[setting\\editor]\n"
     "ColorBkgnd=16777215\nColorText=0\nColorSelMargin=13158600\nColorSelBkgnd=0\nColorSelText=16777215\n"
     "ColorKeyword=16711680\nColorComment=32768\nColorNumber=128\nColorOperator=65280\nColorString=255\n"
@@ -213,6 +213,9 @@ TEST(SaveSettings, LoadThenSaveGivesTheSameFileByteForByte) {
   EXPECT_EQ(condition.Encoding, EncodingRule::Auto);
   EXPECT_EQ(settings.Language, "en");
   EXPECT_EQ(condition.SkipBinary, 1);
+  EXPECT_EQ(condition.ContextBefore, 2);
+  EXPECT_EQ(condition.ContextAfter, 2);
+  EXPECT_EQ(settings.ExternalEditor, "code -g %f:%l:%c");
 
   ASSERT_TRUE(SaveSettings(profile, settings, condition).ok);
   EXPECT_EQ(ReadFile(path), kSavedFile);

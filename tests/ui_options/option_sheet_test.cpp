@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -98,11 +101,12 @@ class OptionSheetTest : public QObject {
     settings.ColorKeyword = 0x123456;
     auto sheet = Open(settings);
     QCOMPARE(sheet->windowTitle(), QStringLiteral("オプション"));
-    QCOMPARE(sheet->tabs()->count(), 4);
+    QCOMPARE(sheet->tabs()->count(), 5);
     QCOMPARE(sheet->tabs()->tabText(0), QStringLiteral("カラー設定"));
     QCOMPARE(sheet->tabs()->tabText(1), QStringLiteral("結果コピー"));
     QCOMPARE(sheet->tabs()->tabText(2), QStringLiteral("置換設定"));
     QCOMPARE(sheet->tabs()->tabText(3), QStringLiteral("ファイルの読み方"));
+    QCOMPARE(sheet->tabs()->tabText(4), QStringLiteral("結果表示"));
     QVERIFY(!sheet->applyButton()->isEnabled());
 
     // Each label sits left of its button, in two columns, and the button shows the setting.
@@ -277,6 +281,34 @@ class OptionSheetTest : public QObject {
     QCOMPARE(settings.CopyFolder, 1);
     QCOMPARE(settings.CopyLineText, 0);
     QCOMPARE(settings.BackupFile, 3);
+  }
+
+  void resultsPageSetsTheContextLinesAndTheEditor() {
+    AppSettings settings = Loaded();
+    condition_.ContextBefore = condition_.ContextAfter = 2;
+    auto sheet = Open(settings);
+    sheet->tabs()->setCurrentIndex(4);
+    auto* lines = Find<QSpinBox>(sheet.get(), "ContextLines");
+    auto* editor = Find<QComboBox>(sheet.get(), "ExternalEditor");
+    QVERIFY(lines && editor);
+    QCOMPARE(lines->value(), 2);
+    QCOMPARE(editor->currentText(), QString());
+    lines->selectAll();
+    QTest::keyClicks(lines, "5");
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor->lineEdit(), "kate -l %l %f");
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    QCOMPARE(condition_.ContextBefore, 5);
+    QCOMPARE(condition_.ContextAfter, 5);
+    QCOMPARE(settings.ExternalEditor, std::string("kate -l %l %f"));
+
+    // Cancel keeps them.
+    auto again = Open(settings);
+    again->tabs()->setCurrentIndex(4);
+    Find<QSpinBox>(again.get(), "ContextLines")->setValue(0);
+    QTest::mouseClick(again->cancelButton(), Qt::LeftButton);
+    QCOMPARE(condition_.ContextBefore, 5);
+    condition_ = qm::SearchCondition();
   }
 };
 

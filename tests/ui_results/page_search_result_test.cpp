@@ -337,13 +337,16 @@ class ResultPaneTest final : public QObject {
   void contextMenu() {
     // Empty list: only the font entry is enabled.
     std::vector<MenuEntry> entries = UseContextMenu(*page_, -1, {});
-    QCOMPARE(entries.size(), size_t(6));
-    const QStringList texts = {"コピー\tCtrl+C", "全てコピー", "-", "すべて選択\tCtrl+A", "-", "フォント(&F)"};
+    QCOMPARE(entries.size(), size_t(9));
+    const QStringList texts = {"コピー\tCtrl+C", "全てコピー", "-", "すべて選択\tCtrl+A", "-", "フォント(&F)",
+                               "-", "外部エディタで開く\tCtrl+E", "結果を保存..."};
     for (size_t i = 0; i < entries.size(); ++i) QCOMPARE(entries[i].text, texts[static_cast<int>(i)]);
     QVERIFY(!entries[0].enabled);
     QVERIFY(!entries[1].enabled);
     QVERIFY(!entries[3].enabled);
     QVERIFY(entries[5].enabled);
+    QVERIFY(!entries[7].enabled);
+    QVERIFY(!entries[8].enabled);
 
     FillThreeFiles();
     page_->SetCopyColumns({false, true, false, true});

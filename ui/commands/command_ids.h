@@ -62,6 +62,9 @@ inline constexpr int ID_TOOLS_OPTIONS = 32787;
 inline constexpr int ID_PLUGIN_SETTINGS = 32791;
 inline constexpr int ID_VIEW_FILELIST_TAB = 32793;
 inline constexpr int ID_EDIT_REPLACE_IN_FILES = 32794;
+inline constexpr int ID_RESULT_SAVE = 32820;           // the result list's "結果を保存..."
+inline constexpr int ID_RESULT_OPEN_EXTERNAL = 32821;  // Ctrl+E: the row's file in the chosen editor
+inline constexpr int ID_VIEW_PREVIEW = 32822;          // the preview bar
 
 // Plug-in commands: one per loaded plug-in, in loading order.
 inline constexpr int ID_PLUGIN_FIRST = QM_PLUGIN_COMMAND_FIRST;
@@ -121,6 +124,10 @@ constexpr std::string_view CommandPrompt(int id) {
     case ID_SEARCH_AGAIN: return QM_TRANSLATE_NOOP("QmText", "前回の検索条件でもう一度検索\nもう一度検索(F5)");
     case ID_SEARCH_PAUSE: return QM_TRANSLATE_NOOP("QmText", "検索を一時停止\n検索を一時停止(Pause)");
     case ID_SEARCH_STOP: return QM_TRANSLATE_NOOP("QmText", "検索を停止\n検索を停止(Esc)");
+    case ID_RESULT_SAVE: return QM_TRANSLATE_NOOP("QmText", "結果の一覧をファイルに保存\n結果を保存");
+    case ID_RESULT_OPEN_EXTERNAL:
+      return QM_TRANSLATE_NOOP("QmText", "該当ファイルを設定したエディタで開く\n外部エディタで開く(Ctrl+E)");
+    case ID_VIEW_PREVIEW: return QM_TRANSLATE_NOOP("QmText", "プレビューを表示/非表示\nプレビュー");
     case ID_RESULT_COPY_ALL: return QM_TRANSLATE_NOOP("QmText", "全て検索結果をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n全てコピー");
     case ID_FILE_COPY_NAME: return QM_TRANSLATE_NOOP("QmText", "該当ファイル名をコピーする\nファイル名コピー");
     case ID_FILE_COPY_FULL_PATH: return QM_TRANSLATE_NOOP("QmText", "該当ファイルのフルパスをコピーする\nフルパス名コピー");

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -21,6 +22,7 @@
 #include "engine/file_filter.h"
 #include "platform/codepage.h"
 #include "replace/replacement.h"
+#include "settings/app_settings.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/folder_picker.h"
 #include "ui/common/ui_text.h"
@@ -189,6 +191,11 @@ void CFindInFilesDlg::BuildControls() {
   settings_->setEnabled(false);
   optionsRow_ = Row(this, {matchCase_, wholeWord_, vague_, settings_});
   subDir_ = check(IdSubDir, QT_TRANSLATE_NOOP("QmText", "サブフォルダも検索"), this);
+  // The lines the result list shows over and under each hit line.
+  context_ = new QSpinBox(this);
+  context_->setObjectName(QStringLiteral("contextLines"));
+  context_->setRange(0, kMaxContextLines);
+  contextRow_ = Row(this, {new QLabel(QmText::tr("前後の行数："), this), context_});
 
   auto* scope = new QGroupBox(QmText::tr("検索範囲"), this);
   scopeFolders_ = new QRadioButton(QmText::tr("指定したフォルダ"), scope);
@@ -323,7 +330,9 @@ void CFindInFilesDlg::PlaceControls() {
   optionsRow_->setGeometry(kMargin, y, content, optionsRow_->sizeHint().height());
   y += optionsRow_->height() + kSpacing;
   subDir_->setGeometry(kMargin, y, subDir_->sizeHint().width(), subDir_->sizeHint().height());
-  y += subDir_->height() + kSpacing;
+  contextRow_->setGeometry(kMargin + subDir_->width() + 4 * kSpacing, y - (contextRow_->sizeHint().height() - subDir_->height()) / 2,
+                           contextRow_->sizeHint().width(), contextRow_->sizeHint().height());
+  y += std::max(subDir_->height(), contextRow_->height()) + kSpacing;
 
   int leftY = y;
   for (QWidget* w : {scopeGroup_, regExGroup_, sizeGroup_}) {
@@ -356,6 +365,7 @@ void CFindInFilesDlg::ShowCondition(const QString& proposedText) {
   wholeWord_->setChecked(c.WholeWord != 0);
   vague_->setChecked(c.Vague != 0);
   subDir_->setChecked(c.SubDir != 0);
+  context_->setValue(std::max(c.ContextBefore, c.ContextAfter));
   scopeFolders_->setChecked(c.Sphere == kScopeFolders);
   scopeOpen_->setChecked(c.Sphere == kScopeOpenDocuments);
   scopeActive_->setChecked(c.Sphere == kScopeActiveDocument);
@@ -499,6 +509,7 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
   c.RegEx = f.regEx;
   c.RegExFile = f.regExFile;
   c.SubDir = f.subDir;
+  c.ContextBefore = c.ContextAfter = context_->value();
   c.Sphere = f.sphere;
   c.Size = f.size;
   c.SizeMax = f.sizeMax;

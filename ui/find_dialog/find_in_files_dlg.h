@@ -24,6 +24,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -150,6 +151,8 @@ class CFindInFilesDlg : public CResizeDlg {
   QPushButton *textWizard_, *replaceButton_, *maskWizard_, *folderButton_, *settings_;
   QComboBox *searchText_, *replaceText_, *masks_, *folders_;
   QCheckBox *matchCase_, *wholeWord_, *vague_, *subDir_;
+  QSpinBox* context_;
+  QWidget* contextRow_;
   QRadioButton *scopeFolders_, *scopeOpen_, *scopeActive_;
   QCheckBox *noLineCmt_, *noBlockCmt_;
   QLineEdit *lineComment_, *blockComment1_, *blockComment2_;

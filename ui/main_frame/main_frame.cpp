@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
+#include <QTableView>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -22,10 +24,12 @@
 #include <QVBoxLayout>
 
 #include "engine/matcher.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "replace/replacement.h"
 #include "platform/profile.h"
 #include "settings/app_settings.h"
+#include "settings/external_editor.h"
 #include "settings/profile_formats.h"
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/commands/command_ids.h"
@@ -34,6 +38,7 @@
 #include "ui/file_list/page_filelist.h"
 #include "ui/main_frame/grip_bar.h"
 #include "ui/options/color_button.h"
+#include "ui/preview/preview_pane.h"
 #include "ui/replace/replace_bar.h"
 #include "ui/result_pane/page_search_result.h"
 #include "ui/common/ui_text.h"
@@ -48,6 +53,8 @@ constexpr int kResultBarDefaultWidth = 220;
 constexpr int kResultBarDefaultHeight = 150;
 constexpr int kFileListBarDefaultWidth = 260;
 constexpr int kFileListBarDefaultHeight = 20;
+constexpr int kPreviewBarDefaultWidth = 420;
+constexpr int kPreviewBarDefaultHeight = 300;
 constexpr int kIdleUpdateMs = 200;
 
 // The result list's column widths in section "ListCtrls".
@@ -118,6 +125,7 @@ const std::vector<MenuPopup>& MenuTable() {
         // Also without a document: a closed bar must have a way back.
         {ID_VIEW_FILELIST_TAB, QT_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)"), false},
         {ID_VIEW_SEARCH_RESULT, QT_TRANSLATE_NOOP("QmText", "検索結果(&R)"), false},
+        {ID_VIEW_PREVIEW, QT_TRANSLATE_NOOP("QmText", "プレビュー(&P)"), false},
         {0, nullptr, true},
         {ID_VIEW_FONT, QT_TRANSLATE_NOOP("QmText", "フォント(&F)"), true}}},
       {QT_TRANSLATE_NOOP("QmText", "ツール(&T)"), false, {{ID_TOOLS_OPTIONS, QT_TRANSLATE_NOOP("QmText", "オプション(&O)"), false}}},
@@ -273,7 +281,7 @@ void CMainFrame::CreateActions() {
     action->setShortcuts(QList<QKeySequence>(accelerator.keys.begin(), accelerator.keys.end()));
     action->setShortcutContext(Qt::WindowShortcut);
   }
-  for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_RESULT, ID_VIEW_FILELIST_TAB}) {
+  for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_RESULT, ID_VIEW_FILELIST_TAB, ID_VIEW_PREVIEW}) {
     actions_[id]->setCheckable(true);
   }
   // The buttons without a menu item still need their tool tips as text.
@@ -497,6 +505,9 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
     case ID_VIEW_FILELIST_TAB:
       state = {true, true, fileListBar_ && !fileListBar_->isHidden()};
       return true;
+    case ID_VIEW_PREVIEW:
+      state = {true, true, previewBar_ && !previewBar_->isHidden()};
+      return true;
     case ID_VIEW_TOOLBAR:
       state = {true, true, mainBar_ && !mainBar_->isHidden()};
       return true;
@@ -543,6 +554,10 @@ bool CMainFrame::OnCommand(int id) {
       return true;
     case ID_VIEW_FILELIST_TAB:
       ToggleBar(fileListBar_, kFileListBarPrefix);
+      return true;
+    case ID_VIEW_PREVIEW:
+      ToggleBar(previewBar_, kPreviewBarPrefix);
+      ShowPreview(resultPage_->list()->currentIndex().row());
       return true;
     case ID_VIEW_TOOLBAR:
       mainBar_->setVisible(mainBar_->isHidden());
@@ -670,6 +685,47 @@ void CMainFrame::CreateDockingBars() {
 
   addDockWidget(Qt::TopDockWidgetArea, fileListBar_);
   addDockWidget(Qt::BottomDockWidgetArea, resultBar_);
+
+  // The preview: hidden until asked for, and then it reads only the files the user selects.
+  previewBar_ = new CGripBar(QmText::tr("プレビュー"), this, QSize(kPreviewBarDefaultWidth, kPreviewBarDefaultHeight),
+                             kPreviewBarId);
+  previewBar_->setObjectName(U("preview"));
+  previewBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
+  previewPage_ = new CPreviewPane(search_.store(), previewBar_);
+  previewPage_->SetViewFont(context_.viewFont ? context_.viewFont() : QFont());
+  if (context_.condition) previewPage_->SetEncodingRule(context_.condition->Encoding);
+  previewBar_->setWidget(previewPage_);
+  addDockWidget(Qt::RightDockWidgetArea, previewBar_);
+  previewBar_->hide();
+  connect(resultPage_, &CPageSearchResult::currentRowChanged, this, &CMainFrame::ShowPreview);
+  connect(resultPage_, &CPageSearchResult::openExternalRequested, this, &CMainFrame::OpenExternally);
+}
+
+void CMainFrame::ShowPreview(int row) {
+  if (previewBar_->isHidden()) return;
+  if (row < 0) {
+    previewPage_->Clear();
+    return;
+  }
+  const RowTarget target = resultPage_->model()->Target(row);
+  previewPage_->ShowRow(target.folder, target.name, target.line, resultPage_->model()->StoreIndexOf(row));
+}
+
+void CMainFrame::OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column) {
+  const std::string command = context_.settings ? context_.settings->ExternalEditor : std::string();
+  const std::vector<std::string> words =
+      EditorArguments(command, JoinPath(folder.toStdString(), name.toStdString()), line, column);
+  // No editor chosen, or a document never saved: the built-in editor.
+  if (words.empty() || folder.isEmpty()) {
+    if (context_.documents) context_.documents->OpenHit(folder, name, line);
+    return;
+  }
+  QStringList arguments;
+  for (size_t i = 1; i < words.size(); ++i) arguments << FromCodePage(words[i]);
+  // Started directly, never through a shell: the path is one argument whatever it holds.
+  if (!QProcess::startDetached(FromCodePage(words[0]), arguments)) {
+    SetStatusPane(1, QmText::tr("エディタを起動できません：%1").arg(FromCodePage(words[0])));
+  }
 }
 
 void CMainFrame::ApplySettings() {
@@ -678,12 +734,14 @@ void CMainFrame::ApplySettings() {
                                  settings->CopyLineText != 0});
     resultPage_->SetMatchColor(ToQColor(settings->ColorMatchBK));
   }
+  if (previewPage_ && context_.condition) previewPage_->SetEncodingRule(context_.condition->Encoding);
 }
 
 void CMainFrame::RestoreBarLayout() {
   Profile& profile = *context_.profile;
   resultBar_->LoadState(profile, kResultBarPrefix);
   fileListBar_->LoadState(profile, kFileListBarPrefix);
+  previewBar_->LoadState(profile, kPreviewBarPrefix);
   // One block holds every bar's side, position, visibility and floating state.
   if (auto layout = ReadDockLayout(profile)) {
     restoreState(QByteArray(reinterpret_cast<const char*>(layout->data()), static_cast<qsizetype>(layout->size())));
@@ -698,6 +756,7 @@ void CMainFrame::SaveBarLayout() {
   Profile& profile = *context_.profile;
   resultBar_->SaveState(profile, kResultBarPrefix);
   fileListBar_->SaveState(profile, kFileListBarPrefix);
+  previewBar_->SaveState(profile, kPreviewBarPrefix);
   const QByteArray layout = saveState();
   WriteDockLayout(profile, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(layout.constData()),
                                                     static_cast<size_t>(layout.size())));
@@ -852,6 +911,7 @@ void CMainFrame::ChangeFont() {
   if (context_.documents) context_.documents->ApplyFont(chosen);
   resultPage_->ApplyFont(chosen);
   replaceBar_->ApplyFont(chosen);
+  previewPage_->SetViewFont(chosen);
   QApplication::restoreOverrideCursor();
 }
 

@@ -32,6 +32,7 @@ class CGripBar;
 class ColumnWidthStore;
 class CPageFilelist;
 class CPageSearchResult;
+class CPreviewPane;
 class CReplaceBar;
 class Profile;
 struct AppSettings;
@@ -101,6 +102,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QToolBar* pluginToolBar() const { return pluginBar_; }
   CGripBar* resultBar() const { return resultBar_; }
   CGripBar* fileListBar() const { return fileListBar_; }
+  CGripBar* previewBar() const { return previewBar_; }
+  CPreviewPane* previewPage() const { return previewPage_; }
   CPageSearchResult* resultPage() const { return resultPage_; }
   // Under the result list: the preview, replace and undo of a replace in files.
   CReplaceBar* replaceBar() const { return replaceBar_; }
@@ -163,6 +166,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void ShowSearchPath();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
+  // The preview follows the result list's current row (-1: none), while its bar is shown.
+  void ShowPreview(int row);
+  // A hit in the editor of the settings, or the built-in one when none is set.
+  void OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column);
   void CloseAllWindows();
 
   FrameContext context_;
@@ -181,6 +188,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CPageSearchResult* resultPage_ = nullptr;
   CReplaceBar* replaceBar_ = nullptr;
   CPageFilelist* fileListPage_ = nullptr;
+  CGripBar* previewBar_ = nullptr;
+  CPreviewPane* previewPage_ = nullptr;
   QTimer idleTimer_;
 
   SearchSession search_;

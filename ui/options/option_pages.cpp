@@ -1,11 +1,19 @@
 #include "ui/options/option_pages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "settings/external_editor.h"
+#include "ui/common/qt_text.h"
 #include "ui/options/color_button.h"
 #include "ui/common/ui_text.h"
 
@@ -186,6 +194,43 @@ void COptionReplace::OnInitDialog() { box_->setChecked(backupFile_ != 0); }
 void COptionReplace::OnOK() {
   backupFile_ = box_->isChecked() ? 1 : 0;
   settings_.BackupFile = backupFile_;
+}
+
+COptionResults::COptionResults(AppSettings& settings, SearchCondition& condition, QWidget* parent)
+    : COptionPage(settings, parent),
+      condition_(condition),
+      contextLines_(std::max(condition.ContextBefore, condition.ContextAfter)),
+      editor_(settings.ExternalEditor),
+      contextBox_(new QSpinBox(this)),
+      editorBox_(new QComboBox(this)) {
+  contextBox_->setObjectName(QStringLiteral("ContextLines"));
+  contextBox_->setRange(0, kMaxContextLines);
+  contextBox_->setToolTip(QmText::tr("検索で見つかった行の前後に表示する行の数"));
+  editorBox_->setObjectName(QStringLiteral("ExternalEditor"));
+  editorBox_->setEditable(true);
+  editorBox_->setMinimumContentsLength(30);
+  editorBox_->setToolTip(QmText::tr("%f はファイルのパス、%l は行番号、%c は桁に置き換わります。空欄は内蔵エディタです"));
+  editorBox_->addItem(QString());
+  const char* path = std::getenv("PATH");
+  for (const std::string& line : EditorsOnPath(path != nullptr ? path : "")) editorBox_->addItem(FromCodePage(line));
+  auto* form = new QFormLayout;
+  form->addRow(QmText::tr("前後の行数(&N)："), contextBox_);
+  form->addRow(QmText::tr("外部エディタ(&E)："), editorBox_);
+  auto* page = new QVBoxLayout(this);
+  page->addLayout(form);
+  page->addStretch(1);
+}
+
+void COptionResults::OnInitDialog() {
+  contextBox_->setValue(contextLines_);
+  editorBox_->setCurrentText(FromCodePage(editor_));
+}
+
+void COptionResults::OnOK() {
+  contextLines_ = contextBox_->value();
+  editor_ = ToCodePage(editorBox_->currentText().trimmed());
+  condition_.ContextBefore = condition_.ContextAfter = contextLines_;
+  settings_.ExternalEditor = editor_;
 }
 
 }  // namespace qm

@@ -4,10 +4,13 @@
 
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "settings/app_settings.h"
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 
 namespace qm {
 
@@ -112,6 +115,29 @@ class COptionReading : public COptionPage {
   QCheckBox* encodingBox_;
   QCheckBox* skipBinaryBox_;
   QCheckBox* gitIgnoreBox_;
+};
+
+// "結果表示": the lines of context shown around each hit (kept with the search condition) and the
+// editor that "外部エディタで開く" starts (a command line, or empty for the built-in editor;
+// the common editors found on the PATH are offered).
+class COptionResults : public COptionPage {
+  Q_OBJECT
+
+ public:
+  COptionResults(AppSettings& settings, SearchCondition& condition, QWidget* parent = nullptr);
+  QSpinBox* contextBox() const { return contextBox_; }
+  QComboBox* editorBox() const { return editorBox_; }
+
+ protected:
+  void OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  SearchCondition& condition_;
+  int32_t contextLines_;
+  std::string editor_;
+  QSpinBox* contextBox_;
+  QComboBox* editorBox_;
 };
 
 }  // namespace qm

@@ -17,6 +17,7 @@ COptionSheet::COptionSheet(AppSettings& settings, SearchCondition& condition, QW
       copyPage_(new COptionCopyRS(settings)),
       replacePage_(new COptionReplace(settings)),
       readingPage_(new COptionReading(settings, condition)),
+      resultsPage_(new COptionResults(settings, condition)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QmText::tr("キャンセル"), this)),
       apply_(new QPushButton(QmText::tr("適用(&A)"), this)) {
@@ -25,6 +26,7 @@ COptionSheet::COptionSheet(AppSettings& settings, SearchCondition& condition, QW
   tabs_->addTab(copyPage_, QmText::tr("結果コピー"));
   tabs_->addTab(replacePage_, QmText::tr("置換設定"));
   tabs_->addTab(readingPage_, QmText::tr("ファイルの読み方"));
+  tabs_->addTab(resultsPage_, QmText::tr("結果表示"));
 
   ok_->setObjectName(QStringLiteral("ok"));
   cancel_->setObjectName(QStringLiteral("cancel"));
@@ -56,6 +58,7 @@ void COptionSheet::StorePages() {
   copyPage_->Store();
   replacePage_->Store();
   readingPage_->Store();
+  resultsPage_->Store();
 }
 
 void COptionSheet::accept() {

@@ -16,6 +16,7 @@ class COptionCopyRS;
 class COptionEditColor;
 class COptionReading;
 class COptionReplace;
+class COptionResults;
 
 class COptionSheet : public QDialog {
   Q_OBJECT
@@ -32,6 +33,7 @@ class COptionSheet : public QDialog {
   COptionCopyRS* copyPage() const { return copyPage_; }
   COptionReplace* replacePage() const { return replacePage_; }
   COptionReading* readingPage() const { return readingPage_; }
+  COptionResults* resultsPage() const { return resultsPage_; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* applyButton() const { return apply_; }
@@ -46,6 +48,7 @@ class COptionSheet : public QDialog {
   COptionCopyRS* copyPage_;
   COptionReplace* replacePage_;
   COptionReading* readingPage_;
+  COptionResults* resultsPage_;
   QPushButton* ok_;
   QPushButton* cancel_;
   QPushButton* apply_;

@@ -7,14 +7,21 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/codepage.h"
+#include "platform/file_save.h"
 #include "ui/commands/command_ids.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/ui_text.h"
@@ -26,12 +33,21 @@ CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidth
     : QWidget(parent),
       widthStore_(widthStore),
       model_(new ResultRowModel(store, this)),
+      filter_(new QLineEdit(this)),
       list_(new QTableView(this)),
       delegate_(new ResultCellDelegate(*model_, this)),
       lastColumnWidth_(ResultRowModel::DefaultColumnWidth(ResultRowModel::kLineText)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  layout->addWidget(filter_);
   layout->addWidget(list_);
+
+  // Keeps the rows whose path or text holds what is typed, at each key: no new search.
+  filter_->setObjectName(QStringLiteral("resultFilter"));
+  filter_->setPlaceholderText(QmText::tr("絞り込み（パスまたは行内容）"));
+  filter_->setClearButtonEnabled(true);
+  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) { model_->SetFilter(text); });
 
   list_->setObjectName(QStringLiteral("resultList"));
   list_->setModel(model_);
@@ -73,6 +89,10 @@ CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidth
   });
   connect(list_, &QWidget::customContextMenuRequested, this, &CPageSearchResult::ShowContextMenu);
   list_->installEventFilter(this);
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+  // A reset (a filter, a sort while filtering, a new search) leaves no current row.
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { emit currentRowChanged(-1); });
 
   if (widthStore_) {
     if (auto widths = widthStore_->LoadColumnWidths(kListId)) SetColumnWidths(*widths);
@@ -171,6 +191,66 @@ void CPageSearchResult::CopyAll() {
 
 void CPageSearchResult::SelectAll() { list_->selectAll(); }
 
+bool CPageSearchResult::SaveResultsTo(const QString& path, OutputFormat format, QString* error) {
+  std::string text;
+  ResultFormatter formatter(format, model_->HasContextRows());
+  model_->WriteRows(formatter, text);
+  SaveFailure failure;
+  const bool saved = ReplaceFileContent(ToCodePage(path), [&text](int fd) {
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return false;
+      done += static_cast<size_t>(wrote);
+    }
+    return true;
+  }, &failure);
+  if (!saved && error != nullptr) *error = QString::fromStdString(failure.Message());
+  return saved;
+}
+
+void CPageSearchResult::SaveResults() {
+  struct Choice {
+    const char* filter;
+    OutputFormat format;
+    const char* suffix;
+  };
+  static const Choice kChoices[] = {
+      {QT_TRANSLATE_NOOP("QmText", "grep 形式 (*.txt)"), OutputFormat::Grep, "txt"},
+      {QT_TRANSLATE_NOOP("QmText", "タブ区切り (*.tsv)"), OutputFormat::Rows, "tsv"},
+      {QT_TRANSLATE_NOOP("QmText", "JSON 行 (*.jsonl)"), OutputFormat::Json, "jsonl"},
+  };
+  QFileDialog dialog(this, QmText::tr("結果を保存"));
+  dialog.setObjectName(QStringLiteral("saveResults"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  QStringList filters;
+  for (const Choice& choice : kChoices) filters << QmText::tr(choice.filter);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(QString::fromLatin1(kChoices[0].suffix));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+    const qsizetype index = filters.indexOf(filter);
+    if (index >= 0) dialog.setDefaultSuffix(QString::fromLatin1(kChoices[index].suffix));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const qsizetype index = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+  QString error;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool saved = SaveResultsTo(dialog.selectedFiles().front(), kChoices[index].format, &error);
+  QApplication::restoreOverrideCursor();
+  if (!saved) QMessageBox::warning(this, QmText::tr("結果を保存"), error);
+}
+
+void CPageSearchResult::OpenSelectedExternally() {
+  const QModelIndex current = list_->currentIndex();
+  const std::vector<int32_t> rows = SelectedRows();
+  const int row = current.isValid() ? current.row() : rows.empty() ? -1 : rows.front();
+  if (row < 0) return;
+  const RowTarget target = model_->Target(row);
+  emit openExternalRequested(QByteArray::fromStdString(target.folder), QByteArray::fromStdString(target.name),
+                             target.line, model_->MatchColumn(row));
+}
+
 void CPageSearchResult::SortByColumn(int column) {
   if (column < 0 || column >= ResultRowModel::kColumnCount) return;
   ascending_ = column != sortColumn_ || !ascending_;
@@ -210,6 +290,9 @@ void CPageSearchResult::ShowContextMenu(const QPoint& viewportPos) {
   add(QT_TRANSLATE_NOOP("QmText", "すべて選択\tCtrl+A"), ID_EDIT_SELECT_ALL, hasRows);
   menu.addSeparator();
   add(QT_TRANSLATE_NOOP("QmText", "フォント(&F)"), ID_VIEW_FONT, true);
+  menu.addSeparator();
+  add(QT_TRANSLATE_NOOP("QmText", "外部エディタで開く\tCtrl+E"), ID_RESULT_OPEN_EXTERNAL, hasSelection);
+  add(QT_TRANSLATE_NOOP("QmText", "結果を保存..."), ID_RESULT_SAVE, hasRows);
   QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(viewportPos));
   if (!chosen) return;
   const int id = chosen->data().toInt();
@@ -225,6 +308,8 @@ bool CPageSearchResult::OnCommand(int id) {
     case ID_EDIT_COPY: CopySelection(); return true;
     case ID_RESULT_COPY_ALL: CopyAll(); return true;
     case ID_EDIT_SELECT_ALL: SelectAll(); return true;
+    case ID_RESULT_SAVE: SaveResults(); return true;
+    case ID_RESULT_OPEN_EXTERNAL: OpenSelectedExternally(); return true;
     default: return false;  // the font change is the frame's
   }
 }
@@ -234,6 +319,8 @@ bool CPageSearchResult::OnUpdateCommand(int id, CommandState& state) {
     case ID_EDIT_COPY:
     case ID_RESULT_COPY_ALL:
     case ID_EDIT_SELECT_ALL:
+    case ID_RESULT_SAVE:
+    case ID_RESULT_OPEN_EXTERNAL:
       state = CommandState{};
       state.enabled = model_->rowCount() > 0;
       return true;
@@ -248,6 +335,11 @@ bool CPageSearchResult::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool copy = key->matches(QKeySequence::Copy);
     const bool selectAll = key->matches(QKeySequence::SelectAll);
+    if (key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) OpenSelectedExternally();
+      return true;
+    }
     if (copy || selectAll) {
       // Claim the keys before any window shortcut, and keep the list's own copy of one cell.
       event->accept();

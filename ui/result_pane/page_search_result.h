@@ -18,6 +18,7 @@
 #include "ui/commands/command_target.h"
 #include "ui/result_pane/result_row_model.h"
 
+class QLineEdit;
 class QMenu;
 class QTableView;
 
@@ -73,6 +74,14 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
 
   void CopySelection();
   void CopyAll();
+  // "結果を保存...": asks for a file and a format, then writes the rows shown.
+  void SaveResults();
+  // Writes the rows shown in the format, through a temporary file renamed over path (a failed
+  // save leaves the file as it was); false with the message in error.
+  bool SaveResultsTo(const QString& path, OutputFormat format, QString* error);
+  // The current row's hit in the editor of the settings (openExternalRequested).
+  void OpenSelectedExternally();
+  QLineEdit* filterField() const { return filter_; }
   void SelectAll();
   // What a click on the column's header does: a new column sorts ascending, the same column again
   // reverses the direction.
@@ -93,6 +102,10 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   void openHitRequested(const QByteArray& folder, const QByteArray& name, int line);
   // The context menu's font entry: the frame's font change.
   void fontChangeRequested();
+  // As openHitRequested, with the 1-based column of the row's first match, for another editor.
+  void openExternalRequested(const QByteArray& folder, const QByteArray& name, int line, int column);
+  // The current row changed (the keyboard or the mouse): -1 for none. The preview follows it.
+  void currentRowChanged(int row);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,6 +121,7 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
 
   ColumnWidthStore* widthStore_;
   ResultRowModel* model_;
+  QLineEdit* filter_;
   QTableView* list_;
   ResultCellDelegate* delegate_;
   int lastColumnWidth_;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <numeric>
 
+#include "engine/required_literal.h"
 #include "platform/text_util.h"
 #include "platform/codepage.h"
 #include "ui/common/qt_text.h"
@@ -20,6 +21,13 @@ namespace {
 
 // Longer line texts are shown cut here; copying takes them whole.
 constexpr size_t kDisplayBytes = 2048;
+
+// The spaces and tabs a line starts with: not shown, so that indented lines start at the left.
+size_t LeadingBlanks(std::string_view text) {
+  size_t n = 0;
+  while (n < text.size() && (text[n] == ' ' || text[n] == '\t')) ++n;
+  return n;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -144,9 +152,11 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
   std::string name;
   bool hasHits = false;
   size_t shownHits = 0;
+  size_t shownContext = 0;
   int32_t slotIndex = -1;
   size_t from = firstNewHit;
-  std::vector<int32_t> lines;
+  size_t contextFrom = 0;
+  std::vector<Row> added;  // slot filled in below
   const bool found = store_.read([&](const std::vector<FileResult>& entries) {
     if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
     const FileResult& entry = entries[static_cast<size_t>(storeIndex)];
@@ -160,6 +170,7 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
         // The worker may have added the hits of this hand-over already before an earlier one
         // reached the list, which then showed them: none is shown twice.
         from = std::max<size_t>(from, slots_[static_cast<size_t>(slotIndex)].shownHits);
+        contextFrom = slots_[static_cast<size_t>(slotIndex)].shownContext;
       }
     }
     if (slotIndex < 0) {
@@ -168,36 +179,56 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
     }
     hasHits = !entry.hits.empty();
     shownHits = entry.hits.size();
-    for (size_t k = from; k < entry.hits.size(); ++k) lines.push_back(entry.hits[k].line);
+    const HitLines* context = entry.hits.context();
+    shownContext = context != nullptr ? context->size() : 0;
+    // The new hits with the new lines of context among them, in line order.
+    size_t c = contextFrom;
+    for (size_t k = from; k < entry.hits.size(); ++k) {
+      const int32_t line = entry.hits[k].line;
+      for (; c < shownContext && (*context)[c].line < line; ++c)
+        added.push_back({0, kFirstContextRow - static_cast<int32_t>(c), (*context)[c].line});
+      added.push_back({0, static_cast<int32_t>(k), line});
+    }
+    if (!added.empty()) {
+      for (; c < shownContext; ++c) added.push_back({0, kFirstContextRow - static_cast<int32_t>(c), (*context)[c].line});
+    }
     return true;
   });
-  if (!found || (hasHits && lines.empty())) return;
+  if (!found || (hasHits && added.empty())) return;
 
   if (slotIndex >= 0) {
     FileSlot& existing = slots_[static_cast<size_t>(slotIndex)];
     existing.hasHits = true;
     existing.shownHits = static_cast<uint32_t>(shownHits);
+    existing.shownContext = static_cast<uint32_t>(shownContext);
   } else {
     FileSlot slot = MakeSlot(folder, name);
     slot.storeIndex = storeIndex;
     slot.hasHits = hasHits;
     slot.shownHits = static_cast<uint32_t>(shownHits);
+    slot.shownContext = static_cast<uint32_t>(shownContext);
     if (!folder.empty()) slot.icon = IconFor(folder, name);
     slotIndex = static_cast<int32_t>(slots_.size());
     slots_.push_back(slot);
     if (slotOfEntry_.size() <= static_cast<size_t>(storeIndex)) slotOfEntry_.resize(static_cast<size_t>(storeIndex) + 1, -1);
     slotOfEntry_[static_cast<size_t>(storeIndex)] = slotIndex;
   }
+  if (added.empty()) added.push_back({0, kFileRow, 0});
+  for (Row& row : added) row.slot = slotIndex;
 
-  const int first = static_cast<int>(rows_.size());
-  const int added = lines.empty() ? 1 : static_cast<int>(lines.size());
-  beginInsertRows({}, first, first + added - 1);
-  if (lines.empty()) {
-    rows_.push_back({slotIndex, kFileRow, 0});
-  } else {
-    for (size_t k = 0; k < lines.size(); ++k)
-      rows_.push_back({slotIndex, static_cast<int32_t>(from + k), lines[k]});
+  if (filterOn()) {
+    all_.insert(all_.end(), added.begin(), added.end());
+    std::vector<int8_t> slotPasses(slots_.size(), -1);
+    store_.read([&](const std::vector<FileResult>& entries) {
+      added.erase(std::remove_if(added.begin(), added.end(),
+                                 [&](const Row& row) { return !Passes(entries, row, slotPasses); }),
+                  added.end());
+    });
+    if (added.empty()) return;
   }
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+  rows_.insert(rows_.end(), added.begin(), added.end());
   endInsertRows();
 }
 
@@ -212,6 +243,8 @@ void ResultRowModel::AppendPairListing(std::string folder, std::string name,
     rows_.push_back({slotIndex, kNoteRow, static_cast<int32_t>(notes_.size())});
     notes_.push_back(std::to_string(a) + ", " + std::to_string(b));
   }
+  // A listing is shown whole, filter or not.
+  if (filterOn()) all_.insert(all_.end(), rows_.begin() + first, rows_.end());
   endInsertRows();
 }
 
@@ -219,6 +252,7 @@ void ResultRowModel::Clear() {
   beginResetModel();
   rows_.clear();
   rows_.shrink_to_fit();
+  std::vector<Row>().swap(all_);
   notes_.clear();
   slots_.clear();
   slots_.shrink_to_fit();
@@ -277,15 +311,45 @@ std::string_view ResultRowModel::HitText(const std::vector<FileResult>& entries,
   return hit ? hit->text : std::string_view();
 }
 
+std::optional<LineHitView> ResultRowModel::ContextOf(const std::vector<FileResult>& entries, const Row& row) const {
+  const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+  if (!IsContext(row) || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return std::nullopt;
+  const FileResult& entry = entries[static_cast<size_t>(slot.storeIndex)];
+  const HitLines* context = entry.hits.context();
+  const auto index = static_cast<size_t>(kFirstContextRow - row.hit);
+  if (context == nullptr || index >= context->size() || entry.name != NameOf(slot) || entry.folder != FolderOf(slot))
+    return std::nullopt;
+  const LineHitView line = (*context)[index];
+  if (line.line != row.line) return std::nullopt;
+  return line;
+}
+
+std::string_view ResultRowModel::LineText(const std::vector<FileResult>& entries, const Row& row) const {
+  if (IsContext(row)) {
+    const std::optional<LineHitView> line = ContextOf(entries, row);
+    return line ? line->text : std::string_view();
+  }
+  return HitText(entries, row);
+}
+
 ResultRowModel::MarkedText ResultRowModel::MarkedLineText(int row) const {
   MarkedText out;
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return out;
   store_.read([&](const std::vector<FileResult>& entries) {
-    const std::optional<LineHitView> hit = HitOf(entries, rows_[static_cast<size_t>(row)]);
+    const Row& r = rows_[static_cast<size_t>(row)];
+    const std::optional<LineHitView> hit = IsContext(r) ? ContextOf(entries, r) : HitOf(entries, r);
     if (!hit) return;
     std::string_view text = hit->text;
+    // Indented code starts where its text starts; the marks move with it.
+    const size_t blanks = LeadingBlanks(text);
+    text.remove_prefix(blanks);
     if (text.size() > kDisplayBytes) text = text.substr(0, SnapToCharStart(text, kDisplayBytes));
     SpanList spans(hit->spans.begin(), hit->spans.end());
+    for (MatchSpan& span : spans) {
+      const int32_t end = span.offset + span.length;
+      span.offset = std::max<int32_t>(0, span.offset - static_cast<int32_t>(blanks));
+      span.length = std::max<int32_t>(0, end - static_cast<int32_t>(blanks) - span.offset);
+    }
     std::sort(spans.begin(), spans.end(), [](const MatchSpan& a, const MatchSpan& b) { return a.offset < b.offset; });
     // Converted piece by piece between character starts, so each mark lands on whole characters.
     size_t done = 0;
@@ -323,14 +387,14 @@ void ResultRowModel::AppendCell(const std::vector<FileResult>& entries, const Ro
     case kLineNumber:
       if (row.hit == kNoteRow) {
         out += notes_[static_cast<size_t>(row.line)];
-      } else if (row.hit >= 0) {
+      } else if (HasLine(row)) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(row.line) + 1).ptr;
         out.append(digits, end);
       }
       break;
     case kLineText:
-      out += HitText(entries, row);
+      out += LineText(entries, row);
       break;
     default:
       break;
@@ -365,9 +429,8 @@ int32_t ResultRowModel::IconFor(std::string_view folder, std::string_view name) 
   return index;
 }
 
-void ResultRowModel::Sort(int column, bool ascending) {
-  if (column < 0 || column >= kColumnCount) return;
-  const size_t count = rows_.size();
+std::vector<int32_t> ResultRowModel::SortOrder(const std::vector<Row>& rows, int column, bool ascending) const {
+  const size_t count = rows.size();
   std::vector<SortKey> keys;
   if (column == kFolder || column == kFileName) {
     // One key per file, shared by its rows.
@@ -375,7 +438,7 @@ void ResultRowModel::Sort(int column, bool ascending) {
     for (size_t s = 0; s < slots_.size(); ++s) builder.Add(s, column == kFolder ? FolderOf(slots_[s]) : NameOf(slots_[s]));
     const std::vector<SortKey> slotKeys = builder.Finish();
     keys.resize(count);
-    for (size_t i = 0; i < count; ++i) keys[i] = slotKeys[static_cast<size_t>(rows_[i].slot)];
+    for (size_t i = 0; i < count; ++i) keys[i] = slotKeys[static_cast<size_t>(rows[i].slot)];
   } else {
     KeyBuilder builder(count);
     if (column == kLineNumber) {
@@ -383,7 +446,7 @@ void ResultRowModel::Sort(int column, bool ascending) {
       std::string cell;
       for (size_t i = 0; i < count; ++i) {
         cell.clear();
-        AppendCell(none, rows_[i], true, column, cell);
+        AppendCell(none, rows[i], true, column, cell);
         builder.Add(i, cell);
       }
     } else {
@@ -391,7 +454,7 @@ void ResultRowModel::Sort(int column, bool ascending) {
         std::string cell;
         for (size_t i = 0; i < count; ++i) {
           cell.clear();
-          AppendCell(entries, rows_[i], true, column, cell);
+          AppendCell(entries, rows[i], true, column, cell);
           builder.Add(i, cell);
         }
       });
@@ -406,7 +469,24 @@ void ResultRowModel::Sort(int column, bool ascending) {
   } else {
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return keys[b] < keys[a]; });
   }
+  return order;
+}
 
+void ResultRowModel::Sort(int column, bool ascending) {
+  if (column < 0 || column >= kColumnCount) return;
+  if (filterOn()) {
+    // The hidden rows take the order too, for when the filter is emptied.
+    const std::vector<int32_t> order = SortOrder(all_, column, ascending);
+    std::vector<Row> sorted(all_.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = all_[static_cast<size_t>(order[i])];
+    beginResetModel();
+    all_.swap(sorted);
+    ApplyFilter();
+    endResetModel();
+    return;
+  }
+  const size_t count = rows_.size();
+  const std::vector<int32_t> order = SortOrder(rows_, column, ascending);
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<Row> sorted(count);
   std::vector<int32_t> newRowOf(count);
@@ -435,7 +515,93 @@ RowTarget ResultRowModel::Target(int row) const {
     std::from_chars(note.data(), note.data() + note.size(), line);
     return {std::string(FolderOf(slot)), std::string(NameOf(slot)), std::max(line, 0)};
   }
-  return {std::string(FolderOf(slot)), std::string(NameOf(slot)), r.hit >= 0 ? r.line + 1 : 0};
+  return {std::string(FolderOf(slot)), std::string(NameOf(slot)), HasLine(r) ? r.line + 1 : 0};
+}
+
+bool ResultRowModel::IsContextRow(int row) const {
+  return row >= 0 && static_cast<size_t>(row) < rows_.size() && IsContext(rows_[static_cast<size_t>(row)]);
+}
+
+bool ResultRowModel::HasContextRows() const {
+  return std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return IsContext(row); });
+}
+
+int32_t ResultRowModel::StoreIndexOf(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return -1;
+  return slots_[static_cast<size_t>(rows_[static_cast<size_t>(row)].slot)].storeIndex;
+}
+
+int ResultRowModel::MatchColumn(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return 1;
+  return store_.read([&](const std::vector<FileResult>& entries) {
+    const std::optional<LineHitView> hit = HitOf(entries, rows_[static_cast<size_t>(row)]);
+    if (!hit || hit->spans.empty()) return 1;
+    const auto offset = static_cast<size_t>(std::max<int32_t>(0, hit->spans[0].offset));
+    return static_cast<int>(FromCodePage(hit->text.substr(0, std::min(offset, hit->text.size()))).size()) + 1;
+  });
+}
+
+bool ResultRowModel::Passes(const std::vector<FileResult>& entries, const Row& row, std::vector<int8_t>& slotPasses) const {
+  if (row.hit == kNoteRow) return true;
+  const LiteralFinder& finder = *finder_;
+  int8_t& path = slotPasses[static_cast<size_t>(row.slot)];
+  if (path < 0) {
+    const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+    path = finder.Find(JoinPath(FolderOf(slot), NameOf(slot)), 0) != std::string_view::npos ? 1 : 0;
+  }
+  if (path > 0) return true;
+  return HasLine(row) && finder.Find(LineText(entries, row), 0) != std::string_view::npos;
+}
+
+void ResultRowModel::SetFilter(const QString& text) {
+  if (text == filter_) return;
+  const bool wasOn = filterOn();
+  filter_ = text;
+  filterBytes_ = ToCodePage(text);
+  finder_ = filterOn() ? std::make_unique<LiteralFinder>(filterBytes_, true) : nullptr;
+  beginResetModel();
+  if (!wasOn && filterOn()) all_ = rows_;
+  if (!filterOn()) {
+    if (wasOn) rows_ = std::move(all_);
+    std::vector<Row>().swap(all_);
+  } else {
+    ApplyFilter();
+  }
+  endResetModel();
+}
+
+void ResultRowModel::ApplyFilter() {
+  std::vector<int8_t> slotPasses(slots_.size(), -1);
+  rows_.clear();
+  store_.read([&](const std::vector<FileResult>& entries) {
+    for (const Row& row : all_)
+      if (Passes(entries, row, slotPasses)) rows_.push_back(row);
+  });
+}
+
+void ResultRowModel::WriteRows(ResultFormatter& formatter, std::string& out) const {
+  store_.read([&](const std::vector<FileResult>& entries) {
+    int32_t previousSlot = -1;
+    for (const Row& row : rows_) {
+      const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
+      if (row.hit == kFileRow) {
+        formatter.File(FolderOf(slot), NameOf(slot), out);
+        previousSlot = -1;
+        continue;
+      }
+      if (!HasLine(row)) continue;  // a plug-in's listing of pairs
+      if (row.slot != previousSlot) formatter.BeginFile(FolderOf(slot), NameOf(slot));
+      previousSlot = row.slot;
+      if (IsContext(row)) {
+        const std::optional<LineHitView> line = ContextOf(entries, row);
+        formatter.Line(row.line, line ? line->text : std::string_view(), {}, true, out);
+      } else {
+        const std::optional<LineHitView> hit = HitOf(entries, row);
+        formatter.Line(row.line, hit ? hit->text : std::string_view(), hit ? hit->spans : std::span<const MatchSpan>(),
+                       false, out);
+      }
+    }
+  });
 }
 
 std::string ResultRowModel::CopyText(std::span<const int32_t> rows, const CopyColumns& columns) const {
@@ -475,16 +641,23 @@ QVariant ResultRowModel::data(const QModelIndex& index, int role) const {
     if (index.column() == kFolder && head && slot.icon >= 0) return icons_[static_cast<size_t>(slot.icon)];
     return {};
   }
+  if (role == Qt::ForegroundRole) {
+    // Lines of context stand back from the hits; the file they name does not.
+    if (IsContext(row) && index.column() >= kLineNumber)
+      return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    return {};
+  }
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case kFolder: return head ? FromCodePage(FolderOf(slot)) : QString();
     case kFileName: return head ? FromCodePage(NameOf(slot)) : QString();
     case kLineNumber:
       if (row.hit == kNoteRow) return FromCodePage(notes_[static_cast<size_t>(row.line)]);
-      return row.hit >= 0 ? QString::number(static_cast<int64_t>(row.line) + 1) : QString();
+      return HasLine(row) ? QString::number(static_cast<int64_t>(row.line) + 1) : QString();
     case kLineText:
       return store_.read([&](const std::vector<FileResult>& entries) {
-        std::string_view text = HitText(entries, row);
+        std::string_view text = LineText(entries, row);
+        text.remove_prefix(LeadingBlanks(text));
         if (text.size() > kDisplayBytes) text = text.substr(0, SnapToCharStart(text, kDisplayBytes));
         return FromCodePage(text);
       });

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/required_literal.h"
+#include "engine/result_format.h"
 #include "engine/result_store.h"
 
 namespace qm {
@@ -73,6 +76,25 @@ class ResultRowModel final : public QAbstractTableModel {
   void Sort(int column, bool ascending);
 
   RowTarget Target(int row) const;
+  // A row of a line around a hit, shown in a quieter colour; no hit itself.
+  bool IsContextRow(int row) const;
+  // Whether any row shown is a line of context (the grep text then parts its groups by "--").
+  bool HasContextRows() const;
+  // The store entry of a row's file, -1 when it is no longer there.
+  int32_t StoreIndexOf(int row) const;
+  // The first match of a hit row: its 1-based column in characters (1 when it has none).
+  int MatchColumn(int row) const;
+
+  // Keeps only the rows whose path (folder and name) or line text holds the text, letters of
+  // ASCII in either case; an empty text shows every row again. Rows that come later are kept by
+  // the same test.
+  void SetFilter(const QString& text);
+  const QString& filter() const { return filter_; }
+  // Every row, shown or not.
+  size_t allRowCount() const { return filterOn() ? all_.size() : rows_.size(); }
+
+  // The rows shown, in their order, written by the formatter (as quillmarsh-find writes them).
+  void WriteRows(ResultFormatter& formatter, std::string& out) const;
 
   // The shown text of a row's line with the places of its matches, in the text's own positions:
   // (start, length) pairs in order, each mark starting and ending on a character.
@@ -105,6 +127,7 @@ class ResultRowModel final : public QAbstractTableModel {
     int32_t storeIndex = -1;  // -1: no longer in the store
     int32_t icon = -1;        // index in icons_, -1 none
     uint32_t shownHits = 0;   // hits of the entry that have rows
+    uint32_t shownContext = 0;  // lines of context of the entry that have rows
     bool hasHits = false;
   };
   // 12 bytes a row: a million of them are held while the search fills the list.
@@ -115,6 +138,16 @@ class ResultRowModel final : public QAbstractTableModel {
   };
   static constexpr int32_t kFileRow = -1;  // a file-only row
   static constexpr int32_t kNoteRow = -2;  // a pair of a listing: its text in notes_
+  // A line of context: kFirstContextRow - its index in the entry's context lines.
+  static constexpr int32_t kFirstContextRow = -3;
+  static bool IsContext(const Row& row) { return row.hit <= kFirstContextRow; }
+  static bool HasLine(const Row& row) { return row.hit >= 0 || IsContext(row); }
+  bool filterOn() const { return !filterBytes_.empty(); }
+  // Whether the filter keeps the row; slotPasses caches the slots' paths, -1 not yet known.
+  bool Passes(const std::vector<FileResult>& entries, const Row& row, std::vector<int8_t>& slotPasses) const;
+  void ApplyFilter();
+  // The order of rows sorted on the column (indices into rows).
+  std::vector<int32_t> SortOrder(const std::vector<Row>& rows, int column, bool ascending) const;
 
   // The row shows folder, name and icon: the row above it is of another file.
   bool IsHead(size_t row) const { return row == 0 || rows_[row - 1].slot != rows_[row].slot; }
@@ -122,6 +155,10 @@ class ResultRowModel final : public QAbstractTableModel {
   // The hit of a row, or none when its entry or hit is gone. Call under the store lock.
   std::optional<LineHitView> HitOf(const std::vector<FileResult>& entries, const Row& row) const;
   std::string_view HitText(const std::vector<FileResult>& entries, const Row& row) const;
+  // The line of a context row, or none when its entry is gone.
+  std::optional<LineHitView> ContextOf(const std::vector<FileResult>& entries, const Row& row) const;
+  // The text of a hit or context row as the file has it.
+  std::string_view LineText(const std::vector<FileResult>& entries, const Row& row) const;
   void AppendCell(const std::vector<FileResult>& entries, const Row& row, bool head, int column,
                   std::string& out) const;
   int32_t IconFor(std::string_view folder, std::string_view name);
@@ -137,7 +174,11 @@ class ResultRowModel final : public QAbstractTableModel {
   const SearchResultStore& store_;
   std::vector<FileSlot> slots_;
   std::string texts_;  // the slots' folders and names
-  std::vector<Row> rows_;
+  std::vector<Row> rows_;  // the rows shown
+  std::vector<Row> all_;   // every row while a filter is on
+  QString filter_;
+  std::string filterBytes_;
+  std::unique_ptr<LiteralFinder> finder_;
   std::vector<std::string> notes_;
   // The slot of each store index (-1: none), for continuation appends.
   std::vector<int32_t> slotOfEntry_;

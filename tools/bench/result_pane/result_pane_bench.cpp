@@ -1,9 +1,11 @@
 // The result list with a million hit lines: filling it file by file (with the window showing it
-// and its events handled as a search goes), sorting each kind of column, copying, scrolling.
+// and its events handled as a search goes), sorting each kind of column, copying, filtering,
+// scrolling.
 //
 //   result_pane_bench [--benchmark_filter=...]      (runs headless: QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -138,6 +140,31 @@ void BM_SelectAllCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFiles * kHitsPerFile);
 }
 BENCHMARK(BM_SelectAllCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Typing into the filter field over a million rows, and the repaint: a text of a few rows' lines,
+// a folder that keeps 1/300 of the files, a word in most lines, and the field emptied again.
+void BM_FilterTyped(benchmark::State& state) {
+  static const char* const kTexts[] = {"14913;", "module123/", "count", ""};
+  const char* text = kTexts[state.range(0)];
+  qm::CPageSearchResult page(Store());
+  page.resize(1000, 600);
+  page.show();
+  FillPage(page, false);
+  QApplication::processEvents();
+  int shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page.filterField()->setText(*text != 0 ? QString() : QStringLiteral("count"));
+    QApplication::processEvents();
+    state.ResumeTiming();
+    page.filterField()->setText(QString::fromLatin1(text));
+    QApplication::processEvents();  // the repaint
+    shown = page.model()->rowCount();
+  }
+  state.counters["rows_shown"] = shown;
+  state.SetLabel(*text != 0 ? text : "(emptied)");
+}
+BENCHMARK(BM_FilterTyped)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Scrolling a page down and repainting, anywhere in a million rows.
 void BM_ScrollPage(benchmark::State& state) {
