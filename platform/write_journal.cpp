@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <set>
 
 #include "platform/file_system.h"
+#include "platform/state_folder.h"
 #include "platform/ui_text.h"
 
 namespace qm {
@@ -354,17 +354,7 @@ bool IsWriteLeftoverName(std::string_view name) {
   return head.ends_with(kTemporaryMark) || head.ends_with(kJournalMark);
 }
 
-std::string WriteListFolder() {
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
-    return std::string(state) + "/quillmarsh/writes";
-  // Under sudo, $HOME may be another user's home: the lists go to our own, never into theirs.
-  std::string home = HomeFolder();
-  struct stat info {};
-  if (::stat(home.c_str(), &info) == 0 && info.st_uid != ::geteuid()) {
-    if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr) home = user->pw_dir;
-  }
-  return home + "/.local/state/quillmarsh/writes";
-}
+std::string WriteListFolder() { return StateFolder() + "/writes"; }
 
 int CreateLeftoverFile(const std::string& folder, const std::string& name, LeftoverKind kind, std::string& path) {
   WriteList::Instance().Note(folder, kind == LeftoverKind::Journal);

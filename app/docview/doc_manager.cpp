@@ -18,6 +18,8 @@
 #include "app/docview/child_frame.h"
 #include "app/docview/quillmarsh_doc.h"
 #include "app/docview/quillmarsh_view.h"
+#include "app/docview/recovery_writer.h"
+#include "editor/model/edit_history.h"
 #include "platform/file_system.h"
 #include "app/documents/buffer_replace.h"
 #include "settings/app_settings.h"
@@ -66,6 +68,31 @@ void CDocManager::SetFrame(CMainFrame* frame) {
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) CheckDisk(activeWindow());
   });
+}
+
+void CDocManager::SetRecovery(CRecoveryWriter* recovery) {
+  recovery_ = recovery;
+  if (recovery_) {
+    for (const auto& document : documents_) recovery_->Watch(*document);
+  }
+}
+
+CQuillmarshView* CDocManager::RestoreDocument(const RecoveredDocument& recovered) {
+  CQuillmarshView* view = nullptr;
+  const QString path = QFile::decodeName(QByteArray::fromStdString(recovered.path));
+  if (!path.isEmpty() && QFileInfo(path).isFile()) view = OpenDocument(path);
+  if (view && view->document().buffer().IsReadOnly()) view = nullptr;
+  if (!view) view = NewDocument();
+  if (!view) return nullptr;
+  CDocBuffer& buffer = view->document().buffer();
+  const int32_t last = buffer.LineCount() - 1;
+  int32_t endLine = 0;
+  int32_t endX = 0;
+  buffer.OpenUndoGroup(false);
+  buffer.RemoveRange(nullptr, 0, 0, last, buffer.LineLength(last), kActionReplace);
+  buffer.InsertAt(nullptr, 0, 0, recovered.text, endLine, endX, kActionReplace);
+  buffer.CloseUndoGroup(nullptr);
+  return view;
 }
 
 void CDocManager::ApplySettings() {
@@ -155,6 +182,7 @@ CQuillmarshView* CDocManager::NewDocument() {
   CQuillmarshDoc& doc = *document;
   documents_.push_back(std::move(document));
   connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
+  if (recovery_) recovery_->Watch(doc);
   return CreateWindow(doc, nullptr)->view();
 }
 
@@ -178,6 +206,7 @@ CQuillmarshView* CDocManager::OpenDocument(const QString& path, const ResultKey*
   CQuillmarshDoc& doc = *document;
   documents_.push_back(std::move(document));
   connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
+  if (recovery_) recovery_->Watch(doc);
   recent_.Add(doc.pathBytes());
   CQuillmarshView* view = CreateWindow(doc, hitKey)->view();
   if (doc.buffer().IsInexact()) {
@@ -305,6 +334,7 @@ void CDocManager::OnWindowDestroyed() {
   UpdateEditorPanes();
   for (auto it = documents_.begin(); it != documents_.end();) {
     if ((*it)->views().empty()) {
+      if (recovery_) recovery_->Forget(**it);
       it = documents_.erase(it);
     } else {
       UpdateTitles(**it);

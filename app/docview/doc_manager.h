@@ -24,7 +24,9 @@ class CChildFrame;
 class CMainFrame;
 class CQuillmarshDoc;
 class CQuillmarshView;
+class CRecoveryWriter;
 class Profile;
+struct RecoveredDocument;
 struct AppSettings;
 struct ResultKey;
 
@@ -40,6 +42,12 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   // How a file with a byte-order mark opens (the search condition's Encoding, as it is when the
   // file is opened); none: as bytes.
   void SetEncodingRule(std::function<EncodingRule()> rule) { encodingRule_ = std::move(rule); }
+  // Keeps recovery copies of the modified documents from now on.
+  void SetRecovery(CRecoveryWriter* recovery);
+  // A document as a recovery copy had it: its file opened and its text replaced by the copy's
+  // (one step of undo back to the file), or a new document holding it when the file is gone or
+  // cannot be written. Modified either way.
+  CQuillmarshView* RestoreDocument(const RecoveredDocument& recovered);
 
   // A new empty document in a window of its own: Quillm1, Quillm2, ...
   CQuillmarshView* NewDocument();
@@ -94,6 +102,7 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   const AppSettings& settings_;
   std::function<QFont()> viewFont_;
   std::function<EncodingRule()> encodingRule_;
+  CRecoveryWriter* recovery_ = nullptr;
   QPointer<CMainFrame> frame_;
   std::vector<std::unique_ptr<CQuillmarshDoc>> documents_;
   int untitled_ = 0;

@@ -4,16 +4,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/plugin_host/plugin_request.h"
 #include "platform/file_system.h"
+#include "platform/state_folder.h"
 #include "settings/app_settings.h"
 #include "ui/commands/command_ids.h"
 #include "ui/commands/copy_data_target.h"
@@ -46,7 +50,7 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 }  // namespace
 
 CPluginCommands::CPluginCommands(CMainFrame& frame, AppSettings& settings)
-    : QObject(&frame), frame_(frame), settings_(settings) {
+    : QObject(&frame), frame_(frame), settings_(settings), journal_(StateFolder()) {
   host_.SetErrorReport([this](int error) { ReportError(error); });
   for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) {
     // The names are asked again whenever the menu opens, as the plug-ins expect.
@@ -65,12 +69,12 @@ CPluginCommands::~CPluginCommands() {
 }
 
 void CPluginCommands::LoadPlugins() {
-  host_.LoadAll(ResolveFolder(settings_.PluginPath, HomeFolder()));
-  if (!host_.refused().empty()) {
-    QStringList paths;
-    for (const std::string& path : host_.refused()) paths << FromCodePage(path);
-    frame_.SetStatusPane(1, QmText::tr("他のユーザーが書き込めるため読み込まなかったプラグイン: ") + paths.join(U(", ")));
-  }
+  // Only the start looks for a load that ended the program: a folder chosen later is the user's
+  // own new try.
+  std::vector<std::string> unfinished;
+  if (std::exchange(firstLoad_, false)) unfinished = journal_.TakeUnfinished();
+  host_.LoadAll(ResolveFolder(settings_.PluginPath, HomeFolder()), &journal_);
+  TellLeftOut(unfinished);
   const std::vector<PluginIcon>& icons = host_.Icons();
   for (int32_t i = 0; i < host_.Count(); ++i) {
     const int id = ID_PLUGIN_FIRST + i;
@@ -81,6 +85,52 @@ void CPluginCommands::LoadPlugins() {
   }
   for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) AddMenuItems(menu);
   frame_.UpdateCommands();
+}
+
+void CPluginCommands::TellNotLoaded() {
+  frame_.SetStatusPane(1, QmText::tr("プラグインを読み込まずに起動しました (--no-plugins)"));
+}
+
+void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
+  const size_t count = host_.refused().size() + host_.skipped().size();
+  if (count == 0) return;
+  auto lines = [](const std::vector<std::string>& paths) {
+    QStringList list;
+    for (const std::string& path : paths) list << U("  ") + FromCodePage(path);
+    return list.join(U("\n"));
+  };
+  QStringList parts;
+  if (!host_.refused().empty()) {
+    parts << QmText::tr("他のユーザーが書き込めるため、次のプラグインを読み込みませんでした:\n%1").arg(lines(host_.refused()));
+  }
+  if (!unfinished.empty()) {
+    parts << QmText::tr("前回の起動では次のプラグインの読み込み中にプログラムが終了したため、読み込みませんでした:\n%1")
+                 .arg(lines(unfinished));
+  }
+  std::vector<std::string> stillSkipped;
+  for (const std::string& path : host_.skipped()) {
+    if (std::find(unfinished.begin(), unfinished.end(), path) == unfinished.end()) stillSkipped.push_back(path);
+  }
+  if (!stillSkipped.empty()) {
+    parts << QmText::tr("以前の起動で読み込み中にプログラムを終了させたため、次のプラグインを読み込みませんでした:\n%1")
+                 .arg(lines(stillSkipped));
+  }
+  if (!host_.skipped().empty()) {
+    parts << QmText::tr("もう一度読み込むには、「プラグイン設定...」でそのフォルダを選び直してください。");
+  }
+  const QString detail = parts.join(U("\n\n"));
+  // Short enough for its pane; the tool tip and the message give the names.
+  frame_.SetStatusPane(1, QmText::tr("読み込まなかったプラグイン: %1 個").arg(count));
+  if (auto* pane = frame_.findChild<QLabel*>(U("pane1"))) pane->setToolTip(detail);
+  // Told once per run, without holding the start: the window is usable behind it. A library
+  // left out since an earlier start was told then; the pane's tool tip keeps naming it.
+  if (host_.refused().empty() && unfinished.empty()) return;
+  if (std::exchange(toldLeftOut_, true)) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, U("Quillmarsh"), detail, QMessageBox::Ok, &frame_);
+  box->setObjectName(U("pluginsLeftOut"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
 }
 
 void CPluginCommands::UnloadPlugins() {
@@ -138,17 +188,18 @@ bool CPluginCommands::OnUpdateCommand(int id, CommandState& state) {
 }
 
 void CPluginCommands::ChooseFolder() {
-  // The picker offers only the folders below its start: a plug-in folder that does not exist
-  // (the default one, until it is made) starts it at the nearest folder above that does, or the
-  // user could never choose one.
+  // The picker starts at the plug-in folder, or the nearest folder above it that exists (the
+  // default one need not, until it is made).
   QString start = QDir::cleanPath(FromCodePage(ResolveFolder(settings_.PluginPath, HomeFolder())));
-  const bool exists = QFileInfo(start).isDir();
   while (!QFileInfo(start).isDir() && start != QDir::rootPath()) start = QFileInfo(start).absolutePath();
-  const QString current = exists ? FromCodePage(settings_.PluginPath) : start;
-  const QString chosen = PickFolder(&frame_, current, QmText::tr("プラグインﾌｫﾙﾀﾞ設定"), false);
+  const QString chosen = PickAnyFolder(&frame_, start, QmText::tr("プラグインﾌｫﾙﾀﾞ設定"));
   if (chosen.isEmpty()) return;
   UnloadPlugins();
   settings_.PluginPath = ToCodePage(chosen);
+  // Started without plug-ins after a crash, the load that ended it is taken in first; choosing
+  // the folder again is how a library left out for ending a start loads once more.
+  if (std::exchange(firstLoad_, false)) journal_.TakeUnfinished();
+  journal_.AllowFolder(ResolveFolder(settings_.PluginPath, HomeFolder()));
   LoadPlugins();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/plugin_host/plugin_host.h"
+#include "app/plugin_host/plugin_load_journal.h"
 #include "ui/commands/command_target.h"
 #include "ui/main_frame/plugin_messages.h"
 
@@ -32,7 +33,12 @@ class CPluginCommands final : public QObject, public CommandTarget, public Plugi
   ~CPluginCommands() override;
 
   // The plug-ins of PluginPath, with their buttons and menu items; UnloadPlugins takes them away.
+  // What was not loaded (others could write it; it ended the program while it loaded at the last
+  // start) is named in a message the first time in this run, and counted in the status bar.
   void LoadPlugins();
+  // Started with --no-plugins: the status bar says so. A load that ended the last start stays
+  // to be told at the next start that loads plug-ins.
+  void TellNotLoaded();
   void UnloadPlugins();
   // The separator and one item per plug-in at the end of a plug-in popup, or taken out again.
   // Any menu bar that has a "プラグイン(&P)" popup can carry them.
@@ -50,6 +56,7 @@ class CPluginCommands final : public QObject, public CommandTarget, public Plugi
 
  private:
   void ChooseFolder();
+  void TellLeftOut(const std::vector<std::string>& unfinished);
   intptr_t AcceptSearch(uintptr_t commandId, const PluginSearchRequest* request);
   void ShowProgress(int32_t code, intptr_t payload);
   void NotifySearchEnd();
@@ -58,6 +65,9 @@ class CPluginCommands final : public QObject, public CommandTarget, public Plugi
   CMainFrame& frame_;
   AppSettings& settings_;
   PluginHost host_;
+  PluginLoadJournal journal_;
+  bool firstLoad_ = true;
+  bool toldLeftOut_ = false;
   std::vector<int> commands_;  // the identifiers of the loaded plug-ins' actions, in order
 };
 

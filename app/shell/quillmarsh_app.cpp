@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <clocale>
 #include <utility>
@@ -24,13 +26,17 @@
 #include "platform/text_util.h"
 #include "app/docview/doc_manager.h"
 #include "app/docview/quillmarsh_view.h"
+#include "app/docview/recovery_store.h"
+#include "app/docview/recovery_writer.h"
 #include "platform/codepage.h"
 #include "platform/file_save.h"
 #include "platform/memory.h"
+#include "platform/state_folder.h"
 #include "platform/write_journal.h"
 #include "settings/profile_formats.h"
 #include "settings/settings_location.h"
 #include "ui/commands/command_ids.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/view_font.h"
 #include "ui/main_frame/main_frame.h"
 #include "ui/options/option_sheet.h"
@@ -81,8 +87,14 @@ Options:
       --language LANG        ja or en: the language of the interface; default: the settings
                              file's, else Japanese when the locale (LC_ALL, LC_MESSAGES, LANG)
                              is ja_*, English otherwise
+      --no-plugins           start without loading the plug-ins (the plug-in folder command
+                             still loads them)
   -h, --help                 show this text
       --version              show the version
+
+Unsaved documents are copied to $XDG_STATE_HOME/quillmarsh/recovery (default
+~/.local/state/quillmarsh) a few seconds after typing stops; after a crash the next start offers
+them back.
 
 Exit status: 0 at a normal end, 1 when the main window could not be made, 2 for a wrong
 command line.
@@ -96,6 +108,8 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     const QString& argument = arguments[i];
     if (!optionsEnd && argument == U("--")) {
       optionsEnd = true;
+    } else if (!optionsEnd && argument == U("--no-plugins")) {
+      out.noPlugins = true;
     } else if (!optionsEnd && (argument == U("--help") || argument == U("-h"))) {
       out.help = true;
     } else if (!optionsEnd && argument == U("--version")) {
@@ -214,13 +228,23 @@ bool CQuillmarshApp::InitInstance(const CommandLine& commandLine) {
   frame_ = std::make_unique<CMainFrame>(context);
   if (!frame_->Create()) return false;
   documents_->SetFrame(frame_.get());
+  recovery_ = std::make_unique<CRecoveryWriter>(StateFolder());
+  connect(recovery_.get(), &CRecoveryWriter::copyFailed, frame_.get(), [this](const QString& folder, const QString& reason) {
+    frame_->ShowMessage(QmText::tr("保存されていない文書の復元用コピーを %1 に書けません。\n%2").arg(folder, reason));
+  });
+  documents_->SetRecovery(recovery_.get());
   plugins_ = new CPluginCommands(*frame_, settings_);
-  plugins_->LoadPlugins();
+  if (commandLine.noPlugins) {
+    plugins_->TellNotLoaded();
+  } else {
+    plugins_->LoadPlugins();
+  }
   frame_->RestorePlacement(kShowNormal);
+  const bool restored = OfferRecovery();
   for (const std::string& file : commandLine.files) OpenEditorWindow(QString::fromStdString(file));
   if (commandLine.findIn) {
     FindIn(*commandLine.findIn);
-  } else if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile) {
+  } else if (commandLine.files.empty() && commandLine.newDocumentWhenNoFile && !restored) {
     documents_->NewDocument();
   }
   return true;
@@ -264,6 +288,8 @@ int CQuillmarshApp::ExitInstance() {
     if (frame_->isVisible()) frame_->close();
     frame_.reset();  // the result list writes its column widths as it goes
   }
+  // A clean end: nothing to recover at the next start.
+  if (recovery_) recovery_->Finish();
   if (documents_) documents_->SaveRecentFiles();
   const FlushResult saved = SaveSettings(profile_, settings_, condition_);
   if (!saved.ok && !saved.report.empty()) ShowError(QString::fromStdString(saved.report));
@@ -271,6 +297,42 @@ int CQuillmarshApp::ExitInstance() {
 }
 
 QWidget* CQuillmarshApp::OpenEditorWindow(const QString& path) { return documents_->OpenDocument(path); }
+
+bool CQuillmarshApp::OfferRecovery() {
+  std::unique_ptr<AbandonedRecovery> found = AbandonedRecovery::Find(StateFolder());
+  if (found->documents().empty()) {
+    found->Discard();  // folders of programs that ended with nothing unsaved
+    return false;
+  }
+  QStringList names;
+  for (const RecoveredDocument& document : found->documents()) {
+    names << (document.path.empty() ? FromCodePage(document.title)
+                                    : QFile::decodeName(QByteArray::fromStdString(document.path)));
+  }
+  QMessageBox box(QMessageBox::Question, U("Quillmarsh"),
+                  QmText::tr("Quillmarsh は前回、保存されていない文書を残したまま終了しました。\n"
+                             "その文書を復元しますか?"),
+                  QMessageBox::NoButton, frame_.get());
+  box.setObjectName(U("recoveryOffer"));
+  box.setInformativeText(names.join(U("\n")));
+  QPushButton* restore = box.addButton(QmText::tr("復元する"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QmText::tr("破棄する"), QMessageBox::DestructiveRole);
+  QPushButton* later = box.addButton(QmText::tr("次回の起動まで残す"), QMessageBox::RejectRole);
+  box.setDefaultButton(restore);
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == discard) {
+    found->Discard();
+    return false;
+  }
+  if (box.clickedButton() != restore) return false;
+  bool any = false;
+  for (const RecoveredDocument& document : found->documents()) any = documents_->RestoreDocument(document) || any;
+  // The restored documents have copies of this program's own from now on.
+  recovery_->Flush();
+  found->Discard();
+  return any;
+}
 
 void CQuillmarshApp::SetViewFont(const QFont& font) {
   viewFont_ = font;

@@ -23,6 +23,7 @@ namespace qm {
 
 class CDocManager;
 class CMainFrame;
+class CRecoveryWriter;
 class InstanceChannel;
 
 struct CommandLine {
@@ -30,6 +31,7 @@ struct CommandLine {
   std::optional<int32_t> codePage;    // --code-page N
   std::vector<std::string> files;     // FILE...
   std::string language;               // --language ja|en: over the Language key and the locale
+  bool noPlugins = false;             // --no-plugins: none loaded at the start
   // Without a file a new empty document opens: the program's own start (ParseCommandLine).
   bool newDocumentWhenNoFile = false;
   // --find-in [FOLDER...]: the find-in-files dialog opens with these folders, absolute (none:
@@ -39,7 +41,8 @@ struct CommandLine {
   bool version = false;  // --version: the same with the version
 };
 
-// quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE...] | --find-in [FOLDER...].
+// quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [--no-plugins] [FILE...] |
+// --find-in [FOLDER...].
 // False with a message for the user otherwise.
 bool ParseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error);
 // The exit status of the program.
@@ -50,7 +53,7 @@ enum AppExitCode : int {
 };
 
 inline constexpr const char* kUsage =
-    "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [FILE... | --find-in [FOLDER...]]";
+    "usage: quillmarsh [--ini FILE] [--code-page N] [--language ja|en] [--no-plugins] [FILE... | --find-in [FOLDER...]]";
 // --help.
 extern const char* const kHelpText;
 
@@ -92,10 +95,15 @@ class CQuillmarshApp : public QObject, public CommandTarget {
   void ShowAbout();
 
  private:
+  // The recovery copies that a program which ended without saving left: restored, discarded or
+  // kept for the next start, as the user says. True when a document was restored.
+  bool OfferRecovery();
+
   Profile profile_;
   AppSettings settings_;
   SearchCondition condition_;
   QFont viewFont_;
+  std::unique_ptr<CRecoveryWriter> recovery_;  // outlives the documents it watches
   std::unique_ptr<CDocManager> documents_;  // outlives the frame: its windows' views name documents
   std::unique_ptr<CMainFrame> frame_;
   QPointer<CPluginCommands> plugins_;  // a child of the frame

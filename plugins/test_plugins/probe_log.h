@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,16 @@ namespace {
 
 const int anchor = 0;
 
+// The program loads a library through its descriptor (/proc/self/fd/N): the link leads to the file.
 std::string OwnName() {
   Dl_info info{};
   if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return "?";
-  const char* slash = std::strrchr(info.dli_fname, '/');
-  return slash ? slash + 1 : info.dli_fname;
+  std::string path = info.dli_fname;
+  char link[4096];
+  const ssize_t size = readlink(info.dli_fname, link, sizeof link);
+  if (size > 0) path.assign(link, static_cast<size_t>(size));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void Log(const std::string& line) {

@@ -1579,5 +1579,63 @@ Find Previous</translation>
             <source>正規表現を使う</source>
             <translation>Regular expression</translation>
         </message>
+        <message>
+            <source>プラグインを読み込まずに起動しました (--no-plugins)</source>
+            <translation>Started without plug-ins (--no-plugins)</translation>
+        </message>
+        <message>
+            <source>他のユーザーが書き込めるため、次のプラグインを読み込みませんでした:
+%1</source>
+            <translation>These plug-ins were not loaded because another user could write them:
+%1</translation>
+        </message>
+        <message>
+            <source>前回の起動では次のプラグインの読み込み中にプログラムが終了したため、読み込みませんでした:
+%1</source>
+            <translation>The program ended at the last start while it was loading these plug-ins, so they were not loaded:
+%1</translation>
+        </message>
+        <message>
+            <source>以前の起動で読み込み中にプログラムを終了させたため、次のプラグインを読み込みませんでした:
+%1</source>
+            <translation>These plug-ins were not loaded because they ended the program while loading at an earlier start:
+%1</translation>
+        </message>
+        <message>
+            <source>もう一度読み込むには、「プラグイン設定...」でそのフォルダを選び直してください。</source>
+            <translation>To load them again, choose their folder again with “Plug-in Settings...”.</translation>
+        </message>
+        <message>
+            <source>読み込まなかったプラグイン: %1 個</source>
+            <translation>Plug-ins not loaded: %1</translation>
+        </message>
+        <message>
+            <source>Quillmarsh は前回、保存されていない文書を残したまま終了しました。
+その文書を復元しますか?</source>
+            <translation>Quillmarsh ended last time while documents were not saved.
+Restore them?</translation>
+        </message>
+        <message>
+            <source>復元する</source>
+            <translation>Restore</translation>
+        </message>
+        <message>
+            <source>破棄する</source>
+            <translation>Discard</translation>
+        </message>
+        <message>
+            <source>次回の起動まで残す</source>
+            <translation>Keep until the next start</translation>
+        </message>
+        <message>
+            <source>上のフォルダへ</source>
+            <translation>Up One Folder</translation>
+        </message>
+        <message>
+            <source>保存されていない文書の復元用コピーを %1 に書けません。
+%2</source>
+            <translation>The recovery copies of unsaved documents cannot be written to %1.
+%2</translation>
+        </message>
     </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "app/plugin_host/plugin_host.h"
+#include "app/plugin_host/plugin_load_journal.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +70,7 @@ class PluginHostTest : public ::testing::Test {
     g_sent.clear();
   }
   void TearDown() override {
-    for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_NAME", "QM_PROBE_NAME_COUNT", "QM_PROBE_EXECUTE"})
+    for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_NAME", "QM_PROBE_NAME_COUNT", "QM_PROBE_EXECUTE", "QM_CRASH_AT"})
       unsetenv(name);
     fs::remove_all(root_);
   }
@@ -199,6 +201,151 @@ TEST_F(PluginHostTest, OnlyRegularFilesOfTheFolderItself) {
   EXPECT_EQ(host.Count(), 0);
   EXPECT_TRUE(host.refused().empty());
   EXPECT_FALSE(Mapped(elsewhere));
+}
+
+TEST_F(PluginHostTest, AFolderAboveThatOthersCouldChangeRefusesTheFolder) {
+  struct Case {
+    const char* name;
+    fs::perms above;
+    bool otherOwner;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"writable by all", fs::perms::all, false, true},
+      {"writable by the group", fs::perms::owner_all | fs::perms::group_all, false, true},
+      {"sticky, writable by all", fs::perms::all | fs::perms::sticky_bit, false, false},
+      {"another user's", fs::perms::owner_all, true, true},
+      {"only ours", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, false, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "up");
+    const std::string library = Put("up/mid/p", "probe", "a.so");
+    if (c.otherOwner && chown(Folder("up").c_str(), 65534, 65534) != 0) continue;  // needs root
+    fs::permissions(root_ / "up", c.above);
+    PluginHost host;
+    host.LoadAll(Folder("up/mid/p"));
+    EXPECT_EQ(host.Count(), c.refused ? 0 : 1) << c.name;
+    EXPECT_EQ(host.refused(), c.refused ? std::vector<std::string>{Folder("up")} : std::vector<std::string>{})
+        << c.name;
+    EXPECT_EQ(Mapped(library), !c.refused) << c.name;
+    fs::permissions(root_ / "up", fs::perms::owner_all);
+  }
+}
+
+// Swaps another library in under the checked one's name just before it is loaded, as a writer of
+// a folder above could have.
+class SwapOnBegin final : public PluginLoadWatch {
+ public:
+  explicit SwapOnBegin(std::string with) : with_(std::move(with)) {}
+  bool IsSkipped(const std::string&) const override { return false; }
+  void Begin(const std::string& path) override {
+    if (!with_.empty()) fs::rename(std::exchange(with_, ""), path);
+  }
+  void End() override {}
+
+ private:
+  std::string with_;
+};
+
+TEST_F(PluginHostTest, TheFileThatWasCheckedIsTheOneLoaded) {
+  Put("p", "probe", "a.so");
+  const std::string intruder = Put("other", "throwing", "intruder.so");
+  SwapOnBegin swap(intruder);
+  PluginHost host;
+  host.LoadAll(Folder("p"), &swap);
+  ASSERT_FALSE(fs::exists(intruder));  // it was moved in
+  ASSERT_EQ(host.Count(), 1);
+  EXPECT_NE(host.NameOf(0), "throwing");
+  EXPECT_EQ(host.NameOf(0).substr(0, 4), "a.so");
+}
+
+// Libraries loaded through their descriptors, one after another and again, each under a name of
+// its own: the loader must never take one for another.
+TEST_F(PluginHostTest, LoadingAgainGivesEachLibraryItsOwnObject) {
+  Put("p", "probe", "a.so");
+  Put("p", "throwing", "b.so");
+  Put("p", "probe", "c.so");
+  PluginHost host;
+  for (int round = 0; round < 3; ++round) {
+    host.LoadAll(Folder("p"));
+    ASSERT_EQ(host.Count(), 3);
+    EXPECT_EQ(host.NameOf(0), "a.so");
+    EXPECT_EQ(host.NameOf(1), "throwing");
+    EXPECT_EQ(host.NameOf(2), "c.so");
+  }
+}
+
+// A library that stays mapped after its close keeps the name it was loaded under: the next one
+// opened must not be taken for it.
+TEST_F(PluginHostTest, ALibraryThatStaysMappedIsNotTakenForTheNextOne) {
+  Put("one", "nodelete", "a.so");
+  Put("two", "probe", "b.so");
+  PluginHost host;
+  host.LoadAll(Folder("one"));
+  ASSERT_EQ(host.Count(), 1);
+  EXPECT_EQ(host.NameOf(0), "throwing");
+  host.LoadAll(Folder("two"));
+  ASSERT_EQ(host.Count(), 1);
+  EXPECT_EQ(host.NameOf(0), "b.so");
+}
+
+class PluginJournalTest : public PluginHostTest {
+ protected:
+  std::string State() const { return (root_ / "state").string(); }
+};
+
+// A library that ends the program while it loads is left out from the next start on, the user is
+// told once, and choosing its folder again lets it load.
+TEST_F(PluginJournalTest, ALibraryThatEndedAStartIsLeftOutUntilItsFolderIsChosenAgain) {
+  // Forked as it is: the child writes where this test looks.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const char* at : {"load", "create", "icon"}) {
+    fs::remove_all(root_ / "state");
+    const std::string crashing = Put("p", "crashing", "b.so");
+    Put("p", "probe", "a.so");
+    setenv("QM_CRASH_AT", at, 1);
+    EXPECT_EXIT(
+        {
+          PluginLoadJournal journal(State());
+          PluginHost host;
+          host.LoadAll(Folder("p"), &journal);
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "")
+        << at;
+    {
+      PluginLoadJournal journal(State());
+      EXPECT_EQ(journal.TakeUnfinished(), std::vector<std::string>{crashing}) << at;
+      PluginHost host;
+      host.LoadAll(Folder("p"), &journal);
+      EXPECT_EQ(host.skipped(), std::vector<std::string>{crashing}) << at;
+      ASSERT_EQ(host.Count(), 1) << at;
+      EXPECT_EQ(host.NameOf(0), "a.so");
+    }
+    PluginLoadJournal next(State());
+    EXPECT_TRUE(next.TakeUnfinished().empty()) << at;  // told once
+    EXPECT_TRUE(next.IsSkipped(crashing)) << at;      // and still left out
+    next.AllowFolder(Folder("p") + "/");
+    unsetenv("QM_CRASH_AT");
+    PluginLoadJournal after(State());
+    EXPECT_FALSE(after.IsSkipped(crashing)) << at;
+    PluginHost host;
+    host.LoadAll(Folder("p"), &after);
+    EXPECT_EQ(host.Count(), 2) << at;
+    EXPECT_TRUE(host.skipped().empty()) << at;
+  }
+}
+
+// A load in a program that still runs is not one that ended it.
+TEST_F(PluginJournalTest, TheLoadOfARunningProgramIsNotTakenForOneThatEnded) {
+  const std::string library = Put("p", "probe", "a.so");
+  PluginLoadJournal running(State());
+  running.Begin(library);
+  PluginLoadJournal other(State());
+  EXPECT_TRUE(other.TakeUnfinished().empty());
+  EXPECT_FALSE(other.IsSkipped(library));
+  running.End();
+  EXPECT_TRUE(fs::is_empty(State()));
 }
 
 TEST_F(PluginHostTest, NamesAreCutAtTheReturnedCountAndClamped) {

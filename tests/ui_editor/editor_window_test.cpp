@@ -46,6 +46,7 @@ class EditorWindowTest : public QObject {
 
 void EditorWindowTest::markedFileOpensAsItsTextAndSavesBackAsItWas() {
   QTemporaryDir dir;
+  qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());  // no recovery copies of other runs
   const QString path = dir.filePath(QStringLiteral("w.txt"));
   const QByteArray utf16("\xFF\xFE\xE5\x65\x2C\x67\r\0\n\0", 10);  // "日本" CR LF, UTF-16LE
   QFile file(path);
@@ -85,6 +86,7 @@ void EditorWindowTest::markedFileOpensAsItsTextAndSavesBackAsItWas() {
 
 void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   QTemporaryDir dir;
+  qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());  // no recovery copies of other runs
   const QString path = dir.filePath(QStringLiteral("a.txt"));
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -173,6 +175,7 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
 
 void EditorWindowTest::unreadableFileIsReported() {
   QTemporaryDir dir;
+  qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());  // no recovery copies of other runs
   CQuillmarshApp app;
   CommandLine commandLine;
   commandLine.iniPath = dir.filePath(QStringLiteral("Quillmarsh.ini")).toStdString();

@@ -82,6 +82,8 @@ class FrameFixture {
   void NewDir() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    // Recovery copies and the plug-in load journal of the test's own.
+    qputenv("XDG_STATE_HOME", dir_->filePath(QStringLiteral("state")).toUtf8());
   }
 
   // For cleanup(): the program ends and the folder goes.

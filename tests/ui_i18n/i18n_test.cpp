@@ -141,6 +141,7 @@ class I18nTest : public QObject {
 
   void aWindowOpenedInEnglishShowsNoJapanese() {
     QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());  // no recovery copies of other runs
     qm::CQuillmarshApp app;
     qm::CommandLine commandLine;
     commandLine.iniPath = dir.filePath(QStringLiteral("Quillmarsh.ini")).toStdString();

@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -103,6 +106,27 @@ class PluginsTest : public QObject, public FrameFixture {
 
   QList<QAction*> Buttons() const { return frame()->pluginToolBar()->actions(); }
 
+  // The message naming what was not loaded, while it is open.
+  QMessageBox* LeftOutMessage() const {
+    auto* box = frame()->findChild<QMessageBox*>(QStringLiteral("pluginsLeftOut"));
+    return box && box->isVisible() ? box : nullptr;
+  }
+
+  // "プラグイン設定..." with folder chosen in the picker.
+  void ChooseFolderAgain(const QString& folder) {
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      seen = true;
+      QTRY_VERIFY(picker->indexOf(folder).isValid());
+      picker->SelectPath(folder);
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ClickPluginItem(U("プラグイン設定..."));
+    QVERIFY(seen);
+  }
+
   // Opens the plug-in menu of the menu bar shown and clicks the item with that text.
   void ClickPluginItem(const QString& text) {
     QMenu* menu = frame()->popup(kPluginMenu);
@@ -142,12 +166,14 @@ class PluginsTest : public QObject, public FrameFixture {
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void init() {
+    if (qEnvironmentVariableIsSet("QM_PLUGINS_CHILD")) return;
     NewDir();
     qputenv("QM_PROBE_LOG", log().toUtf8());
   }
   void cleanup() {
     EndAll();
-    for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_EXECUTE", "QM_PROBE_SEARCH", "QM_PROBE_FOLDER"}) qunsetenv(name);
+    for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_EXECUTE", "QM_PROBE_SEARCH", "QM_PROBE_FOLDER", "QM_CRASH_AT"})
+      qunsetenv(name);
   }
 
   // A sender on another thread waits until the receiver's thread has delivered its message; while
@@ -238,18 +264,67 @@ class PluginsTest : public QObject, public FrameFixture {
     WriteFile(ini(), "[setting]\nPluginPath=" + plugins().toUtf8() + "/missing/too\n");
     Start();
     QVERIFY(Buttons().isEmpty());
-    QString root;
+    QString selected;
+    QString field;
     OnNextModal([&](QWidget* modal) {
       auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
       QVERIFY(picker);
-      QTreeView* tree = picker->tree();
-      root = tree->model()->index(0, 0, tree->rootIndex()).data(QFileSystemModel::FilePathRole).toString();
+      selected = picker->selectedPath();
+      field = picker->pathField()->text();
       QTRY_VERIFY(picker->indexOf(next).isValid());
       picker->SelectPath(next);
       QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     ClickPluginItem(U("プラグイン設定..."));
-    QCOMPARE(root, plugins());
+    QCOMPARE(selected, plugins());
+    QCOMPARE(field, plugins());
+    QCOMPARE(Buttons().size(), 1);
+  }
+
+  // The picker reaches any folder: the folder above with its button, any other by its path.
+  void thePickerLeavesThePluginFolder() {
+    Put(plugins(), "probe", QStringLiteral("a.so"));
+    const QString elsewhere = dir_->filePath(QStringLiteral("elsewhere"));
+    Put(elsewhere, "probe", QStringLiteral("e.so"));
+    StartWithPlugins();
+    QString above;
+    bool stayedOpen = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      QVERIFY(picker->pathField()->isVisible());
+      QTest::mouseClick(picker->upButton(), Qt::LeftButton);
+      above = picker->selectedPath();
+      QCOMPARE(picker->pathField()->text(), above);
+      // Typed, Enter goes there and keeps the picker open; OK takes it.
+      picker->pathField()->selectAll();
+      QTest::keyClicks(picker->pathField(), elsewhere);
+      QTest::keyClick(picker->pathField(), Qt::Key_Return);
+      stayedOpen = picker->isVisible();
+      QTRY_COMPARE(picker->selectedPath(), elsewhere);
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ClickPluginItem(U("プラグイン設定..."));
+    QCOMPARE(above, dir_->path());
+    QVERIFY(stayedOpen);
+    QCOMPARE(app_->settings().PluginPath, elsewhere.toStdString());
+    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("e.so")}));
+
+    // A path typed and confirmed with OK at once is the one chosen; one that names no folder
+    // keeps the picker open.
+    bool refusedMissing = false;
+    OnNextModal([&](QWidget* modal) {
+      auto* picker = qobject_cast<CFolderPickerDlg*>(modal);
+      QVERIFY(picker);
+      picker->pathField()->setText(dir_->filePath(QStringLiteral("nowhere")));
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      refusedMissing = picker->isVisible();
+      picker->pathField()->setText(plugins());
+      QTest::mouseClick(picker->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ClickPluginItem(U("プラグイン設定..."));
+    QVERIFY(refusedMissing);
+    QCOMPARE(app_->settings().PluginPath, plugins().toStdString());
     QCOMPARE(Buttons().size(), 1);
   }
 
@@ -406,6 +481,74 @@ class PluginsTest : public QObject, public FrameFixture {
     QCOMPARE(Log(), QStringList({"execute probe.so 7000"}));
   }
 
+  // The child of aPluginThatCrashesWhileLoadingIsLeftOutNextTime: starts with its plug-in folder
+  // and crashes in the plug-in's Plug_CreateObject.
+  void childCrashesWhileLoading() {
+    const QString folder = qEnvironmentVariable("QM_PLUGINS_CHILD");
+    if (folder.isEmpty()) QSKIP("only as the child of aPluginThatCrashesWhileLoadingIsLeftOutNextTime");
+    qputenv("XDG_STATE_HOME", (folder + QStringLiteral("/state")).toUtf8());
+    app_ = std::make_unique<CQuillmarshApp>();
+    CommandLine commandLine;
+    commandLine.iniPath = (folder + QStringLiteral("/Quillmarsh.ini")).toStdString();
+    app_->InitInstance(commandLine);
+    QFAIL("the plug-in did not crash");
+  }
+
+  void aPluginThatCrashesWhileLoadingIsLeftOutNextTime() {
+    Put(plugins(), "probe", QStringLiteral("a.so"));
+    Put(plugins(), "crashing", QStringLiteral("b.so"));
+    const QString crashing = plugins() + QStringLiteral("/b.so");
+    WriteFile(ini(), "[setting]\nPluginPath=" + plugins().toUtf8() + "\n");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QM_PLUGINS_CHILD"), dir_->path());
+    environment.insert(QStringLiteral("QM_CRASH_AT"), QStringLiteral("create"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childCrashesWhileLoading")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The next start goes on without it, says which and how to load it again.
+    qputenv("QM_CRASH_AT", "create");
+    StartWithPlugins();
+    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so")}));
+    QMessageBox* told = LeftOutMessage();
+    QVERIFY(told);
+    QVERIFY2(told->text().contains(crashing) && told->text().contains(U("「プラグイン設定...」")), qPrintable(told->text()));
+    told->close();
+    // Later starts still leave it out, without the message.
+    Restart();
+    QCOMPARE(Buttons().size(), 1);
+    QVERIFY(!LeftOutMessage());
+    QCOMPARE(frame()->statusPaneText(1), U("読み込まなかったプラグイン: 1 個"));
+    // Mended, it loads once its folder is chosen again.
+    qunsetenv("QM_CRASH_AT");
+    ChooseFolderAgain(plugins());
+    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so"), U("crashing")}));
+    Restart();
+    QCOMPARE(Buttons().size(), 2);
+  }
+
+  void noPluginsStartsWithoutAny() {
+    Put(plugins(), "probe", QStringLiteral("a.so"));
+    WriteFile(ini(), "[setting]\nPluginPath=" + plugins().toUtf8() + "\n");
+    CommandLine parsed;
+    std::string error;
+    QVERIFY(ParseCommandLine({QStringLiteral("quillmarsh"), QStringLiteral("--no-plugins")}, parsed, error));
+    QVERIFY(parsed.noPlugins);
+    app_ = std::make_unique<CQuillmarshApp>();
+    parsed.iniPath = ini().toStdString();
+    parsed.language = "ja";
+    QVERIFY(app_->InitInstance(parsed));
+    QVERIFY(Buttons().isEmpty());
+    QVERIFY(Log().isEmpty());
+    QVERIFY(frame()->statusPaneText(1).contains(QStringLiteral("--no-plugins")));
+    // The plug-in folder command still loads them when the user asks.
+    ChooseFolderAgain(plugins());
+    QCOMPARE(Buttons().size(), 1);
+  }
+
   void aLibraryOthersCouldWriteIsNotLoaded() {
     Put(plugins(), "probe", QStringLiteral("a.so"));
     Put(plugins(), "probe", QStringLiteral("b.so"));
@@ -414,7 +557,22 @@ class PluginsTest : public QObject, public FrameFixture {
     StartWithPlugins();
     QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("b.so")}));
     QVERIFY(!Log().contains(QStringLiteral("create a.so")));
-    QVERIFY2(frame()->statusPaneText(1).contains(writable), qPrintable(frame()->statusPaneText(1)));
+    // A message names it, once per start; the status pane counts it, whole in its room, and its
+    // tool tip names it too.
+    QMessageBox* told = LeftOutMessage();
+    QVERIFY(told);
+    QVERIFY2(told->text().contains(writable), qPrintable(told->text()));
+    told->close();
+    auto* pane = frame()->findChild<QLabel*>(QStringLiteral("pane1"));
+    QVERIFY(pane);
+    QCOMPARE(pane->text(), U("読み込まなかったプラグイン: 1 個"));
+    QVERIFY2(pane->fontMetrics().horizontalAdvance(pane->text()) <= pane->contentsRect().width(),
+             qPrintable(QString::number(pane->contentsRect().width())));
+    QVERIFY(pane->toolTip().contains(writable));
+    ChooseFolderAgain(plugins());
+    QTest::qWait(50);
+    QVERIFY(!LeftOutMessage());
+    QVERIFY(pane->toolTip().contains(writable));
   }
 };
 

@@ -8,10 +8,14 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,33 +30,38 @@ namespace {
 
 // Below the parent of the start folder, only the start folder itself is shown, so the tree has
 // it as its one top item and nothing outside it can be chosen.
+// Reaching anywhere, every folder is shown and the tree's root is the file system's.
 class RootFilter : public QSortFilterProxyModel {
  public:
-  RootFilter(QFileSystemModel* model, const QString& startFolder, QObject* parent)
-      : QSortFilterProxyModel(parent), model_(model), startFolder_(startFolder) {
+  RootFilter(QFileSystemModel* model, const QString& startFolder, bool anywhere, QObject* parent)
+      : QSortFilterProxyModel(parent), model_(model), startFolder_(startFolder), anywhere_(anywhere) {
     setSourceModel(model);
   }
 
   QModelIndex startIndex() const { return mapFromSource(model_->index(startFolder_)); }
-  QModelIndex treeRoot() const { return mapFromSource(model_->index(startFolder_).parent()); }
+  QModelIndex treeRoot() const {
+    return anywhere_ ? QModelIndex() : mapFromSource(model_->index(startFolder_).parent());
+  }
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override {
-    if (sourceParent != model_->index(startFolder_).parent()) return true;
+    if (anywhere_ || sourceParent != model_->index(startFolder_).parent()) return true;
     return model_->filePath(model_->index(row, 0, sourceParent)) == startFolder_;
   }
 
  private:
   QFileSystemModel* model_;
   QString startFolder_;
+  bool anywhere_;
 };
 
 
 }  // namespace
 
 CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, const QString& title,
-                                   bool offerAddBox)
+                                   bool offerAddBox, FolderReach reach)
     : QDialog(owner), startFolder_(startFolder.isEmpty() ? QDir::rootPath() : startFolder) {
+  const bool anywhere = reach == FolderReach::Anywhere;
   setWindowTitle(title.isEmpty() ? QString::fromUtf8(kDefaultPickerTitle) : title);
 
   model_ = new QFileSystemModel(this);
@@ -62,8 +71,8 @@ CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, c
     if (part.startsWith(QLatin1Char('.'))) filters |= QDir::Hidden;
   }
   model_->setFilter(filters);
-  model_->setRootPath(startFolder_);
-  auto* proxy = new RootFilter(model_, startFolder_, this);
+  model_->setRootPath(anywhere ? QDir::rootPath() : startFolder_);
+  auto* proxy = new RootFilter(model_, startFolder_, anywhere, this);
   proxy_ = proxy;
 
   tree_ = new QTreeView(this);
@@ -86,11 +95,56 @@ CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, c
   bottom->addStretch(1);
   bottom->addWidget(buttons_);
   auto* layout = new QVBoxLayout(this);
+  if (anywhere) {
+    // A folder typed or pasted is gone to with Enter; the button goes one folder up.
+    pathField_ = new QLineEdit(this);
+    pathField_->setObjectName(QStringLiteral("pathField"));
+    upButton_ = new QPushButton(QmText::tr("上のフォルダへ"), this);
+    upButton_->setObjectName(QStringLiteral("upButton"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(pathField_, 1);
+    top->addWidget(upButton_);
+    layout->addLayout(top);
+    pathField_->installEventFilter(this);
+    connect(upButton_, &QPushButton::clicked, this, [this] {
+      const QString current = selectedPath().isEmpty() ? pathField_->text() : selectedPath();
+      QDir up(current);
+      if (!current.isEmpty() && up.cdUp()) SelectPath(up.absolutePath());
+    });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+      if (!selectedPath().isEmpty()) pathField_->setText(QDir::toNativeSeparators(selectedPath()));
+    });
+    // Enter in the field goes there; it presses no button.
+    for (QAbstractButton* button : buttons_->buttons()) {
+      if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+    }
+    upButton_->setAutoDefault(false);
+  }
   layout->addWidget(tree_, 1);
   layout->addLayout(bottom);
   resize(420, 480);
 
-  if (!startFolder.isEmpty()) {
+  if (anywhere && !startFolder.isEmpty()) {
+    SelectPath(startFolder_);
+    pathField_->setText(QDir::toNativeSeparators(startFolder_));
+    tree_->expand(proxy->startIndex());
+    // The folders on the way are read and sorted in the background, rows coming in for a while:
+    // the start folder is kept in view while they come, at the opening only.
+    auto follow = std::make_shared<std::vector<QMetaObject::Connection>>();
+    auto* settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(20);
+    connect(settle, &QTimer::timeout, this, [this] {
+      if (tree_->currentIndex().isValid()) tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+    auto again = [settle] { settle->start(); };
+    follow->push_back(connect(proxy_, &QAbstractItemModel::rowsInserted, settle, again));
+    follow->push_back(connect(proxy_, &QAbstractItemModel::layoutChanged, settle, again));
+    QTimer::singleShot(1500, this, [follow] {
+      for (const QMetaObject::Connection& connection : *follow) disconnect(connection);
+    });
+    resize(520, 520);
+  } else if (!startFolder.isEmpty()) {
     const QModelIndex start = proxy->startIndex();
     tree_->setCurrentIndex(start);
     tree_->expand(start);
@@ -100,6 +154,38 @@ CFolderPickerDlg::CFolderPickerDlg(QWidget* owner, const QString& startFolder, c
     for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
     tree_->scrollTo(home);
   }
+}
+
+bool CFolderPickerDlg::GoToTypedPath() {
+  const QString typed = QDir::cleanPath(QDir::fromNativeSeparators(pathField_->text().trimmed()));
+  const QFileInfo info(FromCodePage(ResolveFolder(ToCodePage(typed), HomeFolder())));
+  if (typed.isEmpty() || !info.isDir()) return false;
+  const QString path = QDir::cleanPath(info.absoluteFilePath());
+  // A hidden folder typed by name is shown, as one the picker started in.
+  if (path.contains(QStringLiteral("/."))) model_->setFilter(model_->filter() | QDir::Hidden);
+  SelectPath(path);
+  pathField_->setText(QDir::toNativeSeparators(path));
+  return true;
+}
+
+bool CFolderPickerDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the path field goes to the folder typed; it does not close the picker.
+  if (watched == pathField_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      GoToTypedPath();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CFolderPickerDlg::accept() {
+  // OK takes a folder typed and not gone to yet; one that is not there keeps the picker open.
+  if (pathField_ && QDir::cleanPath(QDir::fromNativeSeparators(pathField_->text())) != selectedPath() &&
+      !GoToTypedPath())
+    return;
+  QDialog::accept();
 }
 
 QString CFolderPickerDlg::selectedPath() const {
@@ -140,6 +226,19 @@ QString PickFolder(QWidget* owner, const QString& currentText, const QString& ti
   if (path.isEmpty()) return QString();
   if (!dialog.addToFolders()) return path;
   return currentText.endsWith(QLatin1Char(';')) ? currentText + path : currentText + QLatin1Char(';') + path;
+}
+
+}  // namespace qm
+
+namespace qm {
+
+QString PickAnyFolder(QWidget* owner, const QString& startFolder, const QString& title) {
+  const QString start = startFolder.isEmpty() || !QFileInfo(startFolder).isDir()
+                            ? QString()
+                            : QDir::cleanPath(QFileInfo(startFolder).absoluteFilePath());
+  CFolderPickerDlg dialog(owner, start, title, false, FolderReach::Anywhere);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.selectedPath();
 }
 
 }  // namespace qm

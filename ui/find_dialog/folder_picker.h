@@ -9,6 +9,8 @@ class QCheckBox;
 class QDialogButtonBox;
 class QFileSystemModel;
 class QFont;
+class QLineEdit;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTreeView;
 
@@ -25,14 +27,25 @@ inline constexpr const char* kDefaultPickerTitle = "Open Folder";
 QString PickFolder(QWidget* owner, const QString& currentText, const QString& title, bool offerAddBox,
                    const QFont* addBoxFont = nullptr);
 
+// Lets the user choose any folder of the file system, starting with startFolder selected (an
+// existing folder, or "" for none): the whole tree, a path field and a button to the folder
+// above. "" when nothing was chosen.
+QString PickAnyFolder(QWidget* owner, const QString& startFolder, const QString& title);
+
+// What the tree offers: the start folder and what lies below it, or every folder.
+enum class FolderReach { BelowStart, Anywhere };
+
 // The browser PickFolder shows: the folder tree rooted at the start folder (the start folder
-// itself is the one top item and can be chosen), the add box beside OK and Cancel.
+// itself is the one top item and can be chosen), the add box beside OK and Cancel. Reaching
+// anywhere, the tree is the whole file system and a path field and a button to the folder above
+// stand over it.
 class CFolderPickerDlg : public QDialog {
   Q_OBJECT
 
  public:
   // startFolder: an existing folder path, or "" for the whole file system.
-  CFolderPickerDlg(QWidget* owner, const QString& startFolder, const QString& title, bool offerAddBox);
+  CFolderPickerDlg(QWidget* owner, const QString& startFolder, const QString& title, bool offerAddBox,
+                   FolderReach reach = FolderReach::BelowStart);
 
   // The chosen folder's path, or "" when no folder is selected.
   QString selectedPath() const;
@@ -40,10 +53,18 @@ class CFolderPickerDlg : public QDialog {
   QModelIndex indexOf(const QString& path) const;
   void SelectPath(const QString& path);
   bool addToFolders() const;
+  // Goes to the folder in the path field; false when it names none.
+  bool GoToTypedPath();
+  void accept() override;
 
   QTreeView* tree() const { return tree_; }
+  QLineEdit* pathField() const { return pathField_; }  // none unless reaching anywhere
+  QPushButton* upButton() const { return upButton_; }
   QCheckBox* addBox() const { return addBox_; }
   QDialogButtonBox* buttons() const { return buttons_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString startFolder_;
@@ -52,6 +73,8 @@ class CFolderPickerDlg : public QDialog {
   QTreeView* tree_;
   QCheckBox* addBox_;
   QDialogButtonBox* buttons_;
+  QLineEdit* pathField_ = nullptr;
+  QPushButton* upButton_ = nullptr;
 };
 
 }  // namespace qm
