@@ -90,7 +90,7 @@ CQuillmarshView* CDocManager::RestoreDocument(const RecoveredDocument& recovered
   int32_t endX = 0;
   buffer.OpenUndoGroup(false);
   buffer.RemoveRange(nullptr, 0, 0, last, buffer.LineLength(last), kActionReplace);
-  buffer.InsertAt(nullptr, 0, 0, recovered.text, endLine, endX, kActionReplace);
+  buffer.InsertWhole(nullptr, 0, 0, recovered.text, endLine, endX, kActionReplace);
   buffer.CloseUndoGroup(nullptr);
   return view;
 }

@@ -368,7 +368,11 @@ bool CTextBuffer::RawRemove(int32_t startLine, int32_t startX, int32_t endLine, 
 bool CTextBuffer::InsertAt(TextBufferView* view, int32_t line, int32_t x, std::string_view text, int32_t& endLine,
                            int32_t& endX, int32_t action) {
   // What the user inserts ends at its zero byte; undo and redo give lines back whole.
-  text = UpToZero(text);
+  return InsertWhole(view, line, x, UpToZero(text), endLine, endX, action);
+}
+
+bool CTextBuffer::InsertWhole(TextBufferView* view, int32_t line, int32_t x, std::string_view text, int32_t& endLine,
+                              int32_t& endX, int32_t action) {
   if (!RawInsert(line, x, text, endLine, endX, view)) return false;
   const bool opened = !history_.GroupOpen();
   if (opened) OpenUndoGroup(false);

@@ -216,6 +216,10 @@ class CTextBuffer {
   // its line. Without an open group, the change is a group of its own, closed with view.
   bool InsertAt(TextBufferView* view, int32_t line, int32_t x, std::string_view text, int32_t& endLine,
                 int32_t& endX, int32_t action);
+  // As InsertAt, every byte of text kept, zero bytes included: for text that was a buffer's own
+  // lines (a recovery copy), which may hold them.
+  bool InsertWhole(TextBufferView* view, int32_t line, int32_t x, std::string_view text, int32_t& endLine,
+                   int32_t& endX, int32_t action);
   bool RemoveRange(TextBufferView* view, int32_t startLine, int32_t startX, int32_t endLine, int32_t endX,
                    int32_t action);
 

@@ -231,6 +231,14 @@ TEST(TextBufferEdit, InsertSplitsAtCrAndCrLf) {
   test::Fill(buffer, "AB");
   ASSERT_TRUE(buffer.InsertAt(nullptr, 0, 2, std::string_view("xy\0z", 4), endLine, endX, kActionPaste));
   EXPECT_THAT(Lines(buffer), ElementsAre("ABxy"));
+
+  // A buffer's own lines put back (a recovery copy) keep their zero bytes, and undo takes them whole.
+  test::Fill(buffer, "AB");
+  ASSERT_TRUE(buffer.InsertWhole(nullptr, 0, 2, std::string_view("x\0y\r\n\0", 6), endLine, endX, kActionReplace));
+  EXPECT_THAT(Lines(buffer), ElementsAre(std::string("ABx\0y", 5), std::string("\0", 1)));
+  TextPos caret;
+  ASSERT_TRUE(buffer.UndoGroup(caret));
+  EXPECT_THAT(Lines(buffer), ElementsAre("AB"));
 }
 
 TEST(TextBufferEdit, RemoveWithinAndAcrossLines) {
