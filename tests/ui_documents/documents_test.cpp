@@ -333,6 +333,23 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(area()->subWindowList().size(), 4);
   }
 
+  // A file-list search keeps no entry at its end; its rows still open their files.
+  void fileListRowsOpenTheirFilesAfterTheSearch() {
+    SearchThroughDialog({QStringLiteral("alpha"), QStringLiteral("*.txt"), true});
+    WaitIdle();
+    QCOMPARE(frame()->store().count(), 0);
+    QCOMPARE(Rows(), 3);
+    frame()->resultPage()->SortByColumn(1);
+    frame()->resultPage()->SortByColumn(1);  // descending: c, b, a
+    QCOMPARE(RowOf(QStringLiteral("b.txt"), 0), 1);
+    DoubleClickHit(QStringLiteral("b.txt"), 0);
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("b.txt"));
+    QCOMPARE(view->logic().Caret(), TextPos(0, 0));
+    QCOMPARE(view->matchMarks().size(), 0u);
+  }
+
   // A file opened while the search runs, before its hits are found: the first hit opened from
   // the list shows them.
   void fileOpenedDuringTheSearchShowsItsMatchesFromItsFirstHit() {
