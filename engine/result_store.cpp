@@ -130,6 +130,15 @@ void HitLines::Erase(size_t index) {
 
 void HitLines::Release() { HitLines().swap(*this); }
 
+int32_t FindResult(const std::vector<FileResult>& entries, ResultId id, int32_t hint) {
+  if (id == kNoResultId) return -1;
+  if (hint >= 0 && static_cast<size_t>(hint) < entries.size() && entries[static_cast<size_t>(hint)].id == id)
+    return hint;
+  const auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                   [](const FileResult& entry, ResultId wanted) { return entry.id < wanted; });
+  return it != entries.end() && it->id == id ? static_cast<int32_t>(it - entries.begin()) : -1;
+}
+
 size_t SearchResultStore::PathHash(std::string_view folder, std::string_view name) {
   const size_t h = std::hash<std::string_view>{}(folder);
   return h ^ (std::hash<std::string_view>{}(name) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
@@ -158,29 +167,30 @@ void SearchResultStore::ResetIndexLocked() {
   indexed_ = 0;
 }
 
+int32_t SearchResultStore::AddLocked(ViewKey owner, std::string name, std::string folder) {
+  entries_.push_back(FileResult{owner, std::move(name), std::move(folder), {}, nextId_});
+  ++nextId_;
+  countExamined();
+  return static_cast<int32_t>(entries_.size() - 1);
+}
+
 int32_t SearchResultStore::findOrAddByView(ViewKey view, bool create) {
   std::lock_guard<std::mutex> guard(mutex_);
   for (size_t i = entries_.size(); i-- > 0;)
     if (entries_[i].owner == view) return static_cast<int32_t>(i);
   if (!create) return -1;
-  entries_.push_back(FileResult{view, {}, {}, {}});
-  countExamined();
-  return static_cast<int32_t>(entries_.size() - 1);
+  return AddLocked(view, {}, {});
 }
 
 int32_t SearchResultStore::findOrAddByPath(const std::string& name, const std::string& folder, bool create) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (const int32_t found = FindByPathLocked(name, folder); found >= 0 || !create) return found;
-  entries_.push_back(FileResult{nullptr, name, folder, {}});
-  countExamined();
-  return static_cast<int32_t>(entries_.size() - 1);
+  return AddLocked(nullptr, name, folder);
 }
 
 int32_t SearchResultStore::add(std::string name, std::string folder) {
   std::lock_guard<std::mutex> guard(mutex_);
-  entries_.push_back(FileResult{nullptr, std::move(name), std::move(folder), {}});
-  countExamined();
-  return static_cast<int32_t>(entries_.size() - 1);
+  return AddLocked(nullptr, std::move(name), std::move(folder));
 }
 
 int32_t SearchResultStore::attachView(const std::string& folder, const std::string& name, ViewKey view) {
@@ -189,6 +199,24 @@ int32_t SearchResultStore::attachView(const std::string& folder, const std::stri
   const int32_t index = FindByPathLocked(name, folder);
   if (index >= 0) entries_[static_cast<size_t>(index)].owner = view;
   return index;
+}
+
+int32_t SearchResultStore::attachViewById(ResultId id, ViewKey view) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const int32_t index = FindResult(entries_, id);
+  if (index >= 0) entries_[static_cast<size_t>(index)].owner = view;
+  return index;
+}
+
+ResultId SearchResultStore::idAt(int32_t index) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return index >= 0 && static_cast<size_t>(index) < entries_.size() ? entries_[static_cast<size_t>(index)].id
+                                                                      : kNoResultId;
+}
+
+int32_t SearchResultStore::indexOfId(ResultId id) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return FindResult(entries_, id);
 }
 
 int32_t SearchResultStore::indexOfView(ViewKey view) const {

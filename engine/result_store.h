@@ -1,7 +1,7 @@
 // The results of the last search: one FileResult per examined file or document that has hits
 // (every file in file-list mode), in order of first examination. One lock serialises every
 // operation, so the worker fills the store from its own thread while the window reads it;
-// callers hold indices, never references into it.
+// callers hold ids (or indices for as long as no entry can go), never references into it.
 #pragma once
 
 #include <atomic>
@@ -125,12 +125,22 @@ class HitLines {
   std::unique_ptr<HitLines> context_;
 };
 
+// Who a file result is: given when the store makes the entry and never again in the store's
+// life (a clear() included), kept when pruning moves the entry. Ids grow in store order.
+using ResultId = uint64_t;
+inline constexpr ResultId kNoResultId = 0;
+
 struct FileResult {
   ViewKey owner = nullptr;
   std::string name;
   std::string folder;
   HitLines hits;
+  ResultId id = kNoResultId;
 };
+
+// The index of the entry with that id among entries (the store's, read under its lock), -1 when
+// it is gone; hint, the index it had last, is tried first.
+int32_t FindResult(const std::vector<FileResult>& entries, ResultId id, int32_t hint = -1);
 
 struct HitCounts {
   int32_t files = 0;
@@ -147,7 +157,12 @@ class SearchResultStore {
   // none (a folder's first walk in a search).
   int32_t add(std::string name, std::string folder);
   int32_t attachView(const std::string& folder, const std::string& name, ViewKey view);
+  // Makes the view the owner of the entry with that id; its index, or -1 when it is gone.
+  int32_t attachViewById(ResultId id, ViewKey view);
   int32_t indexOfView(ViewKey view) const;
+  // The id of the entry at the index, kNoResultId for none; and back, -1 when it is gone.
+  ResultId idAt(int32_t index) const;
+  int32_t indexOfId(ResultId id) const;
 
   void setNameAndFolder(int32_t index, std::string name, std::string folder);
   // Appends hits to an entry; returns how many it held before.
@@ -171,8 +186,9 @@ class SearchResultStore {
   void countSkippedBinary() { skippedBinary_.fetch_add(1, std::memory_order_relaxed); }
   int32_t skippedBinary() const { return skippedBinary_.load(std::memory_order_relaxed); }
 
+  // Removes every entry; the ids go on from where they were, so an old id finds nothing.
   void clear();
-  // Drops the entries without hits and counts the rest and their hit lines.
+  // Drops the entries without hits and counts the rest and their hit lines; the others keep their ids.
   HitCounts pruneAndCount();
 
   int32_t count() const;
@@ -190,9 +206,11 @@ class SearchResultStore {
   int32_t FindByPathLocked(const std::string& name, const std::string& folder) const;
   void CatchUpIndexLocked() const;
   void ResetIndexLocked();
+  int32_t AddLocked(ViewKey owner, std::string name, std::string folder);
 
   mutable std::mutex mutex_;
   std::vector<FileResult> entries_;
+  ResultId nextId_ = 1;
   // Entries by the hash of their folder and name (equal hashes are told apart by the texts), so
   // that a search over 100 000 files does not scan the whole store for every file.
   // Built on the first lookup after entries were added, so a search that never looks up pays

@@ -422,9 +422,9 @@ void CDocManager::ApplyFont(const QFont& font) {
   for (CChildFrame* window : windows()) window->view()->SetViewFont(font);
 }
 
-void CDocManager::OpenHit(const QByteArray& folder, const QByteArray& name, int line) {
+void CDocManager::OpenHit(const QByteArray& folder, const QByteArray& name, int line, ResultId id) {
   if (!frame_) return;
-  const ResultKey key{folder.toStdString(), name.toStdString()};
+  const ResultKey key{folder.toStdString(), name.toStdString(), id};
   CQuillmarshView* view = nullptr;
   if (!folder.isEmpty()) {
     std::string path = ResolveFolder(key.folder, HomeFolder());

@@ -76,7 +76,7 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
   void SearchStarting() override;
   void FillSearchDocuments(SearchJob& job) override;
   void ApplyFont(const QFont& font) override;
-  void OpenHit(const QByteArray& folder, const QByteArray& name, int line) override;
+  void OpenHit(const QByteArray& folder, const QByteArray& name, int line, ResultId id) override;
   bool OpenFile(const QString& path) override { return OpenDocument(path) != nullptr; }
   QStringList RecentFiles() const override;
   // DocumentReplacer: a target open as a document is replaced in its buffer, not in its file.

@@ -77,15 +77,20 @@ QString CQuillmarshView::PrintTitle() const {
 // Copies the hits of the view's file into marks of its own; from then on the marks follow the
 // edits and the store is not asked again.
 void CQuillmarshView::AttachResults() {
-  store_.attachView(key_.folder, key_.name, key());
-  const int32_t index = store_.indexOfView(key());
+  // A hit names its own entry; a file opened otherwise (or a hit whose entry is gone) takes the
+  // newest entry of its path, or the one a search of the open documents made for this view.
+  const int32_t byId = store_.attachViewById(key_.id, key());
+  if (byId < 0) store_.attachView(key_.folder, key_.name, key());
   std::vector<TextMark> marks;
-  if (index >= 0) {
-    store_.read([&](const std::vector<FileResult>& entries) {
-      marks = MarksOfHits(entries[static_cast<size_t>(index)].hits, document_.buffer());
-      return 0;
-    });
-  }
+  attached_ = store_.read([&](const std::vector<FileResult>& entries) {
+    int32_t index = FindResult(entries, key_.id, byId);
+    for (size_t i = entries.size(); index < 0 && i-- > 0;)
+      if (entries[i].owner == key()) index = static_cast<int32_t>(i);
+    if (index < 0) return kNoResultId;
+    const FileResult& entry = entries[static_cast<size_t>(index)];
+    marks = MarksOfHits(entry.hits, document_.buffer());
+    return entry.id;
+  });
   matchMarks_.Assign(std::move(marks));
 }
 
@@ -99,7 +104,9 @@ QString CQuillmarshView::SelectedText() const {
 }
 
 bool CQuillmarshView::ShowHitLine(int line, const ResultKey* hitKey) {
-  if (reattach_) {
+  // Another entry of this file (a later search's, or one the view was opened without) brings its
+  // own hits; the same entry keeps the marks as the edits since have moved them.
+  if (reattach_ || (hitKey && hitKey->id != kNoResultId && hitKey->id != attached_)) {
     reattach_ = false;
     if (hitKey) key_ = *hitKey;
     AttachResults();

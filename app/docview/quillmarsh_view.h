@@ -19,10 +19,12 @@ namespace qm {
 
 class CQuillmarshDoc;
 
-// Where a view's results are kept in the store: the folder and name of its FileResult.
+// Where a view's results are kept in the store: the folder and name of its FileResult, and the
+// entry itself when a hit of the result list names it.
 struct ResultKey {
   std::string folder;
   std::string name;
+  ResultId id = kNoResultId;
 };
 // The folder part and the name part of a path (split at its last "/"); the folder is "" when
 // there is no "/" or only a leading one.
@@ -45,8 +47,9 @@ class CQuillmarshView final : public CTextEditView, public CopyDataTarget {
   // "" when nothing is selected, else the selection (lines joined by CR LF).
   QString SelectedText() const;
   // Goes to the 1-based line with the hit-line mark, after linking to the new results when a
-  // search started since the last hit. False when the line is beyond the text (the file changed
-  // since the search): nothing moves.
+  // search started since the last hit, or to the hit's own entry when the view holds the marks
+  // of another. False when the line is beyond the text (the file changed since the search):
+  // nothing moves.
   bool ShowHitLine(int line, const ResultKey* hitKey = nullptr);
   void SetReattachMark() { reattach_ = true; }
   bool reattachMark() const { return reattach_; }
@@ -74,6 +77,7 @@ class CQuillmarshView final : public CTextEditView, public CopyDataTarget {
   CQuillmarshDoc& document_;
   SearchResultStore& store_;
   ResultKey key_;
+  ResultId attached_ = kNoResultId;  // the entry whose hits the marks were copied from
   bool reattach_ = false;
   TextMarks matchMarks_;
   QPointer<QMenu> contextMenu_;

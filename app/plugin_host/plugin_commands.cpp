@@ -268,7 +268,7 @@ void CPluginCommands::ShowProgress(int32_t code, intptr_t payload) {
       SearchResultStore& store = frame_.store();
       const int32_t index = store.findOrAddByPath(Text(file->name), Text(file->folder), true);
       const size_t first = store.appendHits(index, std::move(hits));
-      frame_.resultPage()->AppendFileResult(index, first);
+      frame_.resultPage()->model()->AppendFileResult(store.idAt(index), first);
       break;
     }
     case QM_PROGRESS_SPANS: {

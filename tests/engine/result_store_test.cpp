@@ -90,6 +90,42 @@ TEST(ResultStore, PruneCountsFilesWithHits) {
   EXPECT_EQ(store.findOrAddByPath("a", "/f", false), -1);
 }
 
+TEST(ResultStore, IdsStayWithTheirEntriesAndAreNeverGivenAgain) {
+  SearchResultStore store;
+  const int view = 0;
+  std::vector<ResultId> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(store.idAt(store.add("f" + std::to_string(i), "/d")));
+  ids.push_back(store.idAt(store.findOrAddByPath("g", "/d", true)));
+  ids.push_back(store.idAt(store.findOrAddByView(&view, true)));
+  for (size_t i = 1; i < ids.size(); ++i) EXPECT_GT(ids[i], ids[i - 1]);
+  EXPECT_NE(ids[0], kNoResultId);
+  EXPECT_EQ(store.idAt(-1), kNoResultId);
+  EXPECT_EQ(store.idAt(7), kNoResultId);
+
+  for (const int32_t kept : {1, 4, 6}) store.appendHits(kept, {Hit(0, "x")});
+  EXPECT_EQ(store.pruneAndCount(), (HitCounts{3, 3}));
+  const std::vector<int32_t> after = {-1, 0, -1, -1, 1, -1, 2};
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(store.indexOfId(ids[i]), after[i]) << i;
+  EXPECT_EQ(store.entry(1).name, "f4");
+  EXPECT_EQ(store.entry(1).id, ids[4]);
+  store.read([&](const std::vector<FileResult>& entries) {
+    for (const int32_t hint : {-1, 0, 1, 4, 99}) EXPECT_EQ(FindResult(entries, ids[4], hint), 1) << hint;
+    EXPECT_EQ(FindResult(entries, ids[5], 1), -1);
+    EXPECT_EQ(FindResult(entries, kNoResultId, 0), -1);
+    return 0;
+  });
+
+  const int other = 0;
+  EXPECT_EQ(store.attachViewById(ids[4], &other), 1);
+  EXPECT_EQ(store.indexOfView(&other), 1);
+  EXPECT_EQ(store.attachViewById(ids[0], &other), -1);  // pruned
+
+  store.clear();
+  const int32_t again = store.findOrAddByPath("f4", "/d", true);
+  EXPECT_GT(store.idAt(again), ids.back());
+  EXPECT_EQ(store.indexOfId(ids[4]), -1);  // an id of the last search names nothing now
+}
+
 TEST(ResultStore, TheNewestOfEqualKeysWins) {
   SearchResultStore store;
   const int32_t first = store.findOrAddByPath("a", "/f", true);

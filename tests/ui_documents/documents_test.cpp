@@ -294,6 +294,90 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(CellColour(view, 1, 1), BackColour(view));
   }
 
+  // A row finds its file by the id of its entry: after the end of the search has dropped the
+  // entries without hits between those with (the open documents' own) and a sort has moved the
+  // rows, each row shows its own line and opens its own file with that file's matches.
+  void hitsOpenTheirOwnFilesAfterPruningAndSorting() {
+    WriteFile(file(QStringLiteral("d.txt")), "nothing either\n");
+    for (const char* name : {"c.txt", "a.txt", "d.txt", "b.txt"})
+      QVERIFY(app_->OpenEditorWindow(file(QString::fromLatin1(name))));
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CFindInFilesDlg*>(modal);
+      QVERIFY(dialog);
+      auto* combo = qobject_cast<QComboBox*>(dialog->control(CFindInFilesDlg::IdSearchText));
+      combo->setEditText(QString());
+      QTest::keyClicks(combo, QStringLiteral("alpha"));
+      QTest::mouseClick(qobject_cast<QRadioButton*>(dialog->control(CFindInFilesDlg::IdScopeOpenDocuments)),
+                        Qt::LeftButton, {}, QPoint(6, 6));
+      QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control(CFindInFilesDlg::IdSearch)), Qt::LeftButton);
+    });
+    QTest::keyClick(activeView(), Qt::Key_D, Qt::ControlModifier);
+    WaitIdle();
+    const SearchResultStore& store = frame()->store();
+    QCOMPARE(store.count(), 2);
+    QCOMPARE(Rows(), 3);
+    frame()->resultPage()->SortByColumn(3);
+    const ResultRowModel* model = frame()->resultPage()->model();
+    struct Case {
+      const char* name;
+      int line;
+      QString text;
+      int column;  // of a match
+      size_t matches;  // of the file
+    };
+    for (const Case& c : {Case{"b.txt", 1, QString(30, '-') + QStringLiteral("alpha-----"), 30, 1},
+                          Case{"a.txt", 4, QStringLiteral("alpha at start"), 0, 3},
+                          Case{"a.txt", 2, QStringLiteral("alpha and alpha"), 4, 3}}) {
+      const QString name = QString::fromLatin1(c.name);
+      const int row = RowOf(name, c.line);
+      QVERIFY(row >= 0);
+      QCOMPARE(model->index(row, 3).data().toString(), c.text);
+      DoubleClickHit(name, c.line);
+      CQuillmarshView* view = activeView();
+      QVERIFY(view);
+      QCOMPARE(docs().activeWindow()->windowTitle(), name);
+      QCOMPARE(view->logic().Caret(), TextPos(0, c.line - 1));
+      QCOMPARE(store.indexOfView(view->key()), store.indexOfId(model->IdOf(row)));
+      QCOMPARE(view->matchMarks().size(), c.matches);
+      QCOMPARE(CellColour(view, c.line - 1, c.column), MatchColour(view));
+    }
+    QCOMPARE(area()->subWindowList().size(), 4);
+  }
+
+  // A file-list search keeps no entry at its end; its rows still open their files.
+  void fileListRowsOpenTheirFilesAfterTheSearch() {
+    SearchThroughDialog({QStringLiteral("alpha"), QStringLiteral("*.txt"), true});
+    WaitIdle();
+    QCOMPARE(frame()->store().count(), 0);
+    QCOMPARE(Rows(), 3);
+    frame()->resultPage()->SortByColumn(1);
+    frame()->resultPage()->SortByColumn(1);  // descending: c, b, a
+    QCOMPARE(RowOf(QStringLiteral("b.txt"), 0), 1);
+    DoubleClickHit(QStringLiteral("b.txt"), 0);
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("b.txt"));
+    QCOMPARE(view->logic().Caret(), TextPos(0, 0));
+    QCOMPARE(view->matchMarks().size(), 0u);
+  }
+
+  // A file opened while the search runs, before its hits are found: the first hit opened from
+  // the list shows them.
+  void fileOpenedDuringTheSearchShowsItsMatchesFromItsFirstHit() {
+    SearchThroughDialog(Paused(QStringLiteral("alpha")));
+    QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    QTest::keyClick(frame(), Qt::Key_F5);
+    WaitIdle();
+    QCOMPARE(CellColour(view, 1, 1), BackColour(view));
+    DoubleClickHit(QStringLiteral("a.txt"), 2);
+    QCOMPARE(activeView(), view);
+    QCOMPARE(area()->subWindowList().size(), 1);
+    QCOMPARE(CellColour(view, 1, 1), MatchColour(view));
+    QCOMPARE(CellColour(view, 3, 0), MatchColour(view));
+  }
+
   void hitBeyondTheEndSaysTheFileChanged() {
     SearchAlpha();
     WriteFile(file(QStringLiteral("a.txt")), "short\n");

@@ -824,7 +824,9 @@ class FrameTest : public QObject, public FrameFixture {
     // The worker's side from a thread of its own: it never waits for this thread.
     QObject receiver;
     int wakes = 0;
-    FrameSearchSink sink(&receiver, [&] { ++wakes; });
+    SearchResultStore store;
+    for (int i = 0; i < 1000; ++i) store.add("f" + std::to_string(i), "/tree");
+    FrameSearchSink sink(&receiver, store, [&] { ++wakes; });
     std::thread worker([&] {
       sink.OnPatternText("pat");
       for (int i = 0; i < 1000; ++i) {
@@ -843,7 +845,7 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(batch.path, std::string("/tree/f999"));
     QCOMPARE(batch.files.size(), size_t(1000));
     for (int i = 0; i < 1000; ++i) {
-      QCOMPARE(batch.files[size_t(i)].storeIndex, i);
+      QCOMPARE(batch.files[size_t(i)].id, store.idAt(i));
       QCOMPARE(batch.files[size_t(i)].firstNewHit, size_t(i % 2));
     }
     QVERIFY(batch.hasEnd);

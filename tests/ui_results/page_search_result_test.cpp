@@ -222,14 +222,17 @@ class ResultPaneTest final : public QObject {
   std::unique_ptr<SearchResultStore> store_;
   std::unique_ptr<CPageSearchResult> page_;
 
+  // The rows of store entry index from its hit firstNewHit on, as the search session hands them over.
+  void Append(int32_t index, size_t firstNewHit) { page_->model()->AppendFileResult(store_->idAt(index), firstNewHit); }
+
   // Three files: a.txt with three hits, b.txt with one, and c.txt listed without hits.
   void FillThreeFiles() {
     const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "alpha"}, {4, "beta"}, {9, "gamma"}});
-    page_->AppendFileResult(a, 0);
+    Append(a, 0);
     const int32_t b = AddFile(*store_, "/src/sub", "b.cpp", {{2, "delta"}});
-    page_->AppendFileResult(b, 0);
+    Append(b, 0);
     const int32_t c = AddFile(*store_, "/other", "c.h", {});
-    page_->AppendFileResult(c, 0);
+    Append(c, 0);
   }
 
  private slots:
@@ -273,20 +276,20 @@ class ResultPaneTest final : public QObject {
     const int32_t doc = store_->findOrAddByView(reinterpret_cast<qm::ViewKey>(0x10), true);
     store_->setNameAndFolder(doc, "Quillm1", "");
     store_->appendHits(doc, {{3, "text", {}}});
-    page_->AppendFileResult(doc, 0);
+    Append(doc, 0);
     QCOMPARE(Cell(*page_, 0, 1), QString("Quillm1"));
     QVERIFY(page_->list()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
   }
 
   void moreHitsOfAFileAreContinuationRows() {
     const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "one"}});
-    page_->AppendFileResult(a, 0);
+    Append(a, 0);
     const size_t before = store_->appendHits(a, {{6, "two", {}}});
-    page_->AppendFileResult(a, before);
+    Append(a, before);
     QCOMPARE(Column(*page_, 1), QStringList({"a.txt", ""}));
     QCOMPARE(Column(*page_, 2), QStringList({"1", "7"}));
     // Nothing new gives no row.
-    page_->AppendFileResult(a, 2);
+    Append(a, 2);
     QCOMPARE(page_->list()->model()->rowCount(), 2);
   }
 
@@ -295,8 +298,8 @@ class ResultPaneTest final : public QObject {
     // list: the first shows both hits, the second has nothing new.
     const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "one"}});
     const size_t before = store_->appendHits(a, {{0, "one", {}}});
-    page_->AppendFileResult(a, 0);
-    page_->AppendFileResult(a, before);
+    Append(a, 0);
+    Append(a, before);
     QCOMPARE(Column(*page_, 1), QStringList({"a.txt", ""}));
     QCOMPARE(Column(*page_, 2), QStringList({"1", "1"}));
   }
@@ -439,7 +442,7 @@ class ResultPaneTest final : public QObject {
     QFETCH(QStringList, ascending);
     std::vector<Hit> hits;
     for (int i = 0; i < texts.size(); ++i) hits.push_back({i, texts[i].toStdString()});
-    page_->AppendFileResult(AddFile(*store_, "/d", "f.txt", hits), 0);
+    Append(AddFile(*store_, "/d", "f.txt", hits), 0);
 
     ClickHeader(*page_, column);
     QCOMPARE(Column(*page_, column), ascending);
@@ -456,7 +459,7 @@ class ResultPaneTest final : public QObject {
 
   void sortLineNumbersAndSwitchColumns() {
     // Line numbers 2, 10, 100 in an order a text sort would keep.
-    page_->AppendFileResult(AddFile(*store_, "/d", "f.txt", {{9, "x"}, {99, "y"}, {1, "z"}}), 0);
+    Append(AddFile(*store_, "/d", "f.txt", {{9, "x"}, {99, "y"}, {1, "z"}}), 0);
     QVERIFY(!page_->list()->horizontalHeader()->isSortIndicatorShown());
     page_->list()->horizontalHeader()->resizeSection(2, 80);
     QCOMPARE(ArrowDirection(*page_, 2), 0);
@@ -487,17 +490,17 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(Column(*page_, 0), QStringList({"/other", "/src", "", "", "/src/sub"}));
     QCOMPARE(Column(*page_, 2), QStringList({"", "1", "5", "10", "3"}));
     // Rows that arrive later go to the end, whatever the sort.
-    page_->AppendFileResult(AddFile(*store_, "/a", "z.txt", {{0, "new"}}), 0);
+    Append(AddFile(*store_, "/a", "z.txt", {{0, "new"}}), 0);
     QCOMPARE(Cell(*page_, 5, 0), QString("/a"));
   }
 
   void aFileSearchedAgainNamesItsRows() {
     // Overlapping folders: a.txt is reached again after b.cpp, and its new rows follow b.cpp's.
     const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "one"}});
-    page_->AppendFileResult(a, 0);
-    page_->AppendFileResult(AddFile(*store_, "/src", "b.cpp", {{2, "two"}}), 0);
+    Append(a, 0);
+    Append(AddFile(*store_, "/src", "b.cpp", {{2, "two"}}), 0);
     const size_t before = store_->appendHits(a, {{0, "one", {}}, {4, "three", {}}});
-    page_->AppendFileResult(a, before);
+    Append(a, before);
     QCOMPARE(Column(*page_, 1), QStringList({"a.txt", "b.cpp", "a.txt", ""}));
     QCOMPARE(Column(*page_, 2), QStringList({"1", "3", "1", "5"}));
     page_->SetCopyColumns({false, true, true, false});
@@ -516,7 +519,7 @@ class ResultPaneTest final : public QObject {
   }
 
   void sortKeepsTheSelection() {
-    page_->AppendFileResult(AddFile(*store_, "/d", "f.txt", {{0, "c"}, {1, "a"}, {2, "b"}}), 0);
+    Append(AddFile(*store_, "/d", "f.txt", {{0, "c"}, {1, "a"}, {2, "b"}}), 0);
     ClickRow(*page_, 0);  // "c"
     ClickHeader(*page_, 3);
     const QModelIndexList selected = page_->list()->selectionModel()->selectedRows(3);
@@ -543,6 +546,8 @@ class ResultPaneTest final : public QObject {
       QCOMPARE(open[0][0].toByteArray(), c.folder);
       QCOMPARE(open[0][1].toByteArray(), c.name);
       QCOMPARE(open[0][2].toInt(), c.line);
+      QCOMPARE(open[0][3].value<qm::ResultId>(), store_->idAt(store_->findOrAddByPath(c.name.toStdString(),
+                                                                                    c.folder.toStdString(), false)));
     }
     // Below the last row nothing opens.
     open.clear();
@@ -571,7 +576,6 @@ class ResultPaneTest final : public QObject {
     QVERIFY(copied.find("\t\t-1, 0\t") != std::string::npos);
     QCOMPARE(page_->model()->Target(6), (qm::RowTarget{"/src", "counts", 3}));
     store_->pruneAndCount();
-    page_->Remap();
     QCOMPARE(Column(*page_, 2).mid(5), QStringList({"", "3, 14", "-1, 0"}));
     page_->Clear();
     page_->AppendPairListing("/x", "y", {});
@@ -588,29 +592,60 @@ class ResultPaneTest final : public QObject {
     QCOMPARE(open.count(), 1);
     QCOMPARE(open[0][1].toByteArray(), QByteArray("a.txt"));
     QCOMPARE(open[0][2].toInt(), 10);
+    QCOMPARE(open[0][3].value<qm::ResultId>(), store_->idAt(0));
   }
 
+  // A row whose entry is gone shows an empty text, never the line of the file that now sits at
+  // the entry's old place in the store.
+  void aStaleIdShowsNoOtherFilesLine() {
+    Append(AddFile(*store_, "/src", "a.txt", {{0, "alpha"}}), 0);
+    store_->clear();
+    AddFile(*store_, "/src", "a.txt", {{0, "a line of the next search"}});
+    QCOMPARE(Column(*page_, 1), QStringList({"a.txt"}));
+    QCOMPARE(Column(*page_, 3), QStringList({""}));
+    QVERIFY(page_->model()->MarkedLineText(0).text.isEmpty());
+    const int32_t rows[] = {0};
+    QCOMPARE(page_->model()->CopyText(rows, qm::CopyColumns{}), std::string("/src\ta.txt\t1\t\n"));
+    // An id that names no entry adds no row.
+    page_->model()->AppendFileResult(qm::kNoResultId, 0);
+    page_->model()->AppendFileResult(store_->idAt(0) + 1, 0);
+    QCOMPARE(page_->list()->model()->rowCount(), 1);
+  }
+
+  // Pruning drops the entries without hits (all of them in a file-list search) and moves the
+  // later ones; the rows follow their entries by id, and a file reported again afterwards (by a
+  // plug-in) continues its own rows.
   void rowsSurvivePruning() {
-    // A file-list search: no entry has hits, so pruning empties the store.
     const int32_t x = AddFile(*store_, "/src", "x.txt", {});
-    page_->AppendFileResult(x, 0);
+    Append(x, 0);
     const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "alpha"}, {4, "beta"}});
-    page_->AppendFileResult(a, 0);
+    Append(a, 0);
     AddFile(*store_, "/src", "y.txt", {});  // examined, no hits, no row
+    AddFile(*store_, "/src", "z.txt", {});
     const int32_t b = AddFile(*store_, "/src", "b.txt", {{7, "delta"}});
-    page_->AppendFileResult(b, 0);
+    Append(b, 0);
+    const qm::ResultId idA = store_->idAt(a), idB = store_->idAt(b);
     QCOMPARE(store_->pruneAndCount(), (qm::HitCounts{2, 3}));
-    page_->Remap();
+    QCOMPARE(store_->indexOfId(idB), 1);
     QCOMPARE(Column(*page_, 1), QStringList({"x.txt", "a.txt", "", "b.txt"}));
     QCOMPARE(Column(*page_, 3), QStringList({"", "alpha", "beta", "delta"}));
+    QCOMPARE(page_->model()->IdOf(2), idA);
+    QCOMPARE(page_->model()->Target(3), (qm::RowTarget{"/src", "b.txt", 8, idB}));
+    QCOMPARE(page_->model()->MarkedLineText(3).text, QString("delta"));
+    QCOMPARE(page_->model()->MarkedLineText(3).marks.size(), size_t{1});
     page_->SetCopyColumns({false, true, false, true});
     page_->CopyAll();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("x.txt\t\na.txt\talpha\n\tbeta\nb.txt\tdelta\n"));
+
+    const size_t before = store_->appendHits(1, {{9, "epsilon", {}}});
+    Append(1, before);
+    QCOMPARE(Column(*page_, 1), QStringList({"x.txt", "a.txt", "", "b.txt", ""}));
+    QCOMPARE(Column(*page_, 3), QStringList({"", "alpha", "beta", "delta", "epsilon"}));
   }
 
   void droppedHitLeavesTheOtherRows() {
     const int32_t a = AddFile(*store_, "/src", "a.txt", {{0, "alpha"}, {4, "beta"}, {9, "gamma"}});
-    page_->AppendFileResult(a, 0);
+    Append(a, 0);
     // The editor shows line 5 changed: the store drops that hit and the later ones move down.
     const auto view = reinterpret_cast<qm::ViewKey>(0x20);
     QCOMPARE(store_->attachView("/src", "a.txt", view), a);
@@ -624,7 +659,7 @@ class ResultPaneTest final : public QObject {
     page_->Clear();
     QCOMPARE(page_->list()->model()->rowCount(), 0);
     store_->clear();
-    page_->AppendFileResult(AddFile(*store_, "/n", "n.txt", {{1, "new"}}), 0);
+    Append(AddFile(*store_, "/n", "n.txt", {{1, "new"}}), 0);
     QCOMPARE(Column(*page_, 3), QStringList({"new"}));
   }
 
@@ -665,8 +700,8 @@ class ResultPaneTest final : public QObject {
     const std::string deep = "/home/user/projects/quillmarsh/vendor/library/include/deeply/nested/leaf";
     const std::string longLine(400, 'x');
     const int32_t a = AddFile(*store_, deep, "a.txt", {{0, longLine}, {1, "short"}});
-    page_->AppendFileResult(a, 0);
-    page_->AppendFileResult(AddFile(*store_, "/src", "b.txt", {{0, "fits"}}), 0);
+    Append(a, 0);
+    Append(AddFile(*store_, "/src", "b.txt", {{0, "fits"}}), 0);
     page_->list()->viewport()->repaint();
 
     const QString folder = style->shown.at({0, 0});
@@ -691,7 +726,7 @@ class ResultPaneTest final : public QObject {
   // as it stands. A row that names its file itself has no tip.
   void sortedRowsNameTheirFileInTheTip() {
     FillThreeFiles();
-    page_->AppendFileResult(AddFile(*store_, "/t", "<b>.txt", {{0, "<b>x</b>"}, {1, "aaa"}}), 0);
+    Append(AddFile(*store_, "/t", "<b>.txt", {{0, "<b>x</b>"}, {1, "aaa"}}), 0);
     ClickHeader(*page_, 3);
     QCOMPARE(Column(*page_, 3), QStringList({"", "<b>x</b>", "aaa", "alpha", "beta", "delta", "gamma"}));
     const QStringList files = {"/other/c.h", "/t/<b>.txt", "/t/<b>.txt", "/src/a.txt",
@@ -746,7 +781,7 @@ class ResultPaneTest final : public QObject {
     hits.push_back({0, line, {{5, 5}}});
     hits.push_back({1, "no marks here", {}});
     store_->appendHits(index, std::move(hits));
-    page_->AppendFileResult(index, 0);
+    Append(index, 0);
 
     const std::vector<bool> coloured = ColouredColumns(*page_, 0, yellow);
     const QFontMetrics metrics = page_->list()->fontMetrics();
@@ -768,7 +803,7 @@ class ResultPaneTest final : public QObject {
     std::vector<qm::LineHit> japanese;
     japanese.push_back({0, "\x95\x5C\x8E\xA6\x8C\x9F", {{2, 2}}});  // 表示検
     store_->appendHits(j, std::move(japanese));
-    page_->AppendFileResult(j, 0);
+    Append(j, 0);
     const qm::ResultRowModel::MarkedText marked = page_->model()->MarkedLineText(0);
     QCOMPARE(marked.text, QStringLiteral("表示検"));
     QCOMPARE(marked.marks, (std::vector<std::pair<qsizetype, qsizetype>>{{1, 1}}));
@@ -792,7 +827,7 @@ class ResultPaneTest final : public QObject {
     qm::ScopedCodePage cp(qm::CodePage::ShiftJis);
     // "検索" in Shift-JIS.
     const std::string text = "\x8C\x9F\x8D\xF5";
-    page_->AppendFileResult(AddFile(*store_, "/d", "j.txt", {{0, text}}), 0);
+    Append(AddFile(*store_, "/d", "j.txt", {{0, text}}), 0);
     QCOMPARE(Cell(*page_, 0, 3), QString("検索"));
     page_->SetCopyColumns({false, false, false, true});
     page_->CopyAll();

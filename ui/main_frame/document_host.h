@@ -25,8 +25,9 @@ class DocumentHost : public DocumentReplacer {
   virtual void FillSearchDocuments(SearchJob& job) = 0;
   // The new text font reaches every editor window.
   virtual void ApplyFont(const QFont& font) = 0;
-  // A hit of the result list: its file opened or activated, at the 1-based line.
-  virtual void OpenHit(const QByteArray& folder, const QByteArray& name, int line) = 0;
+  // A hit of the result list: its file opened or activated, at the 1-based line, linked to the
+  // row's entry in the store (kNoResultId: the newest entry of its path).
+  virtual void OpenHit(const QByteArray& folder, const QByteArray& name, int line, ResultId id) = 0;
   // A file dropped onto the window, or named elsewhere.
   virtual bool OpenFile(const QString& path) = 0;
   // The recent-file list, newest first, for the File menu.

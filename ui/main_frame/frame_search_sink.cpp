@@ -4,8 +4,8 @@
 
 namespace qm {
 
-FrameSearchSink::FrameSearchSink(QObject* receiver, std::function<void()> wake)
-    : receiver_(receiver), wake_(std::move(wake)) {}
+FrameSearchSink::FrameSearchSink(QObject* receiver, const SearchResultStore& store, std::function<void()> wake)
+    : receiver_(receiver), store_(store), wake_(std::move(wake)) {}
 
 void FrameSearchSink::WakeLocked() {
   if (wakePosted_) return;
@@ -29,8 +29,10 @@ void FrameSearchSink::OnProgressPath(std::string_view path) {
 }
 
 void FrameSearchSink::OnFileResult(int32_t storeIndex, size_t firstNewHit) {
+  // The index holds only until the end of the search prunes the store; the id holds for good.
+  const ResultId id = store_.idAt(storeIndex);
   std::lock_guard<std::mutex> guard(mutex_);
-  pending_.files.push_back({storeIndex, firstNewHit});
+  pending_.files.push_back({id, firstNewHit});
   WakeLocked();
 }
 

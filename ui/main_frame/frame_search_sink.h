@@ -1,6 +1,7 @@
 // The worker's deliveries to the search session. The worker never waits for the window: every call
 // records what it reports and posts one wake-up to the window's thread if none is outstanding.
-// Only the newest path is kept; finished files pile up and are handed over in batches.
+// Only the newest path is kept; finished files pile up, known by their entries' ids, and are
+// handed over in batches.
 #pragma once
 
 #include <QObject>
@@ -12,13 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/result_store.h"
 #include "engine/search_job.h"
 #include "engine/search_summary.h"
 
 namespace qm {
 
 struct FileDelivery {
-  int32_t storeIndex = 0;
+  ResultId id = kNoResultId;
   size_t firstNewHit = 0;
 };
 
@@ -36,8 +38,9 @@ struct SinkBatch {
 
 class FrameSearchSink final : public SearchSink {
  public:
-  // wake runs on the receiver's thread whenever something new has piled up.
-  FrameSearchSink(QObject* receiver, std::function<void()> wake);
+  // wake runs on the receiver's thread whenever something new has piled up; store gives the ids
+  // of the entries the worker names by index.
+  FrameSearchSink(QObject* receiver, const SearchResultStore& store, std::function<void()> wake);
 
   void OnPatternText(std::string_view patternText) override;
   void OnProgressPath(std::string_view path) override;
@@ -58,6 +61,7 @@ class FrameSearchSink final : public SearchSink {
   void WakeLocked();
 
   QPointer<QObject> receiver_;
+  const SearchResultStore& store_;
   std::function<void()> wake_;
   std::mutex mutex_;
   SinkBatch pending_;

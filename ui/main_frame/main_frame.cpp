@@ -242,8 +242,8 @@ bool CMainFrame::Create() {
     if (context_.documents) context_.documents->FillSearchDocuments(job);
   });
   connect(resultPage_, &CPageSearchResult::openHitRequested, this,
-          [this](const QByteArray& folder, const QByteArray& name, int line) {
-            if (context_.documents) context_.documents->OpenHit(folder, name, line);
+          [this](const QByteArray& folder, const QByteArray& name, int line, ResultId id) {
+            if (context_.documents) context_.documents->OpenHit(folder, name, line, id);
           });
   // The role of the class library's idle-time update of tool-bar buttons.
   connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
@@ -737,16 +737,16 @@ void CMainFrame::ShowPreview(int row) {
     return;
   }
   const RowTarget target = resultPage_->model()->Target(row);
-  previewPage_->ShowRow(target.folder, target.name, target.line, resultPage_->model()->StoreIndexOf(row));
+  previewPage_->ShowRow(target.folder, target.name, target.line, target.id);
 }
 
-void CMainFrame::OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column) {
+void CMainFrame::OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column, ResultId id) {
   const std::string command = context_.settings ? context_.settings->ExternalEditor : std::string();
   const std::vector<std::string> words =
       EditorArguments(command, JoinPath(folder.toStdString(), name.toStdString()), line, column);
   // No editor chosen, or a document never saved: the built-in editor.
   if (words.empty() || folder.isEmpty()) {
-    if (context_.documents) context_.documents->OpenHit(folder, name, line);
+    if (context_.documents) context_.documents->OpenHit(folder, name, line, id);
     return;
   }
   QStringList arguments;
@@ -832,9 +832,7 @@ void CMainFrame::ConnectSearch() {
     searchPath_ = path;
     ShowSearchPath();
   });
-  connect(&search_, &SearchSession::fileFinished, this, [this](int32_t storeIndex, size_t firstNewHit) {
-    resultPage_->AppendFileResult(storeIndex, firstNewHit);
-  });
+  connect(&search_, &SearchSession::fileFinished, resultPage_->model(), &ResultRowModel::AppendFileResult);
   connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { SetStatusPane(3, text); });
   connect(&search_, &SearchSession::failed, this, &CMainFrame::ShowMessage);
   connect(&search_, &SearchSession::stateChanged, this, [this] {
@@ -861,7 +859,6 @@ void CMainFrame::ShowSearchPath() {
 }
 
 void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed) {
-  resultPage_->Remap();
   SetStatusPane(1, summary);
   panes_[1]->setToolTip(QString());
   SetStatusPane(3, elapsed);

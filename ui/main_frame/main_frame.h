@@ -173,7 +173,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // The preview follows the result list's current row (-1: none), while its bar is shown.
   void ShowPreview(int row);
   // A hit in the editor of the settings, or the built-in one when none is set.
-  void OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column);
+  void OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column, ResultId id);
   void CloseAllWindows();
 
   FrameContext context_;

@@ -44,7 +44,7 @@ QString DescribedSearchText(const QString& text, const SearchCondition* conditio
 
 SearchSession::SearchSession(SearchCondition& userCondition, QObject* parent)
     : QObject(parent), userCondition_(userCondition), now_(SteadyMilliseconds) {
-  sink_ = std::make_unique<FrameSearchSink>(this, [this] { OnSinkWake(); });
+  sink_ = std::make_unique<FrameSearchSink>(this, store_, [this] { OnSinkWake(); });
   connect(&clock_, &QTimer::timeout, this, &SearchSession::Tick);
   clock_.start(kClockMs);
 }
@@ -195,7 +195,7 @@ void SearchSession::DeliverFiles() {
   while (!deliveries_.empty()) {
     const FileDelivery file = deliveries_.front();
     deliveries_.pop_front();
-    emit fileFinished(file.storeIndex, file.firstNewHit);
+    emit fileFinished(file.id, file.firstNewHit);
     if (clock.elapsed() >= kDeliverBudgetMs) break;
   }
   if (!deliveries_.empty()) {

@@ -76,8 +76,9 @@ class SearchSession final : public QObject {
   void patternChanged(const QString& pattern);
   // The path being read (only the newest one is delivered).
   void pathChanged(const QString& path);
-  // One finished file; delivered in batches that keep the window answering.
-  void fileFinished(int32_t storeIndex, size_t firstNewHit);
+  // One finished file: its entry's hits from firstNewHit on are new; delivered in batches that
+  // keep the window answering.
+  void fileFinished(qm::ResultId id, size_t firstNewHit);
   // Every tick of the clock while a search is active: the elapsed time with a spinner.
   void clockTicked(const QString& text);
   // The worker could not be made or started; the search is over.

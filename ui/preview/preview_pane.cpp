@@ -36,14 +36,13 @@ bool StatOf(const std::string& path, int64_t& size, int64_t& modified) {
 
 CPreviewView::CPreviewView(const SearchResultStore& store, QWidget* parent) : CTextView(parent), store_(store) {}
 
-void CPreviewView::SetEntry(int32_t storeIndex, const std::string& folder, const std::string& name) {
+void CPreviewView::SetEntry(ResultId id) {
   std::vector<TextMark> marks;
   const CTextBuffer* buffer = logic().Buffer();
-  if (storeIndex >= 0 && buffer != nullptr) {
+  if (id != kNoResultId && buffer != nullptr) {
     store_.read([&](const std::vector<FileResult>& entries) {
-      if (static_cast<size_t>(storeIndex) >= entries.size()) return 0;
-      const FileResult& entry = entries[static_cast<size_t>(storeIndex)];
-      if (entry.folder == folder && entry.name == name) marks = MarksOfHits(entry.hits, *buffer);
+      const int32_t index = FindResult(entries, id);
+      if (index >= 0) marks = MarksOfHits(entries[static_cast<size_t>(index)].hits, *buffer);
       return 0;
     });
   }
@@ -131,12 +130,12 @@ CPreviewPane::Loaded* CPreviewPane::Find(const std::string& path) {
   return nullptr;
 }
 
-void CPreviewPane::ShowRow(const std::string& folder, const std::string& name, int32_t line, int32_t storeIndex) {
+void CPreviewPane::ShowRow(const std::string& folder, const std::string& name, int32_t line, ResultId id) {
   if (folder.empty() || name.empty()) {
     Clear();
     return;
   }
-  Request request{folder, name, JoinPath(folder, name), line, storeIndex};
+  Request request{folder, name, JoinPath(folder, name), line, id};
   if (Loaded* loaded = Find(request.path)) {
     wanted_.reset();
     Present(*loaded, request);
@@ -200,19 +199,18 @@ void CPreviewPane::Present(Loaded& loaded, const Request& request) {
   }
   view_ = loaded.view;
   stack_->setCurrentWidget(view_);
-  view_->SetEntry(request.storeIndex, request.folder, request.name);
+  view_->SetEntry(request.id);
   const int32_t lines = buffer->LineCount();
   const int32_t line = std::clamp(request.line, 1, std::max(lines, 1));
   view_->logic().GoToLine(line);
   title_->setText(QStringLiteral("%1:%2").arg(FromCodePage(request.path)).arg(request.line));
   // The hit's line as the search saw it: when the file says otherwise, it changed since.
   bool changed = false;
-  if (request.storeIndex >= 0 && request.line > 0) {
+  if (request.id != kNoResultId && request.line > 0) {
     changed = request.line > lines || store_.read([&](const std::vector<FileResult>& entries) {
-      if (static_cast<size_t>(request.storeIndex) >= entries.size()) return false;
-      const FileResult& entry = entries[static_cast<size_t>(request.storeIndex)];
-      if (entry.folder != request.folder || entry.name != request.name) return false;
-      for (const LineHitView hit : entry.hits) {
+      const int32_t index = FindResult(entries, request.id);
+      if (index < 0) return false;
+      for (const LineHitView hit : entries[static_cast<size_t>(index)].hits) {
         if (hit.line == request.line - 1) return hit.text != view_->logic().LineText(request.line - 1);
       }
       return false;  // a line of context: nothing to compare

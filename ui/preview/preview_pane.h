@@ -29,8 +29,8 @@ class CPreviewView final : public CTextView {
 
  public:
   CPreviewView(const SearchResultStore& store, QWidget* parent);
-  // Marks the hits of the entry (its folder and name tell a stale index); -1 none.
-  void SetEntry(int32_t storeIndex, const std::string& folder, const std::string& name);
+  // Marks the hits of the entry; none when it is gone (or kNoResultId).
+  void SetEntry(ResultId id);
   const TextMarks& matchMarks() const { return matchMarks_; }
 
  protected:
@@ -50,7 +50,8 @@ class CPreviewPane final : public QWidget {
 
   // The row's file at its 1-based line (0: the file's start); folder and name as code-page bytes.
   // An empty folder (an unsaved document) shows nothing.
-  void ShowRow(const std::string& folder, const std::string& name, int32_t line, int32_t storeIndex);
+  // id: the row's entry in the store, whose hits are marked.
+  void ShowRow(const std::string& folder, const std::string& name, int32_t line, ResultId id);
   void Clear();
   void SetViewFont(const QFont& font);
   void SetEncodingRule(EncodingRule rule) { encodingRule_ = rule; }
@@ -79,7 +80,7 @@ class CPreviewPane final : public QWidget {
     std::string name;
     std::string path;
     int32_t line = 0;
-    int32_t storeIndex = -1;
+    ResultId id = kNoResultId;
   };
   // The loaded file of the path if it is still as it was read; moved to the front.
   Loaded* Find(const std::string& path);

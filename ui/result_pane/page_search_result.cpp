@@ -105,13 +105,7 @@ CPageSearchResult::~CPageSearchResult() {
   if (widthStore_) widthStore_->SaveColumnWidths(kListId, ColumnWidths());
 }
 
-void CPageSearchResult::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
-  model_->AppendFileResult(storeIndex, firstNewHit);
-}
-
 void CPageSearchResult::Clear() { model_->Clear(); }
-
-void CPageSearchResult::Remap() { model_->Remap(); }
 
 void CPageSearchResult::ApplyFont(const QFont& font) {
   list_->setFont(font);
@@ -250,7 +244,7 @@ void CPageSearchResult::OpenSelectedExternally() {
   if (row < 0) return;
   const RowTarget target = model_->Target(row);
   emit openExternalRequested(QByteArray::fromStdString(target.folder), QByteArray::fromStdString(target.name),
-                             target.line, model_->MatchColumn(row));
+                             target.line, model_->MatchColumn(row), target.id);
 }
 
 void CPageSearchResult::SortByColumn(int column) {
@@ -272,7 +266,7 @@ void CPageSearchResult::OpenSelectedHit() {
   // order, and still the right file after a sort has moved the continuation rows.
   const RowTarget target = model_->Target(rows.front());
   emit openHitRequested(QByteArray::fromStdString(target.folder), QByteArray::fromStdString(target.name),
-                        target.line);
+                        target.line, target.id);
 }
 
 void CPageSearchResult::ShowContextMenu(const QPoint& viewportPos) {

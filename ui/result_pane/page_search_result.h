@@ -47,17 +47,12 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
                              QWidget* parent = nullptr);
   ~CPageSearchResult() override;
 
-  // The rows of store entry storeIndex from its hit firstNewHit on (one row for an entry without
-  // hits), added at the end whatever the current sort.
-  void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
   // The rows of a plug-in's listing (progress code 4): folder and name, then one row per pair.
   void AppendPairListing(std::string folder, std::string name,
                          std::span<const std::pair<int32_t, int32_t>> pairs) {
     model_->AppendPairListing(std::move(folder), std::move(name), pairs);
   }
   void Clear();
-  // Call after the store's pruneAndCount(): the rows find their entries again.
-  void Remap();
   void ApplyFont(const QFont& font);
   // The background of the matches in the line texts (the editor's match colour).
   void SetMatchColor(const QColor& color);
@@ -98,12 +93,13 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
 
  signals:
   // Folder and name are bytes of the system code page; folder is empty for an unsaved document,
-  // whose window title is then the name. Line is 1-based, 0 for a file-only row.
-  void openHitRequested(const QByteArray& folder, const QByteArray& name, int line);
+  // whose window title is then the name. Line is 1-based, 0 for a file-only row. id: the row's
+  // entry in the store (it may be gone since).
+  void openHitRequested(const QByteArray& folder, const QByteArray& name, int line, qm::ResultId id);
   // The context menu's font entry: the frame's font change.
   void fontChangeRequested();
   // As openHitRequested, with the 1-based column of the row's first match, for another editor.
-  void openExternalRequested(const QByteArray& folder, const QByteArray& name, int line, int column);
+  void openExternalRequested(const QByteArray& folder, const QByteArray& name, int line, int column, qm::ResultId id);
   // The current row changed (the keyboard or the mouse): -1 for none. The preview follows it.
   void currentRowChanged(int row);
 

@@ -147,33 +147,28 @@ int ResultRowModel::DefaultColumnWidth(int column) {
   return column >= 0 && column < kColumnCount ? kWidths[column] : 0;
 }
 
-void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
+void ResultRowModel::AppendFileResult(ResultId id, size_t firstNewHit) {
   std::string folder;
   std::string name;
+  int32_t storeIndex = -1;
   bool hasHits = false;
   size_t shownHits = 0;
   size_t shownContext = 0;
-  int32_t slotIndex = -1;
+  // A file searched again adds continuation rows to the file it already has.
+  int32_t slotIndex = firstNewHit > 0 ? SlotOfId(id) : -1;
   size_t from = firstNewHit;
   size_t contextFrom = 0;
   std::vector<Row> added;  // slot filled in below
   const bool found = store_.read([&](const std::vector<FileResult>& entries) {
-    if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= entries.size()) return false;
+    storeIndex = FindResult(entries, id, slotIndex >= 0 ? slots_[static_cast<size_t>(slotIndex)].storeIndex : -1);
+    if (storeIndex < 0) return false;
     const FileResult& entry = entries[static_cast<size_t>(storeIndex)];
-    if (firstNewHit > 0) {
-      // A file searched again adds continuation rows to the file it already has.
-      const int32_t known =
-          static_cast<size_t>(storeIndex) < slotOfEntry_.size() ? slotOfEntry_[static_cast<size_t>(storeIndex)] : -1;
-      if (known >= 0 && NameOf(slots_[static_cast<size_t>(known)]) == entry.name &&
-          FolderOf(slots_[static_cast<size_t>(known)]) == entry.folder) {
-        slotIndex = known;
-        // The worker may have added the hits of this hand-over already before an earlier one
-        // reached the list, which then showed them: none is shown twice.
-        from = std::max<size_t>(from, slots_[static_cast<size_t>(slotIndex)].shownHits);
-        contextFrom = slots_[static_cast<size_t>(slotIndex)].shownContext;
-      }
-    }
-    if (slotIndex < 0) {
+    if (slotIndex >= 0) {
+      // The worker may have added the hits of this hand-over already before an earlier one
+      // reached the list, which then showed them: none is shown twice.
+      from = std::max<size_t>(from, slots_[static_cast<size_t>(slotIndex)].shownHits);
+      contextFrom = slots_[static_cast<size_t>(slotIndex)].shownContext;
+    } else {
       folder = entry.folder;
       name = entry.name;
     }
@@ -198,20 +193,26 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
 
   if (slotIndex >= 0) {
     FileSlot& existing = slots_[static_cast<size_t>(slotIndex)];
-    existing.hasHits = true;
+    existing.storeIndex = storeIndex;
     existing.shownHits = static_cast<uint32_t>(shownHits);
     existing.shownContext = static_cast<uint32_t>(shownContext);
   } else {
     FileSlot slot = MakeSlot(folder, name);
+    slot.id = id;
     slot.storeIndex = storeIndex;
-    slot.hasHits = hasHits;
     slot.shownHits = static_cast<uint32_t>(shownHits);
     slot.shownContext = static_cast<uint32_t>(shownContext);
     if (!folder.empty()) slot.icon = IconFor(folder, name);
     slotIndex = static_cast<int32_t>(slots_.size());
     slots_.push_back(slot);
-    if (slotOfEntry_.size() <= static_cast<size_t>(storeIndex)) slotOfEntry_.resize(static_cast<size_t>(storeIndex) + 1, -1);
-    slotOfEntry_[static_cast<size_t>(storeIndex)] = slotIndex;
+    // Ids come in growing order as the walk goes; a plug-in's file may come later.
+    const auto at = std::lower_bound(slotOfId_.begin(), slotOfId_.end(), id,
+                                     [](const IdSlot& known, ResultId wanted) { return known.id < wanted; });
+    if (at != slotOfId_.end() && at->id == id) {
+      at->slot = slotIndex;
+    } else {
+      slotOfId_.insert(at, {id, slotIndex});
+    }
   }
   if (added.empty()) added.push_back({0, kFileRow, 0});
   for (Row& row : added) row.slot = slotIndex;
@@ -230,6 +231,19 @@ void ResultRowModel::AppendFileResult(int32_t storeIndex, size_t firstNewHit) {
   beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
   rows_.insert(rows_.end(), added.begin(), added.end());
   endInsertRows();
+}
+
+int32_t ResultRowModel::SlotOfId(ResultId id) const {
+  const auto at = std::lower_bound(slotOfId_.begin(), slotOfId_.end(), id,
+                                   [](const IdSlot& known, ResultId wanted) { return known.id < wanted; });
+  return at != slotOfId_.end() && at->id == id ? at->slot : -1;
+}
+
+const FileResult* ResultRowModel::EntryOf(const std::vector<FileResult>& entries, const FileSlot& slot) const {
+  const int32_t index = FindResult(entries, slot.id, slot.storeIndex);
+  if (index < 0) return nullptr;
+  slot.storeIndex = index;  // pruning moved it: found at once from now on
+  return &entries[static_cast<size_t>(index)];
 }
 
 void ResultRowModel::AppendPairListing(std::string folder, std::string name,
@@ -257,51 +271,18 @@ void ResultRowModel::Clear() {
   slots_.clear();
   slots_.shrink_to_fit();
   std::string().swap(texts_);
-  std::vector<int32_t>().swap(slotOfEntry_);
+  std::vector<IdSlot>().swap(slotOfId_);
   endResetModel();
 }
 
-void ResultRowModel::Remap() {
-  // Pruning keeps the order of the entries and only removes those without hits: walk the slots in
-  // their old order and find each one's entry at or after the previous one's.
-  std::vector<int32_t> order(slots_.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
-    return slots_[static_cast<size_t>(a)].storeIndex < slots_[static_cast<size_t>(b)].storeIndex;
-  });
-  slotOfEntry_.clear();
-  store_.read([&](const std::vector<FileResult>& entries) {
-    slotOfEntry_.assign(entries.size(), -1);
-    size_t cursor = 0;
-    for (int32_t s : order) {
-      FileSlot& slot = slots_[static_cast<size_t>(s)];
-      if (slot.storeIndex < 0) continue;
-      if (!slot.hasHits) {  // a file-list row needs only its own folder and name
-        slot.storeIndex = -1;
-        continue;
-      }
-      size_t c = cursor;
-      while (c < entries.size() && (entries[c].name != NameOf(slot) || entries[c].folder != FolderOf(slot))) ++c;
-      if (c < entries.size()) {
-        slot.storeIndex = static_cast<int32_t>(c);
-        slotOfEntry_[c] = s;
-        cursor = c + 1;
-      } else {
-        slot.storeIndex = -1;
-      }
-    }
-  });
-  if (!rows_.empty()) emit dataChanged(index(0, kLineText), index(rowCount() - 1, kLineText), {Qt::DisplayRole});
-}
-
 std::optional<LineHitView> ResultRowModel::HitOf(const std::vector<FileResult>& entries, const Row& row) const {
-  const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
-  if (row.hit < 0 || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return std::nullopt;
-  const FileResult& entry = entries[static_cast<size_t>(slot.storeIndex)];
-  if (entry.hits.empty() || entry.name != NameOf(slot) || entry.folder != FolderOf(slot)) return std::nullopt;
-  // The editor drops a hit whose line changed since the search: the later hits move down.
-  for (size_t j = std::min(static_cast<size_t>(row.hit), entry.hits.size() - 1) + 1; j-- > 0;) {
-    if (entry.hits[j].line == row.line) return entry.hits[j];
+  if (row.hit < 0) return std::nullopt;
+  const FileResult* entry = EntryOf(entries, slots_[static_cast<size_t>(row.slot)]);
+  if (entry == nullptr || entry->hits.empty()) return std::nullopt;
+  // The store's spansForLine drops a hit whose line changed since the search: the later hits
+  // move down.
+  for (size_t j = std::min(static_cast<size_t>(row.hit), entry->hits.size() - 1) + 1; j-- > 0;) {
+    if (entry->hits[j].line == row.line) return entry->hits[j];
   }
   return std::nullopt;
 }
@@ -312,13 +293,12 @@ std::string_view ResultRowModel::HitText(const std::vector<FileResult>& entries,
 }
 
 std::optional<LineHitView> ResultRowModel::ContextOf(const std::vector<FileResult>& entries, const Row& row) const {
-  const FileSlot& slot = slots_[static_cast<size_t>(row.slot)];
-  if (!IsContext(row) || slot.storeIndex < 0 || static_cast<size_t>(slot.storeIndex) >= entries.size()) return std::nullopt;
-  const FileResult& entry = entries[static_cast<size_t>(slot.storeIndex)];
-  const HitLines* context = entry.hits.context();
+  if (!IsContext(row)) return std::nullopt;
+  const FileResult* entry = EntryOf(entries, slots_[static_cast<size_t>(row.slot)]);
+  if (entry == nullptr) return std::nullopt;
+  const HitLines* context = entry->hits.context();
   const auto index = static_cast<size_t>(kFirstContextRow - row.hit);
-  if (context == nullptr || index >= context->size() || entry.name != NameOf(slot) || entry.folder != FolderOf(slot))
-    return std::nullopt;
+  if (context == nullptr || index >= context->size()) return std::nullopt;
   const LineHitView line = (*context)[index];
   if (line.line != row.line) return std::nullopt;
   return line;
@@ -515,7 +495,7 @@ RowTarget ResultRowModel::Target(int row) const {
     std::from_chars(note.data(), note.data() + note.size(), line);
     return {std::string(FolderOf(slot)), std::string(NameOf(slot)), std::max(line, 0)};
   }
-  return {std::string(FolderOf(slot)), std::string(NameOf(slot)), HasLine(r) ? r.line + 1 : 0};
+  return {std::string(FolderOf(slot)), std::string(NameOf(slot)), HasLine(r) ? r.line + 1 : 0, slot.id};
 }
 
 bool ResultRowModel::IsContextRow(int row) const {
@@ -526,9 +506,9 @@ bool ResultRowModel::HasContextRows() const {
   return std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return IsContext(row); });
 }
 
-int32_t ResultRowModel::StoreIndexOf(int row) const {
-  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return -1;
-  return slots_[static_cast<size_t>(rows_[static_cast<size_t>(row)].slot)].storeIndex;
+ResultId ResultRowModel::IdOf(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return kNoResultId;
+  return slots_[static_cast<size_t>(rows_[static_cast<size_t>(row)].slot)].id;
 }
 
 int ResultRowModel::MatchColumn(int row) const {

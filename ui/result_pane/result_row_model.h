@@ -4,11 +4,10 @@
 // read from the store under its lock when it is shown, sorted or copied, so a million hit lines
 // cost 12 bytes each here. Each file slot keeps its own copy of its name, and of its folder
 // unless the slot before it has the same (so one per folder as the walk goes), so file-list rows
-// survive the end of the search, when the store drops every entry without hits. The store
-// indices of the slots shift at that moment: the frame calls Remap() after pruneAndCount(). A
-// row checks its entry's folder and name and its hit's line before it reads a text, so a stale
-// index shows an empty text, never another file's line; so does a hit that the editor dropped
-// because its line changed since the search.
+// survive the end of the search, when the store drops every entry without hits. A slot finds its
+// entry by the entry's id, through the index it had last (pruning moves the entries; the id stays),
+// and a row checks its hit's line before it reads a text: a row whose entry is gone shows an empty
+// text, never another file's line; so does a hit that the store dropped since.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -40,11 +39,13 @@ struct CopyColumns {
   bool lineText = true;
 };
 
-// Where a row leads: folder and name as code-page bytes, the 1-based line (0 for a file-only row).
+// Where a row leads: folder and name as code-page bytes, the 1-based line (0 for a file-only row),
+// and its file's entry in the store (none for a plug-in's listing).
 struct RowTarget {
   std::string folder;
   std::string name;
   int32_t line = 0;
+  ResultId id = kNoResultId;
   bool operator==(const RowTarget&) const = default;
 };
 
@@ -60,15 +61,13 @@ class ResultRowModel final : public QAbstractTableModel {
   // hits gives one file-only row. A row shows folder, name and icon unless the row above it is of
   // the same file: so the later hits of a file form continuation rows under its first, and every
   // row is attributable to its file, also when a file searched again adds rows under another
-  // file's, and after any sort.
-  void AppendFileResult(int32_t storeIndex, size_t firstNewHit);
+  // file's, and after any sort. An id that names no entry adds nothing.
+  void AppendFileResult(ResultId id, size_t firstNewHit);
   // A listing that a plug-in sends: one row with folder and name, then one row per pair with
   // "first, second" in the line-number column. It keeps its own texts, outside the store.
   void AppendPairListing(std::string folder, std::string name,
                          std::span<const std::pair<int32_t, int32_t>> pairs);
   void Clear();
-  // After the store's pruneAndCount(): finds each file slot's entry again.
-  void Remap();
 
   // Stable sort on one column: digits by value (an empty text counts as 0), dd/mm/yyyy dates by
   // date, other texts by the locale's case-sensitive collation; such texts sort in that order of
@@ -80,8 +79,8 @@ class ResultRowModel final : public QAbstractTableModel {
   bool IsContextRow(int row) const;
   // Whether any row shown is a line of context (the grep text then parts its groups by "--").
   bool HasContextRows() const;
-  // The store entry of a row's file, -1 when it is no longer there.
-  int32_t StoreIndexOf(int row) const;
+  // The store entry of a row's file (kNoResultId for a plug-in's listing); it may be gone.
+  ResultId IdOf(int row) const;
   // The first match of a hit row: its 1-based column in characters (1 when it has none).
   int MatchColumn(int row) const;
 
@@ -124,11 +123,12 @@ class ResultRowModel final : public QAbstractTableModel {
     uint32_t folderLength = 0;
     uint32_t nameStart = 0;
     uint32_t nameLength = 0;
-    int32_t storeIndex = -1;  // -1: no longer in the store
+    ResultId id = kNoResultId;  // the entry; none for a plug-in's listing
+    // Where the entry was last found; only ever a guess, which the id confirms.
+    mutable int32_t storeIndex = -1;
     int32_t icon = -1;        // index in icons_, -1 none
     uint32_t shownHits = 0;   // hits of the entry that have rows
     uint32_t shownContext = 0;  // lines of context of the entry that have rows
-    bool hasHits = false;
   };
   // 12 bytes a row: a million of them are held while the search fills the list.
   struct Row {
@@ -152,6 +152,10 @@ class ResultRowModel final : public QAbstractTableModel {
   // The row shows folder, name and icon: the row above it is of another file.
   bool IsHead(size_t row) const { return row == 0 || rows_[row - 1].slot != rows_[row].slot; }
 
+  // The entry of a slot, or null when it is gone. Call under the store lock.
+  const FileResult* EntryOf(const std::vector<FileResult>& entries, const FileSlot& slot) const;
+  // The slot of an entry that has rows, -1 none.
+  int32_t SlotOfId(ResultId id) const;
   // The hit of a row, or none when its entry or hit is gone. Call under the store lock.
   std::optional<LineHitView> HitOf(const std::vector<FileResult>& entries, const Row& row) const;
   std::string_view HitText(const std::vector<FileResult>& entries, const Row& row) const;
@@ -180,8 +184,12 @@ class ResultRowModel final : public QAbstractTableModel {
   std::string filterBytes_;
   std::unique_ptr<LiteralFinder> finder_;
   std::vector<std::string> notes_;
-  // The slot of each store index (-1: none), for continuation appends.
-  std::vector<int32_t> slotOfEntry_;
+  // The slots of the entries, by id, for continuation appends.
+  struct IdSlot {
+    ResultId id;
+    int32_t slot;
+  };
+  std::vector<IdSlot> slotOfId_;
   std::vector<QIcon> icons_;
   std::unordered_map<std::string, int32_t> iconOfExtension_;
 };

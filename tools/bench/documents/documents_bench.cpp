@@ -117,17 +117,17 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    docs.OpenHit(folder, name, 500000);
+    docs.OpenHit(folder, name, 500000, qm::kNoResultId);
     QApplication::processEvents();
     firstHits.push_back(timer.nsecsElapsed() / 1e6);
     if (!docs.activeView() || docs.activeView()->logic().Caret().y != 499999) return 1;
 
     timer.restart();
-    docs.OpenHit(folder, name, 500100);
+    docs.OpenHit(folder, name, 500100, qm::kNoResultId);
     QApplication::processEvents();
     nearHits.push_back(timer.nsecsElapsed() / 1e6);
     timer.restart();
-    docs.OpenHit(folder, name, 999999);
+    docs.OpenHit(folder, name, 999999, qm::kNoResultId);
     QApplication::processEvents();
     furtherHits.push_back(timer.nsecsElapsed() / 1e6);
 

@@ -24,7 +24,7 @@ struct Shown {
   double longestStall = 0;
 };
 
-Shown ShowAndWait(qm::CPreviewPane& pane, const std::string& folder, const std::string& name, int32_t line, int32_t index) {
+Shown ShowAndWait(qm::CPreviewPane& pane, const std::string& folder, const std::string& name, int32_t line, qm::ResultId id) {
   bool done = false;
   const auto connection = QObject::connect(&pane, &qm::CPreviewPane::rowShown, [&] { done = true; });
   QElapsedTimer clock, gap;
@@ -38,7 +38,7 @@ Shown ShowAndWait(qm::CPreviewPane& pane, const std::string& folder, const std::
   clock.start();
   gap.start();
   tick.start();
-  pane.ShowRow(folder, name, line, index);
+  pane.ShowRow(folder, name, line, id);
   while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   pane.view()->viewport()->repaint();  // the line as the user sees it
   shown.ms = clock.nsecsElapsed() / 1e6;
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   }
   // The hits of the search, as the store holds them: every thousandth line, "value" marked.
   qm::SearchResultStore store;
-  const int32_t big = store.findOrAddByPath("big.txt", folder, true);
+  const int32_t bigIndex = store.findOrAddByPath("big.txt", folder, true);
+  const qm::ResultId big = store.idAt(bigIndex);
   std::vector<qm::LineHit> hits;
   for (int64_t i = 0; i < kLines; i += 1000) {
     std::string text = std::to_string(1000000 + i);
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
     text.resize(98, '.');
     hits.push_back({static_cast<int32_t>(i), text, {{12, 5}}});
   }
-  store.appendHits(big, std::move(hits));
-  const int32_t other = store.findOrAddByPath("other.txt", folder, true);
+  store.appendHits(bigIndex, std::move(hits));
+  const qm::ResultId other = store.idAt(store.findOrAddByPath("other.txt", folder, true));
 
   qm::CPreviewPane pane(store);
   pane.resize(900, 600);

@@ -71,7 +71,7 @@ double ResidentBytes() {
 
 void FillPage(qm::CPageSearchResult& page, bool handleEvents) {
   for (int32_t f = 0; f < kFiles; ++f) {
-    page.AppendFileResult(f, 0);
+    page.model()->AppendFileResult(Store().idAt(f), 0);
     // The frame appends one file per delivery; the window repaints between deliveries.
     if (handleEvents && f % 10 == 0) QApplication::processEvents();
   }
@@ -99,7 +99,7 @@ void BM_AppendModel(benchmark::State& state) {
   for (auto _ : state) {
     const double before = ResidentBytes();
     qm::ResultRowModel model(store);
-    for (int32_t f = 0; f < kFiles; ++f) model.AppendFileResult(f, 0);
+    for (int32_t f = 0; f < kFiles; ++f) model.AppendFileResult(store.idAt(f), 0);
     benchmark::DoNotOptimize(model.rowCount());
     // The first round shows the growth; later rounds reuse the memory the first one freed.
     bytesPerRow = std::max(bytesPerRow, (ResidentBytes() - before) / (kFiles * kHitsPerFile));
