@@ -414,7 +414,7 @@ TEST(ScanContext, TheLinesAroundEachHitAcrossBlocks) {
   SearchCondition condition;
   condition.SetSearchText("foo");
   TempFile file(text);
-  for (const auto [before, after] : {std::pair{2, 3}, std::pair{0, 1}, std::pair{40, 0}}) {
+  for (const auto& [before, after] : {std::pair{2, 3}, std::pair{0, 1}, std::pair{40, 0}}) {
     FileScanner scanner(condition, SearchHooks{});
     HitLines hits;
     lseek(file.fd(), 0, SEEK_SET);

@@ -317,7 +317,9 @@ TEST_F(FindCli, APipeOrATerminalGetsEachHitAtOnce) {
     }
     close(fds[0]);  // the reader goes away
     waitpid(child, &status, 0);
-    if (!terminal) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    if (!terminal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    }
   }
 }
 

@@ -12,7 +12,7 @@ struct CommandState {
   bool enabled = false;
   bool checkable = false;
   bool checked = false;
-  std::string text;  // UTF-8: the item's text when it names what it does ("元に戻す(&U) 入力"); empty keeps it
+  std::string text{};  // UTF-8: the item's text when it names what it does ("元に戻す(&U) 入力"); empty keeps it
 };
 
 class CommandTarget {
