@@ -178,6 +178,7 @@ TEST(FileEncoding, RandomMarkedFilesReadAsTheirWholeText) {
       const std::string file = std::string(ByteOrderMark(encoding)) + body;
       SearchCondition condition;
       condition.Encoding = EncodingRule::Auto;
+      condition.SkipBinary = 0;  // the random bytes hold NULs
       condition.RegEx = 1;
       ASSERT_TRUE(condition.SetSearchText("a.?b"));
       // What the converted text gives line by line; UTF-8 in a UTF-8 search is its bytes after

@@ -154,12 +154,12 @@ TEST_F(FindCli, AnyThreadCountPrintsTheSameBytes) {
   EXPECT_EQ(RunFind(root_, "-j 9999 x src").status, 2);
 }
 
-TEST_F(FindCli, AFileReachedTwiceNamesItsLaterRows) {
-  // src/sub/b.txt is searched under "src/sub" and again inside "src", after a.c.
-  EXPECT_EQ(RunFind(root_, "--format rows pm_resume src/sub src").out,
-            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n"
-            "src\ta.c\t1\tint PM_RESUME;\n\t\t2\t// PM_RESUME\n"
-            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n");
+TEST_F(FindCli, AFileReachedTwiceIsListedOnceWhereTheWalkFirstMetIt) {
+  // src/sub is searched as named first; inside "src" it is not entered again.
+  const std::string rows = "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n"
+                           "src\ta.c\t1\tint PM_RESUME;\n\t\t2\t// PM_RESUME\n";
+  EXPECT_EQ(RunFind(root_, "--format rows pm_resume src/sub src").out, rows);
+  EXPECT_EQ(RunFind(root_, "-j 1 --format rows pm_resume src/sub src ./src/sub/ src").out, rows);
 }
 
 TEST_F(FindCli, ADateRangeIncludesItsToDay) {
