@@ -1369,5 +1369,13 @@ Reload it?</translation>
         <source>グループ %s がありません</source>
         <translation>there is no group %s</translation>
     </message>
+    <message>
+        <source>除外フォルダ：</source>
+        <translation>Skip folders:</translation>
+    </message>
+    <message>
+        <source>除外ファイル：</source>
+        <translation>Skip files:</translation>
+    </message>
 </context>
 </TS>

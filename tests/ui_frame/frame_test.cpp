@@ -205,6 +205,32 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY2(copied.startsWith(tree()) && copied.count(U("\t")) == 3 && !copied.startsWith(U("\t")), qPrintable(copied));
   }
 
+  // Folders and files left out through the dialog's fields; emptied, they leave nothing out.
+  void exclusionsThroughTheDialog() {
+    MakeTree(10);  // hits in f0, f6 and, in sub, f3, f9
+    QVERIFY(QDir().mkpath(tree() + QStringLiteral("/node_modules")));
+    WriteFile(tree() + QStringLiteral("/node_modules/m.txt"), "alpha\n");
+    Start();
+    DialogInput input(U("alpha"));
+    input.excludeFolders = U("SUB; node_modules");
+    SearchThroughDialog(input);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：5, 発見ﾌｧｲﾙ/行数：2/2)"));
+    input.excludeFolders = U("node_modules");
+    input.excludeFiles = U("f0.*;*9.txt");
+    SearchThroughDialog(input);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：8, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QStringList names;
+    for (int row = 0; row < Rows(); ++row) names << frame()->resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
+    QCOMPARE(names, (QStringList{U("f6.txt"), U("f3.txt")}));
+    input.excludeFolders = QString();
+    input.excludeFiles = QString();
+    SearchThroughDialog(input);
+    WaitIdle();
+    QCOMPARE(Rows(), 5);
+  }
+
   void summaries_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("fileList");
