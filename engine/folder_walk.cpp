@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "engine/file_filter.h"
 #include "engine/text_util.h"
@@ -107,31 +108,34 @@ void SortFolderNames(std::vector<std::string>& names, std::vector<FileIdentity>*
 }
 
 bool IdentitySet::Insert(const FileIdentity& identity) {
-  if (identity.device == 0 && identity.inode == 0) {
-    const bool fresh = !holdsZero_;
-    holdsZero_ = true;
-    return fresh;
+  if (last_ >= devices_.size() || devices_[last_].device != identity.device) {
+    last_ = 0;
+    while (last_ < devices_.size() && devices_[last_].device != identity.device) ++last_;
+    if (last_ == devices_.size()) devices_.push_back(Inodes{identity.device, {}, 0, false});
   }
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
-  uint64_t hash = (identity.inode ^ (identity.device * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-  for (size_t at = (hash ^ (hash >> 29)) & mask;; at = (at + 1) & mask) {
-    FileIdentity& slot = slots_[at];
-    if (slot == identity) return false;
-    if (slot.device == 0 && slot.inode == 0) {
-      slot = identity;
-      ++used_;
+  return devices_[last_].Insert(identity.inode);
+}
+
+bool IdentitySet::Inodes::Insert(uint64_t inode) {
+  if (inode == 0) return !std::exchange(holdsZero, true);
+  // Grown at three quarters full: the probes stay short with a mixing hash.
+  if ((used + 1) * 4 > table.size() * 3) {
+    std::vector<uint64_t> old(table.empty() ? 1024 : table.size() * 2);
+    old.swap(table);
+    used = 0;
+    for (const uint64_t kept : old)
+      if (kept != 0) Insert(kept);
+  }
+  const size_t mask = table.size() - 1;
+  const uint64_t hash = inode * 0x9E3779B97F4A7C15ull;
+  for (size_t at = (hash ^ (hash >> 32)) & mask;; at = (at + 1) & mask) {
+    if (table[at] == inode) return false;
+    if (table[at] == 0) {
+      table[at] = inode;
+      ++used;
       return true;
     }
   }
-}
-
-void IdentitySet::Grow() {
-  std::vector<FileIdentity> old(slots_.empty() ? 1024 : slots_.size() * 2);
-  old.swap(slots_);
-  used_ = 0;
-  for (const FileIdentity& identity : old)
-    if (identity.device != 0 || identity.inode != 0) Insert(identity);
 }
 
 std::vector<std::string> RealFolderRoots(const std::vector<std::string>& folders, const std::string& base) {

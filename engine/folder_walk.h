@@ -93,17 +93,23 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
                     const std::string& folder, const std::string& fsFolder, const std::string& maskText,
                     FolderListing& listing, const ListingRules& rules = {});
 
-// File identities seen, for a walk that meets each file once.
+// File identities seen, for a walk that meets each file once: 8 bytes a slot, since a tree is
+// mostly on one device.
 class IdentitySet {
  public:
   // False when identity was in the set already.
   bool Insert(const FileIdentity& identity);
 
  private:
-  void Grow();
-  std::vector<FileIdentity> slots_;  // inode 0 and device 0 marks a free slot
-  size_t used_ = 0;
-  bool holdsZero_ = false;
+  struct Inodes {
+    uint64_t device = 0;
+    std::vector<uint64_t> table;  // 0 marks a free slot
+    size_t used = 0;
+    bool holdsZero = false;
+    bool Insert(uint64_t inode);
+  };
+  std::vector<Inodes> devices_;
+  size_t last_ = 0;  // the device met last
 };
 
 // Where the walk gets its listings from; a pool of threads may list folders ahead of the walk.
