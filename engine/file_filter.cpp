@@ -10,14 +10,6 @@
 namespace qm {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 constexpr FileTime kDay = FileTime{24 * 60 * 60} * kFileTimeTicksPerSecond;
 
 FileTime StartOfDay(FileTime time) {
@@ -36,41 +28,15 @@ bool Within(FileTime time, FileTime from, FileTime to, DateBounds bounds) {
 }  // namespace
 
 bool BuildNamePatterns(SearchCondition& condition) {
-  condition.namePatterns.clear();
-  for (const std::string& item : SplitList(condition.masks(), ';')) {
-    const std::string_view mask = Trim(item);
-    const std::string expression = condition.RegExFile ? EscapeDoubleBytes(mask) : MaskToRegex(mask);
-    auto compiled = CompiledPattern::Compile(expression, PatternCase::Insensitive, nullptr);
-    if (!compiled) return false;
-    condition.namePatterns.push_back(std::move(compiled));
-  }
-  return true;
-}
-
-std::string MaskToRegex(std::string_view mask) {
-  size_t dot = std::string_view::npos;
-  for (size_t pos = 0; pos < mask.size(); pos = CharNext(mask, pos))
-    if (mask[pos] == '.') dot = pos;
-  if (dot == 0) dot = std::string_view::npos;
-  // Multi-byte characters become byte escapes, piece by piece as the mask reads: raw, a trail
-  // byte would act as "\\", "[" or "|" in the expression.
-  auto piece = [](std::string_view text) { return EscapeDoubleBytes(WildcardToRegex(text)); };
-  if (dot == std::string_view::npos) return piece(mask);
-  const std::string_view extension = mask.substr(dot + 1);
-  std::string expression = piece(mask.substr(0, dot));
-  expression += "\\.";
-  expression += piece(extension);
-  if (extension.size() >= 3) expression += '$';
-  return expression;
+  return BuildMaskList(condition.masks(), condition.RegExFile ? MaskList::Regexes : MaskList::Wildcards,
+                       condition.namePatterns);
 }
 
 bool MatchFileName(const SearchCondition& condition, const SearchHooks& hooks, const std::string& folder,
                    const std::string& name) {
   if (hooks.emptyMaskRejects == 0 && condition.namePatterns.empty()) return true;
-  // Names are short and matched once each, so a runner per thread is enough.
-  thread_local PatternRunner runner;
-  for (const auto& pattern : condition.namePatterns) {
-    if (runner.Find(*pattern, name, 0) != PatternRunner::Outcome::Match) continue;
+  for (const NamePattern& pattern : condition.namePatterns) {
+    if (!pattern.Matches(name)) continue;
     if (hooks.fileHook == nullptr) return true;
     if (hooks.fileHook(folder.c_str(), name.c_str(), 0) != 0) return true;
   }

@@ -10,13 +10,11 @@
 
 namespace qm {
 
-// Compiles every mask of masks() into namePatterns (always without regard to case). Stops at
-// the first mask that does not compile and returns false; the masks before it stay compiled.
+// Compiles every mask of masks() into namePatterns (always without regard to case): wildcards
+// that match the whole name, or with RegExFile regular expressions. Stops at the first mask
+// that does not compile and returns false; the masks before it stay compiled.
 bool BuildNamePatterns(SearchCondition& condition);
 
-// A wildcard mask as an expression: *.txt gives .*\.txt$ (extensions of 3 bytes or more are
-// anchored at the end; nothing anchors the start).
-std::string MaskToRegex(std::string_view mask);
 
 // Message shown when BuildNamePatterns fails.
 inline constexpr const char* kInvalidMaskMessage = QM_TRANSLATE_NOOP("QmText", "ファイル文字列に構文が誤っています");

@@ -23,6 +23,10 @@ struct GitLibrary {
   decltype(&git_repository_workdir) workdir = nullptr;
   decltype(&git_repository_free) free = nullptr;
   decltype(&git_ignore_path_is_ignored) isIgnored = nullptr;
+  decltype(&git_repository_index) index = nullptr;
+  decltype(&git_index_free) indexFree = nullptr;
+  decltype(&git_index_get_bypath) indexGet = nullptr;
+  decltype(&git_index_find_prefix) indexFindPrefix = nullptr;
   std::string error;  // why it could not be loaded; empty once it is
 
   GitLibrary() {
@@ -49,6 +53,10 @@ struct GitLibrary {
     bind(workdir, "git_repository_workdir");
     bind(free, "git_repository_free");
     bind(isIgnored, "git_ignore_path_is_ignored");
+    bind(index, "git_repository_index");
+    bind(indexFree, "git_index_free");
+    bind(indexGet, "git_index_get_bypath");
+    bind(indexFindPrefix, "git_index_find_prefix");
     if (!complete) dlclose(handle);  // one without every function is of no use; one with stays loaded
   }
   bool loaded() const { return error.empty(); }
@@ -69,8 +77,10 @@ std::string RealPath(const std::string& path) {
 
 struct GitIgnoreRules::Repository {
   git_repository* repository = nullptr;
+  git_index* index = nullptr;  // what git tracks, which no ignore rule leaves out
   std::string workTree;  // resolved, with a trailing "/"
   ~Repository() {
+    if (index != nullptr) Git().indexFree(index);
     if (repository != nullptr) Git().free(repository);
   }
 };
@@ -106,6 +116,7 @@ GitIgnoreRules::Folder GitIgnoreRules::ForFolder(const std::string& fsFolder) {
     entry = std::make_unique<Repository>();
     if (git.open(&entry->repository, gitPath.c_str()) == 0 && !git.isBare(entry->repository)) {
       entry->workTree = RealPath(git.workdir(entry->repository));
+      if (git.index(&entry->index, entry->repository) != 0) entry->index = nullptr;
       if (!entry->workTree.empty() && entry->workTree.back() != '/') entry->workTree += '/';
     }
   }
@@ -114,18 +125,24 @@ GitIgnoreRules::Folder GitIgnoreRules::ForFolder(const std::string& fsFolder) {
   if (withSlash.compare(0, entry->workTree.size(), entry->workTree) != 0) return folder;  // inside .git
   folder.rules_ = this;
   folder.repository_ = entry->repository;
+  folder.index_ = entry->index;
   folder.prefix_ = withSlash.substr(entry->workTree.size());
   return folder;
 }
 
-bool GitIgnoreRules::Folder::IsIgnored(std::string_view name) const {
+bool GitIgnoreRules::Folder::IsIgnored(std::string_view name, bool folder) const {
   if (repository_ == nullptr) return false;
   if (name == ".git") return true;
   const std::string path = prefix_ + std::string(name);
   std::lock_guard<std::mutex> guard(rules_->mutex_);
   int ignored = 0;
-  if (Git().isIgnored(&ignored, repository_, path.c_str()) != 0) return false;
-  return ignored != 0;
+  if (Git().isIgnored(&ignored, repository_, path.c_str()) != 0 || ignored == 0) return false;
+  // Git searches what it tracks whatever the rules say (a file added with "git add -f"), and so
+  // the folders that hold such files.
+  if (index_ == nullptr) return true;
+  if (!folder) return Git().indexGet(index_, path.c_str(), 0) == nullptr;
+  size_t at = 0;
+  return Git().indexFindPrefix(&at, index_, (path + '/').c_str()) != 0;
 }
 
 }  // namespace qm

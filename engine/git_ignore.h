@@ -11,6 +11,7 @@
 #include <string_view>
 
 struct git_repository;
+struct git_index;
 
 namespace qm {
 
@@ -26,14 +27,16 @@ class GitIgnoreRules {
   // The rules that hold in one folder; cheap to copy, valid while the rules live.
   class Folder {
    public:
-    // Whether the entry name of this folder is left out.
-    bool IsIgnored(std::string_view name) const;
+    // Whether the entry name of this folder (a folder or a file) is left out: git ignores it
+    // and tracks nothing of it.
+    bool IsIgnored(std::string_view name, bool folder) const;
     bool any() const { return repository_ != nullptr; }
 
    private:
     friend class GitIgnoreRules;
     GitIgnoreRules* rules_ = nullptr;
     git_repository* repository_ = nullptr;
+    git_index* index_ = nullptr;
     std::string prefix_;  // the folder's path within the work tree, with a trailing "/" unless the top
   };
 

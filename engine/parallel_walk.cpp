@@ -73,7 +73,11 @@ class ParallelWalk final : public FolderLister {
         condition_(condition),
         control_(control),
         handOver_(handOver),
-        gitIgnore_(condition.GitIgnore ? std::make_unique<GitIgnoreRules>() : nullptr) {}
+        gitIgnore_(condition.GitIgnore ? std::make_unique<GitIgnoreRules>() : nullptr) {
+    rules_.leaveOut = job.leaveOut ? &*job.leaveOut : nullptr;
+    rules_.gitIgnore = gitIgnore_.get();
+    if (condition.SubDir) rules_.roots = RealFolderRoots(JobFolders(job, condition), job.baseFolder);
+  }
 
   bool Run(int readers);
 
@@ -129,7 +133,6 @@ class ParallelWalk final : public FolderLister {
   };
 
   bool Quitting() const { return quit_.load() || control_.stopRequested(); }
-  const FileIdentity* LeftOut() const { return job_.leaveOut ? &*job_.leaveOut : nullptr; }
   void HoldWhileTooFarAhead(uint64_t sequence) {
     while (pendingBytes_.load() > kPendingBytesCap && first_.load() != sequence && !Quitting())
       std::this_thread::sleep_for(kRarePoll);
@@ -151,6 +154,7 @@ class ParallelWalk final : public FolderLister {
   SearchControl& control_;
   ResultHandOver& handOver_;
   std::unique_ptr<GitIgnoreRules> gitIgnore_;  // shared by the readers that list ahead
+  ListingRules rules_;
   uint64_t readers_ = 1;
 
   Slot& At(uint64_t sequence) { return chunks_[(sequence % kRing) / kChunk][sequence % kChunk]; }
@@ -219,8 +223,8 @@ bool ParallelWalk::Take(const std::string& folder, const std::string& fsFolder, 
     task->state = PendingListing::State::Abandoned;
   }
   lock.unlock();
-  const bool listed = ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing,
-                                     LeftOut(), gitIgnore_.get());
+  const bool listed =
+      ListFolderOnce(condition_, job_.hooks, control_, folder, fsFolder, condition_.masks(), listing, rules_);
   listing.handle.reset();
   return listed;
 }
@@ -289,7 +293,9 @@ void ParallelWalk::WakeReaders(bool all) {
 void ParallelWalk::Walk() {
   NameThisThread("qm-walk");
   UseOwnDescriptorTable();
-  FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, condition_.SubDir ? this : nullptr);
+  // Always through Take, sub-folders or not: a listing made on this thread must not hand the
+  // readers a folder descriptor of this thread's own table.
+  FolderWalk walk(condition_, job_.hooks, control_, job_.baseFolder, this);
   std::vector<WorkItem> batch;
   constexpr size_t kBatch = 64;
   walk.WalkJobFolders(job_, [&](WorkItem&& item) {
@@ -326,8 +332,7 @@ bool ParallelWalk::TakeListingTask(std::shared_ptr<PendingListing>& task) {
 void ParallelWalk::ListAhead(PendingListing& task) {
   FolderListing listing;
   const bool listed =
-      ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing,
-                     LeftOut(), gitIgnore_.get());
+      ListFolderOnce(condition_, job_.hooks, control_, task.folder, task.fsFolder, condition_.masks(), listing, rules_);
   listing.handle.reset();
   // Its sub-folders are listed ahead too, unless it closes a link cycle (the walk skips it then).
   if (listed && !listing.stopped && !listing.subFolders.empty() && !task.chain->Holds(listing.identity)) {
@@ -491,6 +496,10 @@ void ParallelWalk::HandOver() {
     }
     if (item.kind == WorkItem::Kind::FolderUnreadable) {
       handOver_.FolderUnreadable(*item.skipped);
+      continue;
+    }
+    if (item.kind == WorkItem::Kind::DanglingLink) {
+      handOver_.DanglingLink(*item.folder, item.name);
       continue;
     }
     if (!passed) continue;

@@ -34,6 +34,33 @@ BuildResult SearchCondition::SetMasks(std::string_view text) {
   return {false, kInvalidMaskMessage};
 }
 
+void SearchCondition::SetExcludeFolders(std::string_view text) {
+  excludedFoldersCleared_ = text.empty();
+  AddToHistory(ExcludeFolders, text, true);
+  BuildExclusions();
+}
+
+void SearchCondition::SetExcludeFiles(std::string_view text) {
+  excludedFilesCleared_ = text.empty();
+  AddToHistory(ExcludeFiles, text, true);
+  BuildExclusions();
+}
+
+const std::string& SearchCondition::excludedFolders() const {
+  static const std::string none;
+  return excludedFoldersCleared_ ? none : Current(ExcludeFolders);
+}
+
+const std::string& SearchCondition::excludedFiles() const {
+  static const std::string none;
+  return excludedFilesCleared_ ? none : Current(ExcludeFiles);
+}
+
+void SearchCondition::BuildExclusions() {
+  BuildMaskList(excludedFolders(), MaskList::Exclusions, excludeFolderPatterns);
+  BuildMaskList(excludedFiles(), MaskList::Exclusions, excludeFilePatterns);
+}
+
 const std::string& SearchCondition::Current(const HistoryList& list) {
   static const std::string empty;
   return list.empty() ? empty : list.front();

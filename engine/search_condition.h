@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/name_pattern.h"
 #include "platform/file_time.h"
 #include "platform/text_encoding.h"
 
@@ -46,6 +47,10 @@ struct SearchCondition {
   HistoryList Replaces;
   HistoryList Files;
   HistoryList Folders;
+  // Masks of folder names not to enter below the folders searched, and of file names to leave
+  // out, separated by ";"; entry 0 is in force.
+  HistoryList ExcludeFolders;
+  HistoryList ExcludeFiles;
 
   // Switches: 0 off, anything else on.
   int32_t FileList = 0;
@@ -80,8 +85,9 @@ struct SearchCondition {
   // How files are read; kept in section "setting", since they concern trees rather than one
   // search: a byte-order mark tells the encoding, files with a NUL early on are left out, what
   // git ignores is left out.
-  EncodingRule Encoding = EncodingRule::None;
-  int32_t SkipBinary = 0;
+  // The defaults are what a user expects of a tree, in the window and on the command line alike.
+  EncodingRule Encoding = EncodingRule::Auto;
+  int32_t SkipBinary = 1;
   int32_t GitIgnore = 0;
 
   // Lines handed with each hit line as its context, before and after it; they are not hits.
@@ -94,11 +100,17 @@ struct SearchCondition {
   std::string patternText;
   std::shared_ptr<const CompiledPattern> searchPattern;
   // One per mask of masks().
-  std::vector<std::shared_ptr<const CompiledPattern>> namePatterns;
+  std::vector<NamePattern> namePatterns;
+  // One per mask of excludedFolders() and excludedFiles(), always wildcards.
+  std::vector<NamePattern> excludeFolderPatterns;
+  std::vector<NamePattern> excludeFilePatterns;
 
   BuildResult SetSearchText(std::string_view text);
   BuildResult SetMasks(std::string_view text);
   void SetFolders(std::string_view text) { AddToHistory(Folders, text, true); }
+  // An empty text leaves nothing out (and does not enter the history).
+  void SetExcludeFolders(std::string_view text);
+  void SetExcludeFiles(std::string_view text);
   void SetLineComment(std::string_view text) { LineComment = text; }
   void SetBlockComment(std::string_view start, std::string_view end) {
     BlockComment1 = start;
@@ -110,6 +122,11 @@ struct SearchCondition {
   // which never enters the history.
   const std::string& masks() const;
   const std::string& folders() const { return Current(Folders); }
+  // The exclusions in force: entry 0, or none after an empty text.
+  const std::string& excludedFolders() const;
+  const std::string& excludedFiles() const;
+  // Compiles the exclusions in force into their patterns (wildcards always compile).
+  void BuildExclusions();
 
   bool IsSearchable() const { return !Strings.empty() && (Sphere != kScopeFolders || !Folders.empty()); }
 
@@ -117,6 +134,8 @@ struct SearchCondition {
   static const std::string& Current(const HistoryList& list);
 
   bool masksCleared_ = false;
+  bool excludedFoldersCleared_ = false;
+  bool excludedFilesCleared_ = false;
 };
 
 // "%.4d/%.2d/%.2d" of the date as held.

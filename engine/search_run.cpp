@@ -158,6 +158,12 @@ void ResultHandOver::FolderUnreadable(const SkippedFolder& folder) {
   Shortfall(folder.folder, shortfall);
 }
 
+void ResultHandOver::DanglingLink(const WalkedFolder& folder, const std::string& name) {
+  ScanShortfall shortfall;
+  shortfall.errorCode = ENOENT;
+  job_.sink->OnShortfall(JoinPath(folder.folder, name), shortfall);
+}
+
 void ResultHandOver::Shortfall(const std::string& path, const ScanShortfall& shortfall) {
   if (!shortfall.any() || shortfall.errorCode == ENOENT) return;
   job_.sink->OnShortfall(path, shortfall);
@@ -222,6 +228,10 @@ void SearchRun::WalkInOrder() {
     }
     if (item.kind == WorkItem::Kind::FolderUnreadable) {
       handOver_.FolderUnreadable(*item.skipped);
+      return true;
+    }
+    if (item.kind == WorkItem::Kind::DanglingLink) {
+      handOver_.DanglingLink(*item.folder, item.name);
       return true;
     }
     if (!examiner.Passes(item)) return true;

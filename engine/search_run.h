@@ -67,6 +67,8 @@ class ResultHandOver {
   void AddHits(int32_t index, HitLines&& hits, ScanShortfall shortfall = {}, const std::string& path = {});
   // A folder below the folder list that could not be listed.
   void FolderUnreadable(const SkippedFolder& folder);
+  // A link to nothing: told as a file that is not there.
+  void DanglingLink(const WalkedFolder& folder, const std::string& name);
   // The file just added was left out as binary: the summary counts it.
   void SkippedBinary() { job_.store->countSkippedBinary(); }
   void End(bool cancelled);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/search_job.h"
 #include "platform/text_util.h"
@@ -35,7 +36,17 @@ enum LongOnly {
   kLanguage,
   kVersion,
   kColor,
+  kExclude,
+  kExcludeDir,
 };
+
+// Masks given by repeated options, joined into one list; empty when only empty ones were given.
+void AddMasks(std::optional<std::string>& list, const std::string& masks) {
+  if (!list) list.emplace();
+  if (masks.empty()) return;
+  if (!list->empty()) *list += ';';
+  *list += masks;
+}
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -73,13 +84,6 @@ bool UsesColor(ColorMode mode, int fd) {
   return isatty(fd) == 1 && term != nullptr && std::string(term) != "dumb";
 }
 
-SearchCondition CommandLineCondition() {
-  SearchCondition condition;
-  condition.Encoding = EncodingRule::Auto;
-  condition.SkipBinary = 1;
-  return condition;
-}
-
 const char* FindUsageText() {
   return R"(Usage: quillmarsh-find [OPTIONS] TEXT [FOLDER...]
 
@@ -96,8 +100,13 @@ Options:
   -c, --match-case           letter case must match
   -w, --whole-word           TEXT must stand as a whole word
   -m, --masks LIST           only files whose names match one of the masks, separated by ";"
-                             (for example "*.c;*.h"); default: every file
+                             (for example "*.c;*.h"); a mask matches the whole name, "*" any run
+                             of characters, "?" one character; default (or ""): every file
       --regex-masks          each mask is a regular expression
+      --exclude LIST         leave out the files whose names match one of these masks (always
+                             wildcards, separated by ";"); repeatable
+      --exclude-dir LIST     do not enter the sub-folders whose names match one of these masks
+                             (for example ".git;node_modules"); repeatable
   -n, --no-subdirs           do not search sub-folders
   -l, --files-only           list the files that pass the masks and filters, without reading them
       --no-line-comments[=MARKER]
@@ -153,7 +162,8 @@ Options:
       --version              show the version
 
 A folder that does not exist or cannot be read is named on standard error, and the others are
-searched; so is each file or folder below that could not be read whole. At the end the summary
+searched; so is each file or folder below that could not be read whole, and each link to
+nothing. Each file is searched once, however many links or folders of the list lead to it. At the end the summary
 of the search and the elapsed time go to standard error. The file that standard output goes to
 is not searched. A line longer than 64 MB is passed over.
 Exit status: 0 when a line or file was found, 1 when nothing was, 2 on an error (also when a
@@ -196,11 +206,14 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"context", required_argument, nullptr, 'C'},
       {"color", required_argument, nullptr, kColor},
       {"colour", required_argument, nullptr, kColor},
+      {"exclude", required_argument, nullptr, kExclude},
+      {"exclude-dir", required_argument, nullptr, kExcludeDir},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
   };
   SearchCondition& c = options.condition;
+  std::optional<std::string> excludeFiles, excludeFolders;
   optind = 0;
   opterr = 0;
   int opt;
@@ -211,7 +224,11 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       case 'e': c.RegEx = 1; break;
       case 'c': c.MachCase = 1; break;
       case 'w': c.WholeWord = 1; break;
-      case 'm': AddToHistory(c.Files, arg, true); break;
+      // An empty list means every file, also over the masks of a saved search; whether the masks
+      // compile is told once all options are read.
+      case 'm': (void)c.SetMasks(arg); break;
+      case kExclude: AddMasks(excludeFiles, arg); break;
+      case kExcludeDir: AddMasks(excludeFolders, arg); break;
       case kRegexMasks: c.RegExFile = 1; break;
       case 'n': c.SubDir = 0; break;
       case 'l': c.FileList = 1; break;
@@ -322,6 +339,8 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
     c.ContextBefore = before >= 0 ? before : std::max(both, 0);
     c.ContextAfter = after >= 0 ? after : std::max(both, 0);
   }
+  if (excludeFiles) c.SetExcludeFiles(*excludeFiles);
+  if (excludeFolders) c.SetExcludeFolders(*excludeFolders);
   if (optind < argc) AddToHistory(c.Strings, argv[optind++], true);
   std::string folders;
   if (optind < argc) options.folders.clear();

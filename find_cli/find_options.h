@@ -21,13 +21,9 @@ enum FindExitCode : int {
   kExitError = 2,         // bad options, an unreadable settings file, a thread that cannot start
 };
 
-// The command line's own defaults of the reading rules: marked files as their text, binary
-// files left out, as a search of a tree from a terminal wants. A saved search (--ini) brings the
-// program's rules instead.
-SearchCondition CommandLineCondition();
-
 struct FindOptions {
-  SearchCondition condition = CommandLineCondition();
+  // The window's defaults: marked files read as their text, binary files left out.
+  SearchCondition condition;
   OutputFormat format = OutputFormat::Grep;
   std::optional<CodePage> codePage;
   std::string iniFile;

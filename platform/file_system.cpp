@@ -112,11 +112,10 @@ bool GetFolderIdentity(int folderFd, FileIdentity& identity) {
 }
 
 bool ListDirectoryAt(int folderFd, const std::function<bool(std::string_view name, EntryKind kind)>& onEntry) {
-  return ListDirectoryAt(folderFd, [&](std::string_view name, EntryKind kind, uint64_t) { return onEntry(name, kind); });
+  return ListDirectoryAt(folderFd, [&](const ListedEntry& entry) { return onEntry(entry.name, entry.kind); });
 }
 
-bool ListDirectoryAt(int folderFd,
-                     const std::function<bool(std::string_view name, EntryKind kind, uint64_t inode)>& onEntry) {
+bool ListDirectoryAt(int folderFd, const std::function<bool(const ListedEntry& entry)>& onEntry) {
   // The entries straight from the kernel: no second descriptor and no DIR for each folder.
   alignas(8) char buffer[32 * 1024];
   for (;;) {
@@ -127,24 +126,33 @@ bool ListDirectoryAt(int folderFd,
     }
     if (got == 0) return true;
     for (long at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const linux_dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      const char* name = entry->d_name;
+      const auto* raw = reinterpret_cast<const linux_dirent64*>(buffer + at);
+      at += raw->d_reclen;
+      const char* name = raw->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-      EntryKind kind;
-      switch (entry->d_type) {
-        case DT_DIR: kind = EntryKind::Folder; break;
-        case DT_REG: kind = EntryKind::File; break;
+      ListedEntry entry;
+      entry.name = name;
+      entry.identity = {0, static_cast<uint64_t>(raw->d_ino)};
+      switch (raw->d_type) {
+        case DT_DIR: entry.kind = EntryKind::Folder; break;
+        case DT_REG: entry.kind = EntryKind::File; break;
         case DT_LNK:
         case DT_UNKNOWN: {
           // Links count as what they point to; a broken one is nothing we can read.
           struct stat st {};
-          kind = fstatat(folderFd, name, &st, 0) == 0 ? KindOfMode(st.st_mode) : EntryKind::Special;
+          entry.link = raw->d_type == DT_LNK ||
+                       (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
+          if (fstatat(folderFd, name, &st, 0) == 0) {
+            entry.kind = KindOfMode(st.st_mode);
+            entry.identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+          } else {
+            entry.dangling = entry.link && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR);
+          }
           break;
         }
-        default: kind = EntryKind::Special; break;
+        default: break;
       }
-      if (!onEntry(name, kind, static_cast<uint64_t>(entry->d_ino))) return true;
+      if (!onEntry(entry)) return true;
     }
   }
 }

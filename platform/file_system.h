@@ -57,9 +57,17 @@ void NameThisThread(const char* name);
 // stands); the descriptor stays open. errno tells why it failed.
 bool ListDirectoryAt(int folderFd,
                      const std::function<bool(std::string_view name, EntryKind kind)>& onEntry);
-// The same with each entry's inode number, as the listing gives it (no look at the entry).
-bool ListDirectoryAt(int folderFd,
-                     const std::function<bool(std::string_view name, EntryKind kind, uint64_t inode)>& onEntry);
+// One entry of a listing. A link counts as what it points to; its identity is then its
+// target's (looked at), else the listing's inode with device 0 (the folder's).
+struct ListedEntry {
+  std::string_view name;
+  EntryKind kind = EntryKind::Special;
+  FileIdentity identity;
+  bool link = false;      // a symbolic link
+  bool dangling = false;  // a link to nothing (or to a loop of links): kind is Special
+};
+// The same with what the listing tells of each entry (only links and unknown types are looked at).
+bool ListDirectoryAt(int folderFd, const std::function<bool(const ListedEntry& entry)>& onEntry);
 
 // The folder text as the user gave it, made usable for the file system: a leading "~/" (or "~"
 // alone) is the home folder; another relative text is taken against base (unchanged when base is

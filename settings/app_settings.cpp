@@ -70,6 +70,8 @@ constexpr HistoryKey kHistories[] = {
     {"SearchInfo\\Replaces", &SearchCondition::Replaces},
     {"SearchInfo\\Files", &SearchCondition::Files},
     {"SearchInfo\\Folders", &SearchCondition::Folders},
+    {"SearchInfo\\ExcludeFolders", &SearchCondition::ExcludeFolders},
+    {"SearchInfo\\ExcludeFiles", &SearchCondition::ExcludeFiles},
 };
 
 std::string HistoryKeyName(size_t index) { return Format("%.2d", static_cast<int>(index)); }
@@ -140,6 +142,7 @@ void LoadSearchCondition(const Profile& profile, SearchCondition& condition) {
     if (history.list == &SearchCondition::Strings) (void)BuildSearchPattern(c);
     if (history.list == &SearchCondition::Files) (void)BuildNamePatterns(c);
   }
+  c.BuildExclusions();
 
   c.SubDir = ReadSwitch(profile, "SubDir", 1);
   c.Sphere = ReadSwitch(profile, "Sphere", kScopeFolders);
@@ -156,10 +159,12 @@ void LoadSearchCondition(const Profile& profile, SearchCondition& condition) {
 }
 
 void LoadReadingRules(const Profile& profile, SearchCondition& c) {
-  // An unknown name is as good as none.
-  if (!EncodingRuleFromName(profile.ReadText(kSetting, "Encoding", ""), c.Encoding)) c.Encoding = EncodingRule::None;
-  c.SkipBinary = profile.ReadInt(kSetting, "SkipBinary", 0);
-  c.GitIgnore = profile.ReadInt(kSetting, "GitIgnore", 0);
+  // A key the file lacks (or an unknown name) takes the condition's own default.
+  const SearchCondition defaults;
+  if (!EncodingRuleFromName(profile.ReadText(kSetting, "Encoding", EncodingRuleName(defaults.Encoding)), c.Encoding))
+    c.Encoding = defaults.Encoding;
+  c.SkipBinary = profile.ReadInt(kSetting, "SkipBinary", defaults.SkipBinary);
+  c.GitIgnore = profile.ReadInt(kSetting, "GitIgnore", defaults.GitIgnore);
   c.ContextBefore = c.ContextAfter = std::clamp(profile.ReadInt(kSetting, "ContextLines", 0), 0, kMaxContextLines);
 }
 

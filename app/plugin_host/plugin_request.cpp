@@ -22,6 +22,10 @@ void ApplyPluginRequest(const PluginSearchRequest& request, SearchCondition& con
   condition.SubDir = request.SubDir;
   condition.Sphere = request.Sphere;
   condition.Size = request.Size;
+  // A request names no reading rule: a plug-in's search reads bytes, every file, as it always has.
+  condition.Encoding = EncodingRule::None;
+  condition.SkipBinary = 0;
+  condition.GitIgnore = 0;
 
   condition.Strings.clear();
   condition.Replaces.clear();

@@ -1637,5 +1637,13 @@ Restore them?</translation>
             <translation>The recovery copies of unsaved documents cannot be written to %1.
 %2</translation>
         </message>
+        <message>
+            <source>除外フォルダ：</source>
+            <translation>Skip folders:</translation>
+        </message>
+        <message>
+            <source>除外ファイル：</source>
+            <translation>Skip files:</translation>
+        </message>
     </context>
 </TS>

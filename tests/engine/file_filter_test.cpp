@@ -1,11 +1,15 @@
 #include "engine/file_filter.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -17,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(MaskToRegex, Table) {
-  struct Case {
-    const char* mask;
-    const char* expression;
-  } cases[] = {{"*.txt", ".*\\.txt$"}, {"*.c", ".*\\.c"},     {"*.*", ".*\\..*"}, {"readme", "readme"},
-               {"a?.htm", "a.\\.htm$"}, {".cvsignore", "\\.cvsignore"}, {"a.", "a\\."}};
-  for (const Case& c : cases) EXPECT_EQ(MaskToRegex(c.mask), c.expression) << c.mask;
-}
-
 bool NamePasses(const char* masks, bool regex, const std::string& name) {
   SearchCondition condition;
   condition.RegExFile = regex;
@@ -36,14 +31,63 @@ bool NamePasses(const char* masks, bool regex, const std::string& name) {
 TEST(MatchFileName, MasksAsTheUserMeansThem) {
   EXPECT_TRUE(NamePasses("*.txt", false, "A.TXT"));
   EXPECT_FALSE(NamePasses("*.txt", false, "a.txt.bak"));
-  EXPECT_TRUE(NamePasses("*.c", false, "a.cpp"));
-  EXPECT_TRUE(NamePasses("readme", false, "MyReadme"));
-  EXPECT_TRUE(NamePasses("a?.htm", false, "xab.htm"));
+  EXPECT_FALSE(NamePasses("*.c", false, "a.cpp"));
+  EXPECT_FALSE(NamePasses("*.c", false, "a.c.bak"));
+  EXPECT_FALSE(NamePasses("readme", false, "MyReadme"));
+  EXPECT_FALSE(NamePasses("a?.htm", false, "xab.htm"));
+  EXPECT_TRUE(NamePasses("a?.htm", false, "AB.htm"));
   EXPECT_FALSE(NamePasses("*.*;*.h", false, "Makefile"));
   EXPECT_TRUE(NamePasses("*.c; ", false, "Makefile"));  // the blank item trims to "match all"
   EXPECT_FALSE(NamePasses("*.c;", false, "Makefile"));
   EXPECT_TRUE(NamePasses("\\.h$", true, "B.H"));
   EXPECT_FALSE(NamePasses("\\.h$", true, "a.hpp"));
+}
+
+// A wildcard mask matches the whole name as a shell's pattern does: fnmatch(3) with letter case
+// ignored, in a UTF-8 locale, is the oracle. glibc's fnmatch lets "?" take a byte of a multi-byte
+// character, so where a "?" meets one the table below it holds the answer: "?" is one character.
+TEST(MatchFileName, WildcardsMatchWholeNamesAsFnmatchDoes) {
+  const char* masks[] = {"*.c", "*.h", "*.txt", "*.*", "*", "?", "??", "???", "readme", "a?.htm", ".cvsignore",
+                         ".*", "*.c*", "K*", "*config*", "*.?", "?.c", "a*c", "*a*b*", "a.", "*.", "caf?",
+                         "caf\xC3\xA9", "\xC3\x89*", "*.TXT", "[ab].c", "*\xE6\x97\xA5*", "??.c", "*.bak"};
+  const char* names[] = {"a.c", "A.C", "a.c.bak", "Kconfig.cpu", "Kconfig", ".clang-format", "README.hp300",
+                         "x.cpp", "x.config", ".c", "c", "Makefile", "a.h", "ab.htm", "xab.htm", "b.htm",
+                         ".cvsignore", "x.cvsignore.old", "readme", "README", "readme.txt", "MyReadme", "a.txt",
+                         "A.TXT", "a.txt.bak", "a.b.c", "a..c", "a.", "a", "ab", "abc", ".", "..x", "[ab].c",
+                         "a.C", "\xC3\xA9.c", "\xC3\x89.C", "caf\xC3\xA9", "CAF\xC3\x89", "cafe", "\xC3\xA9",
+                         "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\xC3\xA9\xC3\xA9.c", "x.bak", "a b.c", "ac", "aXXc"};
+  locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(utf8, nullptr);
+  const locale_t previous = uselocale(utf8);
+  ScopedCodePage page(CodePage::Utf8);
+  for (const char* mask : masks) {
+    // fnmatch reads brackets and backslashes; our masks take them as themselves.
+    std::string quoted;
+    for (const char* c = mask; *c != '\0'; ++c) {
+      if (*c == '[' || *c == ']' || *c == '\\') quoted += '\\';
+      quoted += *c;
+    }
+    for (const char* name : names) {
+      const std::string_view text(name);
+      const bool multiByte = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+      if (multiByte && std::strchr(mask, '?') != nullptr) continue;
+      const bool expected = fnmatch(quoted.c_str(), name, FNM_CASEFOLD) == 0;
+      EXPECT_EQ(NamePasses(mask, false, name), expected) << mask << " " << name;
+    }
+  }
+  uselocale(previous);
+  freelocale(utf8);
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool passes;
+  } cases[] = {
+      {"caf?", "caf\xC3\xA9", true},    {"caf??", "caf\xC3\xA9", false}, {"?", "\xC3\xA9", true},
+      {"??", "\xC3\xA9", false},        {"??.c", "\xC3\xA9.c", false},   {"??.c", "\xC3\xA9\xC3\xA9.c", true},
+      {"?.C", "\xC3\x89.c", true},      {"*?", "\xE6\x97\xA5", true},   {"??", "\xE6\x97\xA5\xE6\x9C\xAC", true},
+      {"???", "\xE6\x97\xA5\xE6\x9C\xAC", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamePasses(c.mask, false, c.name), c.passes) << c.mask << " " << c.name;
 }
 
 // ー (81 5B), 表 (95 5C) and ポ (83 7C) have trail bytes that read as "[", "\\" and "|".
@@ -58,6 +102,11 @@ TEST(MatchFileName, ShiftJisMasksMatchTheirOwnCharacters) {
       {"*\x95\x5C", "x\x95\x5C", true},             {"*\x95\x5C", "x\x95", false},
       {"\x83\x7C.txt", "\x83\x7C.txt", true},        {"\x83\x7C.txt", "other.txt", false},
       {"\x83\x7C.txt", "\x83.txt", false},
+      // "?" is one character, double-byte or not; "*" never ends inside one.
+      {"?.txt", "\x95\x5C.txt", true},           {"??.txt", "\x95\x5C.txt", false},
+      {"?.txt", "a.txt", true},                    {"*|*", "\x83\x7C", false},
+      {"*\\", "\x95\x5C", false},                {"*.TXT", "\x83\x7C.txt", true},
+      {"\x83\x7C*", "\x83\x7C.txt.bak", true},   {"*.txt", "\x83\x7C.txt.bak", false},
   };
   for (const Case& c : cases) EXPECT_EQ(NamePasses(c.mask, false, c.name), c.passes) << c.mask << " " << c.name;
 }

@@ -483,6 +483,7 @@ TEST(ScanFile, AFileThatGrowsWhileItIsReadEndsAtItsSizeWhenOpened) {
 TEST(ScanFile, AFileOfNoStatedSizeIsReadUpToTheLineLimit) {
   SearchCondition condition;
   condition.SetSearchText("Name:");
+  condition.SkipBinary = 0;  // pagemap's zeros would make it a binary file
   for (const char* path : {"/proc/self/status", "/proc/self/pagemap"}) {
     const int fd = open(path, O_RDONLY);
     if (fd < 0) GTEST_SKIP() << path << " cannot be read here";

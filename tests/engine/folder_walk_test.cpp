@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "platform/text_util.h"
 
@@ -51,6 +53,20 @@ TEST(SortFolderNames, GivesTheOrderOfSortNamesForALargeFolder) {
   SortNames(expected);
   SortFolderNames(names);
   EXPECT_EQ(names, expected);
+}
+
+// Tells each identity new the first time only, as a set does, over growth, several devices and
+// the inode 0.
+TEST(IdentitySet, TellsWhatASetTells) {
+  std::mt19937_64 random(9);
+  IdentitySet set;
+  std::set<std::pair<uint64_t, uint64_t>> oracle;
+  for (int i = 0; i < 200000; ++i) {
+    const uint64_t device = random() % 7 == 0 ? random() % 3 : 2049;
+    const uint64_t inode = random() % 5 == 0 ? random() % 4 : random() % 150000;
+    const bool fresh = oracle.insert({device, inode}).second;
+    ASSERT_EQ(set.Insert(FileIdentity{device, inode}), fresh) << device << " " << inode;
+  }
 }
 
 }  // namespace

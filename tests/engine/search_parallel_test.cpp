@@ -13,6 +13,7 @@
 
 #include "engine/file_filter.h"
 #include "engine/search_thread.h"
+#include "platform/file_time.h"
 #include "platform/text_util.h"
 #include "tests/engine/deep_tree.h"
 
@@ -97,6 +98,38 @@ class ParallelSearch : public ::testing::Test {
     // A link back up: the walk, and whoever lists folders ahead of it, must not follow it round.
     fs::create_directories(root_ + "/d2");
     fs::create_directory_symlink(root_, root_ + "/d2/up");
+    // What the reading rules, the comment exclusion and the exclusions act on.
+    auto put = [&](const std::string& relative, const std::string& content) {
+      fs::create_directories(fs::path(root_ + "/" + relative).parent_path());
+      std::ofstream(root_ + "/" + relative, std::ios::binary) << content;
+    };
+    put("d4/wide.txt", std::string("\xFF\xFE" "a\0l\0p\0h\0a\0\n\0k\0\n\0", 18));
+    put("d4/marked.txt", "\xEF\xBB\xBF" "alpha k\n");
+    put("d4/bin.dat", std::string("alpha\0k\nalpha\n", 14));
+    put("d4/code.c", "x = 1; // alpha k\nalpha // k\n// alpha\n");
+    put("d5/.git/HEAD", "ref: refs/heads/main\n");
+    put("d5/.git/config", "[core]\n\trepositoryformatversion = 0\n\tbare = false\n");
+    fs::create_directories(root_ + "/d5/.git/objects");
+    fs::create_directories(root_ + "/d5/.git/refs/heads");
+    put("d5/.gitignore", "*.o\nbuild/\n");
+    put("d5/a.o", "alpha k\n");
+    put("d5/build/b.c", "alpha k\n");
+    put("d5/k.c", "alpha k\n");
+    put("d7/node_modules/m/x.txt", "alpha k\n");
+    put("d7/Node_Modules/y.txt", "alpha k\n");
+    // Links: into the tree, twice to a folder outside it, to nothing, to a file; a hard link.
+    outside_ = root_ + "-outside";
+    fs::remove_all(outside_);
+    fs::create_directories(outside_ + "/o");
+    std::ofstream(outside_ + "/o/far.txt") << "alpha k\n";
+    fs::create_directories(root_ + "/d6");
+    fs::create_directory_symlink(root_ + "/d4", root_ + "/d6/into");
+    fs::create_directory_symlink(outside_, root_ + "/d6/out1");
+    fs::create_directory_symlink(outside_ + "/o", root_ + "/d6/out0");
+    fs::create_directory_symlink(outside_, root_ + "/d6/out2");
+    fs::create_symlink(root_ + "/nothing", root_ + "/d6/dangling.txt");
+    fs::create_symlink(root_ + "/d4/code.c", root_ + "/d6/linked.c");
+    fs::create_hard_link(root_ + "/d5/k.c", root_ + "/d6/hard.c");
     // Larger than one read block, with hits everywhere, and a long line across blocks.
     fs::create_directories(root_ + "/d1");
     std::ofstream big(root_ + "/d1/big.txt", std::ios::binary);
@@ -122,6 +155,7 @@ class ParallelSearch : public ::testing::Test {
   static void TearDownTestSuite() {
     test::RemoveTreeAt(AT_FDCWD, (root_ + "/z0" + std::string(198, 'n')).c_str());
     fs::remove_all(root_);
+    fs::remove_all(outside_);
   }
 
   static Transcript Run(const SearchCondition& condition, int threads, int stopAfterFiles = 0) {
@@ -145,10 +179,10 @@ class ParallelSearch : public ::testing::Test {
     return transcript;
   }
 
-  static std::string root_;
+  static std::string root_, outside_;
 };
 
-std::string ParallelSearch::root_;
+std::string ParallelSearch::root_, ParallelSearch::outside_;
 
 struct Query {
   const char* text;
@@ -196,6 +230,56 @@ TEST_F(ParallelSearch, EveryThreadCountHandsOverWhatOneThreadDoes) {
       const Transcript many = Run(condition, threads);
       EXPECT_EQ(many.events, one.events) << q.text << " on " << threads << " threads";
       EXPECT_EQ(many.store, one.store) << q.text << " on " << threads << " threads";
+    }
+  }
+}
+
+// Every switch of the condition, one by one and some together, on a text and a pattern.
+TEST_F(ParallelSearch, EverySwitchHandsOverOnEveryThreadCountWhatOneThreadDoes) {
+  struct Switches {
+    const char* name;
+    void (*set)(SearchCondition&);
+  } switches[] = {
+      {"no sub-folders", [](SearchCondition& c) { c.SubDir = 0; }},
+      {"file list", [](SearchCondition& c) { c.FileList = 1; }},
+      {"file list without sub-folders", [](SearchCondition& c) { c.FileList = 1; c.SubDir = 0; }},
+      {"masks", [](SearchCondition& c) { (void)c.SetMasks("*.c;*.TXT;?1*"); }},
+      {"regex masks", [](SearchCondition& c) { c.RegExFile = 1; (void)c.SetMasks("^f[0-9]+\\.(c|h)$;code"); }},
+      {"size", [](SearchCondition& c) { c.Size = 1; c.SizeMin = 0; c.SizeMax = 1; }},
+      {"dates", [](SearchCondition& c) { c.UpdateTime = 1; c.UpdateFrom = 0; c.UpdateTo = LocalNow(); }},
+      {"line comments", [](SearchCondition& c) { c.NoLineCmt = 1; }},
+      {"bytes, binary files too", [](SearchCondition& c) { c.Encoding = EncodingRule::None; c.SkipBinary = 0; }},
+      {"git's rules", [](SearchCondition& c) { c.GitIgnore = 1; }},
+      {"folders left out", [](SearchCondition& c) { c.SetExcludeFolders("node_modules;d6;z1*"); }},
+      {"files left out", [](SearchCondition& c) { c.SetExcludeFiles("*.txt;big*"); }},
+      {"all at once",
+       [](SearchCondition& c) {
+         c.SubDir = 1;
+         c.NoLineCmt = 1;
+         c.GitIgnore = 1;
+         c.Encoding = EncodingRule::Auto;
+         (void)c.SetMasks("*.c;*.txt;*.dat");
+         c.SetExcludeFolders("d1;.git");
+         c.SetExcludeFiles("F1*");
+       }},
+  };
+  const Query texts[] = {{"alpha", 0, 0, 0, 0, ""}, {"k|\\w+_[0-9]+x", 1, 1, 0, 0, ""}, {"k", 0, 0, 1, 0, ""}};
+  for (const Switches& on : switches) {
+    for (const Query& q : texts) {
+      SearchCondition condition;
+      condition.RegEx = q.regex;
+      condition.MachCase = q.matchCase;
+      condition.WholeWord = q.wholeWord;
+      on.set(condition);
+      ASSERT_TRUE(condition.SetSearchText(q.text));
+      condition.SetFolders(root_ + ";" + root_ + "/d4;" + root_ + "/d6");
+      const Transcript one = Run(condition, 1);
+      ASSERT_GT(one.store.size(), 0u) << on.name << " " << q.text;
+      for (int threads : {2, 5, 16}) {
+        const Transcript many = Run(condition, threads);
+        EXPECT_EQ(many.events, one.events) << on.name << " " << q.text << " on " << threads << " threads";
+        EXPECT_EQ(many.store, one.store) << on.name << " " << q.text << " on " << threads << " threads";
+      }
     }
   }
 }

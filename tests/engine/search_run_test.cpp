@@ -130,13 +130,24 @@ TEST_F(SearchFixture, NothingFoundEndsWithNine) {
   EXPECT_EQ(store_.pruneAndCount(), (HitCounts{0, 0}));
 }
 
-TEST_F(SearchFixture, AFolderTwiceAddsToOneFileResult) {
-  Write("a.txt", "hit\n");
-  Search("hit", root_ + ";" + root_ + "/missing;" + root_);
-  EXPECT_EQ(Hits(), (std::vector<std::string>{"|a.txt|0:hit", "|a.txt|0:hit"}));
-  const auto events = sink_.Events();
-  EXPECT_EQ(std::count(events.begin(), events.end(), "file 0 0"), 1);
-  EXPECT_EQ(std::count(events.begin(), events.end(), "file 0 1"), 1);
+TEST_F(SearchFixture, AFolderNamedAgainInTheListIsSearchedOnce) {
+  Write("d/a.txt", "hit\n");
+  Write("d/e/b.txt", "hit\n");
+  const std::string d = root_ + "/d";
+  for (const std::string& list : {d + ";" + root_ + "/missing;" + d, d + ";" + d + "/;" + root_ + "/./d",
+                                  d + "/e;" + root_, root_ + ";" + d}) {
+    store_.clear();
+    const size_t before = sink_.Events().size();
+    Search("hit", list);
+    EXPECT_EQ(Hits().size(), 2u) << list;
+    const auto events = sink_.Events();
+    EXPECT_EQ(std::count_if(events.begin() + static_cast<ptrdiff_t>(before), events.end(),
+                            [](const std::string& e) { return e.rfind("file ", 0) == 0; }),
+              2)
+        << list;
+    // The summary counts each file once.
+    EXPECT_EQ(store_.pruneAndCount(), (HitCounts{2, 2})) << list;
+  }
 }
 
 TEST_F(SearchFixture, FoldersThatCannotBeSearchedAreReportedAndTheOthersSearched) {

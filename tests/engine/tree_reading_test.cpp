@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +180,7 @@ TEST(FileEncoding, RandomMarkedFilesReadAsTheirWholeText) {
       const std::string file = std::string(ByteOrderMark(encoding)) + body;
       SearchCondition condition;
       condition.Encoding = EncodingRule::Auto;
+      condition.SkipBinary = 0;  // the random bytes hold NULs
       condition.RegEx = 1;
       ASSERT_TRUE(condition.SetSearchText("a.?b"));
       // What the converted text gives line by line; UTF-8 in a UTF-8 search is its bytes after
@@ -325,6 +328,39 @@ TEST_P(TreeOnThreads, GitIgnoreLeavesOutWhatGitWould) {
   EXPECT_EQ(Searched("repo"), (std::vector<std::string>{".gitignore", "a.c", "sub/.gitignore", "sub/z.c"}));
   // A sub-folder of the work tree is searched under the same rules.
   EXPECT_EQ(Searched("repo/sub"), (std::vector<std::string>{".gitignore", "z.c"}));
+}
+
+// What git itself lists (tracked files, and the others its rules do not ignore) is what the
+// search reads: a file added with "git add -f" is read whatever the rules say, and so is the
+// ignored folder that holds one.
+TEST_P(TreeOnThreads, GitIgnoreReadsWhatGitListsTrackedFilesIncluded) {
+  if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no git";
+  const std::string repo = root_ + "/real";
+  Write("real/.gitignore", "*.o\nbuild/\nlogs\n");
+  for (const char* name : {"a.c", "a.o", "b.o", "build/keep.c", "build/out.c", "logs/x.txt", "sub/y.o", "sub/z.c",
+                           "global.txt", "deep/build/inner.c"})
+    Write(std::string("real/") + name, "hit\n");
+  const std::string git = "cd '" + repo + "' && git -c init.defaultBranch=main ";
+  ASSERT_EQ(std::system((git + "init -q && git add .gitignore a.c && git add -f a.o build/keep.c sub/y.o").c_str()), 0);
+  std::vector<std::string> listed;
+  {
+    FILE* pipe = popen((git + "ls-files --cached --others --exclude-standard").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+      std::string path(line);
+      if (!path.empty() && path.back() == '\n') path.pop_back();
+      listed.push_back(path);
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+  }
+  ASSERT_NE(std::find(listed.begin(), listed.end(), "a.o"), listed.end());
+  ASSERT_NE(std::find(listed.begin(), listed.end(), "build/keep.c"), listed.end());
+  condition_.GitIgnore = 1;
+  std::vector<std::string> searched = Searched("real");
+  std::sort(searched.begin(), searched.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(searched, listed);
 }
 
 TEST_F(TreeFixture, GitIgnoreChangesNothingOutsideARepository) {

@@ -155,12 +155,12 @@ TEST_F(FindCli, AnyThreadCountPrintsTheSameBytes) {
   EXPECT_EQ(RunFind(root_, "-j 9999 x src").status, 2);
 }
 
-TEST_F(FindCli, AFileReachedTwiceNamesItsLaterRows) {
-  // src/sub/b.txt is searched under "src/sub" and again inside "src", after a.c.
-  EXPECT_EQ(RunFind(root_, "--format rows pm_resume src/sub src").out,
-            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n"
-            "src\ta.c\t1\tint PM_RESUME;\n\t\t2\t// PM_RESUME\n"
-            "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n");
+TEST_F(FindCli, AFileReachedTwiceIsListedOnceWhereTheWalkFirstMetIt) {
+  // src/sub is searched as named first; inside "src" it is not entered again.
+  const std::string rows = "src/sub\tb.txt\t1\tpm_resume \xFF\x01\"x\"\n"
+                           "src\ta.c\t1\tint PM_RESUME;\n\t\t2\t// PM_RESUME\n";
+  EXPECT_EQ(RunFind(root_, "--format rows pm_resume src/sub src").out, rows);
+  EXPECT_EQ(RunFind(root_, "-j 1 --format rows pm_resume src/sub src ./src/sub/ src").out, rows);
 }
 
 TEST_F(FindCli, ADateRangeIncludesItsToDay) {
@@ -438,6 +438,57 @@ TEST_F(FindCli, SavedSearchRunsAgainWithOverrides) {
   const RunResult missing = RunFind(root_, "--ini absent.ini x");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("absent.ini"), std::string::npos);
+}
+
+// A saved search that lacks a reading rule takes the command line's default, which is the
+// window's; an empty mask on the command line means every file, over the saved masks.
+TEST_F(FindCli, ASavedSearchLackingKeysTakesTheDefaults) {
+  // "pm_resume" in UTF-16LE with its mark, and a binary file.
+  std::ofstream(root_ + "/src/w.txt", std::ios::binary) << std::string("\xFF\xFEp\0m\0_\0r\0\n\0", 12);
+  std::ofstream(root_ + "/src/z.bin", std::ios::binary) << std::string("pm_r\0\n", 6);
+  const std::string expected = "src/w.txt:1:pm_r\n";
+  std::ofstream(root_ + "/empty.ini") << "";
+  std::ofstream(root_ + "/partial.ini") << "[setting]\nGitIgnore=0\n[SearchInfo\\Files]\n00=*.c\n";
+  std::ofstream(root_ + "/bytes.ini") << "[setting]\nEncoding=none\nSkipBinary=0\n";
+  for (const char* ini : {"", "--ini empty.ini ", "--ini partial.ini -m '' "}) {
+    const RunResult r = RunFind(root_, std::string(ini) + "-m 'w.txt;z.bin' pm_r src");
+    EXPECT_EQ(r.out, expected) << ini;
+    EXPECT_NE(r.err.find("ﾊﾞｲﾅﾘ ﾌｧｲﾙ 1 個をｽｷｯﾌﾟ"), std::string::npos) << ini << r.err;
+  }
+  // The saved masks hold unless "-m" says otherwise; "" is every file.
+  EXPECT_EQ(RunFind(root_, "--ini partial.ini pm_resume src").out, "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\n");
+  EXPECT_EQ(RunFind(root_, "--ini partial.ini -m '' pm_resume src").out,
+            "src/a.c:1:int PM_RESUME;\nsrc/a.c:2:// PM_RESUME\nsrc/sub/b.txt:1:pm_resume \xFF\x01\"x\"\n");
+  // Keys that are there keep their values.
+  EXPECT_EQ(RunFind(root_, "--ini bytes.ini -m z.bin pm_r src").out, std::string("src/z.bin:1:pm_r\0\n", 18));
+}
+
+// Folders and files left out by mask; sub-folders off on several threads.
+TEST_F(FindCli, ExclusionsAndSubFoldersOffOnEveryThreadCount) {
+  fs::create_directories(root_ + "/src/node_modules/m");
+  fs::create_directories(root_ + "/src/.git");
+  std::ofstream(root_ + "/src/node_modules/m/x.c") << "pm_resume\n";
+  std::ofstream(root_ + "/src/.git/config") << "pm_resume\n";
+  std::ofstream(root_ + "/src/a.o") << "pm_resume\n";
+  const struct {
+    const char* arguments;
+    const char* out;
+  } cases[] = {
+      {"-l --exclude-dir .git --exclude-dir node_modules x src", "src/a.c\nsrc/a.o\nsrc/sub/b.txt\n"},
+      {"-l --exclude-dir '.GIT;node_modules' --exclude '*.o' x src", "src/a.c\nsrc/sub/b.txt\n"},
+      {"-l --exclude-dir '*' x src", "src/a.c\nsrc/a.o\n"},
+      {"-l --exclude-dir '' x src",
+       "src/a.c\nsrc/a.o\nsrc/.git/config\nsrc/node_modules/m/x.c\nsrc/sub/b.txt\n"},
+      {"-n -c pm_resume src", "src/a.o:1:pm_resume\n"},
+      {"-n pm_resume src/sub", "src/sub/b.txt:1:pm_resume \xFF\x01\"x\"\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* threads : {"-j 1 ", "-j 4 ", ""}) {
+      const RunResult r = RunFind(root_, std::string(threads) + c.arguments);
+      EXPECT_EQ(r.out, c.out) << threads << c.arguments;
+      EXPECT_EQ(r.err.find("Bad file descriptor"), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST_F(FindCli, EncodingsBinaryFilesAndGitIgnore) {

@@ -1,6 +1,6 @@
 // File masks. The first byte picks the code page and whether masks are regular expressions; the
 // first line is the mask text, the other lines are file names. A wildcard mask always compiles
-// and matches exactly the names that a plain reading of the mask accepts.
+// and matches exactly the whole names that a plain reading of the mask accepts.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,81 +18,60 @@ namespace {
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-// The mask's reading: base, then "." and extension when it has one; "$" after an extension of three
-// bytes or more; found anywhere in the name.
-struct Reading {
-  std::string base, extension;
-  bool hasExtension = false;
-};
-
-Reading ReadMask(std::string_view mask) {
-  size_t dot = std::string_view::npos;
-  for (size_t pos = 0; pos < mask.size(); pos = CharNext(mask, pos))
-    if (mask[pos] == '.') dot = pos;
-  Reading reading;
-  if (dot == std::string_view::npos || dot == 0) {
-    reading.base = mask;
-  } else {
-    reading.base = mask.substr(0, dot);
-    reading.extension = mask.substr(dot + 1);
-    reading.hasExtension = true;
-  }
-  return reading;
-}
-
-// The mask as a list of tokens: 0 any run, 1 any byte, 2 a literal byte (in value), 3 end of name.
+// The mask's reading: "*" any run of characters, "?" one character, any other character itself
+// with ASCII letters folded; the whole name must match.
 struct Token {
-  int kind;
-  char value;
+  int kind;  // 0 any run, 1 any character, 2 the character in text
+  std::string text;
 };
 
-void AddGlob(std::string_view glob, std::vector<Token>& tokens) {
-  for (size_t pos = 0; pos < glob.size();) {
-    const size_t length = CharLength(glob, pos);
-    if (length == 1 && glob[pos] == '*') tokens.push_back({0, 0});
-    else if (length == 1 && glob[pos] == '?') tokens.push_back({1, 0});
-    else
-      for (size_t i = 0; i < length; ++i) tokens.push_back({2, glob[pos + i]});
-    pos += length;
-  }
+// A one-byte character folded; a longer one as it is (a trail byte is no letter).
+std::string Folded(std::string text) {
+  if (text.size() == 1) text[0] = Fold(text[0]);
+  return text;
 }
 
 // memo[t * (name.size() + 1) + n]: 0 not yet known, 1 matches, 2 does not.
 bool MatchTokens(const std::vector<Token>& tokens, size_t t, std::string_view name, size_t n,
                  std::vector<char>& memo) {
-  if (t == tokens.size()) return true;
   char& known = memo[t * (name.size() + 1) + n];
   if (known != 0) return known == 1;
-  const Token& token = tokens[t];
   bool result = false;
-  switch (token.kind) {
-    case 0:
-      result = MatchTokens(tokens, t + 1, name, n, memo) ||
-               (n < name.size() && name[n] != '\n' && MatchTokens(tokens, t, name, n + 1, memo));
-      break;
-    case 1: result = n < name.size() && name[n] != '\n' && MatchTokens(tokens, t + 1, name, n + 1, memo); break;
-    case 2:
-      result = n < name.size() && Fold(name[n]) == Fold(token.value) && MatchTokens(tokens, t + 1, name, n + 1, memo);
-      break;
-    default: result = n == name.size() || (n + 1 == name.size() && name[n] == '\n'); break;
+  if (t == tokens.size()) {
+    result = n == name.size();
+  } else {
+    const Token& token = tokens[t];
+    const size_t length = CharLength(name, n);
+    switch (token.kind) {
+      case 0:
+        result = MatchTokens(tokens, t + 1, name, n, memo) ||
+                 (n < name.size() && MatchTokens(tokens, t, name, n + length, memo));
+        break;
+      case 1: result = n < name.size() && MatchTokens(tokens, t + 1, name, n + length, memo); break;
+      default:
+        // Characters other than ASCII compare as they are, save for UTF-8's case pairs, which the
+        // reference leaves alone: it is told only names whose characters it can judge.
+        result = n < name.size() && Folded(std::string(name.substr(n, length))) == token.text &&
+                 MatchTokens(tokens, t + 1, name, n + length, memo);
+        break;
+    }
   }
   known = result ? 1 : 2;
   return result;
 }
 
 bool ReferenceMatch(std::string_view mask, std::string_view name) {
-  const Reading reading = ReadMask(mask);
+  if (mask.empty()) return true;
   std::vector<Token> tokens;
-  AddGlob(reading.base, tokens);
-  if (reading.hasExtension) {
-    tokens.push_back({2, '.'});
-    AddGlob(reading.extension, tokens);
-    if (reading.extension.size() >= 3) tokens.push_back({3, 0});
+  for (size_t pos = 0; pos < mask.size();) {
+    const size_t length = CharLength(mask, pos);
+    if (length == 1 && mask[pos] == '*') tokens.push_back({0, {}});
+    else if (length == 1 && mask[pos] == '?') tokens.push_back({1, {}});
+    else tokens.push_back({2, Folded(std::string(mask.substr(pos, length)))});
+    pos += length;
   }
   std::vector<char> memo((tokens.size() + 1) * (name.size() + 1));
-  for (size_t start = 0; start <= name.size(); ++start)
-    if (MatchTokens(tokens, 0, name, start, memo)) return true;
-  return false;
+  return MatchTokens(tokens, 0, name, 0, memo);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -128,14 +107,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (e > b && IsBlank(item[e - 1])) --e;
     masks.push_back(item.substr(b, e - b));
   }
-  // Where the expression may backtrack past the engine's limits (runs of "*" over a long name)
-  // the reference is not worth comparing with.
-  size_t stars = 0;
-  for (const char c : maskText) stars += c == '*';
+  // Under UTF-8 letters beyond ASCII fold by Unicode's rule, which the reference does not know:
+  // such names are only matched, not judged.
+  auto judged = [](std::string_view text) {
+    if (SystemCodePage() != CodePage::Utf8) return true;
+    for (const char c : text)
+      if ((c & 0x80) != 0) return false;
+    return true;
+  };
   for (const std::string& name : names) {
-    double cost = 1;
-    for (size_t i = 0; i < stars; ++i) cost *= static_cast<double>(name.size() + 1);
-    if (cost > 1e6) continue;
+    if (!judged(name) || !judged(maskText)) {
+      MatchFileName(condition, SearchHooks{}, "folder", name);
+      continue;
+    }
     bool expected = masks.empty();
     for (const std::string& mask : masks) expected = expected || ReferenceMatch(mask, name);
     FUZZ_CHECK(MatchFileName(condition, SearchHooks{}, "folder", name) == expected);

@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = input.substr(lf + 1);
 
   SearchCondition condition;
+  // Bytes as they are, every file; the reading rules are checked after.
+  condition.Encoding = EncodingRule::None;
+  condition.SkipBinary = 0;
   condition.RegEx = (flags & 0x04) != 0;
   condition.MachCase = (flags & 0x08) != 0;
   condition.WholeWord = (flags & 0x10) != 0;

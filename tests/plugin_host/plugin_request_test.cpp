@@ -44,6 +44,10 @@ TEST(PluginRequest, ReplacesTextsAndSwitchesAndTheHistories) {
   EXPECT_EQ(condition.BlockComment1, "");  // a null text is empty
   EXPECT_EQ(condition.SubDir, 0);
   EXPECT_EQ(condition.RegEx, 1);
+  // Bytes, every file: the reading a plug-in's search has always had.
+  EXPECT_EQ(condition.Encoding, EncodingRule::None);
+  EXPECT_EQ(condition.SkipBinary, 0);
+  EXPECT_EQ(condition.GitIgnore, 0);
 }
 
 TEST(PluginRequest, RangesWithTheirFlagClearKeepEarlierValues) {

@@ -105,7 +105,7 @@ TEST_F(FileReplaceTest, OnlyTheMatchesChangeAndTheFileKeepsWhatItHad) {
   const bool otherOwner = ::chown(Path("crlf.c").c_str(), 65534, 65534) == 0;
 
   const auto targets = Search("EINVAL");
-  ASSERT_EQ(targets.size(), 3u);  // crlf.c, hard.link, sub/lf.h
+  ASSERT_EQ(targets.size(), 2u);  // crlf.c, hard.link (sub/lf.h is the same file, met first there)
   const ReplaceReport report = Replace(targets, "EINVAL_");
 
   EXPECT_EQ(Read(Path("crlf.c")), "int a = EINVAL_;\r\n\r\n\xff\xfe binary EINVAL_\r\nlast EINVAL_");
@@ -129,12 +129,16 @@ TEST_F(FileReplaceTest, OnlyTheMatchesChangeAndTheFileKeepsWhatItHad) {
   EXPECT_EQ(report.filesChanged(), 2);
   EXPECT_EQ(report.filesLeft(), 0);
   EXPECT_EQ(report.linesChanged(), 3 + 1);
-  EXPECT_EQ(ReportOf(report, "sub/lf.h")->outcome, ReplaceOutcome::Unchanged);
+  EXPECT_EQ(ReportOf(report, "sub/lf.h"), nullptr);
 }
 
 TEST_F(FileReplaceTest, AFileReachedTwiceIsReplacedOnce) {
   Write(Path("a.txt"), "ab\n");
-  const auto targets = Search("a", false, root_ + ";" + root_ + "/.");  // one folder, two texts
+  // A search meets each file once; targets of two searches (one folder, two texts) name it twice.
+  ASSERT_EQ(Search("a", false, root_ + ";" + root_ + "/.").size(), 1u);
+  auto targets = Search("a", false, root_);
+  const auto again = Search("a", false, root_ + "/.");
+  targets.insert(targets.end(), again.begin(), again.end());
   ASSERT_EQ(targets.size(), 2u);
   const ReplaceReport report = Replace(targets, "aa");
   EXPECT_EQ(Read(Path("a.txt")), "aab\n");

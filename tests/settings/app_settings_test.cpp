@@ -64,9 +64,12 @@ TEST(LoadSettings, WithoutAFileEverythingTakesItsDefault) {
   EXPECT_EQ(c.LineComment, "//");
   EXPECT_EQ(c.BlockComment1, "/*");
   EXPECT_EQ(c.BlockComment2, "*/");
-  EXPECT_EQ(c.Encoding, EncodingRule::None);  // files are read as bytes, every file, all of the tree
-  EXPECT_EQ(c.SkipBinary + c.GitIgnore, 0);
+  // Marked files as their text, binary files left out, git's rules off.
+  EXPECT_EQ(c.Encoding, EncodingRule::Auto);
+  EXPECT_EQ(c.SkipBinary, 1);
+  EXPECT_EQ(c.GitIgnore, 0);
   EXPECT_TRUE(c.Strings.empty() && c.Replaces.empty() && c.Files.empty() && c.Folders.empty());
+  EXPECT_TRUE(c.ExcludeFolders.empty() && c.ExcludeFiles.empty() && c.excludeFolderPatterns.empty());
   for (FileTime date : {c.UpdateFrom, c.UpdateTo, c.CreateFrom, c.CreateTo, c.AccessFrom, c.AccessTo}) {
     EXPECT_GE(date, before - kFileTimeTicksPerSecond);  // whole seconds at least
     EXPECT_LE(date, after);
@@ -284,6 +287,82 @@ TEST(ReadCodePageSetting, OnlyKnownNumbersOverrideTheLocale) {
     profile.LoadFromText(text);
     EXPECT_EQ(ReadCodePageSetting(profile), expected) << text;
   }
+}
+
+// The window, the command line's --ini and a condition made afresh read files alike: a key the
+// file holds keeps its value, one it lacks takes the default.
+TEST(LoadSettings, EachReadingRuleTakesItsDefaultUnlessTheFileSetsIt) {
+  struct Case {
+    const char* text;
+    EncodingRule encoding;
+    int32_t skipBinary, gitIgnore;
+  } cases[] = {
+      {"", EncodingRule::Auto, 1, 0},
+      {"[setting]\n", EncodingRule::Auto, 1, 0},
+      {"[setting]\nEncoding=none\n", EncodingRule::None, 1, 0},
+      {"[setting]\nEncoding=auto\n", EncodingRule::Auto, 1, 0},
+      {"[setting]\nEncoding=odd\n", EncodingRule::Auto, 1, 0},
+      {"[setting]\nSkipBinary=0\n", EncodingRule::Auto, 0, 0},
+      {"[setting]\nGitIgnore=1\n", EncodingRule::Auto, 1, 1},
+      {"[setting]\nEncoding=none\nSkipBinary=0\nGitIgnore=1\n", EncodingRule::None, 0, 1},
+      {"[SearchInfo]\nMachCase=1\n", EncodingRule::Auto, 1, 0},
+  };
+  const SearchCondition fresh;
+  EXPECT_EQ(fresh.Encoding, EncodingRule::Auto);
+  EXPECT_EQ(fresh.SkipBinary, 1);
+  EXPECT_EQ(fresh.GitIgnore, 0);
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    const Loaded loaded = LoadFromText(c.text);
+    EXPECT_EQ(loaded.condition.Encoding, c.encoding) << c.text;
+    EXPECT_EQ(loaded.condition.SkipBinary, c.skipBinary) << c.text;
+    EXPECT_EQ(loaded.condition.GitIgnore, c.gitIgnore) << c.text;
+    const std::string path = folder.File("rules.ini");
+    WriteFile(path, c.text);
+    SearchCondition fromIni;
+    std::string error;
+    ASSERT_TRUE(LoadSearchConditionFromIni(path, fromIni, error)) << error;
+    EXPECT_EQ(fromIni.Encoding, c.encoding) << c.text;
+    EXPECT_EQ(fromIni.SkipBinary, c.skipBinary) << c.text;
+    EXPECT_EQ(fromIni.GitIgnore, c.gitIgnore) << c.text;
+  }
+  // No file at all: the window starts from the same defaults.
+  Profile none;
+  ASSERT_TRUE(none.Open(folder.File("never-written.ini"), nullptr));
+  AppSettings settings;
+  SearchCondition condition;
+  LoadSettings(none, TestSystem(), "/opt/qm", settings, condition);
+  EXPECT_EQ(condition.Encoding, EncodingRule::Auto);
+  EXPECT_EQ(condition.SkipBinary, 1);
+  EXPECT_EQ(condition.GitIgnore, 0);
+}
+
+TEST(SaveSettings, TheExclusionsKeepTheirOwnHistories) {
+  ScratchFolder folder;
+  const std::string path = folder.File("Quillmarsh.ini");
+  {
+    Profile profile;
+    ASSERT_TRUE(profile.Open(path, nullptr));
+    AppSettings settings;
+    SearchCondition condition;
+    LoadSettings(profile, TestSystem(), "/opt/qm", settings, condition);
+    condition.SetExcludeFolders("build");
+    condition.SetExcludeFolders(".git;node_modules");
+    condition.SetExcludeFiles("*.o");
+    ASSERT_TRUE(SaveSettings(profile, settings, condition).ok);
+  }
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("[SearchInfo\\ExcludeFolders]\n00=.git;node_modules\n01=build\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[SearchInfo\\ExcludeFiles]\n00=*.o\n"), std::string::npos) << text;
+  Profile profile;
+  ASSERT_TRUE(profile.Open(path, nullptr));
+  AppSettings settings;
+  SearchCondition condition;
+  LoadSettings(profile, TestSystem(), "/opt/qm", settings, condition);
+  EXPECT_EQ(condition.excludedFolders(), ".git;node_modules");
+  EXPECT_EQ(condition.excludeFolderPatterns.size(), 2u);
+  EXPECT_EQ(condition.excludedFiles(), "*.o");
+  EXPECT_EQ(condition.excludeFilePatterns.size(), 1u);
 }
 
 TEST(LoadSearchConditionFromIni, ReadsTheConditionOfASettingsFile) {

@@ -438,6 +438,7 @@ class DocumentsTest : public QObject, public FrameFixture {
   void bytesOfEveryKindAreSavedUnchanged() {
     const QByteArray zero("int a;\0tail of the line\nnext\0\n", 31);
     const QByteArray utf16("\xFF\xFE" "a\0_\0b\0\\\0c\0\r\0\n\0" "d\0e\0f\0\r\0\n\0" "\x42\x30\r\0\n\0", 36);
+    app_->condition().Encoding = EncodingRule::None;  // marked files too are read as bytes here
     for (const QByteArray& content : {zero, utf16}) {
       const QString path = file(QStringLiteral("bytes.txt"));
       WriteFile(path, content);

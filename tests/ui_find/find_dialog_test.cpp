@@ -350,6 +350,44 @@ class FindDialogTest : public QObject {
     QCOMPARE(condition_.masks(), std::string("*.txt"));
   }
 
+  // The exclusion fields: labelled, offered their own histories, kept newest first, enabled for
+  // the folder scope only; emptied, they leave nothing out and open empty again.
+  void exclusionsHaveTheirOwnHistories() {
+    condition_.ExcludeFolders = {".git;node_modules", "build"};
+    condition_.ExcludeFiles = {"*.o"};
+    Open();
+    for (auto [id, text] : {std::pair{int(Id::IdExcludeFolders), "除外フォルダ："}, std::pair{int(Id::IdExcludeFiles), "除外ファイル："}}) {
+      bool labelled = false;
+      for (auto* label : dialog_->findChildren<QLabel*>())
+        labelled = labelled || (label->buddy() == dialog_->control(id) && label->text() == QString::fromUtf8(text));
+      QVERIFY2(labelled, text);
+    }
+    QCOMPARE(List(Id::IdExcludeFolders)->currentText(), QString(".git;node_modules"));
+    QCOMPARE(Items(List(Id::IdExcludeFolders)), (QStringList{".git;node_modules", "build"}));
+    QCOMPARE(List(Id::IdExcludeFiles)->currentText(), QString("*.o"));
+    QTest::mouseClick(Box(Id::IdScopeOpenDocuments), Qt::LeftButton);
+    QVERIFY(!List(Id::IdExcludeFolders)->isEnabled());
+    QVERIFY(!List(Id::IdExcludeFiles)->isEnabled());
+    QTest::mouseClick(Box(Id::IdScopeFolders), Qt::LeftButton);
+    QVERIFY(List(Id::IdExcludeFolders)->isEnabled());
+    Type(Id::IdExcludeFolders, "build");
+    Type(Id::IdExcludeFiles, "*.tmp; *.bak");
+    QTest::mouseClick(dialog_->control(Id::IdSearch), Qt::LeftButton);
+    QCOMPARE(History(condition_.ExcludeFolders), (QStringList{"build", ".git;node_modules"}));
+    QCOMPARE(History(condition_.ExcludeFiles), (QStringList{"*.tmp; *.bak", "*.o"}));
+    QCOMPARE(condition_.excludeFolderPatterns.size(), size_t(1));
+    QCOMPARE(condition_.excludeFilePatterns.size(), size_t(2));
+    Open();
+    Type(Id::IdExcludeFolders, "");
+    Type(Id::IdExcludeFiles, "");
+    QTest::mouseClick(dialog_->control(Id::IdSearch), Qt::LeftButton);
+    QVERIFY(condition_.excludeFolderPatterns.empty() && condition_.excludeFilePatterns.empty());
+    QCOMPARE(History(condition_.ExcludeFolders), (QStringList{"build", ".git;node_modules"}));
+    Open();
+    QCOMPARE(List(Id::IdExcludeFolders)->currentText(), QString());
+    QCOMPARE(List(Id::IdExcludeFiles)->currentText(), QString());
+  }
+
   void bytesThatDoNotConvertAreKept() {
     condition_.Strings = {"caf\xe9", "older"};  // Latin-1, not UTF-8
     Open();

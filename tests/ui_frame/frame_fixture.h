@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
@@ -61,6 +62,8 @@ struct DialogInput {
   bool fileList;
   bool pauseAtStart = false;
   bool pressEnter = false;  // the dialog's default action instead of a click on its button
+  // Typed into the exclusion fields when set.
+  std::optional<QString> excludeFolders, excludeFiles;
 };
 
 inline DialogInput Paused(QString text) {
@@ -154,6 +157,8 @@ class FrameFixture {
       fill(CFindInFilesDlg::IdSearchText, input.text);
       fill(CFindInFilesDlg::IdMasks, input.masks);
       fill(CFindInFilesDlg::IdFolders, tree());
+      if (input.excludeFolders) fill(CFindInFilesDlg::IdExcludeFolders, *input.excludeFolders);
+      if (input.excludeFiles) fill(CFindInFilesDlg::IdExcludeFiles, *input.excludeFiles);
       const int button = input.fileList ? CFindInFilesDlg::IdFileList : CFindInFilesDlg::IdSearch;
       if (input.pressEnter) {
         QTest::keyClick(dialog->control(CFindInFilesDlg::IdFolders), Qt::Key_Return);

@@ -157,8 +157,8 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(Rows(), 3);
   }
 
-  void overlappingFoldersNameEveryRowsFile() {
-    // tree/sub is searched first, then again inside tree: f3's second rows follow f6's.
+  void overlappingFoldersShowEachFileOnce() {
+    // tree/sub is searched first; inside tree it is not entered again.
     MakeTree(9);
     Start();
     bool seen = false;
@@ -178,9 +178,10 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(seen);
     Activate();
     WaitIdle();
-    // f3's second rows stand under f6's, or under its first when the list had not yet shown those
-    // when they came: either way every row shows its file or stands under a row of the same file.
-    QCOMPARE(Rows(), 4);
+    // Every row shows its file or stands under a row of the same file; the summary counts each
+    // file once.
+    QCOMPARE(Rows(), 3);
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
     const ResultRowModel* model = frame()->resultPage()->model();
     int f3Rows = 0;
     for (int row = 0; row < Rows(); ++row) {
@@ -194,14 +195,40 @@ class FrameTest : public QObject, public FrameFixture {
       }
       f3Rows += target.name == "f3.txt";
     }
-    QCOMPARE(f3Rows, 2);
+    QCOMPARE(f3Rows, 1);
     // The last row copied alone names its file.
     QTableView* list = frame()->resultPage()->list();
     list->setFocus();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(3, 1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 1)).center());
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
     QVERIFY2(copied.startsWith(tree()) && copied.count(U("\t")) == 3 && !copied.startsWith(U("\t")), qPrintable(copied));
+  }
+
+  // Folders and files left out through the dialog's fields; emptied, they leave nothing out.
+  void exclusionsThroughTheDialog() {
+    MakeTree(10);  // hits in f0, f6 and, in sub, f3, f9
+    QVERIFY(QDir().mkpath(tree() + QStringLiteral("/node_modules")));
+    WriteFile(tree() + QStringLiteral("/node_modules/m.txt"), "alpha\n");
+    Start();
+    DialogInput input(U("alpha"));
+    input.excludeFolders = U("SUB; node_modules");
+    SearchThroughDialog(input);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：5, 発見ﾌｧｲﾙ/行数：2/2)"));
+    input.excludeFolders = U("node_modules");
+    input.excludeFiles = U("f0.*;*9.txt");
+    SearchThroughDialog(input);
+    WaitIdle();
+    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：8, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QStringList names;
+    for (int row = 0; row < Rows(); ++row) names << frame()->resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
+    QCOMPARE(names, (QStringList{U("f6.txt"), U("f3.txt")}));
+    input.excludeFolders = QString();
+    input.excludeFiles = QString();
+    SearchThroughDialog(input);
+    WaitIdle();
+    QCOMPARE(Rows(), 5);
   }
 
   void summaries_data() {

@@ -232,8 +232,9 @@ class OptionSheetTest : public QObject {
       Tick(Find<QCheckBox>(sheet->replacePage(), "BackupFile"));
       sheet->tabs()->setCurrentIndex(3);
       auto* reading = sheet->tabs()->widget(3);
-      QVERIFY(!Find<QCheckBox>(reading, "Encoding")->isChecked());  // files as bytes, as ever
-      QVERIFY(!Find<QCheckBox>(reading, "SkipBinary")->isChecked());
+      // The defaults: marked files as their text, binary files left out, git's rules off.
+      QVERIFY(Find<QCheckBox>(reading, "Encoding")->isChecked());
+      QVERIFY(Find<QCheckBox>(reading, "SkipBinary")->isChecked());
       QVERIFY(!Find<QCheckBox>(reading, "GitIgnore")->isChecked());
       QCOMPARE(Find<QCheckBox>(reading, "SkipBinary")->text(), QStringLiteral("バイナリ ファイルをスキップする"));
       Tick(Find<QCheckBox>(reading, "Encoding"));
@@ -242,8 +243,8 @@ class OptionSheetTest : public QObject {
       driven = true;
     });
     QVERIFY(COptionSheet::Run(nullptr, settings, condition));
-    QCOMPARE(condition.Encoding, qm::EncodingRule::Auto);
-    QCOMPARE(condition.SkipBinary, 1);
+    QCOMPARE(condition.Encoding, qm::EncodingRule::None);
+    QCOMPARE(condition.SkipBinary, 0);
     QCOMPARE(condition.GitIgnore, 0);
     QVERIFY(driven);
 
@@ -267,8 +268,9 @@ class OptionSheetTest : public QObject {
     QCOMPARE(restarted.ColorMatchBK, ColorRef(0xFF8000));
     QCOMPARE(restarted.CopyFolder, 0);
     QCOMPARE(restarted.BackupFile, 0);
-    QCOMPARE(restartedCondition.Encoding, qm::EncodingRule::Auto);
-    QCOMPARE(restartedCondition.SkipBinary, 1);
+    // Keys that are present keep their values over the defaults.
+    QCOMPARE(restartedCondition.Encoding, qm::EncodingRule::None);
+    QCOMPARE(restartedCondition.SkipBinary, 0);
 
     // The next sheet shows the stored colour.
     auto sheet = Open(restarted);

@@ -124,7 +124,7 @@ CFindInFilesDlg::CFindInFilesDlg(SearchCondition& condition, QWidget* parent, co
   }
 
   InitResizing();
-  for (QComboBox* list : {searchText_, replaceText_, masks_, folders_}) {
+  for (QComboBox* list : {searchText_, replaceText_, masks_, folders_, excludeFolders_, excludeFiles_}) {
     AddControl(list, ResizeRule::Stretch, ResizeRule::Fixed);
   }
   for (QPushButton* button : {search_, fileList_, cancel_}) AddControl(button, ResizeRule::Move, ResizeRule::Fixed);
@@ -183,6 +183,13 @@ void CFindInFilesDlg::BuildControls() {
   masks_ = list(IdMasks);
   folderButton_ = button(IdFolderButton, QT_TRANSLATE_NOOP("QmText", "フォルダ..."));
   folders_ = list(IdFolders);
+  // Folder names not to enter below the folders, file names to leave out: wildcards, ";" between.
+  excludeFoldersLabel_ = label(QT_TRANSLATE_NOOP("QmText", "除外フォルダ："), this);
+  excludeFolders_ = list(IdExcludeFolders);
+  excludeFilesLabel_ = label(QT_TRANSLATE_NOOP("QmText", "除外ファイル："), this);
+  excludeFiles_ = list(IdExcludeFiles);
+  excludeFoldersLabel_->setBuddy(excludeFolders_);
+  excludeFilesLabel_->setBuddy(excludeFiles_);
 
   matchCase_ = check(IdMatchCase, QT_TRANSLATE_NOOP("QmText", "大文字/小文字の区別"), this);
   wholeWord_ = check(IdWholeWord, QT_TRANSLATE_NOOP("QmText", "単語の検索"), this);
@@ -311,6 +318,9 @@ void CFindInFilesDlg::PlaceControls() {
   for (QPushButton* b : {textWizard_, replaceButton_, maskWizard_, folderButton_}) {
     leftWidth = std::max(leftWidth, buttonWidth(b, b->text()));
   }
+  for (QLabel* label : {excludeFoldersLabel_, excludeFilesLabel_}) {
+    leftWidth = std::max({leftWidth, label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()) + 4});
+  }
   int rightWidth = 0;
   for (QPushButton* b : {search_, cancel_, fileList_}) {
     rightWidth = std::max({rightWidth, buttonWidth(b, b->text()), buttonWidth(b, QmText::tr("検索")) + 16});
@@ -327,8 +337,12 @@ void CFindInFilesDlg::PlaceControls() {
   int y = kMargin;
   const int listX = kMargin + leftWidth + kSpacing;
   const int listWidth = content - leftWidth - kSpacing;
-  const std::pair<QPushButton*, QComboBox*> rows[] = {
-      {textWizard_, searchText_}, {replaceButton_, replaceText_}, {maskWizard_, masks_}, {folderButton_, folders_}};
+  const std::pair<QWidget*, QComboBox*> rows[] = {{textWizard_, searchText_},
+                                                  {replaceButton_, replaceText_},
+                                                  {maskWizard_, masks_},
+                                                  {folderButton_, folders_},
+                                                  {excludeFoldersLabel_, excludeFolders_},
+                                                  {excludeFilesLabel_, excludeFiles_}};
   for (auto [b, l] : rows) {
     b->setGeometry(kMargin, y, leftWidth, rowHeight);
     l->setGeometry(listX, y, listWidth, rowHeight);
@@ -367,6 +381,8 @@ void CFindInFilesDlg::ShowCondition(const QString& proposedText) {
   FillList(replaceText_, c.Replaces);
   FillList(masks_, c.Files);
   FillList(folders_, c.Folders);
+  FillList(excludeFolders_, c.ExcludeFolders);
+  FillList(excludeFiles_, c.ExcludeFiles);
 
   matchCase_->setChecked(c.MachCase != 0);
   wholeWord_->setChecked(c.WholeWord != 0);
@@ -398,12 +414,14 @@ void CFindInFilesDlg::ShowCondition(const QString& proposedText) {
   ApplyEnabling();
 
   if (!proposedText.isEmpty()) searchText_->insertItem(0, proposedText);
-  for (QComboBox* list : {searchText_, replaceText_, masks_, folders_}) {
+  for (QComboBox* list : {searchText_, replaceText_, masks_, folders_, excludeFolders_, excludeFiles_}) {
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
     if (list->count() == 0) list->setEditText(QString());
   }
   // Masks cleared by the last search stay cleared; the history is still offered.
   if (c.masks().empty()) masks_->setEditText(QString());
+  if (c.excludedFolders().empty()) excludeFolders_->setEditText(QString());
+  if (c.excludedFiles().empty()) excludeFiles_->setEditText(QString());
 }
 
 int32_t CFindInFilesDlg::scope() const {
@@ -424,6 +442,8 @@ void CFindInFilesDlg::ApplyEnabling() {
   sizeMax_->setEnabled(size_->isChecked());
   masks_->setEnabled(folderScope);
   folders_->setEnabled(folderScope);
+  excludeFolders_->setEnabled(folderScope);
+  excludeFiles_->setEnabled(folderScope);
   folderButton_->setEnabled(folderScope);
   textWizard_->setEnabled(regEx_->isChecked());
   replaceButton_->setEnabled(regEx_->isChecked());
@@ -468,6 +488,8 @@ bool CFindInFilesDlg::ReadControls(Fields& f) {
   f.replaceText = ListText(replaceText_);
   f.masks = ListText(masks_);
   f.folders = ListText(folders_);
+  f.excludeFolders = ListText(excludeFolders_);
+  f.excludeFiles = ListText(excludeFiles_);
   f.matchCase = Ticked(matchCase_);
   f.wholeWord = Ticked(wholeWord_);
   f.vague = Ticked(vague_);
@@ -550,6 +572,8 @@ bool CFindInFilesDlg::Commit(int32_t fileList) {
     masks_->setFocus();
     return false;
   }
+  c.SetExcludeFolders(f.excludeFolders);
+  c.SetExcludeFiles(f.excludeFiles);
   c.SetFolders(f.folders);
   return true;
 }

@@ -26,6 +26,7 @@ class QCheckBox;
 class QComboBox;
 class QSpinBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -82,6 +83,8 @@ class CFindInFilesDlg : public CResizeDlg {
     IdLineComment = 1063,
     IdBlockComment1 = 1064, // always disabled
     IdBlockComment2 = 1065, // always disabled
+    IdExcludeFolders = 1070, // masks of folders not to enter, list of ExcludeFolders
+    IdExcludeFiles = 1071,   // masks of files to leave out, list of ExcludeFiles
   };
 
   // Takes the current text (search text or masks) and returns the edited text, or nothing when
@@ -117,7 +120,7 @@ class CFindInFilesDlg : public CResizeDlg {
  private:
   // What the controls say, in the condition's terms.
   struct Fields {
-    std::string searchText, replaceText, masks, folders;
+    std::string searchText, replaceText, masks, folders, excludeFolders, excludeFiles;
     int32_t matchCase = 0, wholeWord = 0, vague = 0, subDir = 0, sphere = kScopeFolders;
     int32_t noLineCmt = 0, noBlockCmt = 0, regEx = 0, regExFile = 0;
     std::string lineComment, blockComment1, blockComment2;
@@ -149,7 +152,8 @@ class CFindInFilesDlg : public CResizeDlg {
   bool forwardingWheel_ = false;
 
   QPushButton *textWizard_, *replaceButton_, *maskWizard_, *folderButton_, *settings_;
-  QComboBox *searchText_, *replaceText_, *masks_, *folders_;
+  QComboBox *searchText_, *replaceText_, *masks_, *folders_, *excludeFolders_, *excludeFiles_;
+  QLabel *excludeFoldersLabel_, *excludeFilesLabel_;
   QCheckBox *matchCase_, *wholeWord_, *vague_, *subDir_;
   QSpinBox* context_;
   QWidget* contextRow_;
