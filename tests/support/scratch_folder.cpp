@@ -1,16 +1,46 @@
 #include "tests/support/scratch_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace qm::test {
 
 namespace fs = std::filesystem;
+
+void RemoveTreeAt(int parent, const char* name) {
+  struct stat info {};
+  if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISDIR(info.st_mode)) {
+    ::unlinkat(parent, name, 0);
+    return;
+  }
+  if ((info.st_mode & S_IRWXU) != S_IRWXU) ::fchmodat(parent, name, info.st_mode | S_IRWXU, 0);
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    if (DIR* dir = ::fdopendir(fd)) {
+      std::vector<std::string> children;
+      while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) children.emplace_back(entry->d_name);
+      }
+      for (const std::string& child : children) RemoveTreeAt(::dirfd(dir), child.c_str());
+      ::closedir(dir);
+    } else {
+      ::close(fd);
+    }
+  }
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
 
 ScratchFolder::ScratchFolder(std::string_view prefix) {
   std::error_code error;
@@ -22,18 +52,7 @@ ScratchFolder::ScratchFolder(std::string_view prefix) {
   path_ = pattern;
 }
 
-ScratchFolder::~ScratchFolder() {
-  // A test may have taken the write or search bit away from a folder inside.
-  std::error_code error;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error) && !it->is_symlink(error)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-    }
-  }
-  fs::remove_all(path_, error);
-}
+ScratchFolder::~ScratchFolder() { RemoveTreeAt(AT_FDCWD, path_.c_str()); }
 
 std::vector<std::string> ScratchFolder::Names() const {
   std::vector<std::string> names;

@@ -9,6 +9,11 @@
 
 namespace qm::test {
 
+// Removes name under the folder parent (AT_FDCWD for a path), relative to it all the way down:
+// a tree deeper than a path may be long goes too, and a folder whose bits a test took away gets
+// them back first.
+void RemoveTreeAt(int parent, const char* name);
+
 class ScratchFolder {
  public:
   // Throws std::runtime_error when no folder can be made.
