@@ -23,6 +23,7 @@
 
 #include "platform/file_system.h"
 #include "platform/write_journal.h"
+#include "tests/support/file_times.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -281,7 +282,11 @@ TEST_F(FileSave, ARecoveryRemovesOnlyTheTemporariesOfProcessesThatAreGone) {
   Write(folder + "/.text.txt.quillmarsh-backup", "the user's");
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (folder + "/.text.txt.quillmarsh-backup").c_str(), old, 0), 0);
-  ::sleep(1);  // the file is older than any list of the save below
+  // The file is older than any list of the save below: the lists count whole seconds, and its
+  // status changed in an earlier one.
+  struct stat written {};
+  ASSERT_EQ(::stat((folder + "/.text.txt.quillmarsh-backup").c_str(), &written), 0);
+  test::WaitForSecondPast(written.st_ctim.tv_sec);
   ASSERT_EQ(InChild([&] {
     std::string path;
     return CreateLeftoverFile(folder, "text.txt", LeftoverKind::Temporary, path) >= 0 ? 0 : 1;

@@ -38,15 +38,23 @@ void WaitForFileClockPast(const std::string& folder, const timespec& after) {
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) Fail("cannot make", probe);
   struct stat info {};
-  // Each fchmod is a status change stamped by the file clock; a second at most.
-  for (int tries = 0; tries < 100000; ++tries) {
+  timespec start{}, now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  // Each fchmod is a status change stamped by the file clock. Five seconds at most.
+  for (int tries = 0;; ++tries) {
     if (::fchmod(fd, tries % 2 ? 0600 : 0644) != 0 || ::fstat(fd, &info) != 0) break;
     if (After(info.st_ctim, after)) break;
-    if (tries % 64 == 63) ::usleep(100);
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - start.tv_sec > 5) break;
+    if (tries >= 16) ::usleep(200);
   }
   ::close(fd);
   ::unlink(probe.c_str());
   if (!After(info.st_ctim, after)) Fail("the file clock did not pass the given time in", folder);
+}
+
+void WaitForSecondPast(time_t second) {
+  while (::time(nullptr) <= second) ::usleep(1000);
 }
 
 }  // namespace qm::test
