@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <random>
 
 #include "engine/file_filter.h"
 #include "engine/search_thread.h"
 #include "platform/text_util.h"
-#include "tests/engine/deep_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -68,8 +69,8 @@ struct Transcript {
 class ParallelSearch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = (fs::temp_directory_path() / ("qm-parallel-" + std::to_string(getpid()))).string();
-    fs::remove_all(root_);
+    scratch_ = std::make_unique<test::ScratchFolder>("qm-parallel");
+    root_ = scratch_->path().string();
     std::mt19937 random(17);
     const char* words[] = {"alpha", "Beta", "gamma_12x", "delta", "ALPHA", "eps", "zeta_7x", "theta", "iota", "k"};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -119,10 +120,7 @@ class ParallelSearch : public ::testing::Test {
     }
     close(fd);
   }
-  static void TearDownTestSuite() {
-    test::RemoveTreeAt(AT_FDCWD, (root_ + "/z0" + std::string(198, 'n')).c_str());
-    fs::remove_all(root_);
-  }
+  static void TearDownTestSuite() { scratch_.reset(); }
 
   static Transcript Run(const SearchCondition& condition, int threads, int stopAfterFiles = 0) {
     SearchResultStore store;
@@ -145,6 +143,7 @@ class ParallelSearch : public ::testing::Test {
     return transcript;
   }
 
+  static inline std::unique_ptr<test::ScratchFolder> scratch_;
   static std::string root_;
 };
 

@@ -17,7 +17,7 @@
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "platform/text_util.h"
-#include "tests/engine/deep_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
