@@ -7,24 +7,10 @@
 #include <vector>
 
 #include "editor/model/text_buffer.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm::test {
-
-// A fresh folder under /tmp, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-  std::vector<std::string> Names() const;  // sorted
-
- private:
-  std::string path_;
-};
-
-void WriteFile(const std::string& path, std::string_view bytes);
-std::string ReadFile(const std::string& path);
 
 // The lines of a buffer.
 std::vector<std::string> Lines(const CTextBuffer& buffer);

@@ -15,6 +15,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file_time.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -135,17 +136,13 @@ TEST(MatchFileName, HooksAndTheEmptyMaskValue) {
 
 class FilterFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qm-filter-" + std::to_string(getpid()));
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
   std::string Make(const std::string& name, size_t size) {
     const fs::path path = root_ / name;
     std::ofstream(path) << std::string(size, 'x');
     return path.string();
   }
-  fs::path root_;
+  test::ScratchFolder scratch_{"qm-filter"};
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(FilterFixture, SizeBoundsInKilobytes) {

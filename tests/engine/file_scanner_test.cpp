@@ -11,6 +11,7 @@
 #include "engine/matcher.h"
 #include "engine/search_thread.h"
 #include "platform/codepage.h"
+#include "tests/support/scratch_file.h"
 
 namespace qm {
 namespace {
@@ -317,23 +318,7 @@ TEST(ScanFile, StopEndsTheReadingWithTheHitsSoFar) {
 }
 
 // A file of the given text, removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string& text) {
-    fd_ = mkstemp(name_);
-    EXPECT_EQ(write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    lseek(fd_, 0, SEEK_SET);
-  }
-  ~TempFile() {
-    close(fd_);
-    unlink(name_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  char name_[32] = "/tmp/qm-scan-long-XXXXXX";
-  int fd_ = -1;
-};
+using TempFile = test::ScratchFile;
 
 std::vector<int32_t> LinesOf(const HitLines& hits) {
   std::vector<int32_t> lines;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <random>
 
@@ -15,7 +16,7 @@
 #include "engine/search_thread.h"
 #include "platform/file_time.h"
 #include "platform/text_util.h"
-#include "tests/engine/deep_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -69,8 +70,8 @@ struct Transcript {
 class ParallelSearch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = (fs::temp_directory_path() / ("qm-parallel-" + std::to_string(getpid()))).string();
-    fs::remove_all(root_);
+    scratch_ = std::make_unique<test::ScratchFolder>("qm-parallel");
+    root_ = scratch_->path().string();
     std::mt19937 random(17);
     const char* words[] = {"alpha", "Beta", "gamma_12x", "delta", "ALPHA", "eps", "zeta_7x", "theta", "iota", "k"};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -153,9 +154,8 @@ class ParallelSearch : public ::testing::Test {
     close(fd);
   }
   static void TearDownTestSuite() {
-    test::RemoveTreeAt(AT_FDCWD, (root_ + "/z0" + std::string(198, 'n')).c_str());
-    fs::remove_all(root_);
-    fs::remove_all(outside_);
+    fs::remove_all(outside_);  // beside the scratch folder, not in it
+    scratch_.reset();
   }
 
   static Transcript Run(const SearchCondition& condition, int threads, int stopAfterFiles = 0) {
@@ -179,6 +179,7 @@ class ParallelSearch : public ::testing::Test {
     return transcript;
   }
 
+  static inline std::unique_ptr<test::ScratchFolder> scratch_;
   static std::string root_, outside_;
 };
 

@@ -17,7 +17,7 @@
 #include "engine/matcher.h"
 #include "engine/search_summary.h"
 #include "platform/text_util.h"
-#include "tests/engine/deep_tree.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -62,15 +62,10 @@ class RecordingSink : public SearchSink {
 class SearchFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() / ("qm-run-" + std::to_string(getpid()))).string();
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     job_.condition = &condition_;
     job_.store = &store_;
     job_.sink = &sink_;
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   void Write(const std::string& relative, const std::string& content) {
     const fs::path path = fs::path(root_) / relative;
     fs::create_directories(path.parent_path());
@@ -100,7 +95,8 @@ class SearchFixture : public ::testing::Test {
     return out;
   }
 
-  std::string root_;
+  test::ScratchFolder scratch_{"qm-run"};
+  std::string root_ = scratch_.path().string();
   SearchCondition condition_;
   SearchResultStore store_;
   RecordingSink sink_;

@@ -17,6 +17,8 @@
 #include "engine/search_thread.h"
 #include "platform/text_util.h"
 #include "tests/engine/null_sink.h"
+#include "tests/support/scratch_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -67,19 +69,7 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-struct TempFile {
-  explicit TempFile(const std::string& content) {
-    fd = mkstemp(name);
-    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    lseek(fd, 0, SEEK_SET);
-  }
-  ~TempFile() {
-    close(fd);
-    unlink(name);
-  }
-  char name[32] = "/tmp/qm-tree-XXXXXX";
-  int fd = -1;
-};
+using TempFile = test::ScratchFile;
 
 struct Scanned {
   FileScanner::ReadResult result;
@@ -94,7 +84,7 @@ Scanned Scan(const std::string& content, const std::string& pattern, EncodingRul
   FileScanner scanner(condition, SearchHooks{});
   TempFile file(content);
   Scanned scanned;
-  scanned.result = scanner.ScanFile(file.fd, scanned.hits, nullptr);
+  scanned.result = scanner.ScanFile(file.fd(), scanned.hits, nullptr);
   return scanned;
 }
 
@@ -199,7 +189,7 @@ TEST(FileEncoding, RandomMarkedFilesReadAsTheirWholeText) {
       FileScanner scanner(condition, SearchHooks{});
       TempFile temp(file);
       HitLines hits;
-      ASSERT_EQ(scanner.ScanFile(temp.fd, hits, nullptr), FileScanner::ReadResult::Done);
+      ASSERT_EQ(scanner.ScanFile(temp.fd(), hits, nullptr), FileScanner::ReadResult::Done);
       EXPECT_EQ(Rows(hits), Rows(expected)) << static_cast<int>(page) << " " << static_cast<int>(encoding);
       EXPECT_GT(expected.size(), 100u);
     }
@@ -243,8 +233,6 @@ class PathSink : public qm::test::NullSink {
 class TreeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() / ("qm-tree-" + std::to_string(getpid()))).string();
-    fs::remove_all(root_);
     fs::create_directories(root_ + "/home");
     // Our own global excludes file, and no user's configuration.
     setenv("HOME", (root_ + "/home").c_str(), 1);
@@ -254,8 +242,6 @@ class TreeFixture : public ::testing::Test {
     job_.store = &store_;
     job_.sink = &sink_;
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   void Write(const std::string& relative, const std::string& content) {
     const fs::path path = fs::path(root_) / relative;
     fs::create_directories(path.parent_path());
@@ -293,7 +279,8 @@ class TreeFixture : public ::testing::Test {
     return out;
   }
 
-  std::string root_;
+  test::ScratchFolder scratch_{"qm-tree"};
+  std::string root_ = scratch_.path().string();
   SearchCondition condition_;
   SearchResultStore store_;
   test::NullSink sink_;

@@ -14,6 +14,8 @@
 
 #include "find_cli/find_options.h"
 #include "find_cli/find_output.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -64,14 +66,12 @@ bool BlocksInterrupt(pid_t pid) {
 class FindCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() / ("qm-cli-" + std::to_string(getpid()))).string();
-    fs::remove_all(root_);
     fs::create_directories(root_ + "/src/sub");
     std::ofstream(root_ + "/src/a.c", std::ios::binary) << "int PM_RESUME;\r\n// PM_RESUME\nnothing\n";
     std::ofstream(root_ + "/src/sub/b.txt", std::ios::binary) << "pm_resume \xFF\x01\"x\"\n";
   }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string root_;
+  qm::test::ScratchFolder scratch_{"qm-cli"};
+  std::string root_ = scratch_.path().string();
 };
 
 TEST_F(FindCli, GrepFormatAndSummary) {
@@ -206,10 +206,7 @@ TEST_F(FindCli, HelpNamesEveryOption) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using qm::test::ReadFile;
 
 TEST_F(FindCli, ReplaceListsTheChangesAndWritesOnlyWhenAsked) {
   const std::string a = ReadFile(root_ + "/src/a.c");

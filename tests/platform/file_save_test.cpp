@@ -23,20 +23,17 @@
 
 #include "platform/file_system.h"
 #include "platform/write_journal.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+constexpr auto Read = test::ReadFile;
+constexpr auto Write = test::WriteFile;
 
 ContentWriter Writes(std::string text) {
   return [text](int fd) { return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()); };
@@ -72,19 +69,11 @@ class FileSave : public ::testing::Test {
  protected:
   void SetUp() override {
     // The lists of folders saved into are this program's own, apart from the user's.
-    static const std::string state = [] {
-      std::string pattern = ::testing::TempDir() + "quillmarsh_state_XXXXXX";
-      return std::string(::mkdtemp(pattern.data()));
-    }();
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    std::string pattern = ::testing::TempDir() + "quillmarsh_save_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    static const test::ScratchFolder state("quillmarsh_state");  // removed at exit
+    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
     file = folder + "/text.txt";
     Write(file, "old content\n");
   }
-  void TearDown() override { fs::remove_all(folder); }
-
   // Names in the folder other than the ones the test made.
   std::vector<std::string> Others(std::initializer_list<std::string> made) const {
     std::vector<std::string> names;
@@ -95,7 +84,8 @@ class FileSave : public ::testing::Test {
     return names;
   }
 
-  std::string folder;
+  test::ScratchFolder scratch_{"quillmarsh_save"};
+  std::string folder = scratch_.path().string();
   std::string file;
 };
 
@@ -292,7 +282,11 @@ TEST_F(FileSave, ARecoveryRemovesOnlyTheTemporariesOfProcessesThatAreGone) {
   Write(folder + "/.text.txt.quillmarsh-backup", "the user's");
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (folder + "/.text.txt.quillmarsh-backup").c_str(), old, 0), 0);
-  ::sleep(1);  // the file is older than any list of the save below
+  // The file is older than any list of the save below: the lists count whole seconds, and its
+  // status changed in an earlier one.
+  struct stat written {};
+  ASSERT_EQ(::stat((folder + "/.text.txt.quillmarsh-backup").c_str(), &written), 0);
+  test::WaitForSecondPast(written.st_ctim.tv_sec);
   ASSERT_EQ(InChild([&] {
     std::string path;
     return CreateLeftoverFile(folder, "text.txt", LeftoverKind::Temporary, path) >= 0 ? 0 : 1;

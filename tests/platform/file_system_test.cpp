@@ -14,6 +14,7 @@
 #include <map>
 
 #include "platform/file_time.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -47,8 +48,6 @@ TEST(FileTime, UnixInstantsBecomeLocalTime) {
 class FolderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qm-fs-" + std::to_string(getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "dir");
     std::ofstream(root_ / "file.txt") << "x";
     fs::create_directory_symlink(root_ / "dir", root_ / "dirlink");
@@ -56,8 +55,8 @@ class FolderFixture : public ::testing::Test {
     fs::create_symlink(root_ / "missing", root_ / "broken");
     ASSERT_EQ(mkfifo((root_ / "fifo").c_str(), 0600), 0);
   }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  test::ScratchFolder scratch_{"qm-fs"};
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(FolderFixture, ListsEveryEntryWithWhatItIs) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "tests/support/scratch_file.h"
 
 namespace qm {
 namespace {
@@ -55,17 +56,12 @@ TEST(ElapsedTime, MinutesAreNotCapped) {
 class LineReaderTest : public ::testing::Test {
  protected:
   std::vector<std::string> ReadAll(const std::string& content) {
-    char name[] = "/tmp/qm-lines-XXXXXX";
-    const int fd = mkstemp(name);
-    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    lseek(fd, 0, SEEK_SET);
-    LineReader reader(fd);
+    const test::ScratchFile file(content, "qm-lines");
+    LineReader reader(file.fd());
     std::vector<std::string> lines;
     std::string line;
     while (reader.ReadLine(line) == LineReader::Result::Line) lines.push_back(line);
     EXPECT_EQ(reader.ReadLine(line), LineReader::Result::End);
-    close(fd);
-    unlink(name);
     return lines;
   }
 };

@@ -19,6 +19,7 @@
 #include "engine/search_thread.h"
 #include "platform/text_util.h"
 #include "tests/engine/null_sink.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -61,9 +62,6 @@ namespace {
 class PluginHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qm-plugins-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     fs::permissions(root_, fs::perms::owner_all);
     log_ = (root_ / "log").string();
     setenv("QM_PROBE_LOG", log_.c_str(), 1);
@@ -72,7 +70,6 @@ class PluginHostTest : public ::testing::Test {
   void TearDown() override {
     for (const char* name : {"QM_PROBE_LOG", "QM_PROBE_NAME", "QM_PROBE_NAME_COUNT", "QM_PROBE_EXECUTE", "QM_CRASH_AT"})
       unsetenv(name);
-    fs::remove_all(root_);
   }
 
   // A built plug-in copied into a folder of the test under the given file name.
@@ -98,7 +95,8 @@ class PluginHostTest : public ::testing::Test {
     return handle != nullptr;
   }
 
-  fs::path root_;
+  test::ScratchFolder scratch_{"qm-plugins"};
+  fs::path root_ = scratch_.path();
   std::string log_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/file_filter.h"
 #include "platform/file_system.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
@@ -85,7 +86,8 @@ TEST(PluginRequest, ATextThatDoesNotCompileKeepsThePreviousPattern) {
 
 // The dialog's to-day includes that whole day; a plug-in's to-time is the instant it gives.
 TEST(PluginRequest, DateRangesAreInstants) {
-  const std::string path = (std::filesystem::temp_directory_path() / "plugin_request_dates.txt").string();
+  const test::ScratchFolder folder("qm-plugin-request");
+  const std::string path = folder.File("dates.txt");
   std::FILE* file = std::fopen(path.c_str(), "w");
   ASSERT_NE(file, nullptr);
   std::fclose(file);
@@ -102,7 +104,6 @@ TEST(PluginRequest, DateRangesAreInstants) {
   request.UpdateTo = info.lastWrite;
   ApplyPluginRequest(request, condition);
   EXPECT_TRUE(PassesFileFilters(condition, path));
-  std::remove(path.c_str());
 }
 
 }  // namespace

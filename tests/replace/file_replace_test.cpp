@@ -20,36 +20,32 @@
 #include "platform/write_journal.h"
 #include "replace/replace_undo.h"
 #include "tests/engine/null_sink.h"
+#include "tests/support/file_times.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using test::ReadFile;
+constexpr auto Read = ReadFile;
 
+// With the folders on the way.
 void Write(const std::string& path, const std::string& content) {
   fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  test::WriteFile(path, content);
 }
 
 class FileReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The lists of folders saved into are this program's own, apart from the user's.
-    ::setenv("XDG_STATE_HOME", (fs::temp_directory_path() / ("qm-replace-state-" + std::to_string(getpid()))).c_str(), 1);
-    root_ = (fs::temp_directory_path() / ("qm-replace-" + std::to_string(getpid()))).string();
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    ::setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
   }
   void TearDown() override {
     if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
-    fs::remove_all(root_);
   }
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
 
@@ -83,10 +79,13 @@ class FileReplaceTest : public ::testing::Test {
     }
     return nullptr;
   }
-  // Makes the next status change of a file fall after the search's start.
-  void LetTimePass() { ::usleep(20 * 1000); }
+  // Makes the next status change of a file fall after the search's start. No call gives a file
+  // its status change time, so this waits for the file clock to pass the start (a tick at most).
+  void LetTimePass() { test::WaitForFileClockPast(root_, options_.searchStart); }
 
-  std::string root_;
+  test::ScratchFolder state_{"qm-replace-state"};
+  test::ScratchFolder scratch_{"qm-replace"};
+  std::string root_ = scratch_.path().string();
   bool mounted_ = false;
   SearchCondition condition_;
   SearchResultStore store_;
@@ -281,8 +280,8 @@ TEST_F(FileReplaceTest, UndoPutsBackEveryFileButOneChangedAgain) {
   Replace(Search("x"), "yy", &undo);
   ASSERT_EQ(Read(Path("b.txt")), "yy3");
   EXPECT_EQ(undo.size(), 3u);
-  LetTimePass();
   Write(Path("c.txt"), "mine\n");
+  test::MoveModifiedTimeLater(Path("c.txt"));
 
   const ReplaceReport report = undo.Undo();
   EXPECT_EQ(Read(Path("a.txt")), "x1\r\nx2\n");
@@ -302,8 +301,8 @@ TEST_F(FileReplaceTest, WithBackupsUndoReadsThemBackAndRefusesOneChanged) {
   ReplaceUndo undo;
   Replace(Search("x"), "y", &undo);
   ASSERT_EQ(Read(Path("b.txt")), "y2\n");
-  LetTimePass();
   Write(Path("b.txt.bak"), "not the original\n");
+  test::MoveModifiedTimeLater(Path("b.txt.bak"));
 
   const ReplaceReport report = undo.Undo();
   EXPECT_EQ(Read(Path("a.txt")), "x1\n");

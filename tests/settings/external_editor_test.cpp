@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch_folder.h"
+
 namespace qm {
 namespace {
 
@@ -31,7 +33,8 @@ TEST(EditorArguments, ThePathIsOneArgumentWhateverItHolds) {
 
 TEST(EditorsOnPath, OffersOnlyTheProgramsFound) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("qm-editors-" + std::to_string(getpid()));
+  const test::ScratchFolder scratch("qm-editors");
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "bin");
   for (const char* name : {"kate", "gedit", "xterm"}) {
     std::ofstream(dir / "bin" / name) << "#!/bin/sh\n";
@@ -44,7 +47,6 @@ TEST(EditorsOnPath, OffersOnlyTheProgramsFound) {
   std::ofstream(dir / "vim" / "vim") << "#!/bin/sh\n";
   fs::permissions(dir / "vim" / "vim", fs::perms::owner_all);
   EXPECT_EQ(EditorsOnPath((dir / "bin").string() + ":" + (dir / "vim").string()).back(), "xterm -e vim +%l %f");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -41,12 +41,6 @@ namespace {
 
 QColor Colour(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-  return file.readAll();
-}
-
 }  // namespace
 
 class DocumentsTest : public QObject, public FrameFixture {
@@ -955,8 +949,8 @@ class DocumentsTest : public QObject, public FrameFixture {
   void changedOnDiskOffersToReload() {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("a.txt"))));
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
-    QTest::qWait(20);  // a later modification time
     WriteFile(file(QStringLiteral("a.txt")), "rewritten\n");
+    MoveModifiedTimeLater(file(QStringLiteral("a.txt")));
     QString question;
     Answer(QMessageBox::Yes, &question);
     area()->setActiveSubWindow(docs().windows()[0]);

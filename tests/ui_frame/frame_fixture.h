@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/shell/quillmarsh_app.h"
+#include "tests/support/qt_files.h"
 #include "ui/commands/command_ids.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/main_frame/main_frame.h"
@@ -29,11 +30,9 @@ namespace frame_fixture {
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-inline void WriteFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
+using qm::test::MoveModifiedTimeLater;
+using qm::test::ReadAll;
+using qm::test::WriteFile;
 
 // Runs body against the next modal dialog as soon as it is open: one other than the modal dialog
 // that is open now, so that a dialog can answer the one it opens itself.

@@ -22,11 +22,6 @@ using namespace frame_fixture;
 
 namespace {
 
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Answers a message box that owner opens, for as long as owner is open.
 void OnMessageFrom(QPointer<QWidget> owner, std::function<void(QMessageBox*)> body) {
   auto poll = std::make_shared<std::function<void()>>();
@@ -112,7 +107,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
   void replaceAsksShowsItsReportAndIsUndone() {
     MakeTree(9);  // f0, f3, f6 hold "an alpha line"
     const QString f0 = tree() + U("/f0.txt"), f3 = tree() + U("/sub/f3.txt"), f6 = tree() + U("/f6.txt");
-    const QByteArray original = ReadFile(f0);
+    const QByteArray original = ReadAll(f0);
     Start();
     QString refused;
     ReplaceThroughDialog(U("alpha"), U("beta"), false, &refused);
@@ -131,15 +126,15 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QString question;
     ClickReplace(QMessageBox::No, &question);
     QCOMPARE(question, U("3 個のファイルの 3 行を置換します。よろしいですか？"));
-    QCOMPARE(ReadFile(f0), original);
+    QCOMPARE(ReadAll(f0), original);
 
     // A file made read-only since the search is left and named; the others change.
     QFile::setPermissions(f6, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     ClickReplace(QMessageBox::Yes);
-    QCOMPARE(ReadFile(f0), QByteArray("plain text\nan beta line\nplain text\n"));
-    QCOMPARE(ReadFile(f3), ReadFile(f0));
-    QCOMPARE(ReadFile(f6), original);
-    QCOMPARE(ReadFile(f0 + U(".bak")), original);  // BackupFile is on by default
+    QCOMPARE(ReadAll(f0), QByteArray("plain text\nan beta line\nplain text\n"));
+    QCOMPARE(ReadAll(f3), ReadAll(f0));
+    QCOMPARE(ReadAll(f6), original);
+    QCOMPARE(ReadAll(f0 + U(".bak")), original);  // BackupFile is on by default
     const QString report = frame()->statusPaneText(1);
     QVERIFY2(report.startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：1)")), qPrintable(report));
     QVERIFY2(report.contains(U("f6.txt：読み取り専用です")), qPrintable(report));
@@ -155,8 +150,8 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
 
     QTest::mouseClick(bar()->undoButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
-    QCOMPARE(ReadFile(f0), original);
-    QCOMPARE(ReadFile(f3), original);
+    QCOMPARE(ReadAll(f0), original);
+    QCOMPARE(ReadAll(f3), original);
     QCOMPARE(frame()->statusPaneText(1), U("元に戻しました(ﾌｧｲﾙ数：2, 戻せなかったﾌｧｲﾙ数：0)"));
     QVERIFY(!bar()->undoButton()->isEnabled());
     // The backups of the files put back go with the undo.
@@ -211,13 +206,13 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     ClickReplace(QMessageBox::Yes);
     QVERIFY(!QFile::exists(tree() + U("/f0.txt.bak")));
     const QString f3 = tree() + U("/sub/f3.txt");
-    QCOMPARE(ReadFile(f3), QByteArray("plain text\nan [al] line\nplain text\n"));
-    QTest::qWait(20);
+    QCOMPARE(ReadAll(f3), QByteArray("plain text\nan [al] line\nplain text\n"));
     WriteFile(f3, "mine\n");
+    MoveModifiedTimeLater(f3);
     QTest::mouseClick(bar()->undoButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
-    QCOMPARE(ReadFile(f3), QByteArray("mine\n"));
-    QCOMPARE(ReadFile(tree() + U("/f0.txt")), QByteArray("plain text\nan alpha line\nplain text\n"));
+    QCOMPARE(ReadAll(f3), QByteArray("mine\n"));
+    QCOMPARE(ReadAll(tree() + U("/f0.txt")), QByteArray("plain text\nan alpha line\nplain text\n"));
     const QString report = frame()->statusPaneText(1);
     QVERIFY2(report.contains(U("f3.txt：置換の後で変更されています")), qPrintable(report));
   }
@@ -225,7 +220,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
   void anOpenDocumentIsReplacedInItsBufferAsOneUndoStep() {
     MakeTree(4);  // f0, f3
     const QString f0 = tree() + U("/f0.txt"), f3 = tree() + U("/sub/f3.txt");
-    const QByteArray original = ReadFile(f0);
+    const QByteArray original = ReadAll(f0);
     Start();
     CQuillmarshView* view = app_->documents()->OpenDocument(f0);
     QVERIFY(view);
@@ -235,8 +230,8 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     ClickReplace(QMessageBox::Yes);
     QCOMPARE(QByteArray(document.buffer().LineView(1).data(), 12), QByteArray("an omega lin"));
     QVERIFY(document.IsModified());
-    QCOMPARE(ReadFile(f0), original);  // the file waits for the user's save
-    QCOMPARE(ReadFile(f3), QByteArray("plain text\nan omega line\nplain text\n"));
+    QCOMPARE(ReadAll(f0), original);  // the file waits for the user's save
+    QCOMPARE(ReadAll(f3), QByteArray("plain text\nan omega line\nplain text\n"));
     QVERIFY2(frame()->statusPaneText(1).startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：0)")),
              qPrintable(frame()->statusPaneText(1)));
 

@@ -18,11 +18,6 @@ using qm::ResultRowModel;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // quillmarsh-find over the same tree: what the saved results must hold.
 QByteArray FindOutput(const QStringList& arguments) {
   QProcess find;
