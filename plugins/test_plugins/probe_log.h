@@ -17,7 +17,7 @@ namespace {
 const int anchor = 0;
 
 // The program loads a library through its descriptor (/proc/self/fd/N): the link leads to the file.
-std::string OwnName() {
+[[maybe_unused]] std::string OwnName() {
   Dl_info info{};
   if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return "?";
   std::string path = info.dli_fname;
@@ -28,7 +28,7 @@ std::string OwnName() {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Log(const std::string& line) {
+[[maybe_unused]] void Log(const std::string& line) {
   const char* path = std::getenv("QM_PROBE_LOG");
   if (path == nullptr) return;
   if (FILE* file = std::fopen(path, "a")) {
