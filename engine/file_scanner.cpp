@@ -310,6 +310,15 @@ FileScanner::ReadResult FileScanner::ScanFile(int fd, HitLines& hits, SearchCont
   }
 }
 
+FileScanner::ReadResult FileScanner::ScanSource(ByteSource& source, HitLines& hits, SearchControl* control) {
+  source_ = &source;
+  struct Reset {
+    ByteSource*& source;
+    ~Reset() { source = nullptr; }
+  } reset{source_};
+  return ScanFile(-1, hits, control);
+}
+
 void FileScanner::Grow(std::string& buffer, size_t need) const {
   if (buffer.size() >= need) return;
   // Doubled as usual, but never past what a line at the limit needs: two buffers of twice the
@@ -322,7 +331,7 @@ void FileScanner::Grow(std::string& buffer, size_t need) const {
 ssize_t FileScanner::ReadRaw(int fd, char* into, size_t size) {
   ssize_t got;
   do {
-    got = read(fd, into, size);
+    got = source_ != nullptr ? source_->Read(into, size) : read(fd, into, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) shortfall_.errorCode = errno;
   return got;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/archive_reader.h"
 #include "engine/file_filter.h"
 #include "engine/text_util.h"
 #include "platform/codepage.h"
@@ -108,7 +109,10 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
         FileInfo info;
         if (GetFileInfoAt(fd, entry.c_str(), info) && info.identity == *leaveOut) return true;
       }
-      if (everyName || MatchFileName(condition, hooks, folder, entry)) listing.files.push_back(std::move(entry));
+      // An archive is read whatever the masks: they choose among its members.
+      if (everyName || MatchFileName(condition, hooks, folder, entry) ||
+          (condition.Archives && IsArchiveKind(InnerKindOf(entry, condition))))
+        listing.files.push_back(std::move(entry));
     }
     return true;
   });

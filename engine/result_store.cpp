@@ -160,7 +160,7 @@ int32_t SearchResultStore::findOrAddByView(ViewKey view, bool create) {
   for (size_t i = entries_.size(); i-- > 0;)
     if (entries_[i].owner == view) return static_cast<int32_t>(i);
   if (!create) return -1;
-  entries_.push_back(FileResult{view, {}, {}, {}});
+  entries_.push_back(FileResult{view, {}, {}, {}, {}});
   countExamined();
   return static_cast<int32_t>(entries_.size() - 1);
 }
@@ -168,14 +168,14 @@ int32_t SearchResultStore::findOrAddByView(ViewKey view, bool create) {
 int32_t SearchResultStore::findOrAddByPath(const std::string& name, const std::string& folder, bool create) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (const int32_t found = FindByPathLocked(name, folder); found >= 0 || !create) return found;
-  entries_.push_back(FileResult{nullptr, name, folder, {}});
+  entries_.push_back(FileResult{nullptr, name, folder, {}, {}});
   countExamined();
   return static_cast<int32_t>(entries_.size() - 1);
 }
 
 int32_t SearchResultStore::add(std::string name, std::string folder) {
   std::lock_guard<std::mutex> guard(mutex_);
-  entries_.push_back(FileResult{nullptr, std::move(name), std::move(folder), {}});
+  entries_.push_back(FileResult{nullptr, std::move(name), std::move(folder), {}, {}});
   countExamined();
   return static_cast<int32_t>(entries_.size() - 1);
 }
@@ -204,6 +204,12 @@ void SearchResultStore::setNameAndFolder(int32_t index, std::string name, std::s
   entry.name = std::move(name);
   entry.folder = std::move(folder);
   ResetIndexLocked();
+}
+
+void SearchResultStore::setInnerPlace(int32_t index, InnerPlace place) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
+  entries_[static_cast<size_t>(index)].inner = std::move(place);
 }
 
 size_t SearchResultStore::appendHits(int32_t index, HitLines&& hits) {
@@ -255,6 +261,8 @@ void SearchResultStore::clear() {
   ResetIndexLocked();
   skippedBinary_.store(0, std::memory_order_relaxed);
   examined_.store(0, std::memory_order_relaxed);
+  archives_.store(0, std::memory_order_relaxed);
+  members_.store(0, std::memory_order_relaxed);
 }
 
 HitCounts SearchResultStore::pruneAndCount() {

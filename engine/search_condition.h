@@ -83,6 +83,10 @@ struct SearchCondition {
   EncodingRule Encoding = EncodingRule::None;
   int32_t SkipBinary = 0;
   int32_t GitIgnore = 0;
+  // Members of archives and compressed files are searched as files of their own; the text of
+  // office documents, e-books and PDF files is searched instead of their bytes.
+  int32_t Archives = 0;
+  int32_t Documents = 0;
 
   // Built from Strings[0]; shown in the status bar.
   std::string patternText;

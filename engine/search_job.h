@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/document_text.h"
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
 #include "plugins/quillmarsh_plugin.h"
@@ -60,7 +61,8 @@ struct ScanShortfall {
   int32_t longLines = 0;    // lines longer than the line limit, passed over
   int32_t gaveUpLines = 0;  // lines on which the pattern reached the engine's limits
   int errorCode = 0;        // errno of an open, listing or read that failed; ENOMEM when memory ran out
-  bool any() const { return longLines > 0 || gaveUpLines > 0 || errorCode != 0; }
+  InnerTrouble trouble = InnerTrouble::None;  // of an archive, a member or a document
+  bool any() const { return longLines > 0 || gaveUpLines > 0 || errorCode != 0 || trouble != InnerTrouble::None; }
 };
 
 // A folder of the folder list that the search could not enter; the walk goes on with the next.

@@ -34,7 +34,19 @@ void ShortfallCounts::Add(const ScanShortfall& shortfall) {
   if (shortfall.errorCode != 0) ++unreadable;
   longLines += shortfall.longLines;
   gaveUpLines += shortfall.gaveUpLines;
+  switch (shortfall.trouble) {
+    case InnerTrouble::None: break;
+    case InnerTrouble::TooLarge: ++tooLarge; break;
+    case InnerTrouble::Encrypted: ++encrypted; break;
+    case InnerTrouble::Damaged: ++damaged; break;
+  }
 }
+
+std::string ArchiveSummaryText(int32_t archives, int32_t members) {
+  if (archives <= 0) return "";
+  return Format(UiText(QM_TRANSLATE_NOOP("QmText", "(書庫：%d, 書庫内ﾌｧｲﾙ：%d)")).c_str(), archives, members);
+}
+
 
 std::string ShortfallSummaryText(const ShortfallCounts& counts) {
   if (!counts.any()) return "";
@@ -48,6 +60,9 @@ std::string ShortfallSummaryText(const ShortfallCounts& counts) {
   add(counts.unreadable, QM_TRANSLATE_NOOP("QmText", "読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ：%d"));
   add(counts.longLines, QM_TRANSLATE_NOOP("QmText", "64MBを超えて飛ばした行：%d"));
   add(counts.gaveUpLines, QM_TRANSLATE_NOOP("QmText", "照合を打ち切った行：%d"));
+  add(counts.tooLarge, QM_TRANSLATE_NOOP("QmText", "大きすぎて展開しなかった書庫内ﾌｧｲﾙ：%d"));
+  add(counts.encrypted, QM_TRANSLATE_NOOP("QmText", "暗号化された書庫/文書：%d"));
+  add(counts.damaged, QM_TRANSLATE_NOOP("QmText", "壊れた書庫/文書：%d"));
   return "(" + parts + ")";
 }
 

@@ -30,6 +30,7 @@ enum LongOnly {
   kNoBinary,
   kGitIgnore,
   kLanguage,
+  kDocuments,
 };
 
 bool ParseUnsigned(const std::string& text, unsigned long limit, uint32_t& out) {
@@ -106,6 +107,14 @@ Options:
       --no-binary            leave out binary files (default), counted in the summary
       --gitignore            leave out what git ignores in a repository (.gitignore files,
                              .git/info/exclude, the global excludes file) and the .git folder
+  -z, --archives             search inside archives and compressed files (zip, jar, tar, tar.gz,
+                             tgz, tar.bz2, tar.xz, tar.zst, 7z, cpio, .gz, .bz2, .xz, .zst,
+                             .lz4), archives within them too: each member as a file of its own,
+                             named ARCHIVE{MEMBER} (nested: A.zip{B.tar.gz{C.txt}}); the masks
+                             choose among the members unless they name the archive itself
+      --documents            search the text of .docx, .xlsx, .pptx, .odt, .ods, .odp, .epub
+                             (a line per paragraph or row) and .pdf files (a line per line of
+                             text) instead of their bytes
       --language LANG        ja or en: the language of the summary and the messages; default:
                              Japanese when the locale (LC_ALL, LC_MESSAGES, LANG) is ja_*,
                              English otherwise
@@ -164,6 +173,8 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"no-binary", no_argument, nullptr, kNoBinary},
       {"gitignore", no_argument, nullptr, kGitIgnore},
       {"language", required_argument, nullptr, kLanguage},
+      {"archives", no_argument, nullptr, 'z'},
+      {"documents", no_argument, nullptr, kDocuments},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
@@ -171,7 +182,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
   optind = 0;
   opterr = 0;
   int opt;
-  while ((opt = getopt_long(argc, argv, "ecwm:nlj:h", kLong, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "ecwm:nlj:zh", kLong, nullptr)) != -1) {
     const std::string arg = optarg != nullptr ? optarg : "";
     switch (opt) {
       case 'e': c.RegEx = 1; break;
@@ -247,6 +258,8 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       case kBinary: c.SkipBinary = 0; break;
       case kNoBinary: c.SkipBinary = 1; break;
       case kGitIgnore: c.GitIgnore = 1; break;
+      case 'z': c.Archives = 1; break;
+      case kDocuments: c.Documents = 1; break;
       case kLanguage:
         if (!UiLanguageFromName(arg)) {
           error = "--language wants ja or en: " + arg;

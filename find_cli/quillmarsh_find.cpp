@@ -198,6 +198,8 @@ int main(int argc, char** argv) {
     Fail("the results could not be written: " + SystemErrorText(writeError));
   } else {
     std::string summary = SearchSummaryText(flags, condition.FileList != 0, examined, found, store.skippedBinary());
+    if (const std::string archives = ArchiveSummaryText(store.archives(), store.members()); !archives.empty())
+      summary += " " + archives;
     if (const std::string note = ShortfallSummaryText(output.shortfalls()); !note.empty()) summary += " " + note;
     std::fprintf(stderr, "%s\n%s (%.3f s)\n", summary.c_str(), ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(),
                  seconds);

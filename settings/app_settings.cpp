@@ -158,6 +158,8 @@ void LoadReadingRules(const Profile& profile, SearchCondition& c) {
   if (!EncodingRuleFromName(profile.ReadText(kSetting, "Encoding", ""), c.Encoding)) c.Encoding = EncodingRule::None;
   c.SkipBinary = profile.ReadInt(kSetting, "SkipBinary", 0);
   c.GitIgnore = profile.ReadInt(kSetting, "GitIgnore", 0);
+  c.Archives = profile.ReadInt(kSetting, "Archives", 0);
+  c.Documents = profile.ReadInt(kSetting, "Documents", 0);
 }
 
 void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
@@ -187,6 +189,8 @@ void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
   profile.WriteText(kSetting, "Encoding", EncodingRuleName(c.Encoding));
   profile.WriteInt(kSetting, "SkipBinary", c.SkipBinary);
   profile.WriteInt(kSetting, "GitIgnore", c.GitIgnore);
+  profile.WriteInt(kSetting, "Archives", c.Archives);
+  profile.WriteInt(kSetting, "Documents", c.Documents);
 }
 
 void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,

@@ -95,7 +95,7 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
 // after Files), then scope, sizes and dates.
 void LoadSearchCondition(const Profile& profile, SearchCondition& condition);
 // How files are read, from section "setting": "Encoding" ("auto" or "none"), "SkipBinary",
-// "GitIgnore"; all off by default. LoadSearchCondition reads them last.
+// "GitIgnore", "Archives", "Documents"; all off by default. LoadSearchCondition reads them last.
 void LoadReadingRules(const Profile& profile, SearchCondition& condition);
 // The four history sections, section "SearchInfo", then the reading rules. Does not flush.
 void SaveSearchCondition(Profile& profile, const SearchCondition& condition);

@@ -65,7 +65,7 @@ TEST(LoadSettings, WithoutAFileEverythingTakesItsDefault) {
   EXPECT_EQ(c.BlockComment1, "/*");
   EXPECT_EQ(c.BlockComment2, "*/");
   EXPECT_EQ(c.Encoding, EncodingRule::None);  // files are read as bytes, every file, all of the tree
-  EXPECT_EQ(c.SkipBinary + c.GitIgnore, 0);
+  EXPECT_EQ(c.SkipBinary + c.GitIgnore + c.Archives + c.Documents, 0);
   EXPECT_TRUE(c.Strings.empty() && c.Replaces.empty() && c.Files.empty() && c.Folders.empty());
   for (FileTime date : {c.UpdateFrom, c.UpdateTo, c.CreateFrom, c.CreateTo, c.AccessFrom, c.AccessTo}) {
     EXPECT_GE(date, before - kFileTimeTicksPerSecond);  // whole seconds at least
@@ -166,7 +166,7 @@ const std::string kSavedFile =
     "ViewFont=" + kMonoFont + "\n"
     "WindowPos=0,1,-1,-1,-1,-1,10,20,810,620\n"
     "SearchThreads=4\n"
-    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nLanguage=en\n"
+    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nArchives=1\nDocuments=0\nLanguage=en\n"
     "\n\n[setting\\editor]\n"
     "ColorBkgnd=16777215\nColorText=0\nColorSelMargin=13158600\nColorSelBkgnd=0\nColorSelText=16777215\n"
     "ColorKeyword=16711680\nColorComment=32768\nColorNumber=128\nColorOperator=65280\nColorString=255\n"
@@ -213,6 +213,8 @@ TEST(SaveSettings, LoadThenSaveGivesTheSameFileByteForByte) {
   EXPECT_EQ(condition.Encoding, EncodingRule::Auto);
   EXPECT_EQ(settings.Language, "en");
   EXPECT_EQ(condition.SkipBinary, 1);
+  EXPECT_EQ(condition.Archives, 1);
+  EXPECT_EQ(condition.Documents, 0);
 
   ASSERT_TRUE(SaveSettings(profile, settings, condition).ok);
   EXPECT_EQ(ReadFile(path), kSavedFile);
@@ -237,6 +239,7 @@ TEST(SaveSettings, EveryKeyIsWrittenEvenAtItsDefault) {
       {"setting\\SearchResult", "CopyLineNum"}, {"setting\\SearchResult", "CopyLineText"},
       {"setting\\Replaces", "BackupFile"}, {"SearchInfo\\Strings", "00"},
       {"setting", "Language"},           {"setting", "Encoding"},           {"setting", "SkipBinary"}, {"setting", "GitIgnore"},
+      {"setting", "Archives"},           {"setting", "Documents"},
   };
   for (const EditorColorKey& color : EditorColorKeys()) keys.push_back({"setting\\editor", color.key});
   for (const char* key : {"FileList", "MachCase", "WholeWord", "Vague", "NoLineCmt", "LineComment", "NoBlockCmt",

@@ -218,9 +218,12 @@ class OptionSheetTest : public QObject {
       QVERIFY(!Find<QCheckBox>(reading, "Encoding")->isChecked());  // files as bytes, as ever
       QVERIFY(!Find<QCheckBox>(reading, "SkipBinary")->isChecked());
       QVERIFY(!Find<QCheckBox>(reading, "GitIgnore")->isChecked());
+      QVERIFY(!Find<QCheckBox>(reading, "Archives")->isChecked());  // archives and documents as bytes
+      QVERIFY(!Find<QCheckBox>(reading, "Documents")->isChecked());
       QCOMPARE(Find<QCheckBox>(reading, "SkipBinary")->text(), QStringLiteral("バイナリ ファイルをスキップする"));
       Tick(Find<QCheckBox>(reading, "Encoding"));
       Tick(Find<QCheckBox>(reading, "SkipBinary"));
+      Tick(Find<QCheckBox>(reading, "Archives"));
       QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
       driven = true;
     });
@@ -228,6 +231,8 @@ class OptionSheetTest : public QObject {
     QCOMPARE(condition.Encoding, qm::EncodingRule::Auto);
     QCOMPARE(condition.SkipBinary, 1);
     QCOMPARE(condition.GitIgnore, 0);
+    QCOMPARE(condition.Archives, 1);
+    QCOMPARE(condition.Documents, 0);
     QVERIFY(driven);
 
     AppSettings expected = before;
@@ -252,6 +257,7 @@ class OptionSheetTest : public QObject {
     QCOMPARE(restarted.BackupFile, 0);
     QCOMPARE(restartedCondition.Encoding, qm::EncodingRule::Auto);
     QCOMPARE(restartedCondition.SkipBinary, 1);
+    QCOMPARE(restartedCondition.Archives, 1);
 
     // The next sheet shows the stored colour.
     auto sheet = Open(restarted);
