@@ -15,6 +15,8 @@
 #include "app/docview/child_frame.h"
 #include "app/docview/quillmarsh_doc.h"
 #include "app/docview/quillmarsh_view.h"
+#include "engine/archive_reader.h"
+#include "engine/text_util.h"
 #include "platform/file_system.h"
 #include "replace/buffer_replace.h"
 #include "settings/app_settings.h"
@@ -109,6 +111,41 @@ bool CDocManager::ReplaceInDocument(const ReplaceTarget& target, LineReplacer& r
   if (document == nullptr) return false;
   ReplaceInBuffer(document->buffer(), target, replacer, report);
   return true;
+}
+
+CQuillmarshView* CDocManager::OpenInside(const ResultKey& key, const InnerPlace& inner) {
+  const std::string place = JoinPath(key.folder, key.name);
+  for (CChildFrame* window : windows()) {
+    if (window->document().insidePlace() == place) {
+      frame_->mdiArea()->setActiveSubWindow(window);
+      return window->view();
+    }
+  }
+  std::string path = ResolveFolder(key.folder, HomeFolder());
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += OuterName(key.name, inner);
+  std::string text;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const InnerTrouble trouble = ReadInnerText(path, inner, SearchCondition(), text);
+  QApplication::restoreOverrideCursor();
+  if (trouble != InnerTrouble::None) {
+    const char* reason = trouble == InnerTrouble::TooLarge    ? QT_TRANSLATE_NOOP("QmText", "展開すると大きすぎます")
+                         : trouble == InnerTrouble::Encrypted ? QT_TRANSLATE_NOOP("QmText", "暗号化されています")
+                                                              : QT_TRANSLATE_NOOP("QmText", "見つからないか、壊れています");
+    ShowError(QmText::tr("%1 を開けません").arg(FromCodePage(place)), QmText::tr(reason));
+    return nullptr;
+  }
+  auto document = std::make_unique<CQuillmarshDoc>();
+  if (encodingRule_) document->buffer().SetEncodingRule(encodingRule_());
+  QString reason;
+  if (!document->OpenInside(QmText::tr("%1 (読み取り専用)").arg(FromCodePage(place)), place, text, reason)) {
+    ShowError(QmText::tr("%1 を開けません").arg(FromCodePage(place)), reason);
+    return nullptr;
+  }
+  CQuillmarshDoc& doc = *document;
+  documents_.push_back(std::move(document));
+  connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
+  return CreateWindow(doc, &key)->view();
 }
 
 CQuillmarshDoc* CDocManager::FindByPath(const QString& path) const {
@@ -323,7 +360,18 @@ void CDocManager::OpenHit(const QByteArray& folder, const QByteArray& name, int 
   if (!frame_) return;
   const ResultKey key{folder.toStdString(), name.toStdString()};
   CQuillmarshView* view = nullptr;
-  if (!folder.isEmpty()) {
+  InnerPlace inner;
+  frame_->store().read([&](const std::vector<FileResult>& entries) {
+    for (size_t i = entries.size(); i-- > 0;) {
+      if (entries[i].name == key.name && entries[i].folder == key.folder) {
+        inner = entries[i].inner;
+        return;
+      }
+    }
+  });
+  if (inner.inside()) {
+    view = OpenInside(key, inner);
+  } else if (!folder.isEmpty()) {
     std::string path = ResolveFolder(key.folder, HomeFolder());
     if (!path.empty() && path.back() != '/') path += '/';
     path += key.name;

@@ -27,6 +27,7 @@ class CQuillmarshView;
 class Profile;
 struct AppSettings;
 struct ResultKey;
+struct InnerPlace;
 
 class CDocManager final : public QObject, public DocumentHost, public CommandTarget {
   Q_OBJECT
@@ -81,6 +82,8 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
  private:
   CChildFrame* CreateWindow(CQuillmarshDoc& document, const ResultKey* hitKey);
   CQuillmarshDoc* FindByPath(const QString& path) const;
+  // The read-only window of a member of an archive or a document's text, opened or activated.
+  CQuillmarshView* OpenInside(const ResultKey& key, const InnerPlace& inner);
   void UpdateTitles(CQuillmarshDoc& document);
   void OnWindowActivated(QMdiSubWindow* window);
   void OnWindowDestroyed();
