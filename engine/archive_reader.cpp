@@ -57,7 +57,7 @@ std::string ShownName(const char* name) {
   std::string shown(name != nullptr ? name : "");
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  if (shown.empty()) shown = "?";
+  if (shown.empty()) shown.push_back('?');
   return shown;
 }
 
@@ -243,7 +243,10 @@ std::string InCodePage(std::string utf8) {
   return SystemCodePage() == CodePage::Utf8 ? utf8 : FromUtf8(utf8);
 }
 
-void ReadLevel(archive* a, InnerPlace& place, std::string_view levelName, int depth, bool seekable, Reading& reading);
+// source: the member a nested archive is read from (null for the file itself); a trouble of its
+// own is told by its reader, not as the nested archive's.
+void ReadLevel(archive* a, InnerPlace& place, std::string_view levelName, int depth, bool seekable,
+               const MemberStream* source, Reading& reading);
 
 // The text of a document held in held, handed over; its trouble told.
 void ReadDocument(std::string_view held, std::string_view name, InnerPlace& place, Reading& reading) {
@@ -277,17 +280,18 @@ void ReadNested(MemberStream& stream, InnerKind kind, std::string_view name, Inn
     if (stream.trouble() == InnerTrouble::None && !reading.Stopped()) stream.SetTrouble(InnerTrouble::Damaged);
     return;
   }
-  ReadLevel(a.get(), place, name, depth + 1, whole, reading);
+  ReadLevel(a.get(), place, name, depth + 1, whole, &stream, reading);
 }
 
-void ReadLevel(archive* a, InnerPlace& place, std::string_view levelName, int depth, bool seekable, Reading& reading) {
+void ReadLevel(archive* a, InnerPlace& place, std::string_view levelName, int depth, bool seekable,
+               const MemberStream* source, Reading& reading) {
   archive_entry* entry = nullptr;
   for (;;) {
     if (reading.Stopped()) return;
     const int next = archive_read_next_header(a, &entry);
     if (next == ARCHIVE_EOF) return;
     if (next < ARCHIVE_WARN) {
-      if (!reading.Stopped())
+      if (!reading.Stopped() && (source == nullptr || source->trouble() == InnerTrouble::None))
         reading.visitor.Trouble(place, LooksEncrypted(a) ? InnerTrouble::Encrypted : InnerTrouble::Damaged);
       return;
     }
@@ -384,7 +388,7 @@ void ReadInside(int fd, std::string_view name, InnerKind kind, const SearchCondi
     if (!reading.Stopped()) visitor.Trouble(place, InnerTrouble::Damaged);
     return;
   }
-  ReadLevel(a.get(), place, name, 1, true, reading);
+  ReadLevel(a.get(), place, name, 1, true, nullptr, reading);
 }
 
 InnerTrouble ReadInnerText(const std::string& path, const InnerPlace& place, const SearchCondition& condition,

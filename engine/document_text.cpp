@@ -345,7 +345,10 @@ void OfficeText(XmlFlavor flavor, std::string_view xml, std::string& out) {
       case XmlFlavor::Html:
         if (tag.end && (name == "head" || name == "script" || name == "style") && skipped > 0) --skipped;
         if ((name == "td" || name == "th") && textHere()) writer.Put('\t');
-        else if (IsHtmlBlock(name) && skipped == 0) writer.EndLine(false);
+        else if (IsHtmlBlock(name) && skipped == 0) {
+          if (name == "tr") writer.TrimTabs();
+          writer.EndLine(false);
+        }
         break;
     }
     if (tag.end) stack.Pop(name);
@@ -506,13 +509,10 @@ InnerTrouble PdfText(std::string_view bytes, std::string& text, SearchControl* c
     std::unique_ptr<poppler::page> page(document->create_page(i));
     if (!page) continue;
     const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-    size_t lineStart = text.size();
-    for (const char c : utf8) {
-      if (c == '\r' || c == '\f' || c == '\0') continue;
-      text += c;
-      if (c == '\n') lineStart = text.size();
-    }
-    if (text.size() > lineStart) text += '\n';
+    // The lines of pdftotext, numbered alike: its page feeds are no text.
+    for (const char c : utf8)
+      if (c != '\r' && c != '\f' && c != '\0') text += c;
+    if (!text.empty() && text.back() != '\n') text += '\n';
   }
   return InnerTrouble::None;
 }
@@ -556,8 +556,10 @@ void SheetText(std::string_view xml, std::string_view shared, std::string& out) 
         type = Attribute(tag.attrs, "t");
         value.clear();
       }
-      if (!tag.empty) stack.Push(tag.name);
-      else if (tag.name != "row") return;
+      if (!tag.empty) {
+        stack.Push(tag.name);
+        return;
+      }
     }
     if (tag.name == "c" && inRow) {
       if (type == "s") {
