@@ -101,9 +101,16 @@ ArchivePtr NewReader(InnerKind kind) {
 
 // The outer file, read in blocks; the stop and the pause reach the reading at every block.
 struct FdInput {
+  static constexpr size_t kBlock = 256 * 1024;
   int fd = -1;
   SearchControl* control = nullptr;
-  std::vector<char> block = std::vector<char>(256 * 1024);
+  // One per thread, read file after file: neither cleared nor given back for each archive.
+  char* block = Block();
+
+  static char* Block() {
+    thread_local std::unique_ptr<char[]> block(new char[kBlock]);
+    return block.get();
+  }
 
   static la_ssize_t Read(archive* a, void* data, const void** buffer) {
     auto* self = static_cast<FdInput*>(data);
@@ -113,13 +120,13 @@ struct FdInput {
     }
     ssize_t got;
     do {
-      got = read(self->fd, self->block.data(), self->block.size());
+      got = read(self->fd, self->block, kBlock);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       archive_set_error(a, errno, "read failed");
       return -1;
     }
-    *buffer = self->block.data();
+    *buffer = self->block;
     return got;
   }
   static la_int64_t Skip(archive*, void* data, la_int64_t request) {
@@ -219,7 +226,8 @@ class MemberStream final : public ByteSource {
 struct ChainInput {
   std::string_view held;
   MemberStream* rest = nullptr;
-  std::vector<char> block = std::vector<char>(256 * 1024);
+  std::unique_ptr<char[]> block{new char[kBlock]};
+  static constexpr size_t kBlock = 256 * 1024;
 
   static la_ssize_t Read(archive* a, void* data, const void** buffer) {
     auto* self = static_cast<ChainInput*>(data);
@@ -229,12 +237,12 @@ struct ChainInput {
       self->held = {};
       return n;
     }
-    const ssize_t got = self->rest->Read(self->block.data(), self->block.size());
+    const ssize_t got = self->rest->Read(self->block.get(), kBlock);
     if (got < 0) {
       archive_set_error(a, EIO, "member unreadable");
       return -1;
     }
-    *buffer = self->block.data();
+    *buffer = self->block.get();
     return got;
   }
 };
@@ -369,11 +377,11 @@ void ReadInside(int fd, std::string_view name, InnerKind kind, const SearchCondi
       if (control != nullptr && !control->Checkpoint()) return;
       ssize_t got;
       do {
-        got = read(fd, input.block.data(), input.block.size());
+        got = read(fd, input.block, FdInput::kBlock);
       } while (got < 0 && errno == EINTR);
       if (got < 0) return visitor.Trouble({{}, true}, InnerTrouble::Damaged);
       if (got == 0) break;
-      held.append(input.block.data(), static_cast<size_t>(got));
+      held.append(input.block, static_cast<size_t>(got));
     }
     return ReadDocument(held, name, place, reading);
   }

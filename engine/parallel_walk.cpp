@@ -451,14 +451,17 @@ bool ParallelWalk::FrontIsRead(uint64_t front) {
 }
 
 void ParallelWalk::WaitForFront(uint64_t front) {
+  // Once the walk has ended, only an item it never published is not worth waiting for: the
+  // readers may still be busy for long (large files, archives), and the hand-over sleeps meanwhile.
+  const auto nothingMore = [&] { return walkEnded_.load() && front >= published_.load(); };
   for (int spin = 0; spin < kIdleSpins; ++spin) {
     Relax(spin);
-    if (FrontIsRead(front) || walkEnded_.load(std::memory_order_relaxed) || control_.stopRequested()) return;
+    if (FrontIsRead(front) || nothingMore() || control_.stopRequested()) return;
   }
   std::unique_lock<std::mutex> lock(frontMutex_);
   handOverWaits_.store(true);
   // Looked at again after saying it waits: a reader that marks the front now sees the flag.
-  if (!FrontIsRead(front) && !walkEnded_.load()) frontRead_.wait_for(lock, kStopPoll);
+  if (!FrontIsRead(front) && !nothingMore()) frontRead_.wait_for(lock, kStopPoll);
   handOverWaits_.store(false);
 }
 

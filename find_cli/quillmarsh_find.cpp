@@ -20,6 +20,7 @@
 #include "find_cli/find_options.h"
 #include "find_cli/cli_texts.h"
 #include "find_cli/find_output.h"
+#include "platform/file_time.h"
 #include "replace/file_replace.h"
 #include "settings/app_settings.h"
 #include "platform/ui_text.h"
@@ -71,6 +72,7 @@ void PrintChanges(const std::string& path, const std::vector<qm::LineChange>& ch
 
 int main(int argc, char** argv) {
   using namespace qm;
+  SettleLocalTimeZone();
   SetSystemCodePage(CodePageFromLocale());
   FindOptions options;
   std::string error;

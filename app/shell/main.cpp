@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "app/shell/quillmarsh_app.h"
+#include "platform/file_time.h"
 
 int main(int argc, char** argv) {
+  qm::SettleLocalTimeZone();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmarsh"));
   qm::CommandLine commandLine;
