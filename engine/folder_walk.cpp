@@ -109,9 +109,10 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
         FileInfo info;
         if (GetFileInfoAt(fd, entry.c_str(), info) && info.identity == *leaveOut) return true;
       }
-      // An archive is read whatever the masks: they choose among its members.
+      // An archive is read whatever the masks: they choose among its members. A file list
+      // reads nothing, so there the masks choose among the files.
       if (everyName || MatchFileName(condition, hooks, folder, entry) ||
-          (condition.Archives && IsArchiveKind(InnerKindOf(entry, condition))))
+          (condition.Archives && !condition.FileList && IsArchiveKind(InnerKindOf(entry, condition))))
         listing.files.push_back(std::move(entry));
     }
     return true;

@@ -183,6 +183,10 @@ TEST_F(ArchiveSearch, MasksChooseMembersUnlessTheyNameTheArchive) {
     Search("needle", c.masks);
     EXPECT_EQ(Hits(), c.hits);
   }
+  // A file list opens nothing: the masks choose among the files themselves.
+  condition_.FileList = 1;
+  Search("needle", "*.log");
+  EXPECT_EQ(store_.count(), 0);
 }
 
 TEST_F(ArchiveSearch, WithTheRulesOffArchivesAndDocumentsAreBytesAsBefore) {
@@ -291,10 +295,41 @@ TEST(ReadInside, ABombIsCutAtItsCapsWithoutHoldingIt) {
             (Lines{"f{a.tar} trouble 1"}));
 }
 
-TEST(ReadInside, AStopBeforeTheFirstBlockReadsNothingAndTellsNothing) {
+TEST(ReadInside, AStopEndsTheReadingWithoutATroubleTold) {
   SearchControl control;
   control.RequestStop();
   EXPECT_TRUE(ReadWith(MakeArchive("zip", "", kTwoMembers), ".zip", {}, &control).empty());
+  // A stop while a member of a stream is read: no further member, nothing told as damaged.
+  SearchControl during;
+  class StopInFirst final : public InnerVisitor {
+   public:
+    explicit StopInFirst(SearchControl& control) : control_(control) {}
+    bool Wants(const InnerPlace&, InnerKind) override { return true; }
+    void Member(const InnerPlace& place, ByteSource& text) override {
+      char block[100];
+      text.Read(block, sizeof block);
+      control_.RequestStop();
+      while (text.Read(block, sizeof block) > 0) {
+      }
+      events.push_back(PlaceName("f", place));
+    }
+    void Trouble(const InnerPlace& place, InnerTrouble) override { events.push_back(PlaceName("f", place) + " trouble"); }
+    Lines events;
+
+   private:
+    SearchControl& control_;
+  } visitor(during);
+  std::vector<ArchiveMember> members;
+  for (int i = 0; i < 5; ++i) members.push_back({Format("m%d", i), std::string(1000, 'a' + i)});
+  const std::string path = (fs::temp_directory_path() / ("qm-stop-" + std::to_string(getpid()) + ".tar.xz")).string();
+  std::ofstream(path, std::ios::binary) << MakeArchive("tar", "xz", members);
+  SearchCondition condition;
+  condition.Archives = 1;
+  const int fd = open(path.c_str(), O_RDONLY);
+  ReadInside(fd, "a.tar.xz", InnerKind::Compressed, condition, visitor, &during);
+  close(fd);
+  fs::remove(path);
+  EXPECT_EQ(visitor.events, (Lines{"f{m0}"}));
 }
 
 // ---- documents ----
