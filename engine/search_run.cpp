@@ -46,7 +46,8 @@ class FileExaminer::MemberScan final : public InnerVisitor {
     if (kind == InnerKind::Archive || kind == InnerKind::Compressed || everyMember_) return true;
     const std::string& name = place.members.back();
     const size_t slash = name.rfind('/');
-    return MatchFileName(examiner_.condition_, examiner_.hooks_, item_.folder->folder,
+    // Without the plug-in's file hook: a member is no file of the folder it could look at.
+    return MatchFileName(examiner_.condition_, SearchHooks{}, item_.folder->folder,
                          slash == std::string::npos ? name : name.substr(slash + 1));
   }
 
