@@ -24,7 +24,7 @@ enum class InnerTrouble : int32_t {
 struct InnerLimits {
   uint64_t memberBytes = uint64_t{16} << 30;  // unpacked bytes of one member
   uint64_t totalBytes = uint64_t{64} << 30;   // unpacked bytes of one file, every level together
-  uint64_t ratio = 200;                       // unpacked to packed bytes, once ratioFrom is passed
+  uint64_t ratio = 500;                       // unpacked to packed bytes, once ratioFrom is passed
   uint64_t ratioFrom = uint64_t{32} << 20;
   int depth = 4;                              // levels of archives, the outermost one included
   size_t heldBytes = size_t{256} << 20;       // a document, or a nested archive that needs seeking
