@@ -383,6 +383,7 @@ InnerTrouble ReadParts(std::string_view bytes, Wanted&& wanted, Parts& parts, co
     std::string data;
     char block[64 * 1024];
     for (;;) {
+      if (control != nullptr && !control->Checkpoint()) return InnerTrouble::None;
       const la_ssize_t got = archive_read_data(a.get(), block, sizeof block);
       if (got == 0) break;
       if (got < 0) return InnerTrouble::Damaged;
