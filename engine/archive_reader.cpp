@@ -400,7 +400,7 @@ void ReadInside(int fd, std::string_view name, InnerKind kind, const SearchCondi
 }
 
 InnerTrouble ReadInnerText(const std::string& path, const InnerPlace& place, const SearchCondition& condition,
-                           std::string& text, const InnerLimits& limits) {
+                           std::string& text, const InnerLimits& limits, SearchControl* control) {
   // The place says what each level is: every member but the last an archive, the last a
   // document when its text was searched.
   SearchCondition rules = condition;
@@ -447,8 +447,12 @@ InnerTrouble ReadInnerText(const std::string& path, const InnerPlace& place, con
   if (fd < 0) return InnerTrouble::Damaged;
   const std::string_view name = BaseName(path);
   const InnerKind kind = InnerKindOf(name, rules);
-  if (kind != InnerKind::Plain) ReadInside(fd, name, kind, rules, finder, nullptr, limits);
+  if (kind != InnerKind::Plain) ReadInside(fd, name, kind, rules, finder, control, limits);
   close(fd);
+  if (control != nullptr && control->stopRequested()) {
+    text.clear();
+    return InnerTrouble::None;
+  }
   return kind == InnerKind::Plain ? InnerTrouble::Damaged : finder.result();
 }
 

@@ -50,8 +50,9 @@ void ReadInside(int fd, std::string_view name, InnerKind kind, const SearchCondi
                 InnerVisitor& visitor, SearchControl* control, const InnerLimits& limits = {});
 
 // The bytes (the text, for a document) at place inside the file at path, as a search read them,
-// for showing them. Fails with the trouble met, Damaged when there is no such member.
+// for showing them. Fails with the trouble met, Damaged when there is no such member. control
+// (may be null) can stop it: None then, with text empty.
 InnerTrouble ReadInnerText(const std::string& path, const InnerPlace& place, const SearchCondition& condition,
-                           std::string& text, const InnerLimits& limits = {});
+                           std::string& text, const InnerLimits& limits = {}, SearchControl* control = nullptr);
 
 }  // namespace qm

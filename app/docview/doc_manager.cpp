@@ -8,14 +8,21 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "app/documents/document_snapshot.h"
 #include "app/docview/child_frame.h"
 #include "app/docview/quillmarsh_doc.h"
 #include "app/docview/quillmarsh_view.h"
 #include "engine/archive_reader.h"
+#include "engine/search_control.h"
 #include "engine/text_util.h"
 #include "platform/file_system.h"
 #include "replace/buffer_replace.h"
@@ -113,6 +120,9 @@ bool CDocManager::ReplaceInDocument(const ReplaceTarget& target, LineReplacer& r
   return true;
 }
 
+// Archives up to this size are read for a member's window at once, under the wait cursor.
+constexpr off_t kReadInsideAtOnce = off_t{64} << 20;
+
 CQuillmarshView* CDocManager::OpenInside(const ResultKey& key, const InnerPlace& inner) {
   const std::string place = JoinPath(key.folder, key.name);
   for (CChildFrame* window : windows()) {
@@ -125,9 +135,35 @@ CQuillmarshView* CDocManager::OpenInside(const ResultKey& key, const InnerPlace&
   if (!path.empty() && path.back() != '/') path += '/';
   path += OuterName(key.name, inner);
   std::string text;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const InnerTrouble trouble = ReadInnerText(path, inner, SearchCondition(), text);
-  QApplication::restoreOverrideCursor();
+  InnerTrouble trouble = InnerTrouble::None;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && info.st_size < kReadInsideAtOnce) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    trouble = ReadInnerText(path, inner, SearchCondition(), text);
+    QApplication::restoreOverrideCursor();
+  } else {
+    // A member far into a large archive can take seconds to reach: read on a thread of its own
+    // behind a modal progress dialog whose cancel stops it.
+    SearchControl control;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      trouble = ReadInnerText(path, inner, SearchCondition(), text, {}, &control);
+      done.store(true);
+    });
+    QProgressDialog progress(QmText::tr("%1 を読んでいます").arg(FromCodePage(place)), QmText::tr("キャンセル"), 0, 0,
+                             frame_);
+    progress.setObjectName(U("insideProgress"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    while (!done.load()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (progress.wasCanceled()) control.RequestStop();
+      if (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reader.join();
+    if (control.stopRequested()) return nullptr;
+  }
   if (trouble != InnerTrouble::None) {
     const char* reason = trouble == InnerTrouble::TooLarge    ? QT_TRANSLATE_NOOP("QmText", "展開すると大きすぎます")
                          : trouble == InnerTrouble::Encrypted ? QT_TRANSLATE_NOOP("QmText", "暗号化されています")

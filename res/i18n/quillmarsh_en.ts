@@ -1421,5 +1421,9 @@ Reload it?</translation>
         <source>.docx .xlsx .pptx .odt .ods .odp .epub は段落または行ごと、PDF はテキストの行ごとに検索する</source>
         <translation>Searches .docx .xlsx .pptx .odt .ods .odp .epub by paragraph or row, PDF by line of text</translation>
     </message>
+    <message>
+        <source>%1 を読んでいます</source>
+        <translation>Reading %1</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QTableView>
 #include <QThread>
@@ -237,6 +238,23 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(CellColour(activeView(), 1, 5), MatchColour(activeView()));
     // Nothing was unpacked beside the archive.
     QCOMPARE(QDir(tree()).entryList(QDir::Files).size(), 5);
+  }
+
+  void aMemberOfALargeArchiveIsReadBehindAProgressDialog() {
+    std::string filler;
+    for (int i = 0; i < 800000; ++i) filler += "filler line of one hundred bytes, more or less, to make the archive large enough......\n";
+    WriteFile(file(QStringLiteral("big.zip")),
+              QByteArray::fromStdString(test::MakeArchive("zip", "", {{"filler.txt", filler}, {"end.log", "alpha at the end\n"}},
+                                                          "zip:compression=store")));
+    QVERIFY(QFileInfo(file(QStringLiteral("big.zip"))).size() > (64 << 20));
+    app_->condition().Archives = 1;
+    SearchThroughDialog(DialogInput(QStringLiteral("alpha"), QStringLiteral("*.log")));
+    WaitIdle();
+    DoubleClickHit(QStringLiteral("big.zip{end.log}"), 1);
+    QTRY_VERIFY(activeView() != nullptr);
+    QCOMPARE(activeView()->logic().LineText(0), std::string_view("alpha at the end"));
+    QCOMPARE(CellColour(activeView(), 0, 1), MatchColour(activeView()));
+    QVERIFY(!frame()->findChild<QProgressDialog*>(QStringLiteral("insideProgress")));
   }
 
   void matchCutByTheHorizontalScrollStartsAtTheTextArea() {
