@@ -2,9 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <charconv>
@@ -494,28 +492,27 @@ std::vector<const std::string*> EpubChapters(const Parts& parts) {
   return chapters;
 }
 
-void QuietPoppler(const std::string&, void*) {}
+using PdfTextFunction = int (*)(const char*, size_t, std::string*, bool (*)(void*), void*);
+
+// The module that reads PDF files (pdf_text_module.cpp), opened once, when the first is read.
+PdfTextFunction PdfReader() {
+  static const PdfTextFunction function = [] {
+    void* handle = dlopen(QM_PDF_TEXT_MODULE, RTLD_NOW | RTLD_LOCAL);
+    return handle == nullptr ? nullptr : reinterpret_cast<PdfTextFunction>(dlsym(handle, "QmPdfText"));
+  }();
+  return function;
+}
 
 InnerTrouble PdfText(std::string_view bytes, std::string& text, SearchControl* control) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { poppler::set_debug_error_function(&QuietPoppler, nullptr); });
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return InnerTrouble::TooLarge;
-  std::unique_ptr<poppler::document> document(
-      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-  if (!document) return InnerTrouble::Damaged;
-  if (document->is_locked()) return InnerTrouble::Encrypted;
-  const int pages = document->pages();
-  for (int i = 0; i < pages; ++i) {
-    if (control != nullptr && !control->Checkpoint()) break;
-    std::unique_ptr<poppler::page> page(document->create_page(i));
-    if (!page) continue;
-    const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-    // The lines of pdftotext, numbered alike: its page feeds are no text.
-    for (const char c : utf8)
-      if (c != '\r' && c != '\f' && c != '\0') text += c;
-    if (!text.empty() && text.back() != '\n') text += '\n';
+  const PdfTextFunction read = PdfReader();
+  if (read == nullptr) return InnerTrouble::Damaged;
+  const auto keepGoing = [](void* context) { return static_cast<SearchControl*>(context)->Checkpoint(); };
+  switch (read(bytes.data(), bytes.size(), &text, control != nullptr ? +keepGoing : nullptr, control)) {
+    case 0: return InnerTrouble::None;
+    case 2: return InnerTrouble::Encrypted;
+    case 3: return InnerTrouble::TooLarge;
+    default: return InnerTrouble::Damaged;
   }
-  return InnerTrouble::None;
 }
 
 }  // namespace
