@@ -321,6 +321,15 @@ void FileScanner::LimitReading(int fd) {
   rawLeft_ = !regular ? UINT64_MAX : sizeless_ ? lineLimit_ : static_cast<uint64_t>(info.st_size);
 }
 
+FileScanner::ReadResult FileScanner::ScanSource(ByteSource& source, HitLines& hits, SearchControl* control) {
+  source_ = &source;
+  struct Reset {
+    ByteSource*& source;
+    ~Reset() { source = nullptr; }
+  } reset{source_};
+  return ScanFile(-1, hits, control);
+}
+
 void FileScanner::Grow(std::string& buffer, size_t need) const {
   if (buffer.size() >= need) return;
   // Doubled as usual, but never past what a line at the limit needs: two buffers of twice the
@@ -346,7 +355,7 @@ ssize_t FileScanner::ReadRaw(int fd, char* into, size_t size) {
   size = static_cast<size_t>(std::min<uint64_t>(size, rawLeft_));
   ssize_t got;
   do {
-    got = read(fd, into, size);
+    got = source_ != nullptr ? source_->Read(into, size) : read(fd, into, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) shortfall_.errorCode = errno;
   if (got > 0) rawLeft_ -= static_cast<uint64_t>(got);

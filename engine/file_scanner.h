@@ -62,6 +62,14 @@ class ScanGate {
   virtual bool BeforeBlock(const HitLines& hits) = 0;
 };
 
+// Bytes to scan that do not come from a file of their own (a member of an archive, the text of
+// a document): Read as read(2) does, 0 at the end, -1 with errno on failure.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual ssize_t Read(char* into, size_t size) = 0;
+};
+
 class FileScanner {
  public:
   FileScanner(const SearchCondition& condition, const SearchHooks& hooks);
@@ -85,6 +93,8 @@ class FileScanner {
   // so the memory held stays bounded (the limit and two blocks); a failed allocation ends the
   // file with the hits so far.
   ReadResult ScanFile(int fd, HitLines& hits, SearchControl* control, ScanGate* gate = nullptr);
+  // The same over bytes of a source.
+  ReadResult ScanSource(ByteSource& source, HitLines& hits, SearchControl* control);
 
   // The lines around the hits of a file read by ScanFile, read again from the start of fd: up to
   // before lines over and after lines under each hit, the hit lines themselves left out, into
@@ -157,6 +167,7 @@ class FileScanner {
   std::optional<StreamConverter> converter_;  // during ScanFile, for a file that is converted
   bool rawDone_ = false;                      // the file's bytes are all read (its end was met)
   SearchControl* control_ = nullptr;  // during ScanFile
+  ByteSource* source_ = nullptr;      // during ScanSource, read instead of the file
   ControlInterrupt interrupt_;
   ScanShortfall shortfall_;
 };

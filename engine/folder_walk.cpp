@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/archive_reader.h"
 #include "engine/file_filter.h"
 #include "platform/text_util.h"
 #include "platform/codepage.h"
@@ -227,7 +228,10 @@ bool ListFolderOnce(const SearchCondition& condition, const SearchHooks& hooks, 
       if (everyName || (condition.namePatterns.empty() ? hooks.emptyMaskRejects == 0
                                                        : AnyMatches(condition.namePatterns, file)))
         listing.dangling.push_back(std::move(file));
-    } else if (everyName || MatchFileName(condition, hooks, folder, file)) {
+    } else if (everyName || MatchFileName(condition, hooks, folder, file) ||
+               // An archive is read whatever the masks: they choose among its members. A file
+               // list reads nothing, so there the masks choose among the files.
+               (condition.Archives && !condition.FileList && IsArchiveKind(InnerKindOf(file, condition)))) {
       listing.files.push_back(std::move(file));
       listing.fileIds.push_back(identity);
     }

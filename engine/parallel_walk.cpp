@@ -92,6 +92,7 @@ class ParallelWalk final : public FolderLister {
     bool passed = false;
     bool binary = false;  // left out unread as binary
     HitLines hits;
+    std::unique_ptr<InsideRead> inside;  // an archive's members or a document's text
     ScanShortfall shortfall;
     size_t bytes = 0;  // of hits, counted in pendingBytes_
     std::atomic<uint64_t> readMark{0};  // item number + 1 once read (or nothing to read)
@@ -360,13 +361,15 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
   slot.bytes = 0;
   slot.shortfall = {};
   slot.binary = false;
+  slot.inside.reset();
   const bool passed = examiner.Passes(item);
   Gate gate(*this, slot, sequence);
   hits.clear();
   if (passed && !condition_.FileList) {
-    const FileRead read = examiner.Read(item, noPath, hits, &gate);
+    FileRead read = examiner.Read(item, noPath, hits, &gate);
     slot.shortfall = read.shortfall;
     slot.binary = read.binary;
+    slot.inside = std::move(read.inside);
   }
   // The reader keeps its room for the next file; what waits for the hand-over takes no more
   // than its lines need.
@@ -377,7 +380,7 @@ void ParallelWalk::ReadOne(FileExaminer& examiner, Slot& slot, uint64_t sequence
     slot.shortfall.errorCode = ENOMEM;  // the file is told as not read; the search goes on
   }
   hits.clear();
-  const size_t rest = slot.hits.memoryBytes() - gate.counted();
+  const size_t rest = slot.hits.memoryBytes() - gate.counted() + (slot.inside ? slot.inside->memoryBytes() : 0);
   slot.passed = passed;
   slot.bytes += rest;
   // Every thread meets at this count: only files with hits touch it.
@@ -453,14 +456,17 @@ bool ParallelWalk::FrontIsRead(uint64_t front) {
 }
 
 void ParallelWalk::WaitForFront(uint64_t front) {
+  // Once the walk has ended, only an item it never published is not worth waiting for: the
+  // readers may still be busy for long (large files, archives), and the hand-over sleeps meanwhile.
+  const auto nothingMore = [&] { return walkEnded_.load() && front >= published_.load(); };
   for (int spin = 0; spin < kIdleSpins; ++spin) {
     Relax(spin);
-    if (FrontIsRead(front) || walkEnded_.load(std::memory_order_relaxed) || control_.stopRequested()) return;
+    if (FrontIsRead(front) || nothingMore() || control_.stopRequested()) return;
   }
   std::unique_lock<std::mutex> lock(frontMutex_);
   handOverWaits_.store(true);
   // Looked at again after saying it waits: a reader that marks the front now sees the flag.
-  if (!FrontIsRead(front) && !walkEnded_.load()) frontRead_.wait_for(lock, kStopPoll);
+  if (!FrontIsRead(front) && !nothingMore()) frontRead_.wait_for(lock, kStopPoll);
   handOverWaits_.store(false);
 }
 
@@ -481,6 +487,7 @@ void ParallelWalk::HandOver() {
     const bool passed = file && slot.passed;
     const ScanShortfall shortfall = file ? slot.shortfall : ScanShortfall{};
     const bool binary = file && slot.binary;
+    std::unique_ptr<InsideRead> inside = file ? std::move(slot.inside) : nullptr;
     if (file && slot.bytes > 0) pendingBytes_.fetch_sub(slot.bytes);
     slot.readMark.store(0, std::memory_order_relaxed);
     first_.store(++front);  // the walk may fill the slot again from here on
@@ -508,7 +515,9 @@ void ParallelWalk::HandOver() {
     path += item.name;
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
     if (binary) handOver_.SkippedBinary();
-    if (!condition_.FileList) handOver_.AddFileHits(item, index, std::move(hits), shortfall, path);
+    if (condition_.FileList) continue;
+    if (inside) handOver_.AddInsideHits(item, index, std::move(*inside), path);
+    else handOver_.AddFileHits(item, index, std::move(hits), shortfall, path);
   }
 }
 

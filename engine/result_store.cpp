@@ -168,7 +168,7 @@ void SearchResultStore::ResetIndexLocked() {
 }
 
 int32_t SearchResultStore::AddLocked(ViewKey owner, std::string name, std::string folder) {
-  entries_.push_back(FileResult{owner, std::move(name), std::move(folder), {}, nextId_});
+  entries_.push_back(FileResult{owner, std::move(name), std::move(folder), {}, nextId_, {}});
   ++nextId_;
   countExamined();
   return static_cast<int32_t>(entries_.size() - 1);
@@ -237,6 +237,12 @@ void SearchResultStore::setNameAndFolder(int32_t index, std::string name, std::s
   ResetIndexLocked();
 }
 
+void SearchResultStore::setInnerPlace(int32_t index, InnerPlace place) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
+  entries_[static_cast<size_t>(index)].inner = std::move(place);
+}
+
 size_t SearchResultStore::appendHits(int32_t index, HitLines&& hits) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return 0;
@@ -286,6 +292,8 @@ void SearchResultStore::clear() {
   ResetIndexLocked();
   skippedBinary_.store(0, std::memory_order_relaxed);
   examined_.store(0, std::memory_order_relaxed);
+  archives_.store(0, std::memory_order_relaxed);
+  members_.store(0, std::memory_order_relaxed);
 }
 
 HitCounts SearchResultStore::pruneAndCount() {

@@ -130,12 +130,24 @@ class HitLines {
 using ResultId = uint64_t;
 inline constexpr ResultId kNoResultId = 0;
 
+// Where inside a file the lines of a result were read: the names of the members of archives
+// within archives, outermost first (none: the file itself), and whether they are the text of a
+// document rather than its bytes. The result's name is then the place as shown,
+// "logs.zip{2024/app.log}", which no path names.
+struct InnerPlace {
+  std::vector<std::string> members;
+  bool document = false;
+  bool inside() const { return document || !members.empty(); }
+  bool operator==(const InnerPlace&) const = default;
+};
+
 struct FileResult {
   ViewKey owner = nullptr;
   std::string name;
   std::string folder;
   HitLines hits;
   ResultId id = kNoResultId;
+  InnerPlace inner;
 };
 
 // The index of the entry with that id among entries (the store's, read under its lock), -1 when
@@ -165,6 +177,7 @@ class SearchResultStore {
   int32_t indexOfId(ResultId id) const;
 
   void setNameAndFolder(int32_t index, std::string name, std::string folder);
+  void setInnerPlace(int32_t index, InnerPlace place);
   // Appends hits to an entry; returns how many it held before.
   size_t appendHits(int32_t index, HitLines&& hits);
   size_t appendHits(int32_t index, std::vector<LineHit>&& hits);
@@ -179,8 +192,17 @@ class SearchResultStore {
 
   // Files this search examined: every entry made, and the files counted here that got none
   // since they had nothing to keep. clear() resets the count; pruning leaves it.
-  void countExamined() { examined_.fetch_add(1, std::memory_order_relaxed); }
+  void countExamined(int32_t files = 1) { examined_.fetch_add(files, std::memory_order_relaxed); }
   int32_t examined() const { return examined_.load(std::memory_order_relaxed); }
+
+  // Archives and compressed files this search read, and the members it searched in them (also
+  // counted as examined); clear() resets the counts.
+  void countArchive(int32_t members) {
+    archives_.fetch_add(1, std::memory_order_relaxed);
+    members_.fetch_add(members, std::memory_order_relaxed);
+  }
+  int32_t archives() const { return archives_.load(std::memory_order_relaxed); }
+  int32_t members() const { return members_.load(std::memory_order_relaxed); }
 
   // Files of this search left out unread as binary; clear() resets the count.
   void countSkippedBinary() { skippedBinary_.fetch_add(1, std::memory_order_relaxed); }
@@ -219,6 +241,8 @@ class SearchResultStore {
   mutable size_t indexed_ = 0;
   std::atomic<int32_t> skippedBinary_{0};
   std::atomic<int32_t> examined_{0};
+  std::atomic<int32_t> archives_{0};
+  std::atomic<int32_t> members_{0};
 };
 
 }  // namespace qm

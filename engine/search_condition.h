@@ -89,6 +89,10 @@ struct SearchCondition {
   EncodingRule Encoding = EncodingRule::Auto;
   int32_t SkipBinary = 1;
   int32_t GitIgnore = 0;
+  // Members of archives and compressed files are searched as files of their own; the text of
+  // office documents, e-books and PDF files is searched instead of their bytes.
+  int32_t Archives = 0;
+  int32_t Documents = 0;
 
   // Lines handed with each hit line as its context, before and after it; they are not hits.
   // Kept in section "setting" as one number, "ContextLines", since the window has one.

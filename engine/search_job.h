@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/document_text.h"
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
 #include "plugins/quillmarsh_plugin.h"
@@ -62,7 +63,10 @@ struct ScanShortfall {
   int errorCode = 0;        // errno of an open, listing or read that failed; ENOMEM when memory ran out
   // A file that states no size (procfs, sysfs), read only up to the line limit though it went on.
   bool cutAtLimit = false;
-  bool any() const { return longLines > 0 || gaveUpLines > 0 || errorCode != 0 || cutAtLimit; }
+  InnerTrouble trouble = InnerTrouble::None;  // of an archive, a member or a document
+  bool any() const {
+    return longLines > 0 || gaveUpLines > 0 || errorCode != 0 || cutAtLimit || trouble != InnerTrouble::None;
+  }
 };
 
 // A folder of the folder list that the search could not enter; the walk goes on with the next.

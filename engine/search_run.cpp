@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "engine/archive_reader.h"
 #include "engine/file_filter.h"
 #include "engine/parallel_walk.h"
 #include "platform/text_util.h"
@@ -23,7 +24,58 @@ int DefaultSearchThreads() {
   return all == 0 ? 1 : static_cast<int>(all);
 }
 
+size_t InsideRead::memoryBytes() const {
+  size_t bytes = 0;
+  for (const MemberRead& member : results) bytes += sizeof member + member.name.size() + member.hits.memoryBytes();
+  return bytes;
+}
+
 // ---- FileExaminer ----
+
+// Scans each member of an archive, or a document's text, as a file of its own.
+class FileExaminer::MemberScan final : public InnerVisitor {
+ public:
+  MemberScan(FileExaminer& examiner, const WorkItem& item, InsideRead& read)
+      : examiner_(examiner),
+        item_(item),
+        read_(read),
+        // An archive that the masks name itself is searched whole; else its members must pass them.
+        everyMember_(MatchFileName(examiner.condition_, SearchHooks{}, item.folder->folder, item.name)) {}
+
+  bool Wants(const InnerPlace& place, InnerKind kind) override {
+    if (kind == InnerKind::Archive || kind == InnerKind::Compressed || everyMember_) return true;
+    const std::string& name = place.members.back();
+    const size_t slash = name.rfind('/');
+    // Without the plug-in's file hook: a member is no file of the folder it could look at.
+    return MatchFileName(examiner_.condition_, SearchHooks{}, item_.folder->folder,
+                         slash == std::string::npos ? name : name.substr(slash + 1));
+  }
+
+  void Member(const InnerPlace& place, ByteSource& text) override {
+    hits_.clear();
+    const FileScanner::ReadResult result = examiner_.scanner_.ScanSource(text, hits_, &examiner_.control_);
+    ScanShortfall shortfall = examiner_.scanner_.TakeShortfall();
+    shortfall.errorCode = 0;  // a member that could not be read whole is told as its trouble
+    ++read_.members;
+    if (result == FileScanner::ReadResult::Binary) ++read_.binaryMembers;
+    if (result == FileScanner::ReadResult::OutOfMemory) shortfall.errorCode = ENOMEM;
+    if (hits_.empty() && !shortfall.any()) return;
+    read_.results.push_back(MemberRead{PlaceName(item_.name, place), place, hits_.Compact(), shortfall});
+  }
+
+  void Trouble(const InnerPlace& place, InnerTrouble trouble) override {
+    if (read_.results.empty() || !(read_.results.back().inner == place) || read_.results.back().shortfall.trouble != InnerTrouble::None)
+      read_.results.push_back(MemberRead{PlaceName(item_.name, place), place, {}, {}});
+    read_.results.back().shortfall.trouble = trouble;
+  }
+
+ private:
+  FileExaminer& examiner_;
+  const WorkItem& item_;
+  InsideRead& read_;
+  bool everyMember_;
+  HitLines hits_;
+};
 
 FileExaminer::FileExaminer(const SearchCondition& condition, const SearchHooks& hooks, SearchControl& control)
     : condition_(condition), hooks_(hooks), control_(control), scanner_(condition, hooks) {}
@@ -61,13 +113,22 @@ FileRead FileExaminer::Read(const WorkItem& item, const std::string& path, HitLi
     return failed;
   }
   if (hooks_.fileHook != nullptr) hooks_.fileHook(item.folder->folder.c_str(), path.c_str(), 1);
+  if (const InnerKind kind = InnerKindOf(item.name, condition_); kind != InnerKind::Plain) {
+    FileRead result;
+    result.inside = std::make_unique<InsideRead>();
+    result.inside->archive = kind != InnerKind::Document;
+    MemberScan scan(*this, item, *result.inside);
+    ReadInside(fd, item.name, kind, condition_, scan, &control_);
+    close(fd);
+    return result;
+  }
   const FileScanner::ReadResult read = scanner_.ScanFile(fd, hits, &control_, gate);
   // Context costs a second reading of the files with hits only, from the page cache.
   if (condition_.WantsContext() && !hits.empty() && read == FileScanner::ReadResult::Done &&
       lseek(fd, 0, SEEK_SET) == 0)
     scanner_.ScanContext(fd, hits, condition_.ContextBefore, condition_.ContextAfter);
   close(fd);
-  FileRead result{scanner_.TakeShortfall(), read == FileScanner::ReadResult::Binary};
+  FileRead result{scanner_.TakeShortfall(), read == FileScanner::ReadResult::Binary, nullptr};
   if (read == FileScanner::ReadResult::Done || read == FileScanner::ReadResult::Stopped || result.binary)
     result.shortfall.errorCode = 0;
   return result;
@@ -118,6 +179,37 @@ void ResultHandOver::AddFileHits(const WorkItem& item, int32_t index, HitLines&&
     }
   }
   AddHits(index, std::move(hits), shortfall, path);
+}
+
+void ResultHandOver::AddInsideHits(const WorkItem& item, int32_t index, InsideRead&& inside, const std::string& path) {
+  SearchResultStore& store = *job_.store;
+  if (inside.archive) store.countArchive(inside.members);
+  for (int32_t i = 0; i < inside.binaryMembers; ++i) store.countSkippedBinary();
+  // Members are examined files of their own; those with hits are counted by their entries. A
+  // document is one file, counted as such.
+  int32_t withHits = 0;
+  for (const MemberRead& member : inside.results) withHits += member.hits.empty() ? 0 : 1;
+  const int32_t files = inside.archive ? inside.members : 1;
+  if (lastFolderFresh_ || index != kNoEntryYet) store.countExamined(std::max(files - withHits, 0));
+  std::string memberPath;
+  for (MemberRead& member : inside.results) {
+    memberPath = JoinPath(item.folder->folder, member.name);
+    if (member.hits.empty()) {
+      Shortfall(memberPath, member.shortfall);
+      continue;
+    }
+    int32_t entry = -1;
+    try {
+      entry = MakeEntry(*item.folder, member.name);
+      store.setInnerPlace(entry, std::move(member.inner));
+    } catch (const std::bad_alloc&) {
+      member.shortfall.errorCode = ENOMEM;
+      Shortfall(memberPath, member.shortfall);
+      continue;
+    }
+    AddHits(entry, std::move(member.hits), member.shortfall, memberPath);
+  }
+  (void)path;
 }
 
 int32_t ResultHandOver::MakeEntry(const WalkedFolder& folder, const std::string& name) {
@@ -240,9 +332,10 @@ void SearchRun::WalkInOrder() {
     path += item.name;
     const int32_t index = handOver_.AddFile(item.folder, item.name, path);
     if (condition_->FileList) return true;
-    const FileRead read = examiner.Read(item, path, hits);
+    FileRead read = examiner.Read(item, path, hits);
     if (read.binary) handOver_.SkippedBinary();
-    handOver_.AddFileHits(item, index, hits.empty() ? HitLines() : hits.Compact(), read.shortfall, path);
+    if (read.inside) handOver_.AddInsideHits(item, index, std::move(*read.inside), path);
+    else handOver_.AddFileHits(item, index, hits.empty() ? HitLines() : hits.Compact(), read.shortfall, path);
     return true;
   });
 }

@@ -18,10 +18,28 @@ namespace qm {
 
 // Reads the file of a work item: filters, hooks, the lines. Touches neither the store nor the
 // sink, so one per thread can run side by side.
+// A member of an archive, or the text of a document, as it was read.
+struct MemberRead {
+  std::string name;  // the place as shown
+  InnerPlace inner;
+  HitLines hits;
+  ScanShortfall shortfall;
+};
+
+// What reading inside an archive or a document came to.
+struct InsideRead {
+  bool archive = false;       // an archive or compressed file, not a document
+  int32_t members = 0;        // members and documents searched
+  int32_t binaryMembers = 0;  // members left out unread as binary
+  std::vector<MemberRead> results;  // those with hits or troubles, in the archive's order
+  size_t memoryBytes() const;
+};
+
 // What reading one file came to.
 struct FileRead {
   ScanShortfall shortfall;  // what of it could not be read
   bool binary = false;      // left out unread as binary
+  std::unique_ptr<InsideRead> inside;  // read as an archive or a document: the results are its members'
 };
 
 class FileExaminer {
@@ -37,6 +55,8 @@ class FileExaminer {
   FileScanner& scanner() { return scanner_; }
 
  private:
+  class MemberScan;
+
   const SearchCondition& condition_;
   SearchHooks hooks_;
   SearchControl& control_;
@@ -60,6 +80,8 @@ class ResultHandOver {
   // AddHits for the file just added, whose index AddFile returned.
   void AddFileHits(const WorkItem& item, int32_t index, HitLines&& hits, ScanShortfall shortfall,
                    const std::string& path);
+  // The members of an archive, or the text of a document, read for the file just added.
+  void AddInsideHits(const WorkItem& item, int32_t index, InsideRead&& inside, const std::string& path);
   // A document: its store entry by view, named by its path or window title, and code 0.
   int32_t AddDocument(const SearchDocument& document);
   // The hits of a finished file or document (none: nothing to hand over), then what of it could

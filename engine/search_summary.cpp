@@ -35,7 +35,19 @@ void ShortfallCounts::Add(const ScanShortfall& shortfall) {
   longLines += shortfall.longLines;
   gaveUpLines += shortfall.gaveUpLines;
   if (shortfall.cutAtLimit) ++cutFiles;
+  switch (shortfall.trouble) {
+    case InnerTrouble::None: break;
+    case InnerTrouble::TooLarge: ++tooLarge; break;
+    case InnerTrouble::Encrypted: ++encrypted; break;
+    case InnerTrouble::Damaged: ++damaged; break;
+  }
 }
+
+std::string ArchiveSummaryText(int32_t archives, int32_t members) {
+  if (archives <= 0) return "";
+  return Format(UiText(QM_TRANSLATE_NOOP("QmText", "(書庫：%d, 書庫内ﾌｧｲﾙ：%d)")).c_str(), archives, members);
+}
+
 
 std::string ShortfallSummaryText(const ShortfallCounts& counts) {
   if (!counts.any()) return "";
@@ -50,6 +62,9 @@ std::string ShortfallSummaryText(const ShortfallCounts& counts) {
   add(counts.longLines, QM_TRANSLATE_NOOP("QmText", "64MBを超えて飛ばした行：%d"));
   add(counts.gaveUpLines, QM_TRANSLATE_NOOP("QmText", "照合を打ち切った行：%d"));
   add(counts.cutFiles, QM_TRANSLATE_NOOP("QmText", "大きさのないﾌｧｲﾙで64MBまでしか読まなかったもの：%d"));
+  add(counts.tooLarge, QM_TRANSLATE_NOOP("QmText", "大きすぎて展開しなかった書庫内ﾌｧｲﾙ：%d"));
+  add(counts.encrypted, QM_TRANSLATE_NOOP("QmText", "暗号化された書庫/文書：%d"));
+  add(counts.damaged, QM_TRANSLATE_NOOP("QmText", "壊れた書庫/文書：%d"));
   return "(" + parts + ")";
 }
 

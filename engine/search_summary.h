@@ -21,13 +21,23 @@ struct ShortfallCounts {
   int32_t longLines = 0;   // lines over the line limit, passed over
   int32_t gaveUpLines = 0;  // lines on which the pattern reached the engine's limits
   int32_t cutFiles = 0;     // files of no stated size read only up to the line limit
+  int32_t tooLarge = 0;     // members and documents past the unpacking caps, not searched
+  int32_t encrypted = 0;    // members, archives and documents that need a password
+  int32_t damaged = 0;      // archives, members and documents that could not be read
   void Add(const ScanShortfall& shortfall);
-  bool any() const { return unreadable > 0 || longLines > 0 || gaveUpLines > 0 || cutFiles > 0; }
+  bool any() const {
+    return unreadable > 0 || longLines > 0 || gaveUpLines > 0 || cutFiles > 0 || tooLarge > 0 || encrypted > 0 ||
+           damaged > 0;
+  }
 };
 
 // "" when nothing was missed, else the note that follows the summary, for example
 // "(読めなかったﾌｧｲﾙ/ﾌｫﾙﾀﾞ：2, 64MBを超えて飛ばした行：1)".
 std::string ShortfallSummaryText(const ShortfallCounts& counts);
+
+// "" when no archive was read, else "(書庫：2, 書庫内ﾌｧｲﾙ：340)": the archives and compressed files
+// read and the members searched in them.
+std::string ArchiveSummaryText(int32_t archives, int32_t members);
 
 // The folders of the list that a search skipped, grouped by reason, in the list's order:
 // "ﾌｫﾙﾀﾞが見つからなかった：a;b ﾌｫﾙﾀﾞを読めなかった：c" (a name of something that is no folder counts as

@@ -38,6 +38,7 @@ enum LongOnly {
   kColor,
   kExclude,
   kExcludeDir,
+  kDocuments,
 };
 
 // Masks given by repeated options, joined into one list; empty when only empty ones were given.
@@ -126,6 +127,14 @@ Options:
       --no-binary            leave out binary files (default), counted in the summary
       --gitignore            leave out what git ignores in a repository (.gitignore files,
                              .git/info/exclude, the global excludes file) and the .git folder
+  -z, --archives             search inside archives and compressed files (zip, jar, tar, tar.gz,
+                             tgz, tar.bz2, tar.xz, tar.zst, 7z, cpio, .gz, .bz2, .xz, .zst,
+                             .lz4), archives within them too: each member as a file of its own,
+                             named ARCHIVE{MEMBER} (nested: A.zip{B.tar.gz{C.txt}}); the masks
+                             choose among the members unless they name the archive itself
+      --documents            search the text of .docx, .xlsx, .pptx, .odt, .ods, .odp, .epub
+                             (a line per paragraph or row) and .pdf files (a line per line of
+                             text) instead of their bytes
       --language LANG        ja or en: the language of the summary and the messages; default:
                              Japanese when the locale (LC_ALL, LC_MESSAGES, LANG) is ja_*,
                              English otherwise
@@ -208,6 +217,8 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       {"colour", required_argument, nullptr, kColor},
       {"exclude", required_argument, nullptr, kExclude},
       {"exclude-dir", required_argument, nullptr, kExcludeDir},
+      {"archives", no_argument, nullptr, 'z'},
+      {"documents", no_argument, nullptr, kDocuments},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -218,7 +229,7 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
   opterr = 0;
   int opt;
   int32_t before = -1, after = -1, both = -1;  // -A and -B over -C, in any order
-  while ((opt = getopt_long(argc, argv, "ecwm:nlj:hA:B:C:", kLong, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "ecwm:nlj:zhA:B:C:", kLong, nullptr)) != -1) {
     const std::string arg = optarg != nullptr ? optarg : "";
     switch (opt) {
       case 'e': c.RegEx = 1; break;
@@ -299,6 +310,8 @@ bool ParseFindOptions(int argc, char** argv, FindOptions& options, std::string& 
       case kBinary: c.SkipBinary = 0; break;
       case kNoBinary: c.SkipBinary = 1; break;
       case kGitIgnore: c.GitIgnore = 1; break;
+      case 'z': c.Archives = 1; break;
+      case kDocuments: c.Documents = 1; break;
       case kLanguage:
         if (!UiLanguageFromName(arg)) {
           error = "--language wants ja or en: " + arg;

@@ -24,6 +24,16 @@ void FindOutput::OnShortfall(std::string_view path, const ScanShortfall& shortfa
   const std::string where(path);
   if (shortfall.errorCode != 0)
     std::fprintf(stderr, "quillmarsh-find: %s: %s\n", where.c_str(), SystemErrorText(shortfall.errorCode).c_str());
+  switch (shortfall.trouble) {
+    case InnerTrouble::None: break;
+    case InnerTrouble::TooLarge:
+      std::fprintf(stderr, "quillmarsh-find: %s: not searched: too large unpacked (size or ratio cap)\n", where.c_str());
+      break;
+    case InnerTrouble::Encrypted: std::fprintf(stderr, "quillmarsh-find: %s: not searched: encrypted\n", where.c_str()); break;
+    case InnerTrouble::Damaged:
+      std::fprintf(stderr, "quillmarsh-find: %s: damaged or of a form that cannot be read\n", where.c_str());
+      break;
+  }
   if (shortfall.longLines > 0) {
     std::fprintf(stderr, "quillmarsh-find: %s: %d line(s) over 64 MB passed over\n", where.c_str(),
                  shortfall.longLines);

@@ -24,6 +24,7 @@
 #include "find_cli/find_output.h"
 #include "platform/file_save.h"
 #include "platform/write_journal.h"
+#include "platform/file_time.h"
 #include "replace/file_replace.h"
 #include "settings/app_settings.h"
 #include "platform/ui_text.h"
@@ -81,6 +82,7 @@ bool ReaderGone() {
 
 int main(int argc, char** argv) {
   using namespace qm;
+  SettleLocalTimeZone();
   SetSystemCodePage(CodePageFromLocale());
   FindOptions options;
   std::string error;
@@ -250,6 +252,8 @@ int main(int argc, char** argv) {
     Fail("the results could not be written: " + SystemErrorText(writeError));
   } else {
     std::string summary = SearchSummaryText(flags, condition.FileList != 0, examined, found, store.skippedBinary());
+    if (const std::string archives = ArchiveSummaryText(store.archives(), store.members()); !archives.empty())
+      summary += " " + archives;
     if (const std::string note = ShortfallSummaryText(output.shortfalls()); !note.empty()) summary += " " + note;
     std::fprintf(stderr, "%s\n%s (%.3f s)\n", summary.c_str(), ElapsedPaneText(static_cast<int32_t>(seconds)).c_str(),
                  seconds);

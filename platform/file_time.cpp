@@ -1,6 +1,7 @@
 #include "platform/file_time.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace qm {
 namespace {
@@ -73,6 +74,11 @@ FileTime LocalNow() {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   return LocalFileTimeFromUnix(now.tv_sec, now.tv_nsec);
+}
+
+void SettleLocalTimeZone() {
+  // The same zone the C library takes without TZ; a change of it during the run is not seen.
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
 }
 
 }  // namespace qm

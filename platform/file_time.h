@@ -31,4 +31,9 @@ FileTime LocalFileTimeFromUnix(time_t seconds, long nanoseconds);
 // The current local date and time.
 FileTime LocalNow();
 
+// Call first thing in main, before any thread: names the local time zone in TZ when nothing does.
+// Without a TZ, the C library reads the status of /etc/localtime again at every local-time
+// conversion, under one lock for all threads (a search converts the time of each zip member).
+void SettleLocalTimeZone();
+
 }  // namespace qm

@@ -267,6 +267,7 @@ std::vector<ReplaceTarget> ReplaceTargets(const SearchResultStore& store, const 
       if (entry.hits.empty()) continue;
       ReplaceTarget target;
       target.owner = entry.owner;
+      target.inside = entry.inner.inside();
       target.path = entry.folder.empty() ? entry.name : JoinPath(entry.folder, entry.name);
       if (!entry.folder.empty()) target.fsPath = JoinPath(ResolveFolder(entry.folder, baseFolder), entry.name);
       // A folder given twice lists its lines twice: each line counts once.
@@ -405,6 +406,12 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets, const Se
     if (options.progress && !options.progress(target.path)) break;
     report.files.emplace_back().path = target.path;
     FileReplaceReport& file = report.files.back();
+    if (target.inside) {
+      // Writing would mean packing the archive or the document anew.
+      file.outcome = ReplaceOutcome::Skipped;
+      file.reason = UiText(QM_TRANSLATE_NOOP("QmText", "書庫の中のファイルや文書の本文は置換しません"));
+      continue;
+    }
     if (target.fsPath.empty()) {
       file.outcome = ReplaceOutcome::Skipped;
       file.reason = UiText(QM_TRANSLATE_NOOP("QmText", "保存されていないドキュメントです"));

@@ -31,6 +31,7 @@ struct ReplaceTarget {
   std::string fsPath;  // for the file system ("" for a document never saved)
   ViewKey owner = nullptr;
   std::vector<HitLineText> hits;  // in line order, each line once
+  bool inside = false;  // a member of an archive or a document's text: never replaced
 };
 
 // The entries of the store that have hits; relative folder texts are taken against baseFolder.
@@ -44,7 +45,7 @@ struct LineChange {
 enum class ReplaceOutcome {
   Replaced,   // written (or, without writing, would be)
   Unchanged,  // every match replaced by itself: nothing to write
-  Skipped,    // changed since the search, read-only, not a file: left alone
+  Skipped,    // changed since the search, read-only, not a file, inside an archive or a document: left alone
   Failed,     // could not be read or written: left as it was
 };
 

@@ -166,6 +166,8 @@ void LoadReadingRules(const Profile& profile, SearchCondition& c) {
   c.SkipBinary = profile.ReadInt(kSetting, "SkipBinary", defaults.SkipBinary);
   c.GitIgnore = profile.ReadInt(kSetting, "GitIgnore", defaults.GitIgnore);
   c.ContextBefore = c.ContextAfter = std::clamp(profile.ReadInt(kSetting, "ContextLines", 0), 0, kMaxContextLines);
+  c.Archives = profile.ReadInt(kSetting, "Archives", defaults.Archives);
+  c.Documents = profile.ReadInt(kSetting, "Documents", defaults.Documents);
 }
 
 void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
@@ -196,6 +198,8 @@ void SaveSearchCondition(Profile& profile, const SearchCondition& c) {
   profile.WriteInt(kSetting, "SkipBinary", c.SkipBinary);
   profile.WriteInt(kSetting, "GitIgnore", c.GitIgnore);
   profile.WriteInt(kSetting, "ContextLines", std::max(c.ContextBefore, c.ContextAfter));
+  profile.WriteInt(kSetting, "Archives", c.Archives);
+  profile.WriteInt(kSetting, "Documents", c.Documents);
 }
 
 void LoadSettings(const Profile& profile, const SystemDefaults& system, const std::string& programFolder,

@@ -105,9 +105,9 @@ FlushResult SaveSettings(Profile& profile, const AppSettings& settings, const Se
 // after Files), the two lists of exclusions, then scope, sizes and dates.
 void LoadSearchCondition(const Profile& profile, SearchCondition& condition);
 // How files are read, from section "setting": "Encoding" ("auto" or "none"), "SkipBinary",
-// "GitIgnore"; a key that is absent takes SearchCondition's default (auto, 1, 0); and the lines of
-// context shown around each hit line, "ContextLines" (0 to kMaxContextLines, 0 by default).
-// LoadSearchCondition reads them last.
+// "GitIgnore", "Archives", "Documents"; a key that is absent takes SearchCondition's default
+// (auto, 1, 0, 0, 0); and the lines of context shown around each hit line, "ContextLines" (0 to
+// kMaxContextLines, 0 by default). LoadSearchCondition reads them last.
 void LoadReadingRules(const Profile& profile, SearchCondition& condition);
 // The four history sections, section "SearchInfo", then the reading rules. Does not flush.
 void SaveSearchCondition(Profile& profile, const SearchCondition& condition);

@@ -14,7 +14,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(codepage masks scanner profile settings text_buffer instance_message journal recovery_copy)
+  targets=(codepage masks scanner inside profile settings text_buffer instance_message journal recovery_copy)
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -30,6 +30,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected="./usr/bin/quillmarsh
 ./usr/bin/quillmarsh-find
 ./usr/include/quillmarsh/quillmarsh_plugin.h
+./usr/lib/$multiarch/quillmarsh/libqm_pdf_text.so
 ./usr/lib/$multiarch/quillmarsh/plugins/outside_strings.so
 ./usr/lib/$multiarch/quillmarsh/plugins/todo_markers.so
 ./usr/share/applications/org.quillmarsh.quillmarsh.desktop

@@ -12,6 +12,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libgl-dev
   libpcre2-dev libsimpleini-dev libicu-dev libgit2-dev
+  libarchive-dev libpoppler-cpp-dev
   qt6-l10n-tools qt6-translations-l10n
   "$hyperscan"
   googletest libgtest-dev libgmock-dev libbenchmark-dev

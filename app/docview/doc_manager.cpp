@@ -11,8 +11,14 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "app/documents/document_snapshot.h"
 #include "app/docview/child_frame.h"
@@ -20,6 +26,9 @@
 #include "app/docview/quillmarsh_view.h"
 #include "app/docview/recovery_writer.h"
 #include "editor/model/edit_history.h"
+#include "engine/archive_reader.h"
+#include "engine/search_control.h"
+#include "platform/text_util.h"
 #include "platform/file_system.h"
 #include "app/documents/buffer_replace.h"
 #include "settings/app_settings.h"
@@ -139,6 +148,70 @@ bool CDocManager::ReplaceInDocument(const ReplaceTarget& target, LineReplacer& r
   if (document == nullptr) return false;
   ReplaceInBuffer(document->buffer(), target, replacer, report);
   return true;
+}
+
+// Archives up to this size are read for a member's window at once, under the wait cursor.
+constexpr off_t kReadInsideAtOnce = off_t{64} << 20;
+
+CQuillmarshView* CDocManager::OpenInside(const ResultKey& key, const InnerPlace& inner) {
+  const std::string place = JoinPath(key.folder, key.name);
+  for (CChildFrame* window : windows()) {
+    if (window->document().insidePlace() == place) {
+      frame_->mdiArea()->setActiveSubWindow(window);
+      return window->view();
+    }
+  }
+  std::string path = ResolveFolder(key.folder, HomeFolder());
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += OuterName(key.name, inner);
+  std::string text;
+  InnerTrouble trouble = InnerTrouble::None;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && info.st_size < kReadInsideAtOnce) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    trouble = ReadInnerText(path, inner, SearchCondition(), text);
+    QApplication::restoreOverrideCursor();
+  } else {
+    // A member far into a large archive can take seconds to reach: read on a thread of its own
+    // behind a modal progress dialog whose cancel stops it.
+    SearchControl control;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      trouble = ReadInnerText(path, inner, SearchCondition(), text, {}, &control);
+      done.store(true);
+    });
+    QProgressDialog progress(QmText::tr("%1 を読んでいます").arg(FromCodePage(place)), QmText::tr("キャンセル"), 0, 0,
+                             frame_);
+    progress.setObjectName(U("insideProgress"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    while (!done.load()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (progress.wasCanceled()) control.RequestStop();
+      if (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reader.join();
+    if (control.stopRequested()) return nullptr;
+  }
+  if (trouble != InnerTrouble::None) {
+    const char* reason = trouble == InnerTrouble::TooLarge    ? QT_TRANSLATE_NOOP("QmText", "展開すると大きすぎます")
+                         : trouble == InnerTrouble::Encrypted ? QT_TRANSLATE_NOOP("QmText", "暗号化されています")
+                                                              : QT_TRANSLATE_NOOP("QmText", "見つからないか、壊れています");
+    ShowError(QmText::tr("%1 を開けません").arg(FromCodePage(place)), QmText::tr(reason));
+    return nullptr;
+  }
+  auto document = std::make_unique<CQuillmarshDoc>();
+  if (encodingRule_) document->buffer().SetEncodingRule(encodingRule_());
+  QString reason;
+  if (!document->OpenInside(QmText::tr("%1 (読み取り専用)").arg(FromCodePage(place)), place, text, reason)) {
+    ShowError(QmText::tr("%1 を開けません").arg(FromCodePage(place)), reason);
+    return nullptr;
+  }
+  CQuillmarshDoc& doc = *document;
+  documents_.push_back(std::move(document));
+  connect(&doc, &CQuillmarshDoc::titleChanged, this, [this, &doc] { UpdateTitles(doc); });
+  return CreateWindow(doc, &key)->view();
 }
 
 CQuillmarshDoc* CDocManager::FindByPath(const QString& path) const {
@@ -426,7 +499,18 @@ void CDocManager::OpenHit(const QByteArray& folder, const QByteArray& name, int 
   if (!frame_) return;
   const ResultKey key{folder.toStdString(), name.toStdString(), id};
   CQuillmarshView* view = nullptr;
-  if (!folder.isEmpty()) {
+  InnerPlace inner;
+  frame_->store().read([&](const std::vector<FileResult>& entries) {
+    for (size_t i = entries.size(); i-- > 0;) {
+      if (entries[i].name == key.name && entries[i].folder == key.folder) {
+        inner = entries[i].inner;
+        return;
+      }
+    }
+  });
+  if (inner.inside()) {
+    view = OpenInside(key, inner);
+  } else if (!folder.isEmpty()) {
     std::string path = ResolveFolder(key.folder, HomeFolder());
     if (!path.empty() && path.back() != '/') path += '/';
     path += key.name;

@@ -29,6 +29,7 @@ class Profile;
 struct RecoveredDocument;
 struct AppSettings;
 struct ResultKey;
+struct InnerPlace;
 
 class CDocManager final : public QObject, public DocumentHost, public CommandTarget {
   Q_OBJECT
@@ -89,6 +90,8 @@ class CDocManager final : public QObject, public DocumentHost, public CommandTar
  private:
   CChildFrame* CreateWindow(CQuillmarshDoc& document, const ResultKey* hitKey);
   CQuillmarshDoc* FindByPath(const QString& path) const;
+  // The read-only window of a member of an archive or a document's text, opened or activated.
+  CQuillmarshView* OpenInside(const ResultKey& key, const InnerPlace& inner);
   void UpdateTitles(CQuillmarshDoc& document);
   void UpdateFrameTitle();
   void UpdateEditorPanes();

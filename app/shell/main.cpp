@@ -3,6 +3,7 @@
 
 #include "app/shell/instance_channel.h"
 #include "app/shell/quillmarsh_app.h"
+#include "platform/file_time.h"
 #include "settings/settings_location.h"
 
 namespace {
@@ -17,6 +18,7 @@ bool Answered(const qm::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qm::SettleLocalTimeZone();
   {
     // Before Qt, which needs a display; with Qt's own options the line is read again below.
     QStringList arguments;

@@ -1645,5 +1645,61 @@ Restore them?</translation>
             <source>除外ファイル：</source>
             <translation>Skip files:</translation>
         </message>
+        <message>
+            <source>展開すると大きすぎます</source>
+            <translation>Too large when unpacked</translation>
+        </message>
+        <message>
+            <source>暗号化されています</source>
+            <translation>It is encrypted</translation>
+        </message>
+        <message>
+            <source>見つからないか、壊れています</source>
+            <translation>Not found, or damaged</translation>
+        </message>
+        <message>
+            <source>%1 (読み取り専用)</source>
+            <translation>%1 (read-only)</translation>
+        </message>
+        <message>
+            <source>(書庫：%d, 書庫内ﾌｧｲﾙ：%d)</source>
+            <translation>(archives: %d, members: %d)</translation>
+        </message>
+        <message>
+            <source>大きすぎて展開しなかった書庫内ﾌｧｲﾙ：%d</source>
+            <translation>members too large to unpack: %d</translation>
+        </message>
+        <message>
+            <source>暗号化された書庫/文書：%d</source>
+            <translation>encrypted archives/documents: %d</translation>
+        </message>
+        <message>
+            <source>壊れた書庫/文書：%d</source>
+            <translation>damaged archives/documents: %d</translation>
+        </message>
+        <message>
+            <source>書庫の中のファイルや文書の本文は置換しません</source>
+            <translation>files inside archives and the text of documents are not replaced</translation>
+        </message>
+        <message>
+            <source>書庫と圧縮ファイルの中を検索する</source>
+            <translation>Search inside archives and compressed files</translation>
+        </message>
+        <message>
+            <source>文書 (Office, OpenDocument, EPUB, PDF) の本文を検索する</source>
+            <translation>Search the text of documents (Office, OpenDocument, EPUB, PDF)</translation>
+        </message>
+        <message>
+            <source>zip, tar, tar.gz, 7z, cpio, .gz, .bz2, .xz, .zst, .lz4 の中のファイルをそれぞれ検索する (書庫の中の書庫も)。マスクは中のファイル名に、サイズと日付は書庫に掛かる</source>
+            <translation>Searches each file inside zip, tar, tar.gz, 7z, cpio, .gz, .bz2, .xz, .zst and .lz4 files (archives within archives too). The masks apply to the names inside, size and dates to the archive</translation>
+        </message>
+        <message>
+            <source>.docx .xlsx .pptx .odt .ods .odp .epub は段落または行ごと、PDF はテキストの行ごとに検索する</source>
+            <translation>Searches .docx .xlsx .pptx .odt .ods .odp .epub by paragraph or row, PDF by line of text</translation>
+        </message>
+        <message>
+            <source>%1 を読んでいます</source>
+            <translation>Reading %1</translation>
+        </message>
     </context>
 </TS>

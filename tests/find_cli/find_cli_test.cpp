@@ -14,6 +14,7 @@
 
 #include "find_cli/find_options.h"
 #include "find_cli/find_output.h"
+#include "tests/engine/archive_maker.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -202,7 +203,7 @@ TEST_F(FindCli, HelpNamesEveryOption) {
                              "--files-only", "--no-line-comments", "--size", "--modified", "--created", "--accessed",
                              "--code-page", "--format", "--ini", "--threads", "--replace", "--write", "--backup", "--break-links",
                              "--encoding", "--binary", "--no-binary", "--gitignore", "--after-context",
-                             "--before-context", "--context", "--color"})
+                             "--before-context", "--context", "--color", "--archives", "-z", "--documents"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -505,6 +506,33 @@ TEST_F(FindCli, EncodingsBinaryFilesAndGitIgnore) {
   EXPECT_EQ(RunFind(root_, "--code-page 65001 --encoding none --binary --gitignore pm_r t").out,
             std::string("t/z.bin:1:pm_r\0\nt/z.bin:2:pm_r\n", 31));
   EXPECT_EQ(RunFind(root_, "--encoding utf8 x t").status, 2);
+}
+
+TEST_F(FindCli, MembersOfArchivesAndDocumentsAreNamedInEveryFormat) {
+  fs::create_directories(root_ + "/z");
+  const std::string inner = test::MakeArchive("tar", "gzip", {{"c.txt", "no\npm_resume deep\n"}});
+  std::ofstream(root_ + "/z/a.zip", std::ios::binary)
+      << test::MakeArchive("zip", "", {{"logs/app.log", "pm_resume\n"}, {"b.tar.gz", inner}});
+  std::ofstream(root_ + "/z/d.docx", std::ios::binary)
+      << test::MakeArchive("zip", "", {{"word/document.xml", "<w:p><w:r><w:t>a pm_resume</w:t></w:r></w:p>"}});
+  std::ofstream(root_ + "/z/e.zip", std::ios::binary) << "broken";
+  const RunResult grep = RunFind(root_, "-z --documents pm_resume z");
+  EXPECT_EQ(grep.status, 0);
+  EXPECT_EQ(grep.out, "z/a.zip{logs/app.log}:1:pm_resume\nz/a.zip{b.tar.gz{c.txt}}:2:pm_resume deep\nz/d.docx:1:a pm_resume\n");
+  EXPECT_NE(grep.err.find("(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：3/3) (書庫：2, 書庫内ﾌｧｲﾙ：2) (壊れた書庫/文書：1)"), std::string::npos)
+      << grep.err;
+  EXPECT_NE(grep.err.find("z/e.zip: damaged"), std::string::npos) << grep.err;
+  EXPECT_EQ(RunFind(root_, "--archives --format rows -m '*.log' pm_resume z").out, "z\ta.zip{logs/app.log}\t1\tpm_resume\n");
+  EXPECT_EQ(RunFind(root_, "-z --format json -m '*.log' pm_resume z").out,
+            "{\"folder\":\"z\",\"name\":\"a.zip{logs/app.log}\",\"line\":1,\"text\":\"pm_resume\",\"spans\":"
+            "[{\"offset\":0,\"length\":9}]}\n");
+  // Without the rules they are bytes: the docx is binary, the stored text of the zip is not.
+  EXPECT_EQ(RunFind(root_, "pm_resume z").out.find("{"), std::string::npos);
+  // Replacing leaves them alone and names each.
+  const RunResult replace = RunFind(root_, "-z --documents --replace X --write pm_resume z");
+  EXPECT_EQ(replace.status, 2);
+  EXPECT_NE(replace.err.find("z/a.zip{logs/app.log}：書庫の中のファイルや文書の本文は置換しません"), std::string::npos) << replace.err;
+  EXPECT_NE(replace.err.find("z/d.docx："), std::string::npos) << replace.err;
 }
 
 TEST_F(FindCli, TheLanguageFollowsTheLocaleOrTheOption) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix; then, from there: both programs' --version, a search
-# of quillmarsh-find with its English summary, the window started offscreen loading the plug-ins
-# of the prefix, a second start with --find-in handed to that window, and the desktop file, the
-# AppStream data, the man pages and the bash completion checked by their own tools.
+# of quillmarsh-find with its English summary, a PDF read through the prefix's own module, the
+# window started offscreen loading the plug-ins of the prefix, a second start with --find-in
+# handed to that window, and the desktop file, the AppStream data, the man pages and the bash
+# completion checked by their own tools.
 set -euo pipefail
-build=$1 probe=$2 version=$3 plugindir=$4
+build=$1 probe=$2 version=$3 plugindir=$4 pdf=$5
 work=$(mktemp -d)
 first=
 cleanup() {
@@ -26,6 +27,14 @@ printf 'one needle\nnothing\n' > "$work/tree/a folder/t.txt"
 out=$(cd "$work/tree" && "$bin/quillmarsh-find" --language en needle 2>"$work/err")
 [ "$out" = "./a folder/t.txt:1:one needle" ] || fail "quillmarsh-find printed: $out"
 grep -q "^Search complete (files searched: 1, " "$work/err" || fail "no English summary: $(cat "$work/err")"
+
+# A PDF is read through the module under the prefix, not the build's.
+mkdir -p "$work/docs"
+cp "$pdf" "$work/docs/a.pdf"
+out=$(cd "$work/docs" && LD_DEBUG=files "$bin/quillmarsh-find" --documents "line one" 2>"$work/err")
+[ "$out" = "./a.pdf:1:line one" ] || fail "quillmarsh-find --documents printed: $out"
+grep -q "file=$prefix/.*/libqm_pdf_text.so .*dynamically loaded" "$work/err" ||
+  fail "the PDF module was not loaded from the prefix: $(grep libqm_pdf_text "$work/err" | head -1)"
 
 # The window: the plug-ins of the prefix are loaded (the test probe among the samples logs it).
 cp "$probe" "$prefix/$plugindir/"

@@ -19,6 +19,7 @@
 #include "engine/search_thread.h"
 #include "platform/write_journal.h"
 #include "replace/replace_undo.h"
+#include "tests/engine/archive_maker.h"
 #include "tests/engine/null_sink.h"
 #include "tests/support/file_times.h"
 #include "tests/support/files.h"
@@ -53,6 +54,7 @@ class FileReplaceTest : public ::testing::Test {
   std::vector<ReplaceTarget> Search(const std::string& text, bool regex = false, const std::string& folders = "") {
     condition_ = SearchCondition();
     condition_.RegEx = regex ? 1 : 0;
+    condition_.Archives = condition_.Documents = inside_ ? 1 : 0;
     EXPECT_TRUE(condition_.SetSearchText(text));
     EXPECT_TRUE(condition_.SetMasks(""));
     condition_.SetFolders(folders.empty() ? root_ : folders);
@@ -87,6 +89,7 @@ class FileReplaceTest : public ::testing::Test {
   test::ScratchFolder scratch_{"qm-replace"};
   std::string root_ = scratch_.path().string();
   bool mounted_ = false;
+  bool inside_ = false;  // archives and documents searched inside
   SearchCondition condition_;
   SearchResultStore store_;
   test::NullSink sink_;
@@ -170,6 +173,29 @@ TEST_F(FileReplaceTest, AFileChangedOrReadOnlyAfterTheSearchIsLeftAndReported) {
   const std::string skipped = report.SkippedText();
   EXPECT_NE(skipped.find(Path("readonly.txt")), std::string::npos);
   EXPECT_EQ(skipped.find(Path("fine.txt")), std::string::npos);
+}
+
+TEST_F(FileReplaceTest, ArchivesAndDocumentsAreLeftAloneAndSaidSo) {
+  const std::string zip = test::MakeArchive("zip", "", {{"a.txt", "key\n"}});
+  const std::string docx = test::MakeArchive("zip", "", {{"word/document.xml", "<w:p><w:r><w:t>key</w:t></w:r></w:p>"}});
+  Write(Path("a.zip"), zip);
+  Write(Path("b.docx"), docx);
+  Write(Path("c.txt"), "key\n");
+  inside_ = true;
+  const auto targets = Search("key");
+  ASSERT_EQ(targets.size(), 3u);
+  const ReplaceReport report = Replace(targets, "door");
+  EXPECT_EQ(Read(Path("a.zip")), zip);
+  EXPECT_EQ(Read(Path("b.docx")), docx);
+  EXPECT_EQ(Read(Path("c.txt")), "door\n");
+  for (const char* inside : {"a.zip{a.txt}", "b.docx"}) {
+    SCOPED_TRACE(inside);
+    ASSERT_NE(ReportOf(report, inside), nullptr);
+    EXPECT_EQ(ReportOf(report, inside)->outcome, ReplaceOutcome::Skipped);
+    EXPECT_EQ(ReportOf(report, inside)->reason, "書庫の中のファイルや文書の本文は置換しません");
+  }
+  EXPECT_NE(report.SkippedText().find(Path("a.zip{a.txt}")), std::string::npos);
+  EXPECT_EQ(report.filesChanged(), 1);
 }
 
 TEST_F(FileReplaceTest, ContentChangedInAHitLineIsCaughtWithoutATimeChange) {

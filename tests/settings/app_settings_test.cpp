@@ -68,6 +68,7 @@ TEST(LoadSettings, WithoutAFileEverythingTakesItsDefault) {
   EXPECT_EQ(c.Encoding, EncodingRule::Auto);
   EXPECT_EQ(c.SkipBinary, 1);
   EXPECT_EQ(c.GitIgnore, 0);
+  EXPECT_EQ(c.Archives + c.Documents, 0);  // archives and documents as bytes
   EXPECT_TRUE(c.Strings.empty() && c.Replaces.empty() && c.Files.empty() && c.Folders.empty());
   EXPECT_TRUE(c.ExcludeFolders.empty() && c.ExcludeFiles.empty() && c.excludeFolderPatterns.empty());
   for (FileTime date : {c.UpdateFrom, c.UpdateTo, c.CreateFrom, c.CreateTo, c.AccessFrom, c.AccessTo}) {
@@ -169,7 +170,7 @@ const std::string kSavedFile =
     "ViewFont=" + kMonoFont + "\n"
     "WindowPos=0,1,-1,-1,-1,-1,10,20,810,620\n"
     "SearchThreads=4\n"
-    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nLanguage=en\nContextLines=2\nExternalEditor=code -g %f:%l:%c\nBreakHardLinks=0\n"
+    "Encoding=auto\nSkipBinary=1\nGitIgnore=0\nArchives=1\nDocuments=0\nLanguage=en\nContextLines=2\nExternalEditor=code -g %f:%l:%c\nBreakHardLinks=0\n"
     "\n\n[setting\\editor]\n"
     "ColorBkgnd=16777215\nColorText=0\nColorSelMargin=13158600\nColorSelBkgnd=0\nColorSelText=16777215\n"
     "ColorKeyword=16711680\nColorComment=32768\nColorNumber=128\nColorOperator=65280\nColorString=255\n"
@@ -219,6 +220,8 @@ TEST(SaveSettings, LoadThenSaveGivesTheSameFileByteForByte) {
   EXPECT_EQ(condition.ContextBefore, 2);
   EXPECT_EQ(condition.ContextAfter, 2);
   EXPECT_EQ(settings.ExternalEditor, "code -g %f:%l:%c");
+  EXPECT_EQ(condition.Archives, 1);
+  EXPECT_EQ(condition.Documents, 0);
 
   ASSERT_TRUE(SaveSettings(profile, settings, condition).ok);
   EXPECT_EQ(ReadFile(path), kSavedFile);
@@ -243,6 +246,7 @@ TEST(SaveSettings, EveryKeyIsWrittenEvenAtItsDefault) {
       {"setting\\SearchResult", "CopyLineNum"}, {"setting\\SearchResult", "CopyLineText"},
       {"setting\\Replaces", "BackupFile"}, {"SearchInfo\\Strings", "00"},
       {"setting", "Language"},           {"setting", "Encoding"},           {"setting", "SkipBinary"}, {"setting", "GitIgnore"},
+      {"setting", "Archives"},           {"setting", "Documents"},
   };
   for (const EditorColorKey& color : EditorColorKeys()) keys.push_back({"setting\\editor", color.key});
   for (const char* key : {"FileList", "MachCase", "WholeWord", "Vague", "NoLineCmt", "LineComment", "NoBlockCmt",

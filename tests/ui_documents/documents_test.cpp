@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QProcess>
 #include <QPrinter>
@@ -30,6 +31,7 @@
 #include "app/docview/quillmarsh_view.h"
 #include "editor/model/syntax.h"
 #include "platform/write_journal.h"
+#include "tests/engine/archive_maker.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/file_list/page_filelist.h"
 #include "ui/main_frame/grip_bar.h"
@@ -254,6 +256,60 @@ class DocumentsTest : public QObject, public FrameFixture {
     const FileResult entryAfter = frame()->store().entry(0);
     QCOMPARE(entryAfter.hits.size(), entryBefore.hits.size());
     for (size_t i = 0; i < entryBefore.hits.size(); ++i) QCOMPARE(entryAfter.hits[i].text, entryBefore.hits[i].text);
+  }
+
+  void aHitInsideAnArchiveOpensTheMembersTextReadOnly() {
+    const std::string member = "one\ntwo alpha\nthree alpha\n";
+    const std::string zip = test::MakeArchive("zip", "", {{"logs/app.log", member}});
+    const std::string docx =
+        test::MakeArchive("zip", "", {{"word/document.xml", "<w:p><w:r><w:t>no</w:t></w:r></w:p><w:p><w:r><w:t>doc alpha"
+                                                            "</w:t></w:r></w:p>"}});
+    WriteFile(file(QStringLiteral("d.zip")), QByteArray::fromStdString(zip));
+    WriteFile(file(QStringLiteral("e.docx")), QByteArray::fromStdString(docx));
+    app_->condition().Archives = 1;
+    app_->condition().Documents = 1;
+    SearchThroughDialog(DialogInput(QStringLiteral("alpha"), QStringLiteral("*.log;*.docx")));
+    WaitIdle();
+    DoubleClickHit(QStringLiteral("d.zip{logs/app.log}"), 3);
+    CQuillmarshView* view = activeView();
+    QVERIFY(view);
+    QCOMPARE(docs().activeWindow()->windowTitle(), file(QStringLiteral("d.zip{logs/app.log}")) + U(" (読み取り専用)"));
+    QCOMPARE(view->logic().Caret(), TextPos(0, 2));
+    QCOMPARE(view->logic().LineText(1), std::string_view("two alpha"));
+    QCOMPARE(CellColour(view, 2, 6), MatchColour(view));
+    QCOMPARE(CellColour(view, 1, 4), MatchColour(view));
+    QCOMPARE(CellColour(view, 0, 0), BackColour(view));
+    // Typing changes nothing: the member is shown, not edited.
+    QTest::keyClicks(view, QStringLiteral("X"));
+    QCOMPARE(view->logic().LineText(2), std::string_view("three alpha"));
+    QVERIFY(!docs().activeWindow()->document().IsModified());
+    // Its other hit goes to the same window; the document's text opens in one of its own.
+    DoubleClickHit(QStringLiteral("d.zip{logs/app.log}"), 2);
+    QCOMPARE(area()->subWindowList().size(), 1);
+    QCOMPARE(view->logic().Caret(), TextPos(0, 1));
+    DoubleClickHit(QStringLiteral("e.docx"), 2);
+    QCOMPARE(area()->subWindowList().size(), 2);
+    QCOMPARE(activeView()->logic().LineText(1), std::string_view("doc alpha"));
+    QCOMPARE(CellColour(activeView(), 1, 5), MatchColour(activeView()));
+    // Nothing was unpacked beside the archive.
+    QCOMPARE(QDir(tree()).entryList(QDir::Files).size(), 5);
+  }
+
+  void aMemberOfALargeArchiveIsReadBehindAProgressDialog() {
+    std::string filler;
+    for (int i = 0; i < 800000; ++i) filler += "filler line of one hundred bytes, more or less, to make the archive large enough......\n";
+    WriteFile(file(QStringLiteral("big.zip")),
+              QByteArray::fromStdString(test::MakeArchive("zip", "", {{"filler.txt", filler}, {"end.log", "alpha at the end\n"}},
+                                                          "zip:compression=store")));
+    QVERIFY(QFileInfo(file(QStringLiteral("big.zip"))).size() > (64 << 20));
+    app_->condition().Archives = 1;
+    SearchThroughDialog(DialogInput(QStringLiteral("alpha"), QStringLiteral("*.log")));
+    WaitIdle();
+    DoubleClickHit(QStringLiteral("big.zip{end.log}"), 1);
+    QTRY_VERIFY(activeView() != nullptr);
+    QCOMPARE(activeView()->logic().LineText(0), std::string_view("alpha at the end"));
+    QCOMPARE(CellColour(activeView(), 0, 1), MatchColour(activeView()));
+    QVERIFY(!frame()->findChild<QProgressDialog*>(QStringLiteral("insideProgress")));
   }
 
   void matchCutByTheHorizontalScrollStartsAtTheTextArea() {

@@ -236,9 +236,12 @@ class OptionSheetTest : public QObject {
       QVERIFY(Find<QCheckBox>(reading, "Encoding")->isChecked());
       QVERIFY(Find<QCheckBox>(reading, "SkipBinary")->isChecked());
       QVERIFY(!Find<QCheckBox>(reading, "GitIgnore")->isChecked());
+      QVERIFY(!Find<QCheckBox>(reading, "Archives")->isChecked());  // archives and documents as bytes
+      QVERIFY(!Find<QCheckBox>(reading, "Documents")->isChecked());
       QCOMPARE(Find<QCheckBox>(reading, "SkipBinary")->text(), QStringLiteral("バイナリ ファイルをスキップする"));
       Tick(Find<QCheckBox>(reading, "Encoding"));
       Tick(Find<QCheckBox>(reading, "SkipBinary"));
+      Tick(Find<QCheckBox>(reading, "Archives"));
       QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
       driven = true;
     });
@@ -246,6 +249,8 @@ class OptionSheetTest : public QObject {
     QCOMPARE(condition.Encoding, qm::EncodingRule::None);
     QCOMPARE(condition.SkipBinary, 0);
     QCOMPARE(condition.GitIgnore, 0);
+    QCOMPARE(condition.Archives, 1);
+    QCOMPARE(condition.Documents, 0);
     QVERIFY(driven);
 
     AppSettings expected = before;
@@ -271,6 +276,7 @@ class OptionSheetTest : public QObject {
     // Keys that are present keep their values over the defaults.
     QCOMPARE(restartedCondition.Encoding, qm::EncodingRule::None);
     QCOMPARE(restartedCondition.SkipBinary, 0);
+    QCOMPARE(restartedCondition.Archives, 1);
 
     // The next sheet shows the stored colour.
     auto sheet = Open(restarted);

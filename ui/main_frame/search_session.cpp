@@ -225,6 +225,8 @@ void SearchSession::EndOfSearch(int32_t endFlags) {
   const int32_t seconds = ElapsedSeconds();
   // A typo in the folder list is told from an empty tree.
   std::string summary = SearchSummaryText(endFlags, fileList, examined, found, store_.skippedBinary());
+  if (const std::string archives = ArchiveSummaryText(store_.archives(), store_.members()); !archives.empty())
+    summary += " " + archives;
   if (const std::string skipped = SkippedFoldersText(skippedFolders_); !skipped.empty()) summary += " " + skipped;
   if (const std::string note = ShortfallSummaryText(sink_->shortfalls()); !note.empty()) summary += " " + note;
   emit ended(endFlags, QString::fromStdString(summary), QString::fromStdString(ElapsedPaneText(seconds)));

@@ -158,19 +158,29 @@ COptionReading::COptionReading(AppSettings& settings, SearchCondition& condition
       encoding_(condition.Encoding),
       skipBinary_(condition.SkipBinary),
       gitIgnore_(condition.GitIgnore),
+      archives_(condition.Archives),
+      documents_(condition.Documents),
       encodingBox_(new QCheckBox(QmText::tr("BOM 付きのファイルをその文字コードで読む"), this)),
       skipBinaryBox_(new QCheckBox(QmText::tr("バイナリ ファイルをスキップする"), this)),
-      gitIgnoreBox_(new QCheckBox(QmText::tr(".gitignore に従う"), this)) {
+      gitIgnoreBox_(new QCheckBox(QmText::tr(".gitignore に従う"), this)),
+      archivesBox_(new QCheckBox(QmText::tr("書庫と圧縮ファイルの中を検索する"), this)),
+      documentsBox_(new QCheckBox(QmText::tr("文書 (Office, OpenDocument, EPUB, PDF) の本文を検索する"), this)) {
   encodingBox_->setObjectName(QStringLiteral("Encoding"));
   skipBinaryBox_->setObjectName(QStringLiteral("SkipBinary"));
   gitIgnoreBox_->setObjectName(QStringLiteral("GitIgnore"));
+  archivesBox_->setObjectName(QStringLiteral("Archives"));
+  documentsBox_->setObjectName(QStringLiteral("Documents"));
   encodingBox_->setToolTip(QmText::tr("UTF-8 と UTF-16 の BOM で始まるファイルを検索の文字コードに変換して検索し、エディタでもその文字コードで開いて保存する"));
   skipBinaryBox_->setToolTip(QmText::tr("先頭 8 KB に NUL バイトを含むファイルを検索しない"));
   gitIgnoreBox_->setToolTip(QmText::tr("git リポジトリの中で git が無視するファイルと .git フォルダを検索しない"));
+  archivesBox_->setToolTip(QmText::tr("zip, tar, tar.gz, 7z, cpio, .gz, .bz2, .xz, .zst, .lz4 の中のファイルをそれぞれ検索する (書庫の中の書庫も)。マスクは中のファイル名に、サイズと日付は書庫に掛かる"));
+  documentsBox_->setToolTip(QmText::tr(".docx .xlsx .pptx .odt .ods .odp .epub は段落または行ごと、PDF はテキストの行ごとに検索する"));
   auto* page = new QVBoxLayout(this);
   page->addWidget(encodingBox_);
   page->addWidget(skipBinaryBox_);
   page->addWidget(gitIgnoreBox_);
+  page->addWidget(archivesBox_);
+  page->addWidget(documentsBox_);
   page->addStretch(1);
 }
 
@@ -178,6 +188,8 @@ void COptionReading::OnInitDialog() {
   encodingBox_->setChecked(encoding_ == EncodingRule::Auto);
   skipBinaryBox_->setChecked(skipBinary_ != 0);
   gitIgnoreBox_->setChecked(gitIgnore_ != 0);
+  archivesBox_->setChecked(archives_ != 0);
+  documentsBox_->setChecked(documents_ != 0);
 }
 
 void COptionReading::OnOK() {
@@ -186,7 +198,11 @@ void COptionReading::OnOK() {
   gitIgnore_ = gitIgnoreBox_->isChecked() ? 1 : 0;
   condition_.Encoding = encoding_;
   condition_.SkipBinary = skipBinary_;
+  archives_ = archivesBox_->isChecked() ? 1 : 0;
+  documents_ = documentsBox_->isChecked() ? 1 : 0;
   condition_.GitIgnore = gitIgnore_;
+  condition_.Archives = archives_;
+  condition_.Documents = documents_;
 }
 
 void COptionReplace::OnInitDialog() { box_->setChecked(backupFile_ != 0); }

@@ -173,7 +173,8 @@ void CReplaceBar::Replace() {
     for (ReplaceTarget& target : targets) {
       FileReplaceReport report;
       report.path = target.path;
-      if (documents_->ReplaceInDocument(target, replacer, report)) {
+      // A member's window shows it, read-only: left to ReplaceInFiles, which leaves it alone.
+      if (!target.inside && documents_->ReplaceInDocument(target, replacer, report)) {
         early.files.push_back(std::move(report));
       } else {
         files.push_back(std::move(target));
