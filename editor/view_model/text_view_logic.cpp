@@ -1,7 +1,6 @@
 #include "editor/view_model/text_view_logic.h"
 
 #include <algorithm>
-#include <array>
 
 #include "editor/model/text_columns.h"
 #include "editor/view_model/text_layout.h"
@@ -80,9 +79,7 @@ void CTextViewLogic::ResetState() {
   anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
   parseStates_.Reset();
   longLine_.line = -1;
-  widths_.clear();
-  widthCounts_.Clear();
-  widthsCounted_ = false;
+  widths_.Clear();
   mouseSelecting_ = false;
   showInactiveSelection_ = false;
   verticalBarLocked_ = horizontalBarLocked_ = false;
@@ -130,13 +127,7 @@ uint32_t CTextViewLogic::LineFlags(int32_t line) const {
   return buffer_->LineFlags(line);
 }
 
-int32_t CTextViewLogic::LineDisplayWidth(int32_t line) {
-  EnsureWidthCache();
-  if (line < 0 || static_cast<size_t>(line) >= widths_.size()) return 0;
-  int32_t& width = widths_[static_cast<size_t>(line)];
-  if (width < 0) width = DisplayWidth(LineText(line), kTabSize);
-  return width;
-}
+int32_t CTextViewLogic::LineDisplayWidth(int32_t line) { return widths_.Width(line); }
 
 void CTextViewLogic::CopyRange(TextPos start, TextPos end, std::string& out) const {
   out.clear();
@@ -213,11 +204,11 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
     if ((hint & HINT_FLAGS) != 0 && (LineFlags(line) & kFlagBookmark) != 0) bookmarksExist_ = true;
     if ((hint & HINT_WIDTH) != 0) {
       parseStates_.LineChanged(line);
-      UpdateWidths(line, count);
+      widths_.Update(line, count);
     }
   } else {
     parseStates_.Resize(count, line);
-    UpdateWidths(line, count);
+    widths_.Update(line, count);
   }
   InvalidateLines(line, -1);
 
@@ -239,65 +230,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
   if ((hint & HINT_WIDTH) != 0 && !horizontalBarLocked_) RecalcHorizontalScrollBar();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Display widths and the widest line
-
-void CTextViewLogic::InsertUnmeasured(size_t pos, size_t count) {
-  static const std::array<int32_t, 256> kUnmeasured = [] {
-    std::array<int32_t, 256> items;
-    items.fill(-1);
-    return items;
-  }();
-  widths_.reserve(widths_.size() + count);
-  while (count > 0) {
-    size_t n = std::min(count, kUnmeasured.size());
-    widths_.insert(pos, kUnmeasured.data(), n);
-    pos += n;
-    count -= n;
-  }
-}
-
-void CTextViewLogic::EnsureWidthCache() {
-  size_t count = static_cast<size_t>(LineCount());
-  if (widths_.size() != count) {
-    widths_.clear();
-    InsertUnmeasured(0, count);
-    widthsCounted_ = false;
-  }
-}
-
-// The text from `line` on changed and the text now has newCount lines: the lines the change
-// touched are measured again, the rest of the cache moves with them.
-void CTextViewLogic::UpdateWidths(int32_t line, int32_t newCount) {
-  if (widths_.empty()) return;  // nothing measured yet
-  const int32_t oldCount = static_cast<int32_t>(widths_.size());
-  const int32_t delta = newCount - oldCount;
-  if (line + std::max(0, -delta) >= oldCount) {
-    widths_.clear();
-    widthsCounted_ = false;
-    return;
-  }
-  if (widthsCounted_) {
-    for (int32_t i = line; i <= line + std::max(0, -delta); ++i) widthCounts_.Remove(widths_[static_cast<size_t>(i)]);
-  }
-  if (delta > 0) InsertUnmeasured(static_cast<size_t>(line) + 1, static_cast<size_t>(delta));
-  if (delta < 0) widths_.erase(static_cast<size_t>(line) + 1, static_cast<size_t>(-delta));
-  for (int32_t i = line; i <= line + std::max(0, delta); ++i) {
-    widths_[static_cast<size_t>(i)] = -1;
-    if (widthsCounted_) widthCounts_.Add(LineDisplayWidth(i));
-  }
-}
-
-int32_t CTextViewLogic::WidestLine() {
-  if (!widthsCounted_) {
-    EnsureWidthCache();
-    widthCounts_.Clear();
-    const int32_t count = static_cast<int32_t>(widths_.size());
-    for (int32_t i = 0; i < count; ++i) widthCounts_.Add(LineDisplayWidth(i));
-    widthsCounted_ = true;
-  }
-  return widthCounts_.Max();
-}
+int32_t CTextViewLogic::WidestLine() { return widths_.Widest(); }
 
 // ---------------------------------------------------------------------------------------------
 // Metrics and layout

@@ -16,8 +16,8 @@
 #include "editor/model/text_buffer.h"
 #include "editor/model/text_pos.h"
 #include "editor/view_model/find_regex.h"
+#include "editor/view_model/line_width_cache.h"
 #include "editor/view_model/view_host.h"
-#include "editor/view_model/width_histogram.h"
 
 namespace qm {
 
@@ -358,9 +358,6 @@ class CTextViewLogic : public TextBufferView {
   // Columns and hit tests on the long line laid out last, from its checkpoints.
   int32_t LongLineColumn(int32_t x) const;
   int32_t LongLineOffsetAtColumn(int32_t column) const;
-  void EnsureWidthCache();
-  void UpdateWidths(int32_t line, int32_t newCount);
-  void InsertUnmeasured(size_t pos, size_t count);
 
  protected:
   ViewHost* host_;
@@ -380,11 +377,7 @@ class CTextViewLogic : public TextBufferView {
   bool focused_ = false;
   TextPos anchor_;
 
-  // Display widths per line (-1 not measured). Once every line is measured, the histogram
-  // counts them and each change updates only the lines it touched.
-  GapVector<int32_t> widths_;
-  WidthHistogram widthCounts_;
-  bool widthsCounted_ = false;
+  LineWidthCache widths_{*this};
 
   bool preDrag_ = false;
   bool draggingOut_ = false;
