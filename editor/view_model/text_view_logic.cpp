@@ -57,9 +57,7 @@ void CTextViewLogic::SetHost(ViewHost* host) {
 }
 
 void CTextViewLogic::ChooseSyntax(std::string_view fileName) {
-  syntax_.ChooseSyntax(fileName);
-  longLine_.line = -1;
-  parseStates_.Reset();
+  painter_.ChooseSyntax(fileName);
   if (hasWindow_) host_->InvalidateAll(false);
 }
 
@@ -77,8 +75,7 @@ void CTextViewLogic::ResetState() {
   ForgetMetrics();
   idealColumn_ = -1;
   anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
-  parseStates_.Reset();
-  longLine_.line = -1;
+  painter_.Reset();
   widths_.Clear();
   mouseSelecting_ = false;
   showInactiveSelection_ = false;
@@ -190,7 +187,7 @@ void CTextViewLogic::DetachBuffer() {
 
 void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* adjuster, uint32_t hint,
                                      int32_t line) {
-  if ((hint & HINT_FLAGS) == 0) longLine_.line = -1;
+  if ((hint & HINT_FLAGS) == 0) painter_.ForgetLongLine();
   RecalcMarginWidth();
   if ((hint & HINT_RESET) != 0) {
     ResetState();
@@ -203,11 +200,11 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
   if ((hint & HINT_ONE_LINE) != 0) {
     if ((hint & HINT_FLAGS) != 0 && (LineFlags(line) & kFlagBookmark) != 0) bookmarksExist_ = true;
     if ((hint & HINT_WIDTH) != 0) {
-      parseStates_.LineChanged(line);
+      painter_.LineChanged(line);
       widths_.Update(line, count);
     }
   } else {
-    parseStates_.Resize(count, line);
+    painter_.LinesChanged(count, line);
     widths_.Update(line, count);
   }
   InvalidateLines(line, -1);
@@ -291,7 +288,7 @@ void CTextViewLogic::RecalcMarginWidth() {
 TextPos CTextViewLogic::ClientToText(ViewPoint point) {
   int32_t line = std::clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
   int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
-  if (line == longLine_.line) return TextPos(LongLineOffsetAtColumn(column), line);
+  if (painter_.IsLongLine(line)) return TextPos(painter_.LongLineOffsetAtColumn(column), line);
   return TextPos(OffsetAtColumn(LineText(line), column), line);
 }
 
@@ -300,7 +297,7 @@ ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
 }
 
 int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
-  if (line == longLine_.line) return LongLineColumn(x);
+  if (painter_.IsLongLine(line)) return painter_.LongLineColumn(x);
   return qm::DisplayColumn(LineText(line), x, kTabSize);
 }
 
@@ -568,86 +565,12 @@ void CTextViewLogic::PlaceCaret(TextPos pos) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-MarginPaint CTextViewLogic::PaintMargin(int32_t line) const {
-  MarginPaint paint;
-  paint.background = ColorOf(COLORINDEX_SELMARGIN);
-  paint.edge = ColorOf(COLORINDEX_BKGND);
-  if (line < 0 || line >= LineCount()) return paint;
-  paint.icon = MarginIconIndex(LineFlags(line));
-  paint.number = Format("%d", line + 1);
-  paint.numberColour = ColorOf(COLORINDEX_NORMALTEXT);
-  return paint;
-}
+MarginPaint CTextViewLogic::PaintMargin(int32_t line) const { return painter_.Margin(line); }
 
-void CTextViewLogic::DrawLine(int32_t line, LinePaint& out) {
-  out.runs.clear();
-  out.endColumn = 0;
-  out.lineBreakSelected = false;
-  out.selectedBackground = ColorOf(COLORINDEX_SELBKGND);
-  if (line < 0 || line >= LineCount()) {
-    out.lineBackground = out.rest = ColorOf(COLORINDEX_WHITESPACE);
-    return;
-  }
-  const LineColours override = LineColorOverride(line);
-  out.lineBackground = override.hasBackground ? override.background : ColorOf(COLORINDEX_BKGND);
-  out.rest = override.appliesToEmptyArea ? out.lineBackground : ColorOf(COLORINDEX_WHITESPACE);
-  const std::string_view text = LineText(line);
-  const int32_t length = static_cast<int32_t>(text.size());
-  if (length > 0) {
-    blocks_.clear();
-    int32_t state = buffer_ != nullptr ? parseStates_.LineEndState(line - 1, *buffer_, syntax_) : 0;
-    int32_t end = syntax_.ParseLine(state, text, &blocks_);
-    if (buffer_ != nullptr) parseStates_.Store(line, end);
-    if (blocks_.empty()) {
-      AppendRuns(line, text, 0, length, COLORINDEX_NORMALTEXT, override, out);
-    } else {
-      if (blocks_[0].pos > 0) AppendRuns(line, text, 0, blocks_[0].pos, COLORINDEX_NORMALTEXT, override, out);
-      for (size_t i = 0; i < blocks_.size(); ++i) {
-        int32_t from = std::clamp(blocks_[i].pos, 0, length);
-        int32_t to = i + 1 < blocks_.size() ? std::clamp(blocks_[i + 1].pos, from, length) : length;
-        AppendRuns(line, text, from, to, blocks_[i].colour, override, out);
-      }
-    }
-  }
-  out.lineBreakSelected = IsSelectionShown() && IsInsideSelection(TextPos(length, line));
-}
+void CTextViewLogic::DrawLine(int32_t line, LinePaint& out) { painter_.Line(line, out); }
 
-// Appends bytes [from, to) in one colour, split where the shown selection starts and ends.
-void CTextViewLogic::AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
-                                const LineColours& override, LinePaint& out) {
-  if (from >= to) return;
-  int32_t selFrom = to, selTo = to;  // nothing selected in [from, to)
-  if (IsSelectionShown() && !IsSelectionEmpty()) {
-    TextPos s, e;
-    Selection(s, e);
-    if (line >= s.y && line <= e.y) {
-      selFrom = std::clamp(line == s.y ? s.x : 0, from, to);
-      selTo = std::clamp(line == e.y ? e.x : to, selFrom, to);
-    }
-  }
-  const int32_t cuts[] = {from, selFrom, selTo, to};
-  for (int part = 0; part < 3; ++part) {
-    const int32_t a = cuts[part], b = cuts[part + 1];
-    if (a >= b) continue;
-    PaintRun run;
-    run.offset = a;
-    run.length = b - a;
-    run.column = out.endColumn;
-    run.bold = IsBoldColor(colourIndex);
-    run.italic = IsItalicColor(colourIndex);
-    if (part == 1) {
-      run.text = ColorOf(COLORINDEX_SELTEXT);
-      run.background = ColorOf(COLORINDEX_SELBKGND);
-    } else {
-      run.text = override.hasText ? override.text : ColorOf(colourIndex);
-      run.background = out.lineBackground;
-    }
-    out.runs.push_back(run);
-    for (size_t pos = static_cast<size_t>(a); pos < static_cast<size_t>(b);) {
-      out.endColumn += CellColumns(text, pos, out.endColumn);
-      pos = static_cast<size_t>(CharEndAt(text, static_cast<int32_t>(pos)));
-    }
-  }
+void CTextViewLogic::DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out) {
+  painter_.LineColumns(line, firstColumn, lastColumn, out);
 }
 
 }  // namespace qm

@@ -16,6 +16,7 @@
 #include "editor/model/text_buffer.h"
 #include "editor/model/text_pos.h"
 #include "editor/view_model/find_regex.h"
+#include "editor/view_model/line_painter.h"
 #include "editor/view_model/line_width_cache.h"
 #include "editor/view_model/view_host.h"
 
@@ -125,7 +126,7 @@ class CTextViewLogic : public TextBufferView {
   void SetColours(const EditorColours* colours);
   // Colours lines by the parser for the file name's extension; every line is parsed anew.
   void ChooseSyntax(std::string_view fileName);
-  const SyntaxHolder& Syntax() const { return syntax_; }
+  const SyntaxHolder& Syntax() const { return painter_.syntax(); }
 
   // --- virtual operations ---
   virtual void ResetState();
@@ -290,9 +291,7 @@ class CTextViewLogic : public TextBufferView {
   void DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
   // Parses the end states of at most lines more lines ahead of need, so that a jump far into the
   // text finds them known; false once every line's state is known.
-  bool FillParseStates(int32_t lines) {
-    return buffer_ != nullptr && parseStates_.FillAhead(lines, *buffer_, syntax_);
-  }
+  bool FillParseStates(int32_t lines) { return painter_.FillParseStates(lines); }
 
   // --- printing ---
   bool PageFooterOn() const { return pageFooter_; }
@@ -353,19 +352,12 @@ class CTextViewLogic : public TextBufferView {
   TextPos LineSelectionEnd(int32_t line) const;
   void GoToMarkedLine(int32_t line);
   void ScrollForEnsure(int32_t top, int32_t offset);
-  void AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
-                  const LineColours& override, LinePaint& out);
-  // Columns and hit tests on the long line laid out last, from its checkpoints.
-  int32_t LongLineColumn(int32_t x) const;
-  int32_t LongLineOffsetAtColumn(int32_t column) const;
 
  protected:
   ViewHost* host_;
   bool hasWindow_ = false;
   const EditorColours* colours_;
   CTextBuffer* buffer_ = nullptr;
-  SyntaxHolder syntax_;
-  ParseStateCache parseStates_;
 
   bool caretHidden_ = false;
   int32_t lineHeight_ = -1;
@@ -410,15 +402,7 @@ class CTextViewLogic : public TextBufferView {
   bool groupEdited_ = false;
   bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
   bool scrollSuppressed_ = false;
-  std::vector<ColourBlock> blocks_;  // reused by DrawLine
-  // The colour blocks and column checkpoints of the last very long line drawn; any change of
-  // the text, the syntax or the state forgets them.
-  struct LongLineLayout {
-    int32_t line = -1;
-    std::vector<ColourBlock> blocks;
-    std::vector<std::pair<int32_t, int32_t>> checkpoints;  // (byte offset, display column)
-  };
-  LongLineLayout longLine_;
+  LinePainter painter_{*this};
 };
 
 }  // namespace qm
