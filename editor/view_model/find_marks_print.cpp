@@ -1,4 +1,4 @@
-// Find within a document, bookmarks, go to line and pagination.
+// Find within a document, bookmarks and go to line.
 #include <algorithm>
 
 #include "editor/view_model/text_layout.h"
@@ -238,67 +238,6 @@ void CTextViewLogic::GoToLine(int32_t number) {
   if (buffer_ != nullptr && buffer_->LineCount() > 0) buffer_->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
   UpdateCaret();
   EnsureVisibleCentred(pos);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Pagination
-
-PrintLayout CTextViewLogic::PaginateForPrint(ViewRect pageRect, const PrintMargins& margins, PrintMeasure& measure) {
-  PrintLayout layout;
-  if (pageRect.right < pageRect.left) std::swap(pageRect.left, pageRect.right);
-  if (pageRect.bottom < pageRect.top) std::swap(pageRect.top, pageRect.bottom);
-  layout.pageRect = pageRect;
-  layout.lineHeight = std::max(1, measure.LineHeight());
-  const int32_t band = layout.lineHeight + layout.lineHeight / 2;
-  ViewRect& print = layout.printRect;
-  print = pageRect;
-  print.left += margins.left;
-  print.top += margins.top;
-  print.right -= margins.right;
-  print.bottom -= margins.bottom;
-  if (pageFooter_) print.bottom -= band;
-  if (pageHeader_) print.top += band;
-  const int32_t width = std::max(1, print.right - print.left);
-
-  std::string expanded;
-  auto heightOf = [&](int32_t line) {
-    std::string_view text = LineText(line);
-    if (text.empty()) return layout.lineHeight;
-    ExpandTabsInto(text, 0, expanded);
-    return measure.WrappedHeight(expanded, width);
-  };
-  layout.pages.reserve(32);
-  layout.pages.push_back(0);
-  const int32_t count = LineCount();
-  int64_t y = print.top + static_cast<int64_t>(heightOf(0));
-  for (int32_t line = 1; line < count; ++line) {
-    const int32_t height = heightOf(line);
-    y += height;
-    if (y > print.bottom) {
-      layout.pages.push_back(line);
-      y = print.top + static_cast<int64_t>(height);
-    }
-  }
-  pageCount_ = layout.PageCount();
-  return layout;
-}
-
-void CTextViewLogic::PageLines(const PrintLayout& layout, int32_t page, int32_t lineCount, int32_t& first,
-                               int32_t& end) {
-  first = end = 0;
-  if (page < 1 || page > layout.PageCount()) return;
-  first = layout.pages[static_cast<size_t>(page - 1)];
-  end = page < layout.PageCount() ? layout.pages[static_cast<size_t>(page)] : lineCount;
-}
-
-ViewRect CTextViewLogic::FooterBand(const PrintLayout& layout) {
-  const int32_t band = layout.lineHeight + layout.lineHeight / 2;
-  return {layout.printRect.left, layout.printRect.bottom, layout.printRect.right, layout.printRect.bottom + band};
-}
-
-ViewRect CTextViewLogic::HeaderBand(const PrintLayout& layout) {
-  const int32_t band = layout.lineHeight + layout.lineHeight / 2;
-  return {layout.printRect.left, layout.printRect.top - band, layout.printRect.right, layout.printRect.top};
 }
 
 }  // namespace qm

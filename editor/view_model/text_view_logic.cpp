@@ -82,15 +82,14 @@ void CTextViewLogic::ResetState() {
   verticalBarLocked_ = horizontalBarLocked_ = false;
   bookmarksExist_ = false;
   lastSearch_ = LastSearch();
-  pageFooter_ = true;
-  pageHeader_ = false;
+  printing_.Reset();
   if (hasWindow_) UpdateCaret();
 }
 
-void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out = pageHeaderText_; }
+void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out = printing_.pageHeaderText(); }
 
 void CTextViewLogic::PageFooterText(int32_t page, std::string& out) const {
-  out = Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d / %d ページ")).c_str(), page, pageCount_);
+  out = Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d / %d ページ")).c_str(), page, printing_.pageCount());
 }
 
 void CTextViewLogic::SyncSiblingScroll(bool vertical) { host_->SyncSiblingScroll(vertical); }

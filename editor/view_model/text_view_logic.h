@@ -19,6 +19,7 @@
 #include "editor/view_model/line_painter.h"
 #include "editor/view_model/line_width_cache.h"
 #include "editor/view_model/view_host.h"
+#include "editor/view_model/view_printing.h"
 
 namespace qm {
 
@@ -84,34 +85,6 @@ struct LineColours {
   bool hasText = false;
   uint32_t text = 0;
   bool appliesToEmptyArea = false;
-};
-
-// What pagination needs from the printer: the height of "X" and of a text word-wrapped into a
-// width, in device units.
-class PrintMeasure {
- public:
-  virtual int32_t LineHeight() = 0;
-  virtual int32_t WrappedHeight(std::string_view text, int32_t width) = 0;
-
- protected:
-  ~PrintMeasure() = default;
-};
-
-// The page margins in device units (the settings "Edit\PageSetup" keep them in hundredths of a
-// millimetre; the printing window converts them).
-struct PrintMargins {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
-
-struct PrintLayout {
-  ViewRect pageRect;
-  ViewRect printRect;
-  int32_t lineHeight = 0;
-  std::vector<int32_t> pages;  // first line of every page
-  int32_t PageCount() const { return static_cast<int32_t>(pages.size()); }
 };
 
 class CTextViewLogic : public TextBufferView {
@@ -294,22 +267,8 @@ class CTextViewLogic : public TextBufferView {
   bool FillParseStates(int32_t lines) { return painter_.FillParseStates(lines); }
 
   // --- printing ---
-  bool PageFooterOn() const { return pageFooter_; }
-  bool PageHeaderOn() const { return pageHeader_; }
-  // The header of the printed pages (UTF-8), the file's name; empty: no header.
-  void SetPageHeaderText(std::string text) {
-    pageHeaderText_ = std::move(text);
-    pageHeader_ = !pageHeaderText_.empty();
-  }
-  // Pages of the text for a page rectangle and margins (device units).
-  PrintLayout PaginateForPrint(ViewRect pageRect, const PrintMargins& margins, PrintMeasure& measure);
-  // Printing ended: the page count is forgotten.
-  void EndPrinting() { pageCount_ = 0; }
-  // The lines of page (1-based): [first, end).
-  static void PageLines(const PrintLayout& layout, int32_t page, int32_t lineCount, int32_t& first, int32_t& end);
-  // The band of the footer below the print rectangle, and of the header above it.
-  static ViewRect FooterBand(const PrintLayout& layout);
-  static ViewRect HeaderBand(const PrintLayout& layout);
+  ViewPrinting& Printing() { return printing_; }
+  const ViewPrinting& Printing() const { return printing_; }
 
  // The window, or a stand-in that does nothing while there is none.
   ViewHost& Host() const { return *host_; }
@@ -393,16 +352,13 @@ class CTextViewLogic : public TextBufferView {
   TextPos dragEnd_;
   bool showInactiveSelection_ = false;
   bool dragDropDisabled_ = false;
-  bool pageFooter_ = true;
-  bool pageHeader_ = false;
-  std::string pageHeaderText_;
   int32_t topLine_ = 0;
   int32_t offsetChar_ = 0;
-  int32_t pageCount_ = 0;
   bool groupEdited_ = false;
   bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
   bool scrollSuppressed_ = false;
   LinePainter painter_{*this};
+  ViewPrinting printing_{*this};
 };
 
 }  // namespace qm

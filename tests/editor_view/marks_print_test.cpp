@@ -86,13 +86,13 @@ class FakePrinter final : public PrintMeasure {
 TEST_F(ViewTest, APageThatHoldsTheTextGivesPageOneOfOne) {
   Load({"a", "", "b"});
   FakePrinter printer;
-  PrintLayout layout = view.PaginateForPrint({0, 0, 500, 300}, {20, 30, 20, 30}, printer);
+  PrintLayout layout = view.Printing().Paginate({0, 0, 500, 300}, {20, 30, 20, 30}, printer);
   EXPECT_EQ(layout.printRect, (ViewRect{20, 30, 480, 300 - 30 - 15}));
   EXPECT_EQ(layout.pages, (std::vector<int32_t>{0}));
   std::string footer;
   view.PageFooterText(1, footer);
   EXPECT_EQ(footer, "1 / 1 ページ");  // English: "Page 1/1"
-  EXPECT_EQ(CTextViewLogic::FooterBand(layout), (ViewRect{20, 255, 480, 270}));
+  EXPECT_EQ(layout.FooterBand(), (ViewRect{20, 255, 480, 270}));
 }
 
 TEST_F(ViewTest, WrappedLinesTakeAllTheirRowsWhenPagesAreCounted) {
@@ -102,11 +102,11 @@ TEST_F(ViewTest, WrappedLinesTakeAllTheirRowsWhenPagesAreCounted) {
   lines[9] = "\ty";
   Load(lines);
   FakePrinter printer;
-  PrintLayout layout = view.PaginateForPrint({0, 0, 300, 115}, {}, printer);
+  PrintLayout layout = view.Printing().Paginate({0, 0, 300, 115}, {}, printer);
   EXPECT_EQ(layout.pages, (std::vector<int32_t>{0, 8}));
   EXPECT_EQ(printer.last, "x");
   int32_t first, end;
-  CTextViewLogic::PageLines(layout, 2, 12, first, end);
+  layout.PageLines(2, 12, first, end);
   EXPECT_EQ(first, 8);
   EXPECT_EQ(end, 12);
   std::string footer;
