@@ -24,12 +24,6 @@ const EditorColours& DefaultColours() {
 
 }  // namespace
 
-std::string NotFoundMessage(std::string_view searchText) {
-  return UiText(QM_TRANSLATE_NOOP("QmText", "検索文字列は見つかりません\"")) + ToUtf8(searchText) + "\"";
-}
-
-std::string ReplacedMessage(int32_t count) { return Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d 個を置換しました")).c_str(), count); }
-
 int32_t MarginIconIndex(uint32_t flags) {
   static constexpr uint32_t kIconMasks[] = {0x10000, 0x20000, 0x40000, 0x2,   0x4,     0x8,      0x10,     0x20,
                                             0x40,    0x80,    0x100,   0x200, 0x1,     0x80000,  0x100000, 0x200000};
@@ -81,7 +75,7 @@ void CTextViewLogic::ResetState() {
   showInactiveSelection_ = false;
   verticalBarLocked_ = horizontalBarLocked_ = false;
   bookmarksExist_ = false;
-  lastSearch_ = LastSearch();
+  find_.Reset();
   printing_.Reset();
   if (hasWindow_) UpdateCaret();
 }

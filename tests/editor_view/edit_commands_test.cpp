@@ -408,15 +408,15 @@ TEST_F(ViewTest, DraggingNearTheEdgesScrolls) {
 
 TEST_F(ViewTest, LoadingAgainResetsTheView) {
   Load({"abc abc", "def"});
-  view.SetLastSearch("abc", 0);
-  view.RepeatFind();
+  view.Find().SetLastSearch("abc", 0);
+  view.Find().RepeatFind();
   view.ToggleOvertype();
   view.ScrollToColumn(2, true);
   EXPECT_FALSE(view.IsSelectionEmpty());
   Load({"new"});
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
-  EXPECT_FALSE(view.GetLastSearch().valid);
+  EXPECT_FALSE(view.Find().GetLastSearch().valid);
   EXPECT_FALSE(view.IsOvertype());
   EXPECT_EQ(view.HorizontalOffset(), 0);
   EXPECT_EQ(view.WidestLine(), 3);

@@ -268,7 +268,7 @@ TEST_F(ViewTest, WithoutABufferTheViewShowsOneEmptyLineAndCommandsDoNothing) {
   view.ToggleBookmark();
   view.GoToLine(1);
   TextPos found;
-  EXPECT_FALSE(view.FindText("a", TextPos(), 0, true, found));
+  EXPECT_FALSE(view.Find().FindText("a", TextPos(), 0, true, found));
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
 }
 

@@ -568,7 +568,7 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
 // Every match of the last find in the row framed in a darker shade of the match colour, so that
 // the other places show at a glance (the found one is selected).
 void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line) {
-  logic_->LastSearchMatches(line, findMarks_);
+  logic_->Find().LastSearchMatches(line, findMarks_);
   if (findMarks_.empty()) return;
   const int cw = logic_->CharWidth();
   const int shift = cw * logic_->HorizontalOffset();
@@ -863,7 +863,7 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_REPEAT:
     case ID_EDIT_FIND_PREVIOUS:
-      state.enabled = logic_->GetLastSearch().valid;
+      state.enabled = logic_->Find().GetLastSearch().valid;
       return true;
     case ID_EDIT_GOTO_NEXT_BOOKMARK:
     case ID_EDIT_GOTO_PREV_BOOKMARK:
@@ -904,8 +904,8 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_COPY: view.Copy(); return true;
     case ID_EDIT_SELECT_ALL: view.SelectAll(); return true;
     case ID_EDIT_FIND: OpenFindDialog(); return true;
-    case ID_EDIT_REPEAT: view.RepeatFind(); return true;
-    case ID_EDIT_FIND_PREVIOUS: view.RepeatFindOpposite(); return true;
+    case ID_EDIT_REPEAT: view.Find().RepeatFind(); return true;
+    case ID_EDIT_FIND_PREVIOUS: view.Find().RepeatFindOpposite(); return true;
     case ID_EDIT_TOGGLE_BOOKMARK: view.ToggleBookmark(); return true;
     case ID_EDIT_GOTO_NEXT_BOOKMARK: view.GoToNextBookmark(); return true;
     case ID_EDIT_GOTO_PREV_BOOKMARK: view.GoToPreviousBookmark(); return true;
