@@ -74,7 +74,7 @@ void CTextViewLogic::ResetState() {
   mouseSelecting_ = false;
   showInactiveSelection_ = false;
   verticalBarLocked_ = horizontalBarLocked_ = false;
-  bookmarksExist_ = false;
+  bookmarks_.Forget();
   find_.Reset();
   printing_.Reset();
   if (hasWindow_) UpdateCaret();
@@ -165,7 +165,7 @@ void CTextViewLogic::AttachBuffer(CTextBuffer* buffer) {
   if (buffer_ != nullptr) buffer_->AttachView(this);
   ResetState();
   // Another view of the same buffer may have set bookmarks already.
-  bookmarksExist_ = buffer_ != nullptr && buffer_->FirstLineWithFlag(kFlagBookmark) >= 0;
+  bookmarks_.Recount();
   RecalcMarginWidth();
   RecalcVerticalScrollBar();
   RecalcHorizontalScrollBar();
@@ -191,7 +191,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
   if (line < 0) line = 0;
   const int32_t count = LineCount();
   if ((hint & HINT_ONE_LINE) != 0) {
-    if ((hint & HINT_FLAGS) != 0 && (LineFlags(line) & kFlagBookmark) != 0) bookmarksExist_ = true;
+    if ((hint & HINT_FLAGS) != 0) bookmarks_.FlagsChanged(line);
     if ((hint & HINT_WIDTH) != 0) {
       painter_.LineChanged(line);
       widths_.Update(line, count);

@@ -17,6 +17,7 @@
 #include "editor/model/text_pos.h"
 #include "editor/view_model/line_painter.h"
 #include "editor/view_model/line_width_cache.h"
+#include "editor/view_model/view_bookmarks.h"
 #include "editor/view_model/view_find.h"
 #include "editor/view_model/view_host.h"
 #include "editor/view_model/view_printing.h"
@@ -208,13 +209,8 @@ class CTextViewLogic : public TextBufferView {
   const ViewFind& Find() const { return find_; }
 
   // --- bookmarks and go to line ---
-  void ToggleNumberedBookmark(int32_t n);
-  void GoToNumberedBookmark(int32_t n);
-  void ToggleBookmark();
-  void GoToNextBookmark();
-  void GoToPreviousBookmark();
-  void ClearAllBookmarks();
-  bool BookmarksExist() const { return bookmarksExist_; }
+  ViewBookmarks& Bookmarks() { return bookmarks_; }
+  const ViewBookmarks& Bookmarks() const { return bookmarks_; }
   void GoToLine(int32_t number);
 
   // --- painting ---
@@ -242,13 +238,13 @@ class CTextViewLogic : public TextBufferView {
   // While set, keeping the caret in view scrolls nothing (a run of replacements scrolls once at
   // its end).
   void SuppressScrolling(bool suppress) { scrollSuppressed_ = suppress; }
+  // The caret moved, by a command or the mouse, or something other than typing ran: the next
+  // typed character starts an undo group of its own.
+  void EndTypingGroup();
 
  protected:
   // The place-caret step that ends a command: anchor, empty selection, caret, scrolled into view.
   void PlaceCaret(TextPos pos);
-  // The caret moved, by a command or the mouse, or something other than typing ran: the next
-  // typed character starts an undo group of its own.
-  void EndTypingGroup();
   // Moves a position by a buffer change (used by derived views for their own positions).
   static void Adjust(const PositionAdjuster* adjuster, TextPos& pos) {
     if (adjuster != nullptr) adjuster->AdjustPoint(pos);
@@ -272,7 +268,6 @@ class CTextViewLogic : public TextBufferView {
   void EndMouseSelection();
   void SelectionFromMouse(TextPos hit, bool inMargin, bool finalStep);
   TextPos LineSelectionEnd(int32_t line) const;
-  void GoToMarkedLine(int32_t line);
   void ScrollForEnsure(int32_t top, int32_t offset);
 
  protected:
@@ -301,7 +296,6 @@ class CTextViewLogic : public TextBufferView {
   TextPos caret_;
   TextPos selStart_;
   TextPos selEnd_;
-  bool bookmarksExist_ = false;
   bool verticalBarLocked_ = false;
   bool horizontalBarLocked_ = false;
   TextPos dragStart_;
@@ -316,6 +310,7 @@ class CTextViewLogic : public TextBufferView {
   LinePainter painter_{*this};
   ViewPrinting printing_{*this};
   ViewFind find_{*this};
+  ViewBookmarks bookmarks_{*this};
 };
 
 }  // namespace qm

@@ -63,7 +63,7 @@ TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
       {"a save", [&] { ASSERT_TRUE(buffer.WriteText(path, kLineEndOwnStyle, true)); }, {"ab"}, true},
       {"another view took the focus", [this] { view.OnKillFocus(); view.OnSetFocus(); }, {"ab"}, false},
       {"overtype on and off", [this] { view.ToggleOvertype(); view.ToggleOvertype(); }, {"ab"}, false},
-      {"a bookmark set", [this] { view.ToggleBookmark(); }, {"ab"}, false},
+      {"a bookmark set", [this] { view.Bookmarks().ToggleBookmark(); }, {"ab"}, false},
       {"a copy", [this] { view.Copy(); }, {"ab"}, false},
   };
   for (const auto& c : cases) {

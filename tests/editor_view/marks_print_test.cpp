@@ -14,44 +14,44 @@ std::vector<std::string> Numbered(int count) {
 TEST_F(ViewTest, ANumberedBookmarkMovesToTheLineWhereItIsSetAgain) {
   Load(Numbered(12));
   view.SetCaret(TextPos(2, 5));
-  view.ToggleNumberedBookmark(3);
+  view.Bookmarks().ToggleNumberedBookmark(3);
   view.SetCaret(TextPos(2, 9));
-  view.ToggleNumberedBookmark(3);
+  view.Bookmarks().ToggleNumberedBookmark(3);
   EXPECT_EQ(buffer.LineFlags(5), 0u);
   EXPECT_EQ(buffer.LineFlags(9), NumberedBookmarkFlag(3));
   view.MoveTextStart(false);
-  view.GoToNumberedBookmark(3);
+  view.Bookmarks().GoToNumberedBookmark(3);
   EXPECT_EQ(view.Caret(), TextPos(0, 9));
   EXPECT_EQ(view.Anchor(), TextPos(0, 9));
-  view.ToggleNumberedBookmark(3);
+  view.Bookmarks().ToggleNumberedBookmark(3);
   view.MoveTextStart(false);
-  view.GoToNumberedBookmark(3);
+  view.Bookmarks().GoToNumberedBookmark(3);
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
 }
 
 TEST_F(ViewTest, NextAndPreviousBookmarkWrapAndClearAllEndsThem) {
   Load(Numbered(12));
-  EXPECT_FALSE(view.BookmarksExist());
+  EXPECT_FALSE(view.Bookmarks().BookmarksExist());
   for (int line : {2, 7}) {
     view.SetCaret(TextPos(0, line));
-    view.ToggleBookmark();
+    view.Bookmarks().ToggleBookmark();
   }
-  EXPECT_TRUE(view.BookmarksExist());
-  view.GoToNextBookmark();  // from line 7, the last one
+  EXPECT_TRUE(view.Bookmarks().BookmarksExist());
+  view.Bookmarks().GoToNextBookmark();  // from line 7, the last one
   EXPECT_EQ(view.Caret(), TextPos(0, 2));
-  view.GoToPreviousBookmark();
+  view.Bookmarks().GoToPreviousBookmark();
   EXPECT_EQ(view.Caret(), TextPos(0, 7));
-  view.ClearAllBookmarks();
-  EXPECT_FALSE(view.BookmarksExist());
+  view.Bookmarks().ClearAllBookmarks();
+  EXPECT_FALSE(view.Bookmarks().BookmarksExist());
   EXPECT_EQ(buffer.FirstLineWithFlag(kFlagBookmark), -1);
-  view.GoToNextBookmark();
+  view.Bookmarks().GoToNextBookmark();
   EXPECT_EQ(view.Caret(), TextPos(0, 7));
   // A second view of the buffer sees bookmarks that were set before it came.
   view.SetCaret(TextPos(0, 4));
-  view.ToggleBookmark();
+  view.Bookmarks().ToggleBookmark();
   CTextViewLogic other;
   other.AttachBuffer(&buffer);
-  EXPECT_TRUE(other.BookmarksExist());
+  EXPECT_TRUE(other.Bookmarks().BookmarksExist());
 }
 
 TEST_F(ViewTest, GoToLineMovesTheHitLineAndCentresOffScreenLines) {

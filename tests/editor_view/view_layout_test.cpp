@@ -265,7 +265,7 @@ TEST_F(ViewTest, WithoutABufferTheViewShowsOneEmptyLineAndCommandsDoNothing) {
   view.TypeChar('a');
   view.DeleteBack();
   view.Paste();
-  view.ToggleBookmark();
+  view.Bookmarks().ToggleBookmark();
   view.GoToLine(1);
   TextPos found;
   EXPECT_FALSE(view.Find().FindText("a", TextPos(), 0, true, found));

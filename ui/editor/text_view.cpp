@@ -868,7 +868,7 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
     case ID_EDIT_GOTO_NEXT_BOOKMARK:
     case ID_EDIT_GOTO_PREV_BOOKMARK:
     case ID_EDIT_CLEAR_ALL_BOOKMARKS:
-      state.enabled = logic_->BookmarksExist();
+      state.enabled = logic_->Bookmarks().BookmarksExist();
       return true;
     default:
       return false;
@@ -878,11 +878,11 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
 bool CTextView::OnCommand(int id) {
   CTextViewLogic& view = *logic_;
   if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_TOGGLE_BOOKMARK9) {
-    view.ToggleNumberedBookmark(id - ID_EDIT_TOGGLE_BOOKMARK0);
+    view.Bookmarks().ToggleNumberedBookmark(id - ID_EDIT_TOGGLE_BOOKMARK0);
     return true;
   }
   if (id >= ID_EDIT_GO_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK9) {
-    view.GoToNumberedBookmark(id - ID_EDIT_GO_BOOKMARK0);
+    view.Bookmarks().GoToNumberedBookmark(id - ID_EDIT_GO_BOOKMARK0);
     return true;
   }
   if (id >= ID_EDIT_CHAR_LEFT && id <= ID_EDIT_EXT_TEXT_END && id != ID_EDIT_SCROLL_UP && id != ID_EDIT_SCROLL_DOWN) {
@@ -906,10 +906,10 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_FIND: OpenFindDialog(); return true;
     case ID_EDIT_REPEAT: view.Find().RepeatFind(); return true;
     case ID_EDIT_FIND_PREVIOUS: view.Find().RepeatFindOpposite(); return true;
-    case ID_EDIT_TOGGLE_BOOKMARK: view.ToggleBookmark(); return true;
-    case ID_EDIT_GOTO_NEXT_BOOKMARK: view.GoToNextBookmark(); return true;
-    case ID_EDIT_GOTO_PREV_BOOKMARK: view.GoToPreviousBookmark(); return true;
-    case ID_EDIT_CLEAR_ALL_BOOKMARKS: view.ClearAllBookmarks(); return true;
+    case ID_EDIT_TOGGLE_BOOKMARK: view.Bookmarks().ToggleBookmark(); return true;
+    case ID_EDIT_GOTO_NEXT_BOOKMARK: view.Bookmarks().GoToNextBookmark(); return true;
+    case ID_EDIT_GOTO_PREV_BOOKMARK: view.Bookmarks().GoToPreviousBookmark(); return true;
+    case ID_EDIT_CLEAR_ALL_BOOKMARKS: view.Bookmarks().ClearAllBookmarks(); return true;
     case ID_EDIT_GO_TO_LINE: OpenGoToLineDialog(); return true;
     case ID_FILE_PRINT: PrintWithDialog(); return true;
     case ID_FILE_PRINT_PREVIEW: PrintPreview(); return true;
