@@ -71,7 +71,7 @@ void CTextViewLogic::ResetState() {
   anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
   painter_.Reset();
   widths_.Clear();
-  mouseSelecting_ = false;
+  mouse_.Reset();
   showInactiveSelection_ = false;
   verticalBarLocked_ = horizontalBarLocked_ = false;
   bookmarks_.Forget();
@@ -207,7 +207,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
     adjuster->AdjustPoint(selStart_);
     adjuster->AdjustPoint(selEnd_);
     adjuster->AdjustPoint(anchor_);
-    if (draggingOut_) {
+    if (mouse_.IsDraggingOut()) {
       adjuster->AdjustPoint(dragStart_);
       adjuster->AdjustPoint(dragEnd_);
     }
@@ -531,7 +531,7 @@ void CTextViewLogic::OnKillFocus() {
   EndTypingGroup();  // what comes next may be typed in another view
   UpdateCaret();
   if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
-  if (mouseSelecting_) EndMouseSelection();
+  if (mouse_.IsMouseSelecting()) mouse_.EndMouseSelection();
 }
 
 bool CTextViewLogic::CursorAt(ViewPoint point, CursorShape& shape) {

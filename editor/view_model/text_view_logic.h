@@ -17,16 +17,13 @@
 #include "editor/model/text_pos.h"
 #include "editor/view_model/line_painter.h"
 #include "editor/view_model/line_width_cache.h"
+#include "editor/view_model/mouse_selection.h"
 #include "editor/view_model/view_bookmarks.h"
 #include "editor/view_model/view_find.h"
 #include "editor/view_model/view_host.h"
 #include "editor/view_model/view_printing.h"
 
 namespace qm {
-
-// The mouse-selection timer.
-inline constexpr int32_t kSelectionTimerId = 1001;
-inline constexpr int32_t kSelectionTimerMs = 100;
 
 // The margin icon of a line's flags (0 ... 15), or -1 for none.
 int32_t MarginIconIndex(uint32_t flags);
@@ -159,6 +156,10 @@ class CTextViewLogic : public TextBufferView {
   TextPos Anchor() const { return anchor_; }
   void SetAnchor(TextPos pos) { anchor_ = pos; }
   int32_t IdealColumn() const { return idealColumn_; }
+  // The steps of a move that ends in UpdateCaret and SetSelection: the caret as it is (neither
+  // clamped nor snapped, the ideal column kept, the typing group left alone).
+  void PutCaret(TextPos pos) { caret_ = pos; }
+  void SetIdealColumn(int32_t column) { idealColumn_ = column; }
   void UpdateCaret();
   void ShowCaretAgain();
   void HideCaretForDrop();
@@ -194,15 +195,8 @@ class CTextViewLogic : public TextBufferView {
   int32_t WordEnd(int32_t line, int32_t x) const;
 
   // --- mouse ---
-  void OnLeftButtonDown(ViewPoint point, KeyModifiers keys);
-  void OnMouseMove(ViewPoint point);
-  void OnLeftButtonUp(ViewPoint point);
-  void OnLeftButtonDoubleClick(ViewPoint point);
-  // pointer: where the mouse is now, in client coordinates.
-  void OnTimer(int32_t id, ViewPoint pointer);
-  void OnRightButtonDown(ViewPoint point);
-  bool IsMouseSelecting() const { return mouseSelecting_; }
-  bool IsDraggingOut() const { return draggingOut_; }
+  MouseSelection& Mouse() { return mouse_; }
+  const MouseSelection& Mouse() const { return mouse_; }
 
   // --- find ---
   ViewFind& Find() { return find_; }
@@ -238,6 +232,10 @@ class CTextViewLogic : public TextBufferView {
   // While set, keeping the caret in view scrolls nothing (a run of replacements scrolls once at
   // its end).
   void SuppressScrolling(bool suppress) { scrollSuppressed_ = suppress; }
+  // Undo groups of a command: the group reports to this view (auto indent) only when the command
+  // changed the text, so an empty group never replays an older record's after-edit step.
+  void OpenGroup(bool merge);
+  void CloseGroup();
   // The caret moved, by a command or the mouse, or something other than typing ran: the next
   // typed character starts an undo group of its own.
   void EndTypingGroup();
@@ -251,11 +249,6 @@ class CTextViewLogic : public TextBufferView {
   }
   void ForgetMetrics();
   void RecalcMarginWidth();
-  void StartDragOut();
-  // Undo groups of a command: the group reports to this view (auto indent) only when the command
-  // changed the text, so an empty group never replays an older record's after-edit step.
-  void OpenGroup(bool merge);
-  void CloseGroup();
   bool Insert(TextPos pos, std::string_view text, int32_t action, TextPos& end, bool fromThisView = true);
   bool Remove(TextPos start, TextPos end, int32_t action);
 
@@ -264,10 +257,6 @@ class CTextViewLogic : public TextBufferView {
   void FinishVerticalMove(bool select);
   bool CollapseLeft(bool select);
   bool CollapseRight(bool select);
-  TextPos HitPoint(ViewPoint point);
-  void EndMouseSelection();
-  void SelectionFromMouse(TextPos hit, bool inMargin, bool finalStep);
-  TextPos LineSelectionEnd(int32_t line) const;
   void ScrollForEnsure(int32_t top, int32_t offset);
 
  protected:
@@ -288,11 +277,6 @@ class CTextViewLogic : public TextBufferView {
 
   LineWidthCache widths_{*this};
 
-  bool preDrag_ = false;
-  bool draggingOut_ = false;
-  bool mouseSelecting_ = false;
-  bool wordMode_ = false;
-  bool lineMode_ = false;
   TextPos caret_;
   TextPos selStart_;
   TextPos selEnd_;
@@ -311,6 +295,7 @@ class CTextViewLogic : public TextBufferView {
   ViewPrinting printing_{*this};
   ViewFind find_{*this};
   ViewBookmarks bookmarks_{*this};
+  MouseSelection mouse_{*this};
 };
 
 }  // namespace qm

@@ -155,50 +155,50 @@ TEST_F(ViewTest, SelectAllAndCopyJoinLinesWithCrLf) {
 
 TEST_F(ViewTest, AClickInTheMarginSelectsTheLineWithItsBreak) {
   Load({"one", "two", "three"});
-  view.OnLeftButtonDown({2, 16 + 3}, {});
+  view.Mouse().OnLeftButtonDown({2, 16 + 3}, {});
   EXPECT_TRUE(host.captured);
   EXPECT_TRUE(host.timerRunning);
-  view.OnLeftButtonUp({2, 16 + 3});
+  view.Mouse().OnLeftButtonUp({2, 16 + 3});
   EXPECT_FALSE(host.captured);
   EXPECT_FALSE(host.timerRunning);
   EXPECT_EQ(SelStart(view), TextPos(0, 1));
   EXPECT_EQ(SelEnd(view), TextPos(0, 2));
-  view.OnLeftButtonDown({2, 32 + 3}, {});
-  view.OnLeftButtonUp({2, 32 + 3});
+  view.Mouse().OnLeftButtonDown({2, 32 + 3}, {});
+  view.Mouse().OnLeftButtonUp({2, 32 + 3});
   EXPECT_EQ(SelStart(view), TextPos(0, 2));
   EXPECT_EQ(SelEnd(view), TextPos(5, 2));
   // Dragging in the margin from line 0 to line 1 selects both lines whole.
-  view.OnLeftButtonDown({2, 3}, {});
-  view.OnMouseMove({2, 16 + 3});
-  view.OnLeftButtonUp({2, 16 + 3});
+  view.Mouse().OnLeftButtonDown({2, 3}, {});
+  view.Mouse().OnMouseMove({2, 16 + 3});
+  view.Mouse().OnLeftButtonUp({2, 16 + 3});
   EXPECT_EQ(SelStart(view), TextPos(0, 0));
   EXPECT_EQ(SelEnd(view), TextPos(0, 2));
   EXPECT_EQ(view.Caret(), TextPos(0, 2));
-  view.OnLeftButtonDown({2, 3}, {true, true});  // Ctrl: everything
+  view.Mouse().OnLeftButtonDown({2, 3}, {true, true});  // Ctrl: everything
   EXPECT_EQ(SelEnd(view), TextPos(5, 2));
 }
 
 TEST_F(ViewTest, DraggingSelectsCharactersOrWholeWordsWithCtrl) {
   Load({"alpha beta gamma"});
-  view.OnLeftButtonDown(Cell(1, 0), {});
-  view.OnMouseMove(Cell(8, 0));
-  view.OnLeftButtonUp(Cell(8, 0));
+  view.Mouse().OnLeftButtonDown(Cell(1, 0), {});
+  view.Mouse().OnMouseMove(Cell(8, 0));
+  view.Mouse().OnLeftButtonUp(Cell(8, 0));
   EXPECT_EQ(SelStart(view), TextPos(1, 0));
   EXPECT_EQ(SelEnd(view), TextPos(8, 0));
-  view.OnLeftButtonDown(Cell(12, 0), {false, true});
-  view.OnMouseMove(Cell(7, 0));
-  view.OnLeftButtonUp(Cell(7, 0));
+  view.Mouse().OnLeftButtonDown(Cell(12, 0), {false, true});
+  view.Mouse().OnMouseMove(Cell(7, 0));
+  view.Mouse().OnLeftButtonUp(Cell(7, 0));
   EXPECT_EQ(SelStart(view), TextPos(6, 0));
   EXPECT_EQ(SelEnd(view), TextPos(16, 0));
-  view.OnLeftButtonDoubleClick(Cell(2, 0));
+  view.Mouse().OnLeftButtonDoubleClick(Cell(2, 0));
   EXPECT_EQ(SelStart(view), TextPos(0, 0));
   EXPECT_EQ(SelEnd(view), TextPos(5, 0));
   EXPECT_EQ(view.Caret(), TextPos(5, 0));
-  view.OnLeftButtonUp(Cell(2, 0));
+  view.Mouse().OnLeftButtonUp(Cell(2, 0));
   // A click inside the selection that does not move clears it at the click.
-  view.OnLeftButtonDown(Cell(3, 0), {});
+  view.Mouse().OnLeftButtonDown(Cell(3, 0), {});
   EXPECT_FALSE(view.IsSelectionEmpty());
-  view.OnLeftButtonUp(Cell(3, 0));
+  view.Mouse().OnLeftButtonUp(Cell(3, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
 }
@@ -206,28 +206,28 @@ TEST_F(ViewTest, DraggingSelectsCharactersOrWholeWordsWithCtrl) {
 TEST_F(ViewTest, TheSelectionTimerScrollsOneLineOrThreeWhenFarBelow) {
   std::vector<std::string> lines(50, "text");
   Load(lines);
-  view.OnLeftButtonDown(Cell(1, 2), {});
-  view.OnTimer(kSelectionTimerId, {100, 160 + 5});
+  view.Mouse().OnLeftButtonDown(Cell(1, 2), {});
+  view.Mouse().OnTimer(kSelectionTimerId, {100, 160 + 5});
   EXPECT_EQ(view.TopLine(), 1);
-  view.OnTimer(kSelectionTimerId, {100, 160 + 17});
+  view.Mouse().OnTimer(kSelectionTimerId, {100, 160 + 17});
   EXPECT_EQ(view.TopLine(), 4);
   EXPECT_EQ(view.Caret().y, 4 + 177 / 16);  // the row under the pointer
   EXPECT_EQ(SelStart(view), TextPos(1, 2));
-  view.OnTimer(kSelectionTimerId, {100, -20});
+  view.Mouse().OnTimer(kSelectionTimerId, {100, -20});
   EXPECT_EQ(view.TopLine(), 1);
-  view.OnTimer(kSelectionTimerId, {100, 50});  // inside: nothing moves
+  view.Mouse().OnTimer(kSelectionTimerId, {100, 50});  // inside: nothing moves
   EXPECT_EQ(view.TopLine(), 1);
   view.OnKillFocus();  // ends the mouse selection
   EXPECT_FALSE(host.timerRunning);
-  EXPECT_FALSE(view.IsMouseSelecting());
+  EXPECT_FALSE(view.Mouse().IsMouseSelecting());
 }
 
 TEST_F(ViewTest, RightClickOutsideTheSelectionMovesTheCaret) {
   Load({"abcdef"});
   view.SetSelection(TextPos(1, 0), TextPos(3, 0));
-  view.OnRightButtonDown(Cell(2, 0));
+  view.Mouse().OnRightButtonDown(Cell(2, 0));
   EXPECT_FALSE(view.IsSelectionEmpty());
-  view.OnRightButtonDown(Cell(5, 0));
+  view.Mouse().OnRightButtonDown(Cell(5, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
   EXPECT_EQ(view.Caret(), TextPos(5, 0));
 }
@@ -254,18 +254,18 @@ namespace {
 
 TEST_F(ViewTest, DraggingUpInTheMarginSelectsFromTheHitLineToTheAnchorLinesEnd) {
   Load({"l0", "l1", "l2", "l3"});
-  view.OnLeftButtonDown({2, 32 + 3}, {});  // line 2
-  view.OnMouseMove({2, 3});                // up to line 0
-  view.OnLeftButtonUp({2, 3});
+  view.Mouse().OnLeftButtonDown({2, 32 + 3}, {});  // line 2
+  view.Mouse().OnMouseMove({2, 3});                // up to line 0
+  view.Mouse().OnLeftButtonUp({2, 3});
   TextPos s, e;
   view.Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 0));
   EXPECT_EQ(e, TextPos(0, 3));
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
   // Leaving the margin turns the line selection into a character selection.
-  view.OnLeftButtonDown({2, 16 + 3}, {});
-  view.OnMouseMove(Cell(1, 3));
-  view.OnLeftButtonUp(Cell(1, 3));
+  view.Mouse().OnLeftButtonDown({2, 16 + 3}, {});
+  view.Mouse().OnMouseMove(Cell(1, 3));
+  view.Mouse().OnLeftButtonUp(Cell(1, 3));
   view.Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 1));
   EXPECT_EQ(e, TextPos(1, 3));

@@ -57,7 +57,7 @@ TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
   } cases[] = {
       {"nothing", [] {}, {""}, true},  // back at the loaded text
       {"left and right again", [this] { view.MoveLeft(false); view.MoveRight(false); }, {"ab"}, false},
-      {"a click where the caret is", [this] { view.OnLeftButtonDown(Cell(2, 0), {}); view.OnLeftButtonUp(Cell(2, 0)); },
+      {"a click where the caret is", [this] { view.Mouse().OnLeftButtonDown(Cell(2, 0), {}); view.Mouse().OnLeftButtonUp(Cell(2, 0)); },
        {"ab"}, false},
       // After type, save, type, the saved state is one undo away.
       {"a save", [&] { ASSERT_TRUE(buffer.WriteText(path, kLineEndOwnStyle, true)); }, {"ab"}, true},
@@ -93,8 +93,8 @@ TEST_F(ViewTest, ASecondViewEndsTheTypingGroupOnlyWhenItIsUsed) {
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"x"}));
   Type("ab");
-  other.OnLeftButtonDown(Cell(0, 0), {});
-  other.OnLeftButtonUp(Cell(0, 0));
+  other.Mouse().OnLeftButtonDown(Cell(0, 0), {});
+  other.Mouse().OnLeftButtonUp(Cell(0, 0));
   Type("cd");
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"abx"}));
@@ -336,8 +336,8 @@ TEST_F(ViewTest, DraggingTextToAnotherPlaceInTheSameViewMovesIt) {
   view.SetSelection(TextPos(4, 0), TextPos(8, 0));  // "two "
   host.dragAnswer = DropEffect::Move;
   host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(13, 0))); };
-  view.OnLeftButtonDown(Cell(5, 0), {});
-  view.OnMouseMove(Cell(6, 0));
+  view.Mouse().OnLeftButtonDown(Cell(5, 0), {});
+  view.Mouse().OnMouseMove(Cell(6, 0));
   EXPECT_EQ(host.dragged, "two ");
   EXPECT_EQ(host.allowedEffects, kDropCopy | kDropMove);
   EXPECT_EQ(Lines(), (LineList{"one threetwo "}));
@@ -350,10 +350,10 @@ TEST_F(ViewTest, ADropIntoTheDraggedSelectionIsRefused) {
   view.SetSelection(TextPos(4, 0), TextPos(8, 0));
   host.dragAnswer = DropEffect::None;
   host.duringDrag = [&] { EXPECT_FALSE(view.OnDrop(host.dragged, Cell(5, 0))); };
-  view.OnLeftButtonDown(Cell(5, 0), {});
-  view.OnMouseMove(Cell(6, 0));
+  view.Mouse().OnLeftButtonDown(Cell(5, 0), {});
+  view.Mouse().OnMouseMove(Cell(6, 0));
   EXPECT_EQ(Lines(), (LineList{"one two three"}));
-  EXPECT_FALSE(view.IsDraggingOut());
+  EXPECT_FALSE(view.Mouse().IsDraggingOut());
 }
 
 TEST_F(ViewTest, TheDropIndicatorHidesTheCaretAndAReadOnlyViewRefusesDrops) {
@@ -382,8 +382,8 @@ TEST_F(ViewTest, MovingTextBeforeItselfRemovesTheBytesThatWereDragged) {
   view.SetSelection(TextPos(8, 0), TextPos(13, 0));  // "three"
   host.dragAnswer = DropEffect::Move;
   host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(0, 0))); };
-  view.OnLeftButtonDown(Cell(9, 0), {});
-  view.OnMouseMove(Cell(10, 0));
+  view.Mouse().OnLeftButtonDown(Cell(9, 0), {});
+  view.Mouse().OnMouseMove(Cell(10, 0));
   EXPECT_EQ(Lines(), (LineList{"threeone two "}));
   TextPos s, e;
   view.Selection(s, e);

@@ -62,8 +62,8 @@ TEST_F(ViewTest, AClickOnEitherHalfOfTheSecondCellOfADoubleByteCharacterLandsAft
       {margin + 8 * 2 + 6, 3},   // right half of the second cell
   };
   for (auto c : cases) {
-    view.OnLeftButtonDown({c.x, 2}, {});
-    view.OnLeftButtonUp({c.x, 2});
+    view.Mouse().OnLeftButtonDown({c.x, 2}, {});
+    view.Mouse().OnLeftButtonUp({c.x, 2});
     EXPECT_EQ(view.Caret(), TextPos(c.offset, 0)) << c.x;
   }
 }

@@ -431,14 +431,14 @@ void EditorWidgetTest::mouseSelectionScrollsWithTimer() {
   CTextEditViewLogic& logic = editor.logic();
   const QPoint start = editor.PointOf(TextPos(0, 1));
   QTest::mousePress(editor.port(), Qt::LeftButton, {}, start);
-  QVERIFY(logic.IsMouseSelecting());
+  QVERIFY(logic.Mouse().IsMouseSelecting());
   const QPoint below(start.x() + 20, editor.port()->height() + 4);  // less than a line below
   QMouseEvent move(QEvent::MouseMove, below, editor.port()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, {});
   QApplication::sendEvent(editor.port(), &move);
   const int top = logic.TopLine();
   QTRY_VERIFY_WITH_TIMEOUT(logic.TopLine() >= top + 3, 3000);
   QTest::mouseRelease(editor.port(), Qt::LeftButton, {}, below);
-  QVERIFY(!logic.IsMouseSelecting());
+  QVERIFY(!logic.Mouse().IsMouseSelecting());
   const int stopped = logic.TopLine();
   QTest::qWait(250);
   QCOMPARE(logic.TopLine(), stopped);  // the timer ended with the button

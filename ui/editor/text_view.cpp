@@ -750,10 +750,10 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
   pointer_ = at;
   if (event->button() == Qt::LeftButton) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    logic_->OnLeftButtonDown({at.x(), at.y()},
+    logic_->Mouse().OnLeftButtonDown({at.x(), at.y()},
                              {(modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0});
   } else if (event->button() == Qt::RightButton) {
-    logic_->OnRightButtonDown({at.x(), at.y()});
+    logic_->Mouse().OnRightButtonDown({at.x(), at.y()});
   }
   event->accept();
 }
@@ -761,25 +761,25 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
 void CTextView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   pointer_ = at;
-  if (!logic_->IsMouseSelecting() && event->buttons() == Qt::NoButton) {
+  if (!logic_->Mouse().IsMouseSelecting() && event->buttons() == Qt::NoButton) {
     CursorShape shape;
     if (logic_->CursorAt({at.x(), at.y()}, shape)) SetCursorShape(shape);
   }
-  logic_->OnMouseMove({at.x(), at.y()});
+  logic_->Mouse().OnMouseMove({at.x(), at.y()});
   event->accept();
 }
 
 void CTextView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   pointer_ = at;
-  if (event->button() == Qt::LeftButton) logic_->OnLeftButtonUp({at.x(), at.y()});
+  if (event->button() == Qt::LeftButton) logic_->Mouse().OnLeftButtonUp({at.x(), at.y()});
   event->accept();
 }
 
 void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   pointer_ = at;
-  if (event->button() == Qt::LeftButton) logic_->OnLeftButtonDoubleClick({at.x(), at.y()});
+  if (event->button() == Qt::LeftButton) logic_->Mouse().OnLeftButtonDoubleClick({at.x(), at.y()});
   event->accept();
 }
 
@@ -822,14 +822,14 @@ void CTextView::focusOutEvent(QFocusEvent* event) {
   // A menu that opens over the view, by the mouse or by its keys, keeps the view's caret and
   // selection as they are.
   const bool menu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
-  if (menu && !logic_->IsMouseSelecting()) return;
+  if (menu && !logic_->Mouse().IsMouseSelecting()) return;
   logic_->OnKillFocus();
 }
 
 void CTextView::timerEvent(QTimerEvent* event) {
   for (auto& [id, timer] : timers_) {
     if (timer.timerId() == event->timerId()) {
-      logic_->OnTimer(id, {pointer_.x(), pointer_.y()});
+      logic_->Mouse().OnTimer(id, {pointer_.x(), pointer_.y()});
       return;
     }
   }
