@@ -15,6 +15,7 @@
 #include "editor/model/syntax.h"
 #include "editor/model/text_buffer.h"
 #include "editor/model/text_pos.h"
+#include "editor/view_model/caret_moves.h"
 #include "editor/view_model/line_painter.h"
 #include "editor/view_model/line_width_cache.h"
 #include "editor/view_model/mouse_selection.h"
@@ -175,20 +176,7 @@ class CTextViewLogic : public TextBufferView {
   bool CursorAt(ViewPoint point, CursorShape& shape);
 
   // --- caret movement and selection ---
-  void MoveLeft(bool select);
-  void MoveRight(bool select);
-  void MoveWordLeft(bool select);
-  void MoveWordRight(bool select);
-  void MoveUp(bool select);
-  void MoveDown(bool select);
-  void MovePageUp(bool select);
-  void MovePageDown(bool select);
-  void MoveLineHome(bool select);
-  void MoveLineEnd(bool select);
-  void MoveTextStart(bool select);
-  void MoveTextEnd(bool select);
-  void ScrollLineUp();
-  void ScrollLineDown();
+  CaretMoves& Moves() { return moves_; }
   void SelectAll();
   void Copy();
   int32_t WordStart(int32_t line, int32_t x) const;
@@ -253,10 +241,6 @@ class CTextViewLogic : public TextBufferView {
   bool Remove(TextPos start, TextPos end, int32_t action);
 
  private:
-  void FinishMove(bool select);
-  void FinishVerticalMove(bool select);
-  bool CollapseLeft(bool select);
-  bool CollapseRight(bool select);
   void ScrollForEnsure(int32_t top, int32_t offset);
 
  protected:
@@ -296,6 +280,7 @@ class CTextViewLogic : public TextBufferView {
   ViewFind find_{*this};
   ViewBookmarks bookmarks_{*this};
   MouseSelection mouse_{*this};
+  CaretMoves moves_{*this};
 };
 
 }  // namespace qm

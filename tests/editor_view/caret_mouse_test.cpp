@@ -20,21 +20,21 @@ TextPos SelEnd(const CTextViewLogic& v) {
 TEST_F(ViewTest, LeftAndRightStopAtTheEndsAndStepOverWholeCharacters) {
   ScopedCodePage cp(CodePage::ShiftJis);
   Load({"a\x82\xA0" "b", "c"});
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
-  view.MoveRight(false);
-  view.MoveRight(false);
+  view.Moves().MoveRight(false);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(1, 0));
-  view.MoveLineEnd(false);
-  view.MoveRight(false);
+  view.Moves().MoveLineEnd(false);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 1));
-  view.MoveTextEnd(false);
-  view.MoveRight(false);
+  view.Moves().MoveTextEnd(false);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(1, 1));
-  view.MoveLeft(false);
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
 }
 
@@ -48,55 +48,55 @@ TEST_F(ViewTest, SetCaretKeepsTheCaretOnTheText) {
 
 TEST_F(ViewTest, ShiftExtendsAndAPlainMoveCollapsesToTheSideItGoes) {
   Load({"abcdef"});
-  view.MoveRight(false);
-  view.MoveRight(false);
-  view.MoveRight(true);
-  view.MoveRight(true);
+  view.Moves().MoveRight(false);
+  view.Moves().MoveRight(false);
+  view.Moves().MoveRight(true);
+  view.Moves().MoveRight(true);
   EXPECT_EQ(SelStart(view), TextPos(2, 0));
   EXPECT_EQ(SelEnd(view), TextPos(4, 0));
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
-  view.MoveLeft(true);
-  view.MoveRight(false);
+  view.Moves().MoveLeft(true);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
 }
 
 TEST_F(ViewTest, WordMovesAndCtrlRightAtTheEndOfALine) {
   Load({"foo.bar(x)", std::string(20, 'z')});
-  view.MoveWordRight(false);
+  view.Moves().MoveWordRight(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
-  view.MoveWordRight(false);
+  view.Moves().MoveWordRight(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
-  view.MoveWordRight(false);
+  view.Moves().MoveWordRight(false);
   EXPECT_EQ(view.Caret(), TextPos(7, 0));
-  view.MoveWordLeft(false);
+  view.Moves().MoveWordLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
-  view.MoveWordLeft(false);
+  view.Moves().MoveWordLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
-  view.MoveLineEnd(false);
-  view.MoveWordRight(true);
+  view.Moves().MoveLineEnd(false);
+  view.Moves().MoveWordRight(true);
   EXPECT_EQ(view.Caret(), TextPos(0, 1));
   EXPECT_EQ(SelStart(view), TextPos(10, 0));
-  view.MoveWordLeft(false);  // collapses to the start
+  view.Moves().MoveWordLeft(false);  // collapses to the start
   EXPECT_EQ(view.Caret(), TextPos(10, 0));
 }
 
 TEST_F(ViewTest, UpAndDownKeepTheIdealColumnThroughShorterLines) {
   Load({"abcdefgh", "ab", "\tbcdefgh", "abcdefgh"});
   view.SetCaret(TextPos(6, 0));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(2, 1));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 2));  // column 6 after the tab
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(6, 3));
-  view.MoveUp(false);
-  view.MoveUp(false);
-  view.MoveUp(false);
+  view.Moves().MoveUp(false);
+  view.Moves().MoveUp(false);
+  view.Moves().MoveUp(false);
   EXPECT_EQ(view.Caret(), TextPos(6, 0));
   view.SetCaret(TextPos(1, 3));  // column 1 lies in the tab's nearer half: before it
-  view.MoveUp(false);
+  view.Moves().MoveUp(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 2));
 }
 
@@ -104,24 +104,24 @@ TEST_F(ViewTest, UpAndDownNeverLandInsideAWideCharacter) {
   ScopedCodePage cp(CodePage::Utf8);
   Load({"abc", "\xE6\x97\xA5\xE6\x9C\xAC"});  // 日本: columns 0-1 and 2-3
   view.SetCaret(TextPos(1, 0));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 1));
   view.SetCaret(TextPos(3, 0));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(6, 1));
 }
 
 TEST_F(ViewTest, HomeTogglesBetweenTheIndentAndColumnZero) {
   Load({"    abc", "   "});
   view.SetCaret(TextPos(6, 0));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
   view.SetCaret(TextPos(2, 1));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 1));
 }
 
@@ -130,16 +130,16 @@ TEST_F(ViewTest, PageMovesScrollAndMoveTheCaretByAScreenLessOne) {
   lines[9] = "ab";
   Load(lines);
   view.SetCaret(TextPos(5, 0));
-  view.MovePageDown(false);
+  view.Moves().MovePageDown(false);
   EXPECT_EQ(view.TopLine(), 9);
   EXPECT_EQ(view.Caret(), TextPos(2, 9));
-  view.MovePageUp(true);
+  view.Moves().MovePageUp(true);
   EXPECT_EQ(view.TopLine(), 0);
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
   EXPECT_EQ(SelEnd(view), TextPos(2, 9));
   host.size.y = 16;  // one row: a page still moves one line
   view.ClientResized();
-  view.MovePageDown(false);
+  view.Moves().MovePageDown(false);
   EXPECT_EQ(view.Caret().y, 1);
 }
 

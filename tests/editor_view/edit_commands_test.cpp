@@ -11,7 +11,7 @@ namespace {
 
 TEST_F(ViewTest, EnterCopiesTheIndentAndUndoTakesItAwayFirst) {
   Load({"  \tint x;"});
-  view.MoveLineEnd(false);
+  view.Moves().MoveLineEnd(false);
   Type("\r");
   EXPECT_EQ(Lines(), (LineList{"  \tint x;", "  \t"}));
   EXPECT_EQ(view.Caret(), TextPos(3, 1));
@@ -56,7 +56,7 @@ TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
     bool savedAfterOneUndo;
   } cases[] = {
       {"nothing", [] {}, {""}, true},  // back at the loaded text
-      {"left and right again", [this] { view.MoveLeft(false); view.MoveRight(false); }, {"ab"}, false},
+      {"left and right again", [this] { view.Moves().MoveLeft(false); view.Moves().MoveRight(false); }, {"ab"}, false},
       {"a click where the caret is", [this] { view.Mouse().OnLeftButtonDown(Cell(2, 0), {}); view.Mouse().OnLeftButtonUp(Cell(2, 0)); },
        {"ab"}, false},
       // After type, save, type, the saved state is one undo away.
@@ -140,9 +140,9 @@ TEST_F(ViewTest, OvertypeReplacesWholeCharacters) {
   view.Undo();  // the typed run is one step
   EXPECT_EQ(Lines(), (LineList{"\x82\xA0" "b\x82\xA2"}));
   // A lead byte whose trail byte never came does not spare the character at another place.
-  view.MoveTextStart(false);
+  view.Moves().MoveTextStart(false);
   Type("\x82");
-  view.MoveRight(false);
+  view.Moves().MoveRight(false);
   Type("x");
   EXPECT_EQ(Lines(), (LineList{"\x82" "bx"}));
 }
@@ -157,15 +157,15 @@ TEST_F(ViewTest, BackspaceAndDeleteJoinLinesAndStopAtTheEnds) {
   view.DeleteBack();
   EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
-  view.MoveLineEnd(false);
+  view.Moves().MoveLineEnd(false);
   view.DeleteForward();
   EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
   view.DeleteBack();  // the whole three-byte character
   EXPECT_EQ(Lines(), (LineList{"abc"}));
-  view.MoveTextStart(false);
+  view.Moves().MoveTextStart(false);
   view.DeleteForward();
   EXPECT_EQ(Lines(), (LineList{"bc"}));
-  view.MoveRight(true);
+  view.Moves().MoveRight(true);
   view.DeleteBack();
   EXPECT_EQ(Lines(), (LineList{"c"}));
 }
@@ -269,7 +269,7 @@ TEST_F(ViewTest, ShiftTabBeforeAWideCharacterStepsBackToItsStart) {
   for (const auto& c : cases) {
     ScopedCodePage page(c.page);
     Load({c.line});
-    view.MoveLineEnd(false);
+    view.Moves().MoveLineEnd(false);
     for (int32_t stop : c.stops) {
       view.UnindentOrBackTab();
       EXPECT_EQ(view.Caret(), TextPos(stop, 0)) << c.line;
@@ -323,9 +323,9 @@ TEST_F(ViewTest, PasteSplitsAtCrAndKeepsALoneLf) {
 
 TEST_F(ViewTest, AnEmptyPasteAfterEnterAddsNoIndent) {
   Load({"b", "    a", "c"});
-  view.MoveLineEnd(false);
+  view.Moves().MoveLineEnd(false);
   Type("\r");  // no indent above: the last record is the typed CR LF
-  view.MoveTextEnd(false);
+  view.Moves().MoveTextEnd(false);
   host.hasClipboard = false;
   view.Paste();  // changes nothing, so nothing runs after it
   EXPECT_EQ(Lines(), (LineList{"b", "", "    a", "c"}));

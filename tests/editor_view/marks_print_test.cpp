@@ -19,12 +19,12 @@ TEST_F(ViewTest, ANumberedBookmarkMovesToTheLineWhereItIsSetAgain) {
   view.Bookmarks().ToggleNumberedBookmark(3);
   EXPECT_EQ(buffer.LineFlags(5), 0u);
   EXPECT_EQ(buffer.LineFlags(9), NumberedBookmarkFlag(3));
-  view.MoveTextStart(false);
+  view.Moves().MoveTextStart(false);
   view.Bookmarks().GoToNumberedBookmark(3);
   EXPECT_EQ(view.Caret(), TextPos(0, 9));
   EXPECT_EQ(view.Anchor(), TextPos(0, 9));
   view.Bookmarks().ToggleNumberedBookmark(3);
-  view.MoveTextStart(false);
+  view.Moves().MoveTextStart(false);
   view.Bookmarks().GoToNumberedBookmark(3);
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
 }

@@ -16,7 +16,7 @@ TEST_F(ViewTest, MarginGrowsWithTheDigitsOfTheLineCountAndRepaintsEverything) {
   Load(Numbered(9));
   EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
   host.erasedAll = 0;
-  view.MoveTextEnd(false);
+  view.Moves().MoveTextEnd(false);
   Type("\r");
   EXPECT_EQ(buffer.LineCount(), 10);
   EXPECT_EQ(view.MarginWidth(), 8 * 2 + 14);
@@ -118,7 +118,7 @@ TEST_F(ViewTest, TheWidestLineFollowsEditsWithoutForgettingTheRest) {
   Type("123456");
   EXPECT_EQ(view.WidestLine(), 8);
   EXPECT_EQ(host.horizontal.max, 7);
-  view.MoveLineHome(true);
+  view.Moves().MoveLineHome(true);
   view.DeleteBack();  // the widest line shrinks: the next one is found
   EXPECT_EQ(view.WidestLine(), 6);
   view.SetCaret(TextPos(3, 1));
@@ -261,7 +261,7 @@ TEST_F(ViewTest, MarginShowsTheFirstIconOfTheTableAndTheLineNumber) {
 TEST_F(ViewTest, WithoutABufferTheViewShowsOneEmptyLineAndCommandsDoNothing) {
   view.OnSetFocus();
   EXPECT_EQ(view.LineCount(), 1);
-  view.MoveRight(false);
+  view.Moves().MoveRight(false);
   view.TypeChar('a');
   view.DeleteBack();
   view.Paste();

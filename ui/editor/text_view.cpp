@@ -886,21 +886,21 @@ bool CTextView::OnCommand(int id) {
     return true;
   }
   if (id >= ID_EDIT_CHAR_LEFT && id <= ID_EDIT_EXT_TEXT_END && id != ID_EDIT_SCROLL_UP && id != ID_EDIT_SCROLL_DOWN) {
-    using Move = void (CTextViewLogic::*)(bool);
-    static const Move moves[] = {&CTextViewLogic::MoveLeft,     &CTextViewLogic::MoveRight,
-                                 &CTextViewLogic::MoveWordLeft, &CTextViewLogic::MoveWordRight,
-                                 &CTextViewLogic::MoveUp,       &CTextViewLogic::MoveDown,
-                                 nullptr,                       &CTextViewLogic::MovePageUp,
-                                 &CTextViewLogic::MovePageDown, &CTextViewLogic::MoveLineEnd,
-                                 &CTextViewLogic::MoveLineHome, &CTextViewLogic::MoveTextStart,
-                                 &CTextViewLogic::MoveTextEnd};
+    using Move = void (CaretMoves::*)(bool);
+    static const Move moves[] = {&CaretMoves::MoveLeft,     &CaretMoves::MoveRight,
+                                 &CaretMoves::MoveWordLeft, &CaretMoves::MoveWordRight,
+                                 &CaretMoves::MoveUp,       &CaretMoves::MoveDown,
+                                 nullptr,                   &CaretMoves::MovePageUp,
+                                 &CaretMoves::MovePageDown, &CaretMoves::MoveLineEnd,
+                                 &CaretMoves::MoveLineHome, &CaretMoves::MoveTextStart,
+                                 &CaretMoves::MoveTextEnd};
     const int index = (id - ID_EDIT_CHAR_LEFT) / 2;
-    (view.*moves[index])((id - ID_EDIT_CHAR_LEFT) % 2 == 1);
+    (view.Moves().*moves[index])((id - ID_EDIT_CHAR_LEFT) % 2 == 1);
     return true;
   }
   switch (id) {
-    case ID_EDIT_SCROLL_UP: view.ScrollLineUp(); return true;
-    case ID_EDIT_SCROLL_DOWN: view.ScrollLineDown(); return true;
+    case ID_EDIT_SCROLL_UP: view.Moves().ScrollLineUp(); return true;
+    case ID_EDIT_SCROLL_DOWN: view.Moves().ScrollLineDown(); return true;
     case ID_EDIT_COPY: view.Copy(); return true;
     case ID_EDIT_SELECT_ALL: view.SelectAll(); return true;
     case ID_EDIT_FIND: OpenFindDialog(); return true;
