@@ -1,4 +1,4 @@
-// Words, select all and copy; the undo groups of a command and its edits.
+// Words, select all, copy and go to line; the undo groups of a command and its edits.
 #include <algorithm>
 
 #include "editor/view_model/text_layout.h"
@@ -26,6 +26,17 @@ void CTextViewLogic::Copy() {
   std::string text;
   CopyRange(s, e, text);
   PutTextToClipboard(text);
+}
+
+void CTextViewLogic::GoToLine(int32_t number) {
+  if (number < 1 || number > LineCount()) return;
+  const TextPos pos(0, number - 1);
+  caret_ = pos;
+  idealColumn_ = 0;
+  EndTypingGroup();
+  if (buffer_ != nullptr && buffer_->LineCount() > 0) buffer_->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
+  UpdateCaret();
+  EnsureVisibleCentred(pos);
 }
 
 void CTextViewLogic::OpenGroup(bool merge) {
