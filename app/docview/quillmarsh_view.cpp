@@ -143,9 +143,9 @@ void CQuillmarshView::wheelEvent(QWheelEvent* event) {
   }
   for (int i = 0; i < kWheelLines; ++i) {
     if (delta.y() > 0) {
-      logic().ScrollLineUp();
+      logic().Moves().ScrollLineUp();
     } else {
-      logic().ScrollLineDown();
+      logic().Moves().ScrollLineDown();
     }
   }
   event->accept();

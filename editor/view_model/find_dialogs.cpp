@@ -55,7 +55,7 @@ uint32_t CFindDialogLogic::Flags() const {
 }
 
 void CFindDialogLogic::Open(const EditorFindSettings& settings) {
-  const LastSearch& last = view_.GetLastSearch();
+  const LastSearch& last = view_.Find().GetLastSearch();
   if (last.valid) {
     matchCase = (last.flags & FIND_MATCH_CASE) != 0;
     wholeWord = (last.flags & FIND_WHOLE_WORD) != 0;
@@ -78,13 +78,13 @@ bool CFindDialogLogic::FindNext() {
   TextPos found;
   int32_t length = 0;
   std::string invalid;
-  if (!view_.CheckPattern(text, Flags(), invalid)) {
+  if (!view_.Find().CheckPattern(text, Flags(), invalid)) {
     view_.Host().ShowMessage(invalid);
     return false;
   }
-  const TextPos from = directionUp ? std::min(current, view_.SearchStart(Flags())) : current;
-  if (view_.FindText(text, from, Flags(), true, found, &length)) {
-    view_.HighlightText(found, length);
+  const TextPos from = directionUp ? std::min(current, view_.Find().SearchStart(Flags())) : current;
+  if (view_.Find().FindText(text, from, Flags(), true, found, &length)) {
+    view_.Find().HighlightText(found, length);
     return true;
   }
   view_.Host().ShowMessage(NotFoundMessage(text));
@@ -95,7 +95,7 @@ bool CFindDialogLogic::FindNext() {
 void CFindDialogLogic::Close(bool ok, EditorFindSettings& settings) {
   view_.SetShowInactiveSelection(false);
   if (!ok) return;
-  view_.SetLastSearch(text, Flags());
+  view_.Find().SetLastSearch(text, Flags());
   settings.findMatchCase = matchCase ? 1 : 0;
   settings.findWholeWord = wholeWord ? 1 : 0;
   settings.findRegExp = regExp ? 1 : 0;
@@ -111,7 +111,7 @@ uint32_t CReplaceDialogLogic::Flags() const {
 
 bool CReplaceDialogLogic::PatternValid() const {
   std::string invalid;
-  if (view_.CheckPattern(findText, Flags(), invalid)) return true;
+  if (view_.Find().CheckPattern(findText, Flags(), invalid)) return true;
   view_.Host().ShowMessage(invalid);
   return false;
 }
@@ -120,7 +120,7 @@ std::string CReplaceDialogLogic::ReplacementOfSelection() const {
   TextPos s, e;
   view_.Selection(s, e);
   std::string with;
-  if (!view_.ReplacementFor(s, findText, Flags(), replaceText, with)) with = replaceText;
+  if (!view_.Find().ReplacementFor(s, findText, Flags(), replaceText, with)) with = replaceText;
   return with;
 }
 
@@ -129,7 +129,7 @@ TextPos CReplaceDialogLogic::BlockEnd() const { return view_.SavedReplaceEnd(); 
 
 bool CReplaceDialogLogic::Open(const EditorFindSettings& settings) {
   if (!view_.IsEditable()) return false;
-  const LastSearch& last = view_.GetLastSearch();
+  const LastSearch& last = view_.Find().GetLastSearch();
   if (last.valid) {
     matchCase = (last.flags & FIND_MATCH_CASE) != 0;
     wholeWord = (last.flags & FIND_WHOLE_WORD) != 0;
@@ -175,11 +175,11 @@ bool CReplaceDialogLogic::ReplaceFindNext(bool withMessage) {
   TextPos hit;
   int32_t length = 0;
   bool ok = InSelectionScope()
-                ? view_.FindTextInBlock(findText, current, BlockBegin(), BlockEnd(), Flags(), false, hit, &length)
-                : view_.FindText(findText, current, Flags(), true, hit, &length);
+                ? view_.Find().FindTextInBlock(findText, current, BlockBegin(), BlockEnd(), Flags(), false, hit, &length)
+                : view_.Find().FindText(findText, current, Flags(), true, hit, &length);
   if (ok) {
     current = hit;
-    view_.HighlightText(hit, length);
+    view_.Find().HighlightText(hit, length);
     return true;
   }
   if (withMessage) view_.Host().ShowMessage(NotFoundMessage(findText));
@@ -243,16 +243,16 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
   int32_t length = 0;
   auto replacement = [&](TextPos hit) {
     std::string with;
-    if (!view_.ReplacementFor(hit, findText, flags, replaceText, with)) with = replaceText;
+    if (!view_.Find().ReplacementFor(hit, findText, flags, replaceText, with)) with = replaceText;
     return with;
   };
-  for (TextPos from = first, hit; view_.FindTextInBlock(findText, from, first, scopeEnd, flags, false, hit, &length);) {
+  for (TextPos from = first, hit; view_.Find().FindTextInBlock(findText, from, first, scopeEnd, flags, false, hit, &length);) {
     after.push_back({hit, length, replacement(hit)});
     from = TextPos(hit.x + length, hit.y);
   }
   if (!InSelectionScope()) {
     for (TextPos from(0, 0), hit;
-         view_.FindTextInBlock(findText, from, TextPos(0, 0), first, flags, false, hit, &length);) {
+         view_.Find().FindTextInBlock(findText, from, TextPos(0, 0), first, flags, false, hit, &length);) {
       before.push_back({hit, length, replacement(hit)});
       from = TextPos(hit.x + length, hit.y);
     }

@@ -362,7 +362,7 @@ void CTextEditViewLogic::DragSourceFinished(DropEffect effect) {
 
 bool CTextEditViewLogic::DropText(std::string_view text, ViewPoint point) {
   const TextPos pos = ClientToText(point);
-  if (draggingOut_ && IsInsideSelection(pos)) {
+  if (Mouse().IsDraggingOut() && IsInsideSelection(pos)) {
     PlaceCaret(pos);
     return false;
   }

@@ -1,7 +1,6 @@
 #include "editor/view_model/text_view_logic.h"
 
 #include <algorithm>
-#include <array>
 
 #include "editor/model/text_columns.h"
 #include "editor/view_model/text_layout.h"
@@ -24,12 +23,6 @@ const EditorColours& DefaultColours() {
 }
 
 }  // namespace
-
-std::string NotFoundMessage(std::string_view searchText) {
-  return UiText(QM_TRANSLATE_NOOP("QmText", "検索文字列は見つかりません\"")) + ToUtf8(searchText) + "\"";
-}
-
-std::string ReplacedMessage(int32_t count) { return Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d 個を置換しました")).c_str(), count); }
 
 int32_t MarginIconIndex(uint32_t flags) {
   static constexpr uint32_t kIconMasks[] = {0x10000, 0x20000, 0x40000, 0x2,   0x4,     0x8,      0x10,     0x20,
@@ -58,9 +51,7 @@ void CTextViewLogic::SetHost(ViewHost* host) {
 }
 
 void CTextViewLogic::ChooseSyntax(std::string_view fileName) {
-  syntax_.ChooseSyntax(fileName);
-  longLine_.line = -1;
-  parseStates_.Reset();
+  painter_.ChooseSyntax(fileName);
   if (hasWindow_) host_->InvalidateAll(false);
 }
 
@@ -78,25 +69,21 @@ void CTextViewLogic::ResetState() {
   ForgetMetrics();
   idealColumn_ = -1;
   anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
-  parseStates_.Reset();
-  longLine_.line = -1;
-  widths_.clear();
-  widthCounts_.Clear();
-  widthsCounted_ = false;
-  mouseSelecting_ = false;
+  painter_.Reset();
+  widths_.Clear();
+  mouse_.Reset();
   showInactiveSelection_ = false;
   verticalBarLocked_ = horizontalBarLocked_ = false;
-  bookmarksExist_ = false;
-  lastSearch_ = LastSearch();
-  pageFooter_ = true;
-  pageHeader_ = false;
+  bookmarks_.Forget();
+  find_.Reset();
+  printing_.Reset();
   if (hasWindow_) UpdateCaret();
 }
 
-void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out = pageHeaderText_; }
+void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out = printing_.pageHeaderText(); }
 
 void CTextViewLogic::PageFooterText(int32_t page, std::string& out) const {
-  out = Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d / %d ページ")).c_str(), page, pageCount_);
+  out = Format(UiText(QM_TRANSLATE_NOOP("QmText", "%d / %d ページ")).c_str(), page, printing_.pageCount());
 }
 
 void CTextViewLogic::SyncSiblingScroll(bool vertical) { host_->SyncSiblingScroll(vertical); }
@@ -130,13 +117,7 @@ uint32_t CTextViewLogic::LineFlags(int32_t line) const {
   return buffer_->LineFlags(line);
 }
 
-int32_t CTextViewLogic::LineDisplayWidth(int32_t line) {
-  EnsureWidthCache();
-  if (line < 0 || static_cast<size_t>(line) >= widths_.size()) return 0;
-  int32_t& width = widths_[static_cast<size_t>(line)];
-  if (width < 0) width = DisplayWidth(LineText(line), kTabSize);
-  return width;
-}
+int32_t CTextViewLogic::LineDisplayWidth(int32_t line) { return widths_.Width(line); }
 
 void CTextViewLogic::CopyRange(TextPos start, TextPos end, std::string& out) const {
   out.clear();
@@ -184,7 +165,7 @@ void CTextViewLogic::AttachBuffer(CTextBuffer* buffer) {
   if (buffer_ != nullptr) buffer_->AttachView(this);
   ResetState();
   // Another view of the same buffer may have set bookmarks already.
-  bookmarksExist_ = buffer_ != nullptr && buffer_->FirstLineWithFlag(kFlagBookmark) >= 0;
+  bookmarks_.Recount();
   RecalcMarginWidth();
   RecalcVerticalScrollBar();
   RecalcHorizontalScrollBar();
@@ -199,7 +180,7 @@ void CTextViewLogic::DetachBuffer() {
 
 void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* adjuster, uint32_t hint,
                                      int32_t line) {
-  if ((hint & HINT_FLAGS) == 0) longLine_.line = -1;
+  if ((hint & HINT_FLAGS) == 0) painter_.ForgetLongLine();
   RecalcMarginWidth();
   if ((hint & HINT_RESET) != 0) {
     ResetState();
@@ -210,14 +191,14 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
   if (line < 0) line = 0;
   const int32_t count = LineCount();
   if ((hint & HINT_ONE_LINE) != 0) {
-    if ((hint & HINT_FLAGS) != 0 && (LineFlags(line) & kFlagBookmark) != 0) bookmarksExist_ = true;
+    if ((hint & HINT_FLAGS) != 0) bookmarks_.FlagsChanged(line);
     if ((hint & HINT_WIDTH) != 0) {
-      parseStates_.LineChanged(line);
-      UpdateWidths(line, count);
+      painter_.LineChanged(line);
+      widths_.Update(line, count);
     }
   } else {
-    parseStates_.Resize(count, line);
-    UpdateWidths(line, count);
+    painter_.LinesChanged(count, line);
+    widths_.Update(line, count);
   }
   InvalidateLines(line, -1);
 
@@ -226,7 +207,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
     adjuster->AdjustPoint(selStart_);
     adjuster->AdjustPoint(selEnd_);
     adjuster->AdjustPoint(anchor_);
-    if (draggingOut_) {
+    if (mouse_.IsDraggingOut()) {
       adjuster->AdjustPoint(dragStart_);
       adjuster->AdjustPoint(dragEnd_);
     }
@@ -239,65 +220,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
   if ((hint & HINT_WIDTH) != 0 && !horizontalBarLocked_) RecalcHorizontalScrollBar();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Display widths and the widest line
-
-void CTextViewLogic::InsertUnmeasured(size_t pos, size_t count) {
-  static const std::array<int32_t, 256> kUnmeasured = [] {
-    std::array<int32_t, 256> items;
-    items.fill(-1);
-    return items;
-  }();
-  widths_.reserve(widths_.size() + count);
-  while (count > 0) {
-    size_t n = std::min(count, kUnmeasured.size());
-    widths_.insert(pos, kUnmeasured.data(), n);
-    pos += n;
-    count -= n;
-  }
-}
-
-void CTextViewLogic::EnsureWidthCache() {
-  size_t count = static_cast<size_t>(LineCount());
-  if (widths_.size() != count) {
-    widths_.clear();
-    InsertUnmeasured(0, count);
-    widthsCounted_ = false;
-  }
-}
-
-// The text from `line` on changed and the text now has newCount lines: the lines the change
-// touched are measured again, the rest of the cache moves with them.
-void CTextViewLogic::UpdateWidths(int32_t line, int32_t newCount) {
-  if (widths_.empty()) return;  // nothing measured yet
-  const int32_t oldCount = static_cast<int32_t>(widths_.size());
-  const int32_t delta = newCount - oldCount;
-  if (line + std::max(0, -delta) >= oldCount) {
-    widths_.clear();
-    widthsCounted_ = false;
-    return;
-  }
-  if (widthsCounted_) {
-    for (int32_t i = line; i <= line + std::max(0, -delta); ++i) widthCounts_.Remove(widths_[static_cast<size_t>(i)]);
-  }
-  if (delta > 0) InsertUnmeasured(static_cast<size_t>(line) + 1, static_cast<size_t>(delta));
-  if (delta < 0) widths_.erase(static_cast<size_t>(line) + 1, static_cast<size_t>(-delta));
-  for (int32_t i = line; i <= line + std::max(0, delta); ++i) {
-    widths_[static_cast<size_t>(i)] = -1;
-    if (widthsCounted_) widthCounts_.Add(LineDisplayWidth(i));
-  }
-}
-
-int32_t CTextViewLogic::WidestLine() {
-  if (!widthsCounted_) {
-    EnsureWidthCache();
-    widthCounts_.Clear();
-    const int32_t count = static_cast<int32_t>(widths_.size());
-    for (int32_t i = 0; i < count; ++i) widthCounts_.Add(LineDisplayWidth(i));
-    widthsCounted_ = true;
-  }
-  return widthCounts_.Max();
-}
+int32_t CTextViewLogic::WidestLine() { return widths_.Widest(); }
 
 // ---------------------------------------------------------------------------------------------
 // Metrics and layout
@@ -358,7 +281,7 @@ void CTextViewLogic::RecalcMarginWidth() {
 TextPos CTextViewLogic::ClientToText(ViewPoint point) {
   int32_t line = std::clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
   int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
-  if (line == longLine_.line) return TextPos(LongLineOffsetAtColumn(column), line);
+  if (painter_.IsLongLine(line)) return TextPos(painter_.LongLineOffsetAtColumn(column), line);
   return TextPos(OffsetAtColumn(LineText(line), column), line);
 }
 
@@ -367,7 +290,7 @@ ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
 }
 
 int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
-  if (line == longLine_.line) return LongLineColumn(x);
+  if (painter_.IsLongLine(line)) return painter_.LongLineColumn(x);
   return qm::DisplayColumn(LineText(line), x, kTabSize);
 }
 
@@ -608,7 +531,7 @@ void CTextViewLogic::OnKillFocus() {
   EndTypingGroup();  // what comes next may be typed in another view
   UpdateCaret();
   if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
-  if (mouseSelecting_) EndMouseSelection();
+  if (mouse_.IsMouseSelecting()) mouse_.EndMouseSelection();
 }
 
 bool CTextViewLogic::CursorAt(ViewPoint point, CursorShape& shape) {
@@ -635,86 +558,12 @@ void CTextViewLogic::PlaceCaret(TextPos pos) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-MarginPaint CTextViewLogic::PaintMargin(int32_t line) const {
-  MarginPaint paint;
-  paint.background = ColorOf(COLORINDEX_SELMARGIN);
-  paint.edge = ColorOf(COLORINDEX_BKGND);
-  if (line < 0 || line >= LineCount()) return paint;
-  paint.icon = MarginIconIndex(LineFlags(line));
-  paint.number = Format("%d", line + 1);
-  paint.numberColour = ColorOf(COLORINDEX_NORMALTEXT);
-  return paint;
-}
+MarginPaint CTextViewLogic::PaintMargin(int32_t line) const { return painter_.Margin(line); }
 
-void CTextViewLogic::DrawLine(int32_t line, LinePaint& out) {
-  out.runs.clear();
-  out.endColumn = 0;
-  out.lineBreakSelected = false;
-  out.selectedBackground = ColorOf(COLORINDEX_SELBKGND);
-  if (line < 0 || line >= LineCount()) {
-    out.lineBackground = out.rest = ColorOf(COLORINDEX_WHITESPACE);
-    return;
-  }
-  const LineColours override = LineColorOverride(line);
-  out.lineBackground = override.hasBackground ? override.background : ColorOf(COLORINDEX_BKGND);
-  out.rest = override.appliesToEmptyArea ? out.lineBackground : ColorOf(COLORINDEX_WHITESPACE);
-  const std::string_view text = LineText(line);
-  const int32_t length = static_cast<int32_t>(text.size());
-  if (length > 0) {
-    blocks_.clear();
-    int32_t state = buffer_ != nullptr ? parseStates_.LineEndState(line - 1, *buffer_, syntax_) : 0;
-    int32_t end = syntax_.ParseLine(state, text, &blocks_);
-    if (buffer_ != nullptr) parseStates_.Store(line, end);
-    if (blocks_.empty()) {
-      AppendRuns(line, text, 0, length, COLORINDEX_NORMALTEXT, override, out);
-    } else {
-      if (blocks_[0].pos > 0) AppendRuns(line, text, 0, blocks_[0].pos, COLORINDEX_NORMALTEXT, override, out);
-      for (size_t i = 0; i < blocks_.size(); ++i) {
-        int32_t from = std::clamp(blocks_[i].pos, 0, length);
-        int32_t to = i + 1 < blocks_.size() ? std::clamp(blocks_[i + 1].pos, from, length) : length;
-        AppendRuns(line, text, from, to, blocks_[i].colour, override, out);
-      }
-    }
-  }
-  out.lineBreakSelected = IsSelectionShown() && IsInsideSelection(TextPos(length, line));
-}
+void CTextViewLogic::DrawLine(int32_t line, LinePaint& out) { painter_.Line(line, out); }
 
-// Appends bytes [from, to) in one colour, split where the shown selection starts and ends.
-void CTextViewLogic::AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
-                                const LineColours& override, LinePaint& out) {
-  if (from >= to) return;
-  int32_t selFrom = to, selTo = to;  // nothing selected in [from, to)
-  if (IsSelectionShown() && !IsSelectionEmpty()) {
-    TextPos s, e;
-    Selection(s, e);
-    if (line >= s.y && line <= e.y) {
-      selFrom = std::clamp(line == s.y ? s.x : 0, from, to);
-      selTo = std::clamp(line == e.y ? e.x : to, selFrom, to);
-    }
-  }
-  const int32_t cuts[] = {from, selFrom, selTo, to};
-  for (int part = 0; part < 3; ++part) {
-    const int32_t a = cuts[part], b = cuts[part + 1];
-    if (a >= b) continue;
-    PaintRun run;
-    run.offset = a;
-    run.length = b - a;
-    run.column = out.endColumn;
-    run.bold = IsBoldColor(colourIndex);
-    run.italic = IsItalicColor(colourIndex);
-    if (part == 1) {
-      run.text = ColorOf(COLORINDEX_SELTEXT);
-      run.background = ColorOf(COLORINDEX_SELBKGND);
-    } else {
-      run.text = override.hasText ? override.text : ColorOf(colourIndex);
-      run.background = out.lineBackground;
-    }
-    out.runs.push_back(run);
-    for (size_t pos = static_cast<size_t>(a); pos < static_cast<size_t>(b);) {
-      out.endColumn += CellColumns(text, pos, out.endColumn);
-      pos = static_cast<size_t>(CharEndAt(text, static_cast<int32_t>(pos)));
-    }
-  }
+void CTextViewLogic::DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out) {
+  painter_.LineColumns(line, firstColumn, lastColumn, out);
 }
 
 }  // namespace qm

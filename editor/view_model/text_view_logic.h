@@ -15,32 +15,16 @@
 #include "editor/model/syntax.h"
 #include "editor/model/text_buffer.h"
 #include "editor/model/text_pos.h"
-#include "editor/view_model/find_regex.h"
+#include "editor/view_model/caret_moves.h"
+#include "editor/view_model/line_painter.h"
+#include "editor/view_model/line_width_cache.h"
+#include "editor/view_model/mouse_selection.h"
+#include "editor/view_model/view_bookmarks.h"
+#include "editor/view_model/view_find.h"
 #include "editor/view_model/view_host.h"
-#include "editor/view_model/width_histogram.h"
+#include "editor/view_model/view_printing.h"
 
 namespace qm {
-
-// SearchFlags: the bits of a search in the editor.
-using SearchFlags = uint32_t;
-inline constexpr SearchFlags FIND_MATCH_CASE = 0x01;
-inline constexpr SearchFlags FIND_WHOLE_WORD = 0x02;
-inline constexpr SearchFlags FIND_DIRECTION_UP = 0x10;
-inline constexpr SearchFlags FIND_REGEX = 0x20;  // the text is a regular expression, as the search takes it
-
-struct LastSearch {
-  bool valid = false;
-  uint32_t flags = 0;
-  std::string text;
-};
-
-// The mouse-selection timer.
-inline constexpr int32_t kSelectionTimerId = 1001;
-inline constexpr int32_t kSelectionTimerMs = 100;
-
-// "検索文字列は見つかりません"%s"" with the search text, and "%d 個を置換しました" (UTF-8).
-std::string NotFoundMessage(std::string_view searchText);
-std::string ReplacedMessage(int32_t count);
 
 // The margin icon of a line's flags (0 ... 15), or -1 for none.
 int32_t MarginIconIndex(uint32_t flags);
@@ -85,34 +69,6 @@ struct LineColours {
   bool appliesToEmptyArea = false;
 };
 
-// What pagination needs from the printer: the height of "X" and of a text word-wrapped into a
-// width, in device units.
-class PrintMeasure {
- public:
-  virtual int32_t LineHeight() = 0;
-  virtual int32_t WrappedHeight(std::string_view text, int32_t width) = 0;
-
- protected:
-  ~PrintMeasure() = default;
-};
-
-// The page margins in device units (the settings "Edit\PageSetup" keep them in hundredths of a
-// millimetre; the printing window converts them).
-struct PrintMargins {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
-
-struct PrintLayout {
-  ViewRect pageRect;
-  ViewRect printRect;
-  int32_t lineHeight = 0;
-  std::vector<int32_t> pages;  // first line of every page
-  int32_t PageCount() const { return static_cast<int32_t>(pages.size()); }
-};
-
 class CTextViewLogic : public TextBufferView {
  public:
   explicit CTextViewLogic(ViewHost* host = nullptr);
@@ -125,7 +81,7 @@ class CTextViewLogic : public TextBufferView {
   void SetColours(const EditorColours* colours);
   // Colours lines by the parser for the file name's extension; every line is parsed anew.
   void ChooseSyntax(std::string_view fileName);
-  const SyntaxHolder& Syntax() const { return syntax_; }
+  const SyntaxHolder& Syntax() const { return painter_.syntax(); }
 
   // --- virtual operations ---
   virtual void ResetState();
@@ -201,6 +157,10 @@ class CTextViewLogic : public TextBufferView {
   TextPos Anchor() const { return anchor_; }
   void SetAnchor(TextPos pos) { anchor_ = pos; }
   int32_t IdealColumn() const { return idealColumn_; }
+  // The steps of a move that ends in UpdateCaret and SetSelection: the caret as it is (neither
+  // clamped nor snapped, the ideal column kept, the typing group left alone).
+  void PutCaret(TextPos pos) { caret_ = pos; }
+  void SetIdealColumn(int32_t column) { idealColumn_ = column; }
   void UpdateCaret();
   void ShowCaretAgain();
   void HideCaretForDrop();
@@ -216,68 +176,23 @@ class CTextViewLogic : public TextBufferView {
   bool CursorAt(ViewPoint point, CursorShape& shape);
 
   // --- caret movement and selection ---
-  void MoveLeft(bool select);
-  void MoveRight(bool select);
-  void MoveWordLeft(bool select);
-  void MoveWordRight(bool select);
-  void MoveUp(bool select);
-  void MoveDown(bool select);
-  void MovePageUp(bool select);
-  void MovePageDown(bool select);
-  void MoveLineHome(bool select);
-  void MoveLineEnd(bool select);
-  void MoveTextStart(bool select);
-  void MoveTextEnd(bool select);
-  void ScrollLineUp();
-  void ScrollLineDown();
+  CaretMoves& Moves() { return moves_; }
   void SelectAll();
   void Copy();
   int32_t WordStart(int32_t line, int32_t x) const;
   int32_t WordEnd(int32_t line, int32_t x) const;
 
   // --- mouse ---
-  void OnLeftButtonDown(ViewPoint point, KeyModifiers keys);
-  void OnMouseMove(ViewPoint point);
-  void OnLeftButtonUp(ViewPoint point);
-  void OnLeftButtonDoubleClick(ViewPoint point);
-  // pointer: where the mouse is now, in client coordinates.
-  void OnTimer(int32_t id, ViewPoint pointer);
-  void OnRightButtonDown(ViewPoint point);
-  bool IsMouseSelecting() const { return mouseSelecting_; }
-  bool IsDraggingOut() const { return draggingOut_; }
+  MouseSelection& Mouse() { return mouse_; }
+  const MouseSelection& Mouse() const { return mouse_; }
 
   // --- find ---
-  // found receives where the match starts and foundLength (if given) its length in bytes, which
-  // need not be the text's when case is ignored.
-  bool FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found,
-                int32_t* foundLength = nullptr) const;
-  bool FindTextInBlock(std::string_view text, TextPos start, TextPos blockBegin, TextPos blockEnd, uint32_t flags,
-                       bool wrap, TextPos& found, int32_t* foundLength = nullptr) const;
-  bool HighlightText(TextPos pos, int32_t length);
-  // Where a search in the direction of flags starts: the caret downward, the selection's start
-  // upward.
-  TextPos SearchStart(uint32_t flags) const;
-  // With FIND_REGEX: false, with the search's message, when text does not compile.
-  bool CheckPattern(std::string_view text, uint32_t flags, std::string& message) const;
-  // What the match at `at` becomes: replacement itself, or with FIND_REGEX with its groups
-  // expanded. False when a regular expression finds no match there.
-  bool ReplacementFor(TextPos at, std::string_view text, uint32_t flags, std::string_view replacement,
-                      std::string& out) const;
-  // The matches of the last search in a line (start and length), for marking them in the view.
-  void LastSearchMatches(int32_t line, std::vector<std::pair<int32_t, int32_t>>& out) const;
-  const LastSearch& GetLastSearch() const { return lastSearch_; }
-  void SetLastSearch(std::string_view text, uint32_t flags);
-  bool RepeatFind();
-  bool RepeatFindOpposite();
+  ViewFind& Find() { return find_; }
+  const ViewFind& Find() const { return find_; }
 
   // --- bookmarks and go to line ---
-  void ToggleNumberedBookmark(int32_t n);
-  void GoToNumberedBookmark(int32_t n);
-  void ToggleBookmark();
-  void GoToNextBookmark();
-  void GoToPreviousBookmark();
-  void ClearAllBookmarks();
-  bool BookmarksExist() const { return bookmarksExist_; }
+  ViewBookmarks& Bookmarks() { return bookmarks_; }
+  const ViewBookmarks& Bookmarks() const { return bookmarks_; }
   void GoToLine(int32_t number);
 
   // --- painting ---
@@ -290,27 +205,11 @@ class CTextViewLogic : public TextBufferView {
   void DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
   // Parses the end states of at most lines more lines ahead of need, so that a jump far into the
   // text finds them known; false once every line's state is known.
-  bool FillParseStates(int32_t lines) {
-    return buffer_ != nullptr && parseStates_.FillAhead(lines, *buffer_, syntax_);
-  }
+  bool FillParseStates(int32_t lines) { return painter_.FillParseStates(lines); }
 
   // --- printing ---
-  bool PageFooterOn() const { return pageFooter_; }
-  bool PageHeaderOn() const { return pageHeader_; }
-  // The header of the printed pages (UTF-8), the file's name; empty: no header.
-  void SetPageHeaderText(std::string text) {
-    pageHeaderText_ = std::move(text);
-    pageHeader_ = !pageHeaderText_.empty();
-  }
-  // Pages of the text for a page rectangle and margins (device units).
-  PrintLayout PaginateForPrint(ViewRect pageRect, const PrintMargins& margins, PrintMeasure& measure);
-  // Printing ended: the page count is forgotten.
-  void EndPrinting() { pageCount_ = 0; }
-  // The lines of page (1-based): [first, end).
-  static void PageLines(const PrintLayout& layout, int32_t page, int32_t lineCount, int32_t& first, int32_t& end);
-  // The band of the footer below the print rectangle, and of the header above it.
-  static ViewRect FooterBand(const PrintLayout& layout);
-  static ViewRect HeaderBand(const PrintLayout& layout);
+  ViewPrinting& Printing() { return printing_; }
+  const ViewPrinting& Printing() const { return printing_; }
 
  // The window, or a stand-in that does nothing while there is none.
   ViewHost& Host() const { return *host_; }
@@ -321,54 +220,34 @@ class CTextViewLogic : public TextBufferView {
   // While set, keeping the caret in view scrolls nothing (a run of replacements scrolls once at
   // its end).
   void SuppressScrolling(bool suppress) { scrollSuppressed_ = suppress; }
+  // Undo groups of a command: the group reports to this view (auto indent) only when the command
+  // changed the text, so an empty group never replays an older record's after-edit step.
+  void OpenGroup(bool merge);
+  void CloseGroup();
+  // The caret moved, by a command or the mouse, or something other than typing ran: the next
+  // typed character starts an undo group of its own.
+  void EndTypingGroup();
 
  protected:
   // The place-caret step that ends a command: anchor, empty selection, caret, scrolled into view.
   void PlaceCaret(TextPos pos);
-  // The caret moved, by a command or the mouse, or something other than typing ran: the next
-  // typed character starts an undo group of its own.
-  void EndTypingGroup();
   // Moves a position by a buffer change (used by derived views for their own positions).
   static void Adjust(const PositionAdjuster* adjuster, TextPos& pos) {
     if (adjuster != nullptr) adjuster->AdjustPoint(pos);
   }
   void ForgetMetrics();
   void RecalcMarginWidth();
-  void StartDragOut();
-  // Undo groups of a command: the group reports to this view (auto indent) only when the command
-  // changed the text, so an empty group never replays an older record's after-edit step.
-  void OpenGroup(bool merge);
-  void CloseGroup();
   bool Insert(TextPos pos, std::string_view text, int32_t action, TextPos& end, bool fromThisView = true);
   bool Remove(TextPos start, TextPos end, int32_t action);
 
  private:
-  void FinishMove(bool select);
-  void FinishVerticalMove(bool select);
-  bool CollapseLeft(bool select);
-  bool CollapseRight(bool select);
-  TextPos HitPoint(ViewPoint point);
-  void EndMouseSelection();
-  void SelectionFromMouse(TextPos hit, bool inMargin, bool finalStep);
-  TextPos LineSelectionEnd(int32_t line) const;
-  void GoToMarkedLine(int32_t line);
   void ScrollForEnsure(int32_t top, int32_t offset);
-  void AppendRuns(int32_t line, std::string_view text, int32_t from, int32_t to, int32_t colourIndex,
-                  const LineColours& override, LinePaint& out);
-  // Columns and hit tests on the long line laid out last, from its checkpoints.
-  int32_t LongLineColumn(int32_t x) const;
-  int32_t LongLineOffsetAtColumn(int32_t column) const;
-  void EnsureWidthCache();
-  void UpdateWidths(int32_t line, int32_t newCount);
-  void InsertUnmeasured(size_t pos, size_t count);
 
  protected:
   ViewHost* host_;
   bool hasWindow_ = false;
   const EditorColours* colours_;
   CTextBuffer* buffer_ = nullptr;
-  SyntaxHolder syntax_;
-  ParseStateCache parseStates_;
 
   bool caretHidden_ = false;
   int32_t lineHeight_ = -1;
@@ -380,52 +259,28 @@ class CTextViewLogic : public TextBufferView {
   bool focused_ = false;
   TextPos anchor_;
 
-  // Display widths per line (-1 not measured). Once every line is measured, the histogram
-  // counts them and each change updates only the lines it touched.
-  GapVector<int32_t> widths_;
-  WidthHistogram widthCounts_;
-  bool widthsCounted_ = false;
+  LineWidthCache widths_{*this};
 
-  bool preDrag_ = false;
-  bool draggingOut_ = false;
-  bool mouseSelecting_ = false;
-  bool wordMode_ = false;
-  bool lineMode_ = false;
   TextPos caret_;
   TextPos selStart_;
   TextPos selEnd_;
-  bool bookmarksExist_ = false;
-  LastSearch lastSearch_;
-  // The compiled regular expression of the last find that had one.
-  mutable std::unique_ptr<RegexFinder> regex_;
-  RegexFinder* Regex(std::string_view text, uint32_t flags) const;
-  // The first match in the line at or after x: the plain text's, or the regular expression's.
-  int32_t FindInLineBy(RegexFinder* regex, int32_t line, int32_t x, std::string_view text, bool matchCase,
-                       bool wholeWord, int32_t* length) const;
   bool verticalBarLocked_ = false;
   bool horizontalBarLocked_ = false;
   TextPos dragStart_;
   TextPos dragEnd_;
   bool showInactiveSelection_ = false;
   bool dragDropDisabled_ = false;
-  bool pageFooter_ = true;
-  bool pageHeader_ = false;
-  std::string pageHeaderText_;
   int32_t topLine_ = 0;
   int32_t offsetChar_ = 0;
-  int32_t pageCount_ = 0;
   bool groupEdited_ = false;
   bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
   bool scrollSuppressed_ = false;
-  std::vector<ColourBlock> blocks_;  // reused by DrawLine
-  // The colour blocks and column checkpoints of the last very long line drawn; any change of
-  // the text, the syntax or the state forgets them.
-  struct LongLineLayout {
-    int32_t line = -1;
-    std::vector<ColourBlock> blocks;
-    std::vector<std::pair<int32_t, int32_t>> checkpoints;  // (byte offset, display column)
-  };
-  LongLineLayout longLine_;
+  LinePainter painter_{*this};
+  ViewPrinting printing_{*this};
+  ViewFind find_{*this};
+  ViewBookmarks bookmarks_{*this};
+  MouseSelection mouse_{*this};
+  CaretMoves moves_{*this};
 };
 
 }  // namespace qm

@@ -20,21 +20,21 @@ TextPos SelEnd(const CTextViewLogic& v) {
 TEST_F(ViewTest, LeftAndRightStopAtTheEndsAndStepOverWholeCharacters) {
   ScopedCodePage cp(CodePage::ShiftJis);
   Load({"a\x82\xA0" "b", "c"});
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
-  view.MoveRight(false);
-  view.MoveRight(false);
+  view.Moves().MoveRight(false);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(1, 0));
-  view.MoveLineEnd(false);
-  view.MoveRight(false);
+  view.Moves().MoveLineEnd(false);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 1));
-  view.MoveTextEnd(false);
-  view.MoveRight(false);
+  view.Moves().MoveTextEnd(false);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(1, 1));
-  view.MoveLeft(false);
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
 }
 
@@ -48,55 +48,55 @@ TEST_F(ViewTest, SetCaretKeepsTheCaretOnTheText) {
 
 TEST_F(ViewTest, ShiftExtendsAndAPlainMoveCollapsesToTheSideItGoes) {
   Load({"abcdef"});
-  view.MoveRight(false);
-  view.MoveRight(false);
-  view.MoveRight(true);
-  view.MoveRight(true);
+  view.Moves().MoveRight(false);
+  view.Moves().MoveRight(false);
+  view.Moves().MoveRight(true);
+  view.Moves().MoveRight(true);
   EXPECT_EQ(SelStart(view), TextPos(2, 0));
   EXPECT_EQ(SelEnd(view), TextPos(4, 0));
-  view.MoveLeft(false);
+  view.Moves().MoveLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
-  view.MoveLeft(true);
-  view.MoveRight(false);
+  view.Moves().MoveLeft(true);
+  view.Moves().MoveRight(false);
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
 }
 
 TEST_F(ViewTest, WordMovesAndCtrlRightAtTheEndOfALine) {
   Load({"foo.bar(x)", std::string(20, 'z')});
-  view.MoveWordRight(false);
+  view.Moves().MoveWordRight(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
-  view.MoveWordRight(false);
+  view.Moves().MoveWordRight(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
-  view.MoveWordRight(false);
+  view.Moves().MoveWordRight(false);
   EXPECT_EQ(view.Caret(), TextPos(7, 0));
-  view.MoveWordLeft(false);
+  view.Moves().MoveWordLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
-  view.MoveWordLeft(false);
+  view.Moves().MoveWordLeft(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
-  view.MoveLineEnd(false);
-  view.MoveWordRight(true);
+  view.Moves().MoveLineEnd(false);
+  view.Moves().MoveWordRight(true);
   EXPECT_EQ(view.Caret(), TextPos(0, 1));
   EXPECT_EQ(SelStart(view), TextPos(10, 0));
-  view.MoveWordLeft(false);  // collapses to the start
+  view.Moves().MoveWordLeft(false);  // collapses to the start
   EXPECT_EQ(view.Caret(), TextPos(10, 0));
 }
 
 TEST_F(ViewTest, UpAndDownKeepTheIdealColumnThroughShorterLines) {
   Load({"abcdefgh", "ab", "\tbcdefgh", "abcdefgh"});
   view.SetCaret(TextPos(6, 0));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(2, 1));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 2));  // column 6 after the tab
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(6, 3));
-  view.MoveUp(false);
-  view.MoveUp(false);
-  view.MoveUp(false);
+  view.Moves().MoveUp(false);
+  view.Moves().MoveUp(false);
+  view.Moves().MoveUp(false);
   EXPECT_EQ(view.Caret(), TextPos(6, 0));
   view.SetCaret(TextPos(1, 3));  // column 1 lies in the tab's nearer half: before it
-  view.MoveUp(false);
+  view.Moves().MoveUp(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 2));
 }
 
@@ -104,24 +104,24 @@ TEST_F(ViewTest, UpAndDownNeverLandInsideAWideCharacter) {
   ScopedCodePage cp(CodePage::Utf8);
   Load({"abc", "\xE6\x97\xA5\xE6\x9C\xAC"});  // 日本: columns 0-1 and 2-3
   view.SetCaret(TextPos(1, 0));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(3, 1));
   view.SetCaret(TextPos(3, 0));
-  view.MoveDown(false);
+  view.Moves().MoveDown(false);
   EXPECT_EQ(view.Caret(), TextPos(6, 1));
 }
 
 TEST_F(ViewTest, HomeTogglesBetweenTheIndentAndColumnZero) {
   Load({"    abc", "   "});
   view.SetCaret(TextPos(6, 0));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(4, 0));
   view.SetCaret(TextPos(2, 1));
-  view.MoveLineHome(false);
+  view.Moves().MoveLineHome(false);
   EXPECT_EQ(view.Caret(), TextPos(0, 1));
 }
 
@@ -130,16 +130,16 @@ TEST_F(ViewTest, PageMovesScrollAndMoveTheCaretByAScreenLessOne) {
   lines[9] = "ab";
   Load(lines);
   view.SetCaret(TextPos(5, 0));
-  view.MovePageDown(false);
+  view.Moves().MovePageDown(false);
   EXPECT_EQ(view.TopLine(), 9);
   EXPECT_EQ(view.Caret(), TextPos(2, 9));
-  view.MovePageUp(true);
+  view.Moves().MovePageUp(true);
   EXPECT_EQ(view.TopLine(), 0);
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
   EXPECT_EQ(SelEnd(view), TextPos(2, 9));
   host.size.y = 16;  // one row: a page still moves one line
   view.ClientResized();
-  view.MovePageDown(false);
+  view.Moves().MovePageDown(false);
   EXPECT_EQ(view.Caret().y, 1);
 }
 
@@ -155,50 +155,50 @@ TEST_F(ViewTest, SelectAllAndCopyJoinLinesWithCrLf) {
 
 TEST_F(ViewTest, AClickInTheMarginSelectsTheLineWithItsBreak) {
   Load({"one", "two", "three"});
-  view.OnLeftButtonDown({2, 16 + 3}, {});
+  view.Mouse().OnLeftButtonDown({2, 16 + 3}, {});
   EXPECT_TRUE(host.captured);
   EXPECT_TRUE(host.timerRunning);
-  view.OnLeftButtonUp({2, 16 + 3});
+  view.Mouse().OnLeftButtonUp({2, 16 + 3});
   EXPECT_FALSE(host.captured);
   EXPECT_FALSE(host.timerRunning);
   EXPECT_EQ(SelStart(view), TextPos(0, 1));
   EXPECT_EQ(SelEnd(view), TextPos(0, 2));
-  view.OnLeftButtonDown({2, 32 + 3}, {});
-  view.OnLeftButtonUp({2, 32 + 3});
+  view.Mouse().OnLeftButtonDown({2, 32 + 3}, {});
+  view.Mouse().OnLeftButtonUp({2, 32 + 3});
   EXPECT_EQ(SelStart(view), TextPos(0, 2));
   EXPECT_EQ(SelEnd(view), TextPos(5, 2));
   // Dragging in the margin from line 0 to line 1 selects both lines whole.
-  view.OnLeftButtonDown({2, 3}, {});
-  view.OnMouseMove({2, 16 + 3});
-  view.OnLeftButtonUp({2, 16 + 3});
+  view.Mouse().OnLeftButtonDown({2, 3}, {});
+  view.Mouse().OnMouseMove({2, 16 + 3});
+  view.Mouse().OnLeftButtonUp({2, 16 + 3});
   EXPECT_EQ(SelStart(view), TextPos(0, 0));
   EXPECT_EQ(SelEnd(view), TextPos(0, 2));
   EXPECT_EQ(view.Caret(), TextPos(0, 2));
-  view.OnLeftButtonDown({2, 3}, {true, true});  // Ctrl: everything
+  view.Mouse().OnLeftButtonDown({2, 3}, {true, true});  // Ctrl: everything
   EXPECT_EQ(SelEnd(view), TextPos(5, 2));
 }
 
 TEST_F(ViewTest, DraggingSelectsCharactersOrWholeWordsWithCtrl) {
   Load({"alpha beta gamma"});
-  view.OnLeftButtonDown(Cell(1, 0), {});
-  view.OnMouseMove(Cell(8, 0));
-  view.OnLeftButtonUp(Cell(8, 0));
+  view.Mouse().OnLeftButtonDown(Cell(1, 0), {});
+  view.Mouse().OnMouseMove(Cell(8, 0));
+  view.Mouse().OnLeftButtonUp(Cell(8, 0));
   EXPECT_EQ(SelStart(view), TextPos(1, 0));
   EXPECT_EQ(SelEnd(view), TextPos(8, 0));
-  view.OnLeftButtonDown(Cell(12, 0), {false, true});
-  view.OnMouseMove(Cell(7, 0));
-  view.OnLeftButtonUp(Cell(7, 0));
+  view.Mouse().OnLeftButtonDown(Cell(12, 0), {false, true});
+  view.Mouse().OnMouseMove(Cell(7, 0));
+  view.Mouse().OnLeftButtonUp(Cell(7, 0));
   EXPECT_EQ(SelStart(view), TextPos(6, 0));
   EXPECT_EQ(SelEnd(view), TextPos(16, 0));
-  view.OnLeftButtonDoubleClick(Cell(2, 0));
+  view.Mouse().OnLeftButtonDoubleClick(Cell(2, 0));
   EXPECT_EQ(SelStart(view), TextPos(0, 0));
   EXPECT_EQ(SelEnd(view), TextPos(5, 0));
   EXPECT_EQ(view.Caret(), TextPos(5, 0));
-  view.OnLeftButtonUp(Cell(2, 0));
+  view.Mouse().OnLeftButtonUp(Cell(2, 0));
   // A click inside the selection that does not move clears it at the click.
-  view.OnLeftButtonDown(Cell(3, 0), {});
+  view.Mouse().OnLeftButtonDown(Cell(3, 0), {});
   EXPECT_FALSE(view.IsSelectionEmpty());
-  view.OnLeftButtonUp(Cell(3, 0));
+  view.Mouse().OnLeftButtonUp(Cell(3, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
   EXPECT_EQ(view.Caret(), TextPos(3, 0));
 }
@@ -206,28 +206,28 @@ TEST_F(ViewTest, DraggingSelectsCharactersOrWholeWordsWithCtrl) {
 TEST_F(ViewTest, TheSelectionTimerScrollsOneLineOrThreeWhenFarBelow) {
   std::vector<std::string> lines(50, "text");
   Load(lines);
-  view.OnLeftButtonDown(Cell(1, 2), {});
-  view.OnTimer(kSelectionTimerId, {100, 160 + 5});
+  view.Mouse().OnLeftButtonDown(Cell(1, 2), {});
+  view.Mouse().OnTimer(kSelectionTimerId, {100, 160 + 5});
   EXPECT_EQ(view.TopLine(), 1);
-  view.OnTimer(kSelectionTimerId, {100, 160 + 17});
+  view.Mouse().OnTimer(kSelectionTimerId, {100, 160 + 17});
   EXPECT_EQ(view.TopLine(), 4);
   EXPECT_EQ(view.Caret().y, 4 + 177 / 16);  // the row under the pointer
   EXPECT_EQ(SelStart(view), TextPos(1, 2));
-  view.OnTimer(kSelectionTimerId, {100, -20});
+  view.Mouse().OnTimer(kSelectionTimerId, {100, -20});
   EXPECT_EQ(view.TopLine(), 1);
-  view.OnTimer(kSelectionTimerId, {100, 50});  // inside: nothing moves
+  view.Mouse().OnTimer(kSelectionTimerId, {100, 50});  // inside: nothing moves
   EXPECT_EQ(view.TopLine(), 1);
   view.OnKillFocus();  // ends the mouse selection
   EXPECT_FALSE(host.timerRunning);
-  EXPECT_FALSE(view.IsMouseSelecting());
+  EXPECT_FALSE(view.Mouse().IsMouseSelecting());
 }
 
 TEST_F(ViewTest, RightClickOutsideTheSelectionMovesTheCaret) {
   Load({"abcdef"});
   view.SetSelection(TextPos(1, 0), TextPos(3, 0));
-  view.OnRightButtonDown(Cell(2, 0));
+  view.Mouse().OnRightButtonDown(Cell(2, 0));
   EXPECT_FALSE(view.IsSelectionEmpty());
-  view.OnRightButtonDown(Cell(5, 0));
+  view.Mouse().OnRightButtonDown(Cell(5, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
   EXPECT_EQ(view.Caret(), TextPos(5, 0));
 }
@@ -254,18 +254,18 @@ namespace {
 
 TEST_F(ViewTest, DraggingUpInTheMarginSelectsFromTheHitLineToTheAnchorLinesEnd) {
   Load({"l0", "l1", "l2", "l3"});
-  view.OnLeftButtonDown({2, 32 + 3}, {});  // line 2
-  view.OnMouseMove({2, 3});                // up to line 0
-  view.OnLeftButtonUp({2, 3});
+  view.Mouse().OnLeftButtonDown({2, 32 + 3}, {});  // line 2
+  view.Mouse().OnMouseMove({2, 3});                // up to line 0
+  view.Mouse().OnLeftButtonUp({2, 3});
   TextPos s, e;
   view.Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 0));
   EXPECT_EQ(e, TextPos(0, 3));
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
   // Leaving the margin turns the line selection into a character selection.
-  view.OnLeftButtonDown({2, 16 + 3}, {});
-  view.OnMouseMove(Cell(1, 3));
-  view.OnLeftButtonUp(Cell(1, 3));
+  view.Mouse().OnLeftButtonDown({2, 16 + 3}, {});
+  view.Mouse().OnMouseMove(Cell(1, 3));
+  view.Mouse().OnLeftButtonUp(Cell(1, 3));
   view.Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 1));
   EXPECT_EQ(e, TextPos(1, 3));

@@ -11,7 +11,7 @@ namespace {
 
 TEST_F(ViewTest, EnterCopiesTheIndentAndUndoTakesItAwayFirst) {
   Load({"  \tint x;"});
-  view.MoveLineEnd(false);
+  view.Moves().MoveLineEnd(false);
   Type("\r");
   EXPECT_EQ(Lines(), (LineList{"  \tint x;", "  \t"}));
   EXPECT_EQ(view.Caret(), TextPos(3, 1));
@@ -56,14 +56,14 @@ TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
     bool savedAfterOneUndo;
   } cases[] = {
       {"nothing", [] {}, {""}, true},  // back at the loaded text
-      {"left and right again", [this] { view.MoveLeft(false); view.MoveRight(false); }, {"ab"}, false},
-      {"a click where the caret is", [this] { view.OnLeftButtonDown(Cell(2, 0), {}); view.OnLeftButtonUp(Cell(2, 0)); },
+      {"left and right again", [this] { view.Moves().MoveLeft(false); view.Moves().MoveRight(false); }, {"ab"}, false},
+      {"a click where the caret is", [this] { view.Mouse().OnLeftButtonDown(Cell(2, 0), {}); view.Mouse().OnLeftButtonUp(Cell(2, 0)); },
        {"ab"}, false},
       // After type, save, type, the saved state is one undo away.
       {"a save", [&] { ASSERT_TRUE(buffer.WriteText(path, kLineEndOwnStyle, true)); }, {"ab"}, true},
       {"another view took the focus", [this] { view.OnKillFocus(); view.OnSetFocus(); }, {"ab"}, false},
       {"overtype on and off", [this] { view.ToggleOvertype(); view.ToggleOvertype(); }, {"ab"}, false},
-      {"a bookmark set", [this] { view.ToggleBookmark(); }, {"ab"}, false},
+      {"a bookmark set", [this] { view.Bookmarks().ToggleBookmark(); }, {"ab"}, false},
       {"a copy", [this] { view.Copy(); }, {"ab"}, false},
   };
   for (const auto& c : cases) {
@@ -93,8 +93,8 @@ TEST_F(ViewTest, ASecondViewEndsTheTypingGroupOnlyWhenItIsUsed) {
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"x"}));
   Type("ab");
-  other.OnLeftButtonDown(Cell(0, 0), {});
-  other.OnLeftButtonUp(Cell(0, 0));
+  other.Mouse().OnLeftButtonDown(Cell(0, 0), {});
+  other.Mouse().OnLeftButtonUp(Cell(0, 0));
   Type("cd");
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"abx"}));
@@ -140,9 +140,9 @@ TEST_F(ViewTest, OvertypeReplacesWholeCharacters) {
   view.Undo();  // the typed run is one step
   EXPECT_EQ(Lines(), (LineList{"\x82\xA0" "b\x82\xA2"}));
   // A lead byte whose trail byte never came does not spare the character at another place.
-  view.MoveTextStart(false);
+  view.Moves().MoveTextStart(false);
   Type("\x82");
-  view.MoveRight(false);
+  view.Moves().MoveRight(false);
   Type("x");
   EXPECT_EQ(Lines(), (LineList{"\x82" "bx"}));
 }
@@ -157,15 +157,15 @@ TEST_F(ViewTest, BackspaceAndDeleteJoinLinesAndStopAtTheEnds) {
   view.DeleteBack();
   EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
-  view.MoveLineEnd(false);
+  view.Moves().MoveLineEnd(false);
   view.DeleteForward();
   EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
   view.DeleteBack();  // the whole three-byte character
   EXPECT_EQ(Lines(), (LineList{"abc"}));
-  view.MoveTextStart(false);
+  view.Moves().MoveTextStart(false);
   view.DeleteForward();
   EXPECT_EQ(Lines(), (LineList{"bc"}));
-  view.MoveRight(true);
+  view.Moves().MoveRight(true);
   view.DeleteBack();
   EXPECT_EQ(Lines(), (LineList{"c"}));
 }
@@ -269,7 +269,7 @@ TEST_F(ViewTest, ShiftTabBeforeAWideCharacterStepsBackToItsStart) {
   for (const auto& c : cases) {
     ScopedCodePage page(c.page);
     Load({c.line});
-    view.MoveLineEnd(false);
+    view.Moves().MoveLineEnd(false);
     for (int32_t stop : c.stops) {
       view.UnindentOrBackTab();
       EXPECT_EQ(view.Caret(), TextPos(stop, 0)) << c.line;
@@ -323,9 +323,9 @@ TEST_F(ViewTest, PasteSplitsAtCrAndKeepsALoneLf) {
 
 TEST_F(ViewTest, AnEmptyPasteAfterEnterAddsNoIndent) {
   Load({"b", "    a", "c"});
-  view.MoveLineEnd(false);
+  view.Moves().MoveLineEnd(false);
   Type("\r");  // no indent above: the last record is the typed CR LF
-  view.MoveTextEnd(false);
+  view.Moves().MoveTextEnd(false);
   host.hasClipboard = false;
   view.Paste();  // changes nothing, so nothing runs after it
   EXPECT_EQ(Lines(), (LineList{"b", "", "    a", "c"}));
@@ -336,8 +336,8 @@ TEST_F(ViewTest, DraggingTextToAnotherPlaceInTheSameViewMovesIt) {
   view.SetSelection(TextPos(4, 0), TextPos(8, 0));  // "two "
   host.dragAnswer = DropEffect::Move;
   host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(13, 0))); };
-  view.OnLeftButtonDown(Cell(5, 0), {});
-  view.OnMouseMove(Cell(6, 0));
+  view.Mouse().OnLeftButtonDown(Cell(5, 0), {});
+  view.Mouse().OnMouseMove(Cell(6, 0));
   EXPECT_EQ(host.dragged, "two ");
   EXPECT_EQ(host.allowedEffects, kDropCopy | kDropMove);
   EXPECT_EQ(Lines(), (LineList{"one threetwo "}));
@@ -350,10 +350,10 @@ TEST_F(ViewTest, ADropIntoTheDraggedSelectionIsRefused) {
   view.SetSelection(TextPos(4, 0), TextPos(8, 0));
   host.dragAnswer = DropEffect::None;
   host.duringDrag = [&] { EXPECT_FALSE(view.OnDrop(host.dragged, Cell(5, 0))); };
-  view.OnLeftButtonDown(Cell(5, 0), {});
-  view.OnMouseMove(Cell(6, 0));
+  view.Mouse().OnLeftButtonDown(Cell(5, 0), {});
+  view.Mouse().OnMouseMove(Cell(6, 0));
   EXPECT_EQ(Lines(), (LineList{"one two three"}));
-  EXPECT_FALSE(view.IsDraggingOut());
+  EXPECT_FALSE(view.Mouse().IsDraggingOut());
 }
 
 TEST_F(ViewTest, TheDropIndicatorHidesTheCaretAndAReadOnlyViewRefusesDrops) {
@@ -382,8 +382,8 @@ TEST_F(ViewTest, MovingTextBeforeItselfRemovesTheBytesThatWereDragged) {
   view.SetSelection(TextPos(8, 0), TextPos(13, 0));  // "three"
   host.dragAnswer = DropEffect::Move;
   host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(0, 0))); };
-  view.OnLeftButtonDown(Cell(9, 0), {});
-  view.OnMouseMove(Cell(10, 0));
+  view.Mouse().OnLeftButtonDown(Cell(9, 0), {});
+  view.Mouse().OnMouseMove(Cell(10, 0));
   EXPECT_EQ(Lines(), (LineList{"threeone two "}));
   TextPos s, e;
   view.Selection(s, e);
@@ -408,15 +408,15 @@ TEST_F(ViewTest, DraggingNearTheEdgesScrolls) {
 
 TEST_F(ViewTest, LoadingAgainResetsTheView) {
   Load({"abc abc", "def"});
-  view.SetLastSearch("abc", 0);
-  view.RepeatFind();
+  view.Find().SetLastSearch("abc", 0);
+  view.Find().RepeatFind();
   view.ToggleOvertype();
   view.ScrollToColumn(2, true);
   EXPECT_FALSE(view.IsSelectionEmpty());
   Load({"new"});
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
-  EXPECT_FALSE(view.GetLastSearch().valid);
+  EXPECT_FALSE(view.Find().GetLastSearch().valid);
   EXPECT_FALSE(view.IsOvertype());
   EXPECT_EQ(view.HorizontalOffset(), 0);
   EXPECT_EQ(view.WidestLine(), 3);

@@ -37,9 +37,9 @@ TEST_F(FindTest, F3RepeatsDownAndWrapsAround) {
   EXPECT_EQ(Sel(view), (Range{{0, 0}, {2, 0}}));
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
   EXPECT_EQ(settings.findWhat, "ab");
-  view.RepeatFind();
+  view.Find().RepeatFind();
   EXPECT_EQ(Sel(view), (Range{{3, 0}, {5, 0}}));
-  view.RepeatFind();
+  view.Find().RepeatFind();
   EXPECT_EQ(Sel(view), (Range{{0, 0}, {2, 0}}));
   EXPECT_TRUE(host.messages.empty());
 }
@@ -56,21 +56,21 @@ TEST_F(FindTest, NotFoundShowsTheTextAndChangesNothing) {
   EXPECT_EQ(host.messages[0], "検索文字列は見つかりません\"zz\"");
   EXPECT_EQ(Sel(view), (Range{{0, 0}, {1, 0}}));
   dialog.Close(false, settings);  // cancel: no last search, settings untouched
-  EXPECT_FALSE(view.GetLastSearch().valid);
+  EXPECT_FALSE(view.Find().GetLastSearch().valid);
   EXPECT_EQ(settings.findWhat, "");
-  EXPECT_FALSE(view.RepeatFind());
+  EXPECT_FALSE(view.Find().RepeatFind());
 }
 
 TEST_F(FindTest, WholeWordAndCase) {
   Load({"xab ab", "aaa", "ABC"});
   TextPos found;
-  ASSERT_TRUE(view.FindText("ab", TextPos(0, 0), FIND_WHOLE_WORD, false, found));
+  ASSERT_TRUE(view.Find().FindText("ab", TextPos(0, 0), FIND_WHOLE_WORD, false, found));
   EXPECT_EQ(found, TextPos(4, 0));
-  EXPECT_FALSE(view.FindTextInBlock("aa", TextPos(0, 1), TextPos(0, 1), TextPos(3, 1), FIND_WHOLE_WORD, true, found));
-  ASSERT_TRUE(view.FindText("abc", TextPos(0, 1), 0, false, found));
+  EXPECT_FALSE(view.Find().FindTextInBlock("aa", TextPos(0, 1), TextPos(0, 1), TextPos(3, 1), FIND_WHOLE_WORD, true, found));
+  ASSERT_TRUE(view.Find().FindText("abc", TextPos(0, 1), 0, false, found));
   EXPECT_EQ(found, TextPos(0, 2));
-  EXPECT_FALSE(view.FindText("abc", TextPos(0, 0), FIND_MATCH_CASE, true, found));
-  EXPECT_FALSE(view.FindText("", TextPos(0, 0), 0, true, found));
+  EXPECT_FALSE(view.Find().FindText("abc", TextPos(0, 0), FIND_MATCH_CASE, true, found));
+  EXPECT_FALSE(view.Find().FindText("", TextPos(0, 0), 0, true, found));
 }
 
 // Upward finds the match before the caret: on the caret's line the last one left of it, then the
@@ -78,20 +78,20 @@ TEST_F(FindTest, WholeWordAndCase) {
 TEST_F(FindTest, UpwardSearchWalksBackThroughEveryMatch) {
   Load({"key", "none", "key key", "x key"});
   TextPos found;
-  ASSERT_TRUE(view.FindText("key", TextPos(5, 3), FIND_DIRECTION_UP, true, found));
+  ASSERT_TRUE(view.Find().FindText("key", TextPos(5, 3), FIND_DIRECTION_UP, true, found));
   EXPECT_EQ(found, TextPos(2, 3));
-  ASSERT_TRUE(view.FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
+  ASSERT_TRUE(view.Find().FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
   EXPECT_EQ(found, TextPos(4, 2));
   view.SetCaret(TextPos(5, 3));
   FindWithDialog("key", true);
   EXPECT_EQ(Sel(view), (Range{{2, 3}, {5, 3}}));
   for (TextPos expected : {TextPos(4, 2), TextPos(0, 2), TextPos(0, 0), TextPos(2, 3)}) {
-    view.RepeatFind();
+    view.Find().RepeatFind();
     EXPECT_EQ(Sel(view).s, expected);
   }
-  view.RepeatFindOpposite();  // down from the match's end: wraps to the first
+  view.Find().RepeatFindOpposite();  // down from the match's end: wraps to the first
   EXPECT_EQ(Sel(view).s, TextPos(0, 0));
-  view.RepeatFindOpposite();
+  view.Find().RepeatFindOpposite();
   EXPECT_EQ(Sel(view).s, TextPos(0, 2));
   // The dialog going up from a match just found takes the one before it.
   FindWithDialog("key", true);
@@ -110,11 +110,11 @@ TEST_F(FindTest, RegularExpressionMatchesAgreeWithPcre2grep) {
   for (const std::string& line : lines) ASSERT_EQ(write(fd, (line + "\n").data(), line.size() + 1), ssize_t(line.size() + 1));
   close(fd);
   for (const char* pattern : {"[0-9]+", "(?<=x)y+", "ab[cd]?", "\\s\\w", "y{2,}|x"}) {
-    view.SetLastSearch(pattern, FIND_REGEX | FIND_MATCH_CASE);
+    view.Find().SetLastSearch(pattern, FIND_REGEX | FIND_MATCH_CASE);
     std::string ours;
     std::vector<std::pair<int32_t, int32_t>> matches;
     for (int32_t line = 0; line < static_cast<int32_t>(lines.size()); ++line) {
-      view.LastSearchMatches(line, matches);
+      view.Find().LastSearchMatches(line, matches);
       for (const auto& [start, length] : matches) ours += lines[static_cast<size_t>(line)].substr(start, length) + "\n";
     }
     const std::string command = std::string("pcre2grep -o '") + pattern + "' " + name;
@@ -130,9 +130,9 @@ TEST_F(FindTest, RegularExpressionMatchesAgreeWithPcre2grep) {
   // F3 walks the same matches; the dialog's text is taken as a regular expression.
   view.SetCaret(TextPos(0, 0));
   view.SetSelection(TextPos(0, 0), TextPos(0, 0));
-  view.SetLastSearch("[0-9]+", FIND_REGEX);
+  view.Find().SetLastSearch("[0-9]+", FIND_REGEX);
   for (TextPos expected : {TextPos(1, 0), TextPos(4, 0), TextPos(8, 0), TextPos(9, 4), TextPos(1, 0)}) {
-    view.RepeatFind();
+    view.Find().RepeatFind();
     EXPECT_EQ(Sel(view).s, expected);
   }
 }
@@ -140,10 +140,10 @@ TEST_F(FindTest, RegularExpressionMatchesAgreeWithPcre2grep) {
 TEST_F(FindTest, ABlockSearchFindsOnlyMatchesWhollyInsideTheBlock) {
   Load({"ab ab ab"});
   TextPos found;
-  EXPECT_FALSE(view.FindTextInBlock("ab", TextPos(4, 0), TextPos(0, 0), TextPos(4, 0), 0, false, found));
-  ASSERT_TRUE(view.FindTextInBlock("ab", TextPos(0, 0), TextPos(1, 0), TextPos(7, 0), 0, false, found));
+  EXPECT_FALSE(view.Find().FindTextInBlock("ab", TextPos(4, 0), TextPos(0, 0), TextPos(4, 0), 0, false, found));
+  ASSERT_TRUE(view.Find().FindTextInBlock("ab", TextPos(0, 0), TextPos(1, 0), TextPos(7, 0), 0, false, found));
   EXPECT_EQ(found, TextPos(3, 0));
-  EXPECT_FALSE(view.FindTextInBlock("ab", TextPos(0, 0), TextPos(2, 0), TextPos(2, 0), 0, true, found));
+  EXPECT_FALSE(view.Find().FindTextInBlock("ab", TextPos(0, 0), TextPos(2, 0), TextPos(2, 0), 0, true, found));
 }
 
 class ReplaceTest : public FindTest {
@@ -219,7 +219,7 @@ TEST_F(ReplaceTest, MatchesOfAnotherLengthAreSelectedAndReplacedWhole) {
   Load({"\xC9\xAB \xE2\xB1\xA2 \xC9\xAB", "CAF\xC3\x89"});  // ɫ Ɫ ɫ / CAFÉ
   FindWithDialog("\xE2\xB1\xA2");
   EXPECT_EQ(Sel(view), (Range{{0, 0}, {2, 0}}));
-  view.RepeatFind();
+  view.Find().RepeatFind();
   EXPECT_EQ(Sel(view), (Range{{3, 0}, {6, 0}}));
   FindWithDialog("caf\xC3\xA9");
   EXPECT_EQ(Sel(view), (Range{{0, 1}, {5, 1}}));

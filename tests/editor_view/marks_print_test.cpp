@@ -14,44 +14,44 @@ std::vector<std::string> Numbered(int count) {
 TEST_F(ViewTest, ANumberedBookmarkMovesToTheLineWhereItIsSetAgain) {
   Load(Numbered(12));
   view.SetCaret(TextPos(2, 5));
-  view.ToggleNumberedBookmark(3);
+  view.Bookmarks().ToggleNumberedBookmark(3);
   view.SetCaret(TextPos(2, 9));
-  view.ToggleNumberedBookmark(3);
+  view.Bookmarks().ToggleNumberedBookmark(3);
   EXPECT_EQ(buffer.LineFlags(5), 0u);
   EXPECT_EQ(buffer.LineFlags(9), NumberedBookmarkFlag(3));
-  view.MoveTextStart(false);
-  view.GoToNumberedBookmark(3);
+  view.Moves().MoveTextStart(false);
+  view.Bookmarks().GoToNumberedBookmark(3);
   EXPECT_EQ(view.Caret(), TextPos(0, 9));
   EXPECT_EQ(view.Anchor(), TextPos(0, 9));
-  view.ToggleNumberedBookmark(3);
-  view.MoveTextStart(false);
-  view.GoToNumberedBookmark(3);
+  view.Bookmarks().ToggleNumberedBookmark(3);
+  view.Moves().MoveTextStart(false);
+  view.Bookmarks().GoToNumberedBookmark(3);
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
 }
 
 TEST_F(ViewTest, NextAndPreviousBookmarkWrapAndClearAllEndsThem) {
   Load(Numbered(12));
-  EXPECT_FALSE(view.BookmarksExist());
+  EXPECT_FALSE(view.Bookmarks().BookmarksExist());
   for (int line : {2, 7}) {
     view.SetCaret(TextPos(0, line));
-    view.ToggleBookmark();
+    view.Bookmarks().ToggleBookmark();
   }
-  EXPECT_TRUE(view.BookmarksExist());
-  view.GoToNextBookmark();  // from line 7, the last one
+  EXPECT_TRUE(view.Bookmarks().BookmarksExist());
+  view.Bookmarks().GoToNextBookmark();  // from line 7, the last one
   EXPECT_EQ(view.Caret(), TextPos(0, 2));
-  view.GoToPreviousBookmark();
+  view.Bookmarks().GoToPreviousBookmark();
   EXPECT_EQ(view.Caret(), TextPos(0, 7));
-  view.ClearAllBookmarks();
-  EXPECT_FALSE(view.BookmarksExist());
+  view.Bookmarks().ClearAllBookmarks();
+  EXPECT_FALSE(view.Bookmarks().BookmarksExist());
   EXPECT_EQ(buffer.FirstLineWithFlag(kFlagBookmark), -1);
-  view.GoToNextBookmark();
+  view.Bookmarks().GoToNextBookmark();
   EXPECT_EQ(view.Caret(), TextPos(0, 7));
   // A second view of the buffer sees bookmarks that were set before it came.
   view.SetCaret(TextPos(0, 4));
-  view.ToggleBookmark();
+  view.Bookmarks().ToggleBookmark();
   CTextViewLogic other;
   other.AttachBuffer(&buffer);
-  EXPECT_TRUE(other.BookmarksExist());
+  EXPECT_TRUE(other.Bookmarks().BookmarksExist());
 }
 
 TEST_F(ViewTest, GoToLineMovesTheHitLineAndCentresOffScreenLines) {
@@ -86,13 +86,13 @@ class FakePrinter final : public PrintMeasure {
 TEST_F(ViewTest, APageThatHoldsTheTextGivesPageOneOfOne) {
   Load({"a", "", "b"});
   FakePrinter printer;
-  PrintLayout layout = view.PaginateForPrint({0, 0, 500, 300}, {20, 30, 20, 30}, printer);
+  PrintLayout layout = view.Printing().Paginate({0, 0, 500, 300}, {20, 30, 20, 30}, printer);
   EXPECT_EQ(layout.printRect, (ViewRect{20, 30, 480, 300 - 30 - 15}));
   EXPECT_EQ(layout.pages, (std::vector<int32_t>{0}));
   std::string footer;
   view.PageFooterText(1, footer);
   EXPECT_EQ(footer, "1 / 1 ページ");  // English: "Page 1/1"
-  EXPECT_EQ(CTextViewLogic::FooterBand(layout), (ViewRect{20, 255, 480, 270}));
+  EXPECT_EQ(layout.FooterBand(), (ViewRect{20, 255, 480, 270}));
 }
 
 TEST_F(ViewTest, WrappedLinesTakeAllTheirRowsWhenPagesAreCounted) {
@@ -102,11 +102,11 @@ TEST_F(ViewTest, WrappedLinesTakeAllTheirRowsWhenPagesAreCounted) {
   lines[9] = "\ty";
   Load(lines);
   FakePrinter printer;
-  PrintLayout layout = view.PaginateForPrint({0, 0, 300, 115}, {}, printer);
+  PrintLayout layout = view.Printing().Paginate({0, 0, 300, 115}, {}, printer);
   EXPECT_EQ(layout.pages, (std::vector<int32_t>{0, 8}));
   EXPECT_EQ(printer.last, "x");
   int32_t first, end;
-  CTextViewLogic::PageLines(layout, 2, 12, first, end);
+  layout.PageLines(2, 12, first, end);
   EXPECT_EQ(first, 8);
   EXPECT_EQ(end, 12);
   std::string footer;

@@ -16,7 +16,7 @@ TEST_F(ViewTest, MarginGrowsWithTheDigitsOfTheLineCountAndRepaintsEverything) {
   Load(Numbered(9));
   EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
   host.erasedAll = 0;
-  view.MoveTextEnd(false);
+  view.Moves().MoveTextEnd(false);
   Type("\r");
   EXPECT_EQ(buffer.LineCount(), 10);
   EXPECT_EQ(view.MarginWidth(), 8 * 2 + 14);
@@ -62,8 +62,8 @@ TEST_F(ViewTest, AClickOnEitherHalfOfTheSecondCellOfADoubleByteCharacterLandsAft
       {margin + 8 * 2 + 6, 3},   // right half of the second cell
   };
   for (auto c : cases) {
-    view.OnLeftButtonDown({c.x, 2}, {});
-    view.OnLeftButtonUp({c.x, 2});
+    view.Mouse().OnLeftButtonDown({c.x, 2}, {});
+    view.Mouse().OnLeftButtonUp({c.x, 2});
     EXPECT_EQ(view.Caret(), TextPos(c.offset, 0)) << c.x;
   }
 }
@@ -118,7 +118,7 @@ TEST_F(ViewTest, TheWidestLineFollowsEditsWithoutForgettingTheRest) {
   Type("123456");
   EXPECT_EQ(view.WidestLine(), 8);
   EXPECT_EQ(host.horizontal.max, 7);
-  view.MoveLineHome(true);
+  view.Moves().MoveLineHome(true);
   view.DeleteBack();  // the widest line shrinks: the next one is found
   EXPECT_EQ(view.WidestLine(), 6);
   view.SetCaret(TextPos(3, 1));
@@ -261,14 +261,14 @@ TEST_F(ViewTest, MarginShowsTheFirstIconOfTheTableAndTheLineNumber) {
 TEST_F(ViewTest, WithoutABufferTheViewShowsOneEmptyLineAndCommandsDoNothing) {
   view.OnSetFocus();
   EXPECT_EQ(view.LineCount(), 1);
-  view.MoveRight(false);
+  view.Moves().MoveRight(false);
   view.TypeChar('a');
   view.DeleteBack();
   view.Paste();
-  view.ToggleBookmark();
+  view.Bookmarks().ToggleBookmark();
   view.GoToLine(1);
   TextPos found;
-  EXPECT_FALSE(view.FindText("a", TextPos(), 0, true, found));
+  EXPECT_FALSE(view.Find().FindText("a", TextPos(), 0, true, found));
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
 }
 

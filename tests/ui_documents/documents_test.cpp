@@ -575,7 +575,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(edit->actions().contains(Action(ID_EDIT_REPEAT)));
     QVERIFY(edit->actions().contains(Action(ID_EDIT_FIND_PREVIOUS)));
     QCOMPARE(Action(ID_EDIT_REPEAT)->text(), U("次を検索\tF3"));
-    view->logic().SetLastSearch("key", FIND_DIRECTION_UP);
+    view->logic().Find().SetLastSearch("key", FIND_DIRECTION_UP);
     const TextPos end(int32_t(view->logic().LineText(2).size()), 2);
     view->logic().SetCaret(end);
     view->logic().SetSelection(end, end);

@@ -339,7 +339,7 @@ void EditorWidgetTest::keyEnableRules() {
   QVERIFY(editor.view().OnUpdateCommand(ID_EDIT_REDO, state) && state.enabled);
 
   // F3 and Shift+F3 once a search was made.
-  editor.logic().SetLastSearch("ab", 0);
+  editor.logic().Find().SetLastSearch("ab", 0);
   editor.logic().SetCaret(TextPos(0, 0));
   QTest::keyClick(&editor.view(), Qt::Key_F3);
   QCOMPARE(editor.logic().Caret(), TextPos(2, 0));
@@ -431,14 +431,14 @@ void EditorWidgetTest::mouseSelectionScrollsWithTimer() {
   CTextEditViewLogic& logic = editor.logic();
   const QPoint start = editor.PointOf(TextPos(0, 1));
   QTest::mousePress(editor.port(), Qt::LeftButton, {}, start);
-  QVERIFY(logic.IsMouseSelecting());
+  QVERIFY(logic.Mouse().IsMouseSelecting());
   const QPoint below(start.x() + 20, editor.port()->height() + 4);  // less than a line below
   QMouseEvent move(QEvent::MouseMove, below, editor.port()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, {});
   QApplication::sendEvent(editor.port(), &move);
   const int top = logic.TopLine();
   QTRY_VERIFY_WITH_TIMEOUT(logic.TopLine() >= top + 3, 3000);
   QTest::mouseRelease(editor.port(), Qt::LeftButton, {}, below);
-  QVERIFY(!logic.IsMouseSelecting());
+  QVERIFY(!logic.Mouse().IsMouseSelecting());
   const int stopped = logic.TopLine();
   QTest::qWait(250);
   QCOMPARE(logic.TopLine(), stopped);  // the timer ended with the button
@@ -710,7 +710,7 @@ void EditorWidgetTest::findDialog() {
   QCOMPARE(e, TextPos(10, 1));
   QVERIFY(!editor.logic().IsSelectionShown() || editor.view().hasFocus());
   QCOMPARE(ReadFindDialogKeys(editor.profile), (FindDialogKeys{1, 0, "beta"}));
-  QVERIFY(editor.logic().GetLastSearch().valid);
+  QVERIFY(editor.logic().Find().GetLastSearch().valid);
 
   // Cancel keeps the last search and the settings.
   QTest::keyClick(&editor.view(), Qt::Key_F, Qt::ControlModifier);
@@ -722,7 +722,7 @@ void EditorWidgetTest::findDialog() {
   QTest::mouseClick(dialog->findChild<QPushButton*>(U("cancel")), Qt::LeftButton);
   QTRY_VERIFY(!editor.view().findDialog());
   QCOMPARE(ReadFindDialogKeys(editor.profile), (FindDialogKeys{1, 0, "beta"}));
-  QCOMPARE(editor.logic().GetLastSearch().flags, FIND_MATCH_CASE);
+  QCOMPARE(editor.logic().Find().GetLastSearch().flags, FIND_MATCH_CASE);
 }
 
 void EditorWidgetTest::replaceDialog() {

@@ -12,6 +12,7 @@
 
 #include "editor/model/edit_texts.h"
 #include "ui/editor/editor_dialogs.h"
+#include "ui/editor/editor_keys.h"
 #include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
@@ -20,27 +21,6 @@
 namespace qm {
 
 namespace {
-
-const std::vector<EditorKey>& EditKeys() {
-  static const std::vector<EditorKey> keys = {
-      {Qt::Key_Delete, Qt::NoModifier, ID_EDIT_DELETE_FORWARD},
-      {Qt::Key_Backspace, Qt::NoModifier, ID_EDIT_DELETE_BACK},
-      {Qt::Key_Tab, Qt::NoModifier, ID_EDIT_TAB},
-      {Qt::Key_Backtab, Qt::ShiftModifier, ID_EDIT_UNTAB},
-      {Qt::Key_Tab, Qt::ShiftModifier, ID_EDIT_UNTAB},
-      {Qt::Key_Insert, Qt::NoModifier, ID_EDIT_SWITCH_OVRMODE},
-      {Qt::Key_X, Qt::ControlModifier, ID_EDIT_CUT},
-      {Qt::Key_Delete, Qt::ShiftModifier, ID_EDIT_CUT},
-      {Qt::Key_V, Qt::ControlModifier, ID_EDIT_PASTE},
-      {Qt::Key_Insert, Qt::ShiftModifier, ID_EDIT_PASTE},
-      {Qt::Key_Z, Qt::ControlModifier, ID_EDIT_UNDO},
-      {Qt::Key_Backspace, Qt::AltModifier, ID_EDIT_UNDO},
-      {Qt::Key_Y, Qt::ControlModifier, ID_EDIT_REDO},
-      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, ID_EDIT_REDO},
-      {Qt::Key_H, Qt::ControlModifier, ID_EDIT_REPLACE},
-  };
-  return keys;
-}
 
 constexpr int kDragScrollMs = 100;
 
@@ -73,12 +53,8 @@ CTextEditView::CTextEditView(QWidget* parent) : CTextView(std::make_unique<CText
 CTextEditView::~CTextEditView() { delete replaceDlg_.data(); }
 
 int CTextEditView::CommandOfKey(const QKeyEvent& event) const {
-  const Qt::KeyboardModifiers modifiers =
-      event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  for (const EditorKey& key : EditKeys()) {
-    if (key.key == event.key() && key.modifiers == modifiers) return key.command;
-  }
-  return CTextView::CommandOfKey(event);
+  const int command = CommandOfKeyIn(EditKeys(), event);
+  return command != 0 ? command : CTextView::CommandOfKey(event);
 }
 
 bool CTextEditView::OnUpdateCommand(int id, CommandState& state) {

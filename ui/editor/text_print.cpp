@@ -55,7 +55,7 @@ bool CTextView::PrintTo(QPrinter& printer) {
   const int screenPixels = QFontInfo(font_).pixelSize();
   font.setPixelSize(
       std::max(1, static_cast<int>(std::lround(screenPixels * printer.logicalDpiY() * scale / (100 * screenDpiY)))));
-  logic_->SetPageHeaderText(PrintTitle().toStdString());
+  logic_->Printing().SetPageHeaderText(PrintTitle().toStdString());
   painter.setFont(font);
   painter.setPen(Qt::black);
 
@@ -66,7 +66,7 @@ bool CTextView::PrintTo(QPrinter& printer) {
                              DeviceUnits(stored.right, printer.logicalDpiX()),
                              DeviceUnits(stored.bottom, printer.logicalDpiY())};
   PrinterMeasure measure(font, &printer);
-  const PrintLayout layout = logic_->PaginateForPrint(pageRect, margins, measure);
+  const PrintLayout layout = logic_->Printing().Paginate(pageRect, margins, measure);
   const ViewRect& print = layout.printRect;
   const QRect printRect(QPoint(print.left, print.top), QPoint(print.right - 1, print.bottom - 1));
 
@@ -80,25 +80,25 @@ bool CTextView::PrintTo(QPrinter& printer) {
   for (int page = first; page <= last; ++page) {
     if (!firstPage) printer.newPage();
     firstPage = false;
-    if (logic_->PageHeaderOn()) {
+    if (logic_->Printing().PageHeaderOn()) {
       logic_->PageHeaderText(page, text);
-      const ViewRect band = CTextViewLogic::HeaderBand(layout);
+      const ViewRect band = layout.HeaderBand();
       if (!text.empty()) {
         painter.drawText(QRect(QPoint(band.left, band.top), QPoint(band.right - 1, band.bottom - 1)),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(QString::fromUtf8(text), Qt::ElideMiddle, band.right - band.left));
       }
     }
-    if (logic_->PageFooterOn()) {
+    if (logic_->Printing().PageFooterOn()) {
       logic_->PageFooterText(page, text);
-      const ViewRect band = CTextViewLogic::FooterBand(layout);
+      const ViewRect band = layout.FooterBand();
       if (!text.empty()) {
         painter.drawText(QRect(QPoint(band.left, band.top), QPoint(band.right - 1, band.bottom - 1)),
                          Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, QString::fromUtf8(text));
       }
     }
     int32_t from = 0, to = 0;
-    CTextViewLogic::PageLines(layout, page, logic_->LineCount(), from, to);
+    layout.PageLines(page, logic_->LineCount(), from, to);
     int y = printRect.top();
     for (int32_t line = from; line < to; ++line) {
       const std::string_view bytes = logic_->LineText(line);
@@ -112,8 +112,8 @@ bool CTextView::PrintTo(QPrinter& printer) {
       y += used.height();
     }
   }
-  logic_->EndPrinting();
-  logic_->SetPageHeaderText(std::string());
+  logic_->Printing().EndPrinting();
+  logic_->Printing().SetPageHeaderText(std::string());
   return painter.end();
 }
 

@@ -6,22 +6,17 @@
 #include <QDrag>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QGlyphRun>
-#include <QPainterPath>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
 
-#include "editor/view_model/text_layout.h"
 #include "ui/editor/editor_dialogs.h"
+#include "ui/editor/editor_keys.h"
 #include "ui/common/qt_text.h"
 #include "platform/codepage.h"
 #include "ui/commands/command_ids.h"
@@ -29,47 +24,6 @@
 namespace qm {
 
 namespace {
-
-constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
-constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
-constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
-constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;
-const Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-
-// The keys of the editor's key table that every view has.
-const std::vector<EditorKey>& ViewKeys() {
-  static const std::vector<EditorKey> keys = [] {
-    std::vector<EditorKey> table = {
-        {Qt::Key_Left, kNone, ID_EDIT_CHAR_LEFT},          {Qt::Key_Left, kShift, ID_EDIT_EXT_CHAR_LEFT},
-        {Qt::Key_Right, kNone, ID_EDIT_CHAR_RIGHT},        {Qt::Key_Right, kShift, ID_EDIT_EXT_CHAR_RIGHT},
-        {Qt::Key_Left, kCtrl, ID_EDIT_WORD_LEFT},          {Qt::Key_Left, kCtrlShift, ID_EDIT_EXT_WORD_LEFT},
-        {Qt::Key_Right, kCtrl, ID_EDIT_WORD_RIGHT},        {Qt::Key_Right, kCtrlShift, ID_EDIT_EXT_WORD_RIGHT},
-        {Qt::Key_Up, kNone, ID_EDIT_LINE_UP},              {Qt::Key_Up, kShift, ID_EDIT_EXT_LINE_UP},
-        {Qt::Key_Down, kNone, ID_EDIT_LINE_DOWN},          {Qt::Key_Down, kShift, ID_EDIT_EXT_LINE_DOWN},
-        {Qt::Key_Up, kCtrl, ID_EDIT_SCROLL_UP},            {Qt::Key_Down, kCtrl, ID_EDIT_SCROLL_DOWN},
-        {Qt::Key_PageUp, kNone, ID_EDIT_PAGE_UP},          {Qt::Key_PageUp, kShift, ID_EDIT_EXT_PAGE_UP},
-        {Qt::Key_PageDown, kNone, ID_EDIT_PAGE_DOWN},      {Qt::Key_PageDown, kShift, ID_EDIT_EXT_PAGE_DOWN},
-        {Qt::Key_End, kNone, ID_EDIT_LINE_END},            {Qt::Key_End, kShift, ID_EDIT_EXT_LINE_END},
-        {Qt::Key_Home, kNone, ID_EDIT_HOME},               {Qt::Key_Home, kShift, ID_EDIT_EXT_HOME},
-        {Qt::Key_Home, kCtrl, ID_EDIT_TEXT_BEGIN},         {Qt::Key_Home, kCtrlShift, ID_EDIT_EXT_TEXT_BEGIN},
-        {Qt::Key_End, kCtrl, ID_EDIT_TEXT_END},            {Qt::Key_End, kCtrlShift, ID_EDIT_EXT_TEXT_END},
-        {Qt::Key_C, kCtrl, ID_EDIT_COPY},                  {Qt::Key_Insert, kCtrl, ID_EDIT_COPY},
-        {Qt::Key_A, kCtrl, ID_EDIT_SELECT_ALL},            {Qt::Key_F, kCtrl, ID_EDIT_FIND},
-        {Qt::Key_F3, kNone, ID_EDIT_REPEAT},               {Qt::Key_F3, kShift, ID_EDIT_FIND_PREVIOUS},
-        {Qt::Key_F2, kCtrl, ID_EDIT_TOGGLE_BOOKMARK},      {Qt::Key_F2, kNone, ID_EDIT_GOTO_NEXT_BOOKMARK},
-        {Qt::Key_F2, kShift, ID_EDIT_GOTO_PREV_BOOKMARK},  {Qt::Key_F2, kCtrlShift, ID_EDIT_CLEAR_ALL_BOOKMARKS},
-        {Qt::Key_G, kCtrl, ID_EDIT_GO_TO_LINE},
-    };
-    for (int n = 0; n <= 9; ++n) {
-      table.push_back({Qt::Key_0 + n, kCtrl, ID_EDIT_TOGGLE_BOOKMARK0 + n});
-      table.push_back({Qt::Key_0 + n, kAlt, ID_EDIT_GO_BOOKMARK0 + n});
-    }
-    return table;
-  }();
-  return keys;
-}
-
-QColor ColourOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 DragRunner& CurrentDragRunner() {
   static DragRunner runner;
@@ -105,53 +59,6 @@ std::string WithLf(std::string_view text) {
     out += text[i];
   }
   return out;
-}
-
-// The margin icons, in the order of MarginIconIndex: the four markers, numbered bookmarks 1 ... 9,
-// numbered bookmark 0, the bookmark, a marker, the hit line.
-QPixmap MakeIcon(int32_t index) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  auto digit = [&](int n) {
-    p.setPen(QColor(0, 60, 140));
-    p.setBrush(QColor(120, 180, 255));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-    QFont font = p.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(n));
-  };
-  if (index >= 3 && index <= 11) {
-    digit(index - 2);
-  } else if (index == 12) {
-    digit(0);
-  } else if (index == 13) {  // the bookmark: a flag
-    p.setPen(QColor(0, 80, 0));
-    p.setBrush(QColor(60, 200, 90));
-    QPainterPath flag;
-    flag.moveTo(3, 2);
-    flag.lineTo(13, 5.5);
-    flag.lineTo(3, 9);
-    flag.closeSubpath();
-    p.drawPath(flag);
-    p.drawLine(QPointF(3, 2), QPointF(3, 14));
-  } else if (index == 15) {  // the hit line: an arrow
-    p.setPen(QColor(120, 80, 0));
-    p.setBrush(QColor(255, 210, 0));
-    const QPointF arrow[] = {{2, 5}, {8, 5}, {8, 1.5}, {14.5, 8}, {8, 14.5}, {8, 11}, {2, 11}};
-    p.drawPolygon(arrow, 7);
-  } else {  // markers: dots of their own colours
-    static const QColor colours[] = {QColor(220, 60, 60), QColor(230, 140, 20), QColor(150, 60, 200)};
-    const QColor colour = index == 14 ? QColor(40, 160, 160) : colours[std::clamp(index, 0, 2)];
-    p.setPen(colour.darker(150));
-    p.setBrush(colour);
-    p.drawEllipse(QRectF(3, 3, 10, 10));
-  }
-  return pixmap;
 }
 
 // The margin's cursor: an arrow that points to the right, at the line.
@@ -485,210 +392,6 @@ void CTextView::ShowMessage(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Painting
-
-int CTextView::ColumnX(int32_t column) {
-  return logic_->MarginWidth() + logic_->CharWidth() * (column - logic_->HorizontalOffset());
-}
-
-void CTextView::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  const int height = logic_->LineHeight();
-  const QRect area = event->rect();
-  const int width = viewport()->width();
-  const int firstRow = std::max(0, area.top() / height);
-  const int lastRow = area.bottom() / height;
-  for (int row = firstRow; row <= lastRow; ++row) {
-    int32_t line = logic_->TopLine() + row;
-    if (line >= logic_->LineCount()) line = -1;
-    PaintRow(painter, line, QRect(0, row * height, width, height));
-  }
-  const bool ownCaret = PaintOverlay(painter);
-  if (caretVisible_ && caretOn_ && !ownCaret) painter.fillRect(caretRect(), ColourOf(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
-  if (dropCaretVisible_) painter.fillRect(QRect(dropCaretAt_, QSize(2, height)), Qt::gray);
-  // A change may have left states to parse again; the idle slices stop when none are left.
-  if (!parseFill_.isActive()) parseFill_.start();
-}
-
-void CTextView::PaintRow(QPainter& painter, int32_t line, const QRect& row) {
-  const int margin = logic_->MarginWidth();
-  PaintMarginRow(painter, line, QRect(row.left(), row.top(), margin, row.height()));
-  PaintTextRow(painter, line, QRect(margin, row.top(), row.width() - margin, row.height()));
-}
-
-void CTextView::PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect) {
-  const MarginPaint paint = logic_->PaintMargin(line);
-  painter.fillRect(QRect(rect.left(), rect.top(), std::max(0, rect.width() - 3), rect.height()), ColourOf(paint.background));
-  painter.fillRect(QRect(rect.right() - 2, rect.top(), 3, rect.height()), ColourOf(paint.edge));
-  if (line < 0) return;
-  if (paint.icon >= 0) {
-    painter.drawPixmap(rect.left() + 5, rect.top() + (rect.height() - 16) / 2, MarginIcon(paint.icon));
-  }
-  painter.setFont(font_);
-  painter.setPen(ColourOf(paint.numberColour));
-  const QString number = QString::fromLatin1(paint.number.data(), static_cast<qsizetype>(paint.number.size()));
-  const int textWidth = QFontMetrics(font_).horizontalAdvance(number);
-  painter.drawText(QPoint(rect.right() + 1 - 3 - textWidth, rect.top() + ascent_), number);
-}
-
-const QPixmap& CTextView::MarginIcon(int32_t index) {
-  if (icons_.empty()) {
-    for (int32_t i = 0; i < 16; ++i) icons_.push_back(MakeIcon(i));
-  }
-  return icons_[static_cast<size_t>(std::clamp(index, 0, 15))];
-}
-
-void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect) {
-  LinePaint& paint = linePaint_;
-  const int cw = logic_->CharWidth();
-  const int32_t first = logic_->HorizontalOffset();
-  logic_->DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
-  painter.save();
-  painter.setClipRect(rect);
-  painter.fillRect(rect, ColourOf(paint.lineBackground));
-  const std::string_view text = logic_->LineText(line);
-  for (size_t i = 0; i < paint.runs.size(); ++i) {
-    const int32_t end = i + 1 < paint.runs.size() ? paint.runs[i + 1].column : paint.endColumn;
-    DrawText(painter, text, paint.runs[i], end, rect);
-  }
-  FlushGlyphs(painter);
-  int x = std::max(rect.left(), ColumnX(paint.endColumn));
-  if (paint.lineBreakSelected) {
-    painter.fillRect(QRect(x, rect.top(), cw, rect.height()), ColourOf(paint.selectedBackground));
-    x += cw;
-  }
-  if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), ColourOf(paint.rest));
-  if (line >= 0) {
-    DrawLineOverlay(painter, rect, line);
-    DrawFindMarks(painter, rect, line);
-  }
-  painter.restore();
-}
-
-// Every match of the last find in the row framed in a darker shade of the match colour, so that
-// the other places show at a glance (the found one is selected).
-void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line) {
-  logic_->LastSearchMatches(line, findMarks_);
-  if (findMarks_.empty()) return;
-  const int cw = logic_->CharWidth();
-  const int shift = cw * logic_->HorizontalOffset();
-  painter.save();
-  painter.setPen(QPen(ColourOf(logic_->ColorOf(COLORINDEX_MATCHBKGND)).darker(170), 1));
-  painter.setBrush(Qt::NoBrush);
-  for (const auto& [start, length] : findMarks_) {
-    const int x0 = logic_->DisplayColumn(line, start) * cw - shift;
-    const int x1 = logic_->DisplayColumn(line, start + length) * cw - shift;
-    if (x1 <= 0) continue;
-    if (x0 > rect.width()) break;
-    painter.drawRect(QRect(rect.left() + std::max(x0, 0), rect.top(), std::min(x1, rect.width()) - std::max(x0, 0) - 1,
-                           rect.height() - 1));
-  }
-  painter.restore();
-}
-
-void CTextView::FlushGlyphs(QPainter& painter) {
-  for (GlyphBatch& batch : batches_) {
-    if (batch.glyphs.isEmpty()) continue;
-    QGlyphRun run;
-    run.setRawFont(faces_[batch.face].raw);
-    run.setGlyphIndexes(batch.glyphs);
-    run.setPositions(batch.positions);
-    painter.setPen(QColor::fromRgb(batch.colour));
-    painter.drawGlyphRun(QPointF(0, 0), run);
-    batch.glyphs.clear();
-    batch.positions.clear();
-  }
-}
-
-// The character as drawn, from the bytes of one character of the code page; a byte or sequence
-// that is no character of the code page is a substitute.
-QString CTextView::GlyphOf(std::string_view text, size_t pos, size_t length, bool& substitute) {
-  substitute = false;
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (length == 1 && lead < 0x80) {
-    if (lead < 0x20) return QString(QChar(0x2400 + lead));  // the control pictures
-    if (lead == 0x7F) return QString(QChar(0x2421));
-    return QString(QChar(lead));
-  }
-  uint32_t key = 0;
-  for (size_t i = 0; i < length && i < 4; ++i) key = (key << 8) | static_cast<unsigned char>(text[pos + i]);
-  key ^= static_cast<uint32_t>(length) << 29;
-  auto it = glyphs_.constFind(key);
-  if (it == glyphs_.constEnd()) {
-    const std::string_view bytes = text.substr(pos, length);
-    QString glyph;
-    if (SystemCodePage() != CodePage::Utf8 || length > 1) {
-      glyph = FromCodePage(bytes);
-    }
-    if (glyph.isEmpty() || glyph.contains(QChar(0xFFFD)) || (SystemCodePage() == CodePage::Utf8 && length == 1)) {
-      glyph.clear();  // empty: a substitute
-    }
-    it = glyphs_.insert(key, glyph);
-  }
-  if (it->isEmpty()) {
-    substitute = true;
-    return QString(QChar(0xFFFD));
-  }
-  return *it;
-}
-
-// Draws bytes of one run from its column: only the characters inside the row are laid out.
-void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn,
-                         const QRect& rect) {
-  const int cw = logic_->CharWidth();
-  const int top = rect.top();
-  const int height = rect.height();
-  const int runLeft = ColumnX(run.column);
-  const int runRight = ColumnX(endColumn);
-  if (runRight <= rect.left() || runLeft > rect.right()) return;
-  if (run.background != linePaint_.lineBackground) {
-    painter.fillRect(QRect(QPoint(std::max(runLeft, rect.left()), top),
-                           QPoint(std::min(runRight, rect.right() + 1) - 1, top + height - 1)),
-                     ColourOf(run.background));
-  }
-  const QColor textColour = ColourOf(run.text);
-  const QFont& font = RunFont(run.bold, run.italic);
-  const int faceIndex = (run.bold ? 1 : 0) | (run.italic ? 2 : 0);
-  const Face& face = faces_[faceIndex];
-  GlyphBatch* batch = nullptr;
-  for (GlyphBatch& candidate : batches_) {
-    if (candidate.colour == textColour.rgb() && candidate.face == faceIndex) batch = &candidate;
-  }
-  if (batch == nullptr) {
-    batches_.push_back({textColour.rgb(), faceIndex, {}, {}});
-    batch = &batches_.back();
-  }
-
-  const int32_t firstVisible = logic_->HorizontalOffset();
-  const int32_t lastVisible = firstVisible + (rect.right() + 1 - logic_->MarginWidth()) / cw + 1;
-  const qreal baseline = top + ascent_;
-  int32_t column = run.column;
-  const size_t end = static_cast<size_t>(run.offset + run.length);
-  for (size_t pos = static_cast<size_t>(run.offset); pos < end;) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const size_t length = byte < 0x80 ? 1 : CharLength(text, pos);
-    const int32_t cells = CellColumns(text, pos, column);
-    if (column >= lastVisible) break;
-    if (column + cells > firstVisible && byte != '\t' && byte != ' ') {
-      const int x = ColumnX(column);
-      if (length == 1 && byte > 0x20 && byte < 0x7F && face.glyphs[byte - 0x20] != 0) {
-        batch->glyphs.append(face.glyphs[byte - 0x20]);
-        batch->positions.append(QPointF(x, baseline));
-      } else {
-        bool substitute = false;
-        const QString glyph = GlyphOf(text, pos, length, substitute);
-        painter.setFont(font);
-        painter.setPen(substitute ? (textColour.lightness() > 128 ? textColour.darker(160) : QColor(200, 0, 0)) : textColour);
-        // A character takes its cells, whatever the width of the glyph the font has for it.
-        painter.drawText(QRect(x, top, cw * cells, height), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, glyph);
-      }
-    }
-    column += cells;
-    pos += length;
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Events
 
 bool CTextView::event(QEvent* event) {
@@ -725,14 +428,7 @@ void CTextView::resizeEvent(QResizeEvent* event) {
   logic_->UpdateCaret();
 }
 
-int CTextView::CommandOfKey(const QKeyEvent& event) const {
-  const Qt::KeyboardModifiers modifiers =
-      event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  for (const EditorKey& key : ViewKeys()) {
-    if (key.key == event.key() && key.modifiers == modifiers) return key.command;
-  }
-  return 0;
-}
+int CTextView::CommandOfKey(const QKeyEvent& event) const { return CommandOfKeyIn(ViewKeys(), event); }
 
 void CTextView::keyPressEvent(QKeyEvent* event) {
   const int command = CommandOfKey(*event);
@@ -750,10 +446,10 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
   pointer_ = at;
   if (event->button() == Qt::LeftButton) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    logic_->OnLeftButtonDown({at.x(), at.y()},
+    logic_->Mouse().OnLeftButtonDown({at.x(), at.y()},
                              {(modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0});
   } else if (event->button() == Qt::RightButton) {
-    logic_->OnRightButtonDown({at.x(), at.y()});
+    logic_->Mouse().OnRightButtonDown({at.x(), at.y()});
   }
   event->accept();
 }
@@ -761,25 +457,25 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
 void CTextView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   pointer_ = at;
-  if (!logic_->IsMouseSelecting() && event->buttons() == Qt::NoButton) {
+  if (!logic_->Mouse().IsMouseSelecting() && event->buttons() == Qt::NoButton) {
     CursorShape shape;
     if (logic_->CursorAt({at.x(), at.y()}, shape)) SetCursorShape(shape);
   }
-  logic_->OnMouseMove({at.x(), at.y()});
+  logic_->Mouse().OnMouseMove({at.x(), at.y()});
   event->accept();
 }
 
 void CTextView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   pointer_ = at;
-  if (event->button() == Qt::LeftButton) logic_->OnLeftButtonUp({at.x(), at.y()});
+  if (event->button() == Qt::LeftButton) logic_->Mouse().OnLeftButtonUp({at.x(), at.y()});
   event->accept();
 }
 
 void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   pointer_ = at;
-  if (event->button() == Qt::LeftButton) logic_->OnLeftButtonDoubleClick({at.x(), at.y()});
+  if (event->button() == Qt::LeftButton) logic_->Mouse().OnLeftButtonDoubleClick({at.x(), at.y()});
   event->accept();
 }
 
@@ -822,14 +518,14 @@ void CTextView::focusOutEvent(QFocusEvent* event) {
   // A menu that opens over the view, by the mouse or by its keys, keeps the view's caret and
   // selection as they are.
   const bool menu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
-  if (menu && !logic_->IsMouseSelecting()) return;
+  if (menu && !logic_->Mouse().IsMouseSelecting()) return;
   logic_->OnKillFocus();
 }
 
 void CTextView::timerEvent(QTimerEvent* event) {
   for (auto& [id, timer] : timers_) {
     if (timer.timerId() == event->timerId()) {
-      logic_->OnTimer(id, {pointer_.x(), pointer_.y()});
+      logic_->Mouse().OnTimer(id, {pointer_.x(), pointer_.y()});
       return;
     }
   }
@@ -863,12 +559,12 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
       return true;
     case ID_EDIT_REPEAT:
     case ID_EDIT_FIND_PREVIOUS:
-      state.enabled = logic_->GetLastSearch().valid;
+      state.enabled = logic_->Find().GetLastSearch().valid;
       return true;
     case ID_EDIT_GOTO_NEXT_BOOKMARK:
     case ID_EDIT_GOTO_PREV_BOOKMARK:
     case ID_EDIT_CLEAR_ALL_BOOKMARKS:
-      state.enabled = logic_->BookmarksExist();
+      state.enabled = logic_->Bookmarks().BookmarksExist();
       return true;
     default:
       return false;
@@ -878,38 +574,38 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
 bool CTextView::OnCommand(int id) {
   CTextViewLogic& view = *logic_;
   if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_TOGGLE_BOOKMARK9) {
-    view.ToggleNumberedBookmark(id - ID_EDIT_TOGGLE_BOOKMARK0);
+    view.Bookmarks().ToggleNumberedBookmark(id - ID_EDIT_TOGGLE_BOOKMARK0);
     return true;
   }
   if (id >= ID_EDIT_GO_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK9) {
-    view.GoToNumberedBookmark(id - ID_EDIT_GO_BOOKMARK0);
+    view.Bookmarks().GoToNumberedBookmark(id - ID_EDIT_GO_BOOKMARK0);
     return true;
   }
   if (id >= ID_EDIT_CHAR_LEFT && id <= ID_EDIT_EXT_TEXT_END && id != ID_EDIT_SCROLL_UP && id != ID_EDIT_SCROLL_DOWN) {
-    using Move = void (CTextViewLogic::*)(bool);
-    static const Move moves[] = {&CTextViewLogic::MoveLeft,     &CTextViewLogic::MoveRight,
-                                 &CTextViewLogic::MoveWordLeft, &CTextViewLogic::MoveWordRight,
-                                 &CTextViewLogic::MoveUp,       &CTextViewLogic::MoveDown,
-                                 nullptr,                       &CTextViewLogic::MovePageUp,
-                                 &CTextViewLogic::MovePageDown, &CTextViewLogic::MoveLineEnd,
-                                 &CTextViewLogic::MoveLineHome, &CTextViewLogic::MoveTextStart,
-                                 &CTextViewLogic::MoveTextEnd};
+    using Move = void (CaretMoves::*)(bool);
+    static const Move moves[] = {&CaretMoves::MoveLeft,     &CaretMoves::MoveRight,
+                                 &CaretMoves::MoveWordLeft, &CaretMoves::MoveWordRight,
+                                 &CaretMoves::MoveUp,       &CaretMoves::MoveDown,
+                                 nullptr,                   &CaretMoves::MovePageUp,
+                                 &CaretMoves::MovePageDown, &CaretMoves::MoveLineEnd,
+                                 &CaretMoves::MoveLineHome, &CaretMoves::MoveTextStart,
+                                 &CaretMoves::MoveTextEnd};
     const int index = (id - ID_EDIT_CHAR_LEFT) / 2;
-    (view.*moves[index])((id - ID_EDIT_CHAR_LEFT) % 2 == 1);
+    (view.Moves().*moves[index])((id - ID_EDIT_CHAR_LEFT) % 2 == 1);
     return true;
   }
   switch (id) {
-    case ID_EDIT_SCROLL_UP: view.ScrollLineUp(); return true;
-    case ID_EDIT_SCROLL_DOWN: view.ScrollLineDown(); return true;
+    case ID_EDIT_SCROLL_UP: view.Moves().ScrollLineUp(); return true;
+    case ID_EDIT_SCROLL_DOWN: view.Moves().ScrollLineDown(); return true;
     case ID_EDIT_COPY: view.Copy(); return true;
     case ID_EDIT_SELECT_ALL: view.SelectAll(); return true;
     case ID_EDIT_FIND: OpenFindDialog(); return true;
-    case ID_EDIT_REPEAT: view.RepeatFind(); return true;
-    case ID_EDIT_FIND_PREVIOUS: view.RepeatFindOpposite(); return true;
-    case ID_EDIT_TOGGLE_BOOKMARK: view.ToggleBookmark(); return true;
-    case ID_EDIT_GOTO_NEXT_BOOKMARK: view.GoToNextBookmark(); return true;
-    case ID_EDIT_GOTO_PREV_BOOKMARK: view.GoToPreviousBookmark(); return true;
-    case ID_EDIT_CLEAR_ALL_BOOKMARKS: view.ClearAllBookmarks(); return true;
+    case ID_EDIT_REPEAT: view.Find().RepeatFind(); return true;
+    case ID_EDIT_FIND_PREVIOUS: view.Find().RepeatFindOpposite(); return true;
+    case ID_EDIT_TOGGLE_BOOKMARK: view.Bookmarks().ToggleBookmark(); return true;
+    case ID_EDIT_GOTO_NEXT_BOOKMARK: view.Bookmarks().GoToNextBookmark(); return true;
+    case ID_EDIT_GOTO_PREV_BOOKMARK: view.Bookmarks().GoToPreviousBookmark(); return true;
+    case ID_EDIT_CLEAR_ALL_BOOKMARKS: view.Bookmarks().ClearAllBookmarks(); return true;
     case ID_EDIT_GO_TO_LINE: OpenGoToLineDialog(); return true;
     case ID_FILE_PRINT: PrintWithDialog(); return true;
     case ID_FILE_PRINT_PREVIEW: PrintPreview(); return true;

@@ -20,6 +20,7 @@
 #include "editor/view_model/text_view_logic.h"
 #include "ui/editor/editor_dialogs.h"
 #include "ui/commands/command_target.h"
+#include "ui/editor/editor_keys.h"
 
 class QDrag;
 class QMimeData;
@@ -28,13 +29,6 @@ class QPrinter;
 namespace qm {
 
 class Profile;
-
-// The command a key of the editor's key table gives, 0 for none.
-struct EditorKey {
-  int key;
-  Qt::KeyboardModifiers modifiers;
-  int command;
-};
 
 // Runs a drag with the data and the allowed actions and answers the action the target took. The
 // platform's drag loop by default; offscreen there is none, and the tests put theirs in.

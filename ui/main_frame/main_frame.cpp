@@ -32,6 +32,7 @@
 #include "settings/profile_formats.h"
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/commands/command_ids.h"
+#include "ui/main_frame/frame_commands.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
 #include "ui/file_list/page_filelist.h"
@@ -74,136 +75,14 @@ class ProfileColumnWidths final : public ColumnWidthStore {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct MenuItem {
-  int id;  // 0: a separator
-  const char* text;
-  bool documentOnly;
-};
-
-struct MenuPopup {
-  const char* title;
-  bool documentOnly;
-  std::vector<MenuItem> items;
-};
-
-const std::vector<MenuPopup>& MenuTable() {
-  static const std::vector<MenuPopup> table = {
-      {QT_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙ(&F)"),
-       false,
-       {{ID_FILE_NEW, QT_TRANSLATE_NOOP("QmText", "新規作成(&N)\tCtrl+N"), false},
-        {ID_FILE_OPEN, QT_TRANSLATE_NOOP("QmText", "開く(&O)...\tCtrl+O"), false},
-        {ID_FILE_CLOSE, QT_TRANSLATE_NOOP("QmText", "閉じる(&C)"), true},
-        {ID_WINDOW_CLOSE_ALL, QT_TRANSLATE_NOOP("QmText", "全て閉じる"), true},
-        {ID_FILE_SAVE, QT_TRANSLATE_NOOP("QmText", "上書き保存(&S)\tCtrl+S"), true},
-        {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("QmText", "名前を付けて保存(&A)..."), true},
-        {0, nullptr, false},
-        {ID_FILE_PRINT, QT_TRANSLATE_NOOP("QmText", "印刷(&P)...\tCtrl+P"), true},
-        {ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("QmText", "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"), true},
-        {ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("QmText", "ﾌﾟﾘﾝﾀの設定(&R)..."), false},
-        {0, nullptr, false},
-        {ID_FILE_MRU_FILE1, QT_TRANSLATE_NOOP("QmText", "最近使ったﾌｧｲﾙ"), false},
-        {0, nullptr, false},
-        {ID_APP_EXIT, QT_TRANSLATE_NOOP("QmText", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"), false}}},
-      {QT_TRANSLATE_NOOP("QmText", "編集(&E)"),
-       true,
-       {{ID_EDIT_UNDO, QT_TRANSLATE_NOOP("QmText", "元に戻す(&U)\tCtrl+Z"), true},
-        {ID_EDIT_REDO, QT_TRANSLATE_NOOP("QmText", "やり直し\tCtrl+Y"), true},
-        {0, nullptr, true},
-        {ID_EDIT_CUT, QT_TRANSLATE_NOOP("QmText", "切り取り(&T)\tCtrl+X"), true},
-        {ID_EDIT_COPY, QT_TRANSLATE_NOOP("QmText", "ｺﾋﾟｰ(&C)\tCtrl+C"), true},
-        {ID_EDIT_PASTE, QT_TRANSLATE_NOOP("QmText", "貼り付け(&P)\tCtrl+V"), true},
-        {0, nullptr, true},
-        {ID_EDIT_FIND, QT_TRANSLATE_NOOP("QmText", "検索\tCtrl+F"), true},
-        // The find dialog closes on its first hit: the next ones are here, where users look.
-        {ID_EDIT_REPEAT, QT_TRANSLATE_NOOP("QmText", "次を検索\tF3"), true},
-        {ID_EDIT_FIND_PREVIOUS, QT_TRANSLATE_NOOP("QmText", "前を検索\tShift+F3"), true},
-        {ID_EDIT_REPLACE, QT_TRANSLATE_NOOP("QmText", "置換\tCtrl+H"), true},
-        {0, nullptr, true},
-        {ID_EDIT_FIND_IN_FILES, QT_TRANSLATE_NOOP("QmText", "ファイル検索\tCtrl+D"), true},
-        {ID_EDIT_REPLACE_IN_FILES, QT_TRANSLATE_NOOP("QmText", "ファイル置換\tCtrl+R"), true}}},
-      {QT_TRANSLATE_NOOP("QmText", "表示(&V)"),
-       false,
-       {{ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("QmText", "ﾂｰﾙ ﾊﾞｰ(&T)"), false},
-        {ID_VIEW_STATUS_BAR, QT_TRANSLATE_NOOP("QmText", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"), false},
-        // Also without a document: a closed bar must have a way back.
-        {ID_VIEW_FILELIST_TAB, QT_TRANSLATE_NOOP("QmText", "ﾌｧｲﾙﾘｽﾄ ﾀﾌﾞ(&F)"), false},
-        {ID_VIEW_SEARCH_RESULT, QT_TRANSLATE_NOOP("QmText", "検索結果(&R)"), false},
-        {ID_VIEW_PREVIEW, QT_TRANSLATE_NOOP("QmText", "プレビュー(&P)"), false},
-        {0, nullptr, true},
-        {ID_VIEW_FONT, QT_TRANSLATE_NOOP("QmText", "フォント(&F)"), true}}},
-      {QT_TRANSLATE_NOOP("QmText", "ツール(&T)"), false, {{ID_TOOLS_OPTIONS, QT_TRANSLATE_NOOP("QmText", "オプション(&O)"), false}}},
-      {QT_TRANSLATE_NOOP("QmText", "プラグイン(&P)"), false, {{ID_PLUGIN_SETTINGS, QT_TRANSLATE_NOOP("QmText", "プラグイン設定..."), false}}},
-      {QT_TRANSLATE_NOOP("QmText", "ｳｨﾝﾄﾞｳ(&W)"),
-       true,
-       {{ID_WINDOW_NEW, QT_TRANSLATE_NOOP("QmText", "新しいｳｨﾝﾄﾞｳを開く(&N)"), true},
-        {ID_WINDOW_CASCADE, QT_TRANSLATE_NOOP("QmText", "重ねて表示(&C)"), true},
-        {ID_WINDOW_TILE_HORZ, QT_TRANSLATE_NOOP("QmText", "並べて表示(&T)"), true},
-        {ID_WINDOW_ARRANGE, QT_TRANSLATE_NOOP("QmText", "ｱｲｺﾝの整列(&A)"), true},
-        {0, nullptr, true},
-        {ID_WINDOW_CLOSE_ALL, QT_TRANSLATE_NOOP("QmText", "全て閉じる"), true}}},
-      {QT_TRANSLATE_NOOP("QmText", "ﾍﾙﾌﾟ(&H)"), false, {{ID_APP_ABOUT, QT_TRANSLATE_NOOP("QmText", "Quillmarsh のﾊﾞｰｼﾞｮﾝ情報(&A)..."), false}}},
-  };
-  return table;
-}
-
-// The accelerator table: commands that have keys but no menu item of their own get an action too.
-struct Accelerator {
-  int id;
-  std::vector<QKeySequence> keys;
-};
-
-const std::vector<Accelerator>& AcceleratorTable() {
-  static const std::vector<Accelerator> table = {
-      {ID_EDIT_COPY, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
-      {ID_EDIT_CUT, {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
-      {ID_EDIT_PASTE, {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
-      {ID_EDIT_UNDO, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
-      {ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
-      {ID_FILE_OPEN, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
-      {ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
-      {ID_FILE_PRINT, {QKeySequence(Qt::CTRL | Qt::Key_P)}},
-      {ID_EDIT_FIND_IN_FILES, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
-      {ID_EDIT_REPLACE_IN_FILES, {QKeySequence(Qt::CTRL | Qt::Key_R)}},
-      {ID_SEARCH_AGAIN, {QKeySequence(Qt::Key_F5)}},
-      {ID_SEARCH_PAUSE, {QKeySequence(Qt::Key_Pause)}},
-      {ID_SEARCH_STOP, {QKeySequence(Qt::Key_Escape)}},
-      {ID_NEXT_PANE, {QKeySequence(Qt::Key_F6)}},
-      {ID_PREV_PANE, {QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
-  };
-  return table;
-}
-
-struct ToolButton {
-  int id;  // 0: a separator
-  const char* icon;
-};
-
-const std::vector<ToolButton>& MainToolBarButtons() {
-  static const std::vector<ToolButton> buttons = {
-      {ID_FILE_NEW, "new"},        {ID_FILE_OPEN, "open"},
-      {ID_FILE_SAVE, "save"},      {0, nullptr},
-      {ID_EDIT_CUT, "cut"},        {ID_EDIT_COPY, "copy"},
-      {ID_EDIT_PASTE, "paste"},    {0, nullptr},
-      {ID_VIEW_FONT, "font"},      {0, nullptr},
-      {ID_EDIT_FIND_IN_FILES, "find_in_files"}, {0, nullptr},
-      {ID_VIEW_SEARCH_RESULT, "search_result"}, {0, nullptr},
-      {ID_TOOLS_OPTIONS, "options"}, {0, nullptr},
-      {ID_FILE_PRINT, "print"},    {0, nullptr},
-      {ID_APP_ABOUT, "about"},
-  };
-  return buttons;
-}
-
-const std::vector<ToolButton>& SearchToolBarButtons() {
-  static const std::vector<ToolButton> buttons = {
-      {ID_SEARCH_AGAIN, "search_again"}, {ID_SEARCH_PAUSE, "search_pause"}, {ID_SEARCH_STOP, "search_stop"}};
-  return buttons;
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(FrameContext context, QWidget* parent)
-    : QMainWindow(parent), context_(std::move(context)), search_(*context_.condition) {
+    : QMainWindow(parent),
+      context_(std::move(context)),
+      router_(
+          this, this, [this] { return mdi_; }, [this] { return context_.application; }),
+      search_(*context_.condition) {
   if (context_.settings != nullptr) search_.SetThreads(context_.settings->SearchThreads);
   InitFrameResources();
   setWindowTitle(U("Quillmarsh"));
@@ -437,49 +316,9 @@ QMenu* CMainFrame::popup(const QString& title) const {
   return nullptr;
 }
 
-// The widgets that are offered a command before the frame: the focus widget and its parents,
-// then, when the focus is outside the editor windows (the menu bar opened by keys, a bar), the
-// active editor window's focus widget and its parents, as the active view comes first.
-std::vector<CommandTarget*> CMainFrame::CommandTargets() const {
-  std::vector<CommandTarget*> targets;
-  auto chain = [&](QWidget* from, QWidget* stop) {
-    for (QWidget* widget = from; widget && widget != stop; widget = widget->parentWidget()) {
-      auto* target = dynamic_cast<CommandTarget*>(widget);
-      if (target && target != this && std::find(targets.begin(), targets.end(), target) == targets.end()) {
-        targets.push_back(target);
-      }
-      if (widget == this) break;
-    }
-  };
-  QWidget* focus = QApplication::focusWidget();
-  chain(focus, nullptr);
-  QMdiSubWindow* active = mdi_ ? mdi_->activeSubWindow() : nullptr;
-  if (active && active->widget() && !(focus && active->isAncestorOf(focus))) {
-    QWidget* inner = active->widget()->focusWidget();
-    chain(inner && active->isAncestorOf(inner) ? inner : active->widget(), active);
-  }
-  return targets;
-}
+void CMainFrame::RunCommand(int id) { router_.Run(id); }
 
-void CMainFrame::RunCommand(int id) {
-  // The enable rule guards keys and buttons alike; a command is never run while disabled.
-  if (!UpdateCommand(id).enabled) return;
-  for (CommandTarget* target : CommandTargets()) {
-    if (target->OnCommand(id)) return;
-  }
-  if (OnCommand(id)) return;
-  if (context_.application) context_.application->OnCommand(id);
-}
-
-CommandState CMainFrame::UpdateCommand(int id) {
-  CommandState state;
-  for (CommandTarget* target : CommandTargets()) {
-    if (target->OnUpdateCommand(id, state)) return state;
-  }
-  if (OnUpdateCommand(id, state)) return state;
-  if (context_.application && context_.application->OnUpdateCommand(id, state)) return state;
-  return {};  // a command nobody handles is disabled
-}
+CommandState CMainFrame::UpdateCommand(int id) { return router_.Update(id); }
 
 void CMainFrame::UpdateCommands() {
   for (auto& [id, action] : actions_) {

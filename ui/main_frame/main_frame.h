@@ -16,6 +16,7 @@
 #include "engine/result_store.h"
 #include "engine/search_condition.h"
 #include "engine/search_job.h"
+#include "ui/commands/command_router.h"
 #include "ui/commands/command_target.h"
 #include "ui/main_frame/document_host.h"
 #include "ui/main_frame/search_session.h"
@@ -145,7 +146,6 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::vector<CommandTarget*> CommandTargets() const;
   void CreateActions();
   void BuildMenus();
   void ShowMenu(bool documentMenu);
@@ -177,6 +177,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void CloseAllWindows();
 
   FrameContext context_;
+  CommandRouter router_;
 
   QMdiArea* mdi_ = nullptr;
   std::map<int, QAction*> actions_;

@@ -1,0 +1,72 @@
+#include "editor/view_model/view_bookmarks.h"
+
+#include "editor/view_model/text_view_logic.h"
+
+namespace qm {
+
+void ViewBookmarks::Recount() {
+  CTextBuffer* buffer = view_.Buffer();
+  exist_ = buffer != nullptr && buffer->FirstLineWithFlag(kFlagBookmark) >= 0;
+}
+
+void ViewBookmarks::FlagsChanged(int32_t line) {
+  if ((view_.LineFlags(line) & kFlagBookmark) != 0) exist_ = true;
+}
+
+void ViewBookmarks::ToggleNumberedBookmark(int32_t n) {
+  CTextBuffer* buffer = view_.Buffer();
+  view_.EndTypingGroup();
+  if (buffer == nullptr || buffer->LineCount() == 0 || n < 0 || n > 9) return;
+  const uint32_t flag = NumberedBookmarkFlag(n);
+  buffer->ChangeLineFlag(view_.Caret().y, flag, (view_.LineFlags(view_.Caret().y) & flag) == 0, true);
+}
+
+void ViewBookmarks::GoToMarkedLine(int32_t line) {
+  const TextPos pos(0, line);
+  view_.SetCaret(pos);
+  view_.SetSelection(pos, pos);
+  view_.SetAnchor(pos);
+  view_.EnsureVisible(pos);
+}
+
+void ViewBookmarks::GoToNumberedBookmark(int32_t n) {
+  CTextBuffer* buffer = view_.Buffer();
+  if (buffer == nullptr || n < 0 || n > 9) return;
+  int32_t line = buffer->LineWithSingleFlag(NumberedBookmarkFlag(n));
+  if (line >= 0) GoToMarkedLine(line);
+}
+
+void ViewBookmarks::ToggleBookmark() {
+  CTextBuffer* buffer = view_.Buffer();
+  view_.EndTypingGroup();
+  if (buffer == nullptr || buffer->LineCount() == 0) return;
+  buffer->ChangeLineFlag(view_.Caret().y, kFlagBookmark, (view_.LineFlags(view_.Caret().y) & kFlagBookmark) == 0, false);
+  exist_ = buffer->FirstLineWithFlag(kFlagBookmark) >= 0;
+}
+
+void ViewBookmarks::GoToNextBookmark() {
+  CTextBuffer* buffer = view_.Buffer();
+  if (buffer == nullptr || buffer->LineCount() == 0) return;
+  int32_t line = buffer->NextMarkedLine(view_.Caret().y);
+  if (line >= 0) GoToMarkedLine(line);
+}
+
+void ViewBookmarks::GoToPreviousBookmark() {
+  CTextBuffer* buffer = view_.Buffer();
+  if (buffer == nullptr || buffer->LineCount() == 0) return;
+  int32_t line = buffer->PreviousMarkedLine(view_.Caret().y);
+  if (line >= 0) GoToMarkedLine(line);
+}
+
+void ViewBookmarks::ClearAllBookmarks() {
+  CTextBuffer* buffer = view_.Buffer();
+  view_.EndTypingGroup();
+  if (buffer == nullptr) return;
+  const int32_t count = buffer->LineCount();
+  for (int32_t line = 0; line < count; ++line) {
+    if ((buffer->LineFlags(line) & kFlagBookmark) != 0) buffer->ChangeLineFlag(line, kFlagBookmark, false, false);
+  }
+  exist_ = false;
+}
+
+}  // namespace qm
