@@ -141,23 +141,26 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
     : condition_(condition), hooks_(hooks), matcher_(condition) {
   matcher_.SetInterrupt(&interrupt_);
   if (hooks_.matcherOff || !condition_.searchPattern) return;
-  if (auto literal = RequiredLiteral(condition_.patternText); literal && literal->size() >= kMinimumLiteral) {
-    literal_.emplace(std::move(*literal), !condition_.MachCase);
-  } else if (IsSafeAcrossLines(condition_.patternText)) {
-    if (auto prefilter = BlockPrefilter::Compile(condition_.patternText, !condition_.MachCase)) {
-      prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
-      if (prefilter_->ok()) return;
-      prefilter_.reset();
-    }
-    blockPattern_ = CompiledPattern::Compile(
-        condition_.patternText, condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive, nullptr,
-        PCRE2_MULTILINE);
-    blockRunner_.SetMatchLimit(kBlockMatchLimit);
+  const CompiledPattern& pattern = *condition_.searchPattern;
+  const ScanFilter& filter = pattern.filter();
+  if (filter.literal.size() >= kMinimumLiteral) {
+    literal_.emplace(filter.literal, !condition_.MachCase);
+    return;
+  }
+  // The automata read UTF-8: in 932 and 1252 lines are tested one by one.
+  if (!pattern.utf() || pattern.codePage() != CodePage::Utf8 || !IsSafeAcrossLines(filter.expression)) return;
+  const PatternCase caseMode = condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
+  // PCRE2 over the block also stands in for the automaton where a block is not valid UTF-8.
+  blockPattern_ = CompiledPattern::CompileUtf(filter.expression, caseMode, CodePage::Utf8, nullptr, {}, PCRE2_MULTILINE);
+  blockRunner_.SetMatchLimit(kBlockMatchLimit);
+  if (auto prefilter = BlockPrefilter::Compile(filter.expression, !condition_.MachCase)) {
+    prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
+    if (!prefilter_->ok()) prefilter_.reset();
   }
 }
 
 bool FileScanner::CanSkipLines() const {
-  return literal_ || ((prefilter_ != nullptr || blockPattern_ != nullptr) && !blockSearchFailed_);
+  return literal_ || (blockPattern_ != nullptr && !blockSearchFailed_);
 }
 
 bool FileScanner::TestLine(std::string_view line, int32_t index, HitLines& hits) {
@@ -264,7 +267,8 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
       return at == std::string_view::npos ? block.size() : at;
     }, uncountedFrom);
   }
-  if (prefilter_ != nullptr) {
+  // The automaton is not told how to read bytes that are no UTF-8: such a block goes to PCRE2.
+  if (prefilter_ != nullptr && IsValidUtf8(block)) {
     return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
       std::optional<size_t> found = prefilter_->Find(block, pos);
       if (!found) blockSearchFailed_ = true;  // line by line from here

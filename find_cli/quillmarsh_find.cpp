@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     if (options.write) std::fprintf(stderr, "%s\n", report.SummaryText().c_str());
     std::fputs(skipped.c_str(), stderr);
     if (!skipped.empty()) return kExitError;
-    return report.filesChanged() > 0 ? kExitFound : kExitNothingFound;
+    return found.lines > 0 ? kExitFound : kExitNothingFound;
   }
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -34,9 +34,9 @@ class Replacement {
   std::vector<Piece> pieces_;
 };
 
-// Replaces the matches of one line as the search finds them: every non-empty match, none that
-// starts in a line comment when those are excluded, and never the line's break (its LF and a CR
-// before it), which a match is cut short of.
+// Replaces the matches of one line as the search finds them, empty ones too (x* over axxb gives
+// -a--b- with "-", as Perl does): none that starts in a line comment when those are excluded, and
+// never the line's break (its LF and a CR before it), which no match holds.
 class LineReplacer {
  public:
   LineReplacer(const SearchCondition& condition, const Replacement& replacement);

@@ -123,8 +123,8 @@ TEST(FindInLineTest, NeverMatchesFromInsideADoubleByteCharacter) {
   EXPECT_EQ(FindInLine("\x83\x41" "A", 0, "\x83\x41" "a", false, false), 0);
 }
 
-// Whole word judges the characters beside the match whole: the trail byte of "ア" (83 41) is no
-// letter "A", and a double-byte character is no word character.
+// Whole word judges the characters beside the match whole: the trail byte of "、" (81 41) is no
+// letter "A"; kana and kanji are letters like any other.
 TEST(FindInLineTest, WholeWordJudgesWholeCharactersInShiftJis) {
   ScopedCodePage cp(CodePage::ShiftJis);
   const struct {
@@ -132,17 +132,20 @@ TEST(FindInLineTest, WholeWordJudgesWholeCharactersInShiftJis) {
     const char* pattern;
     int expected;
   } cases[] = {
-      {"\x83\x41" "B", "B", 2},            // アB
-      {"B" "\x83\x41", "B", 0},            // Bア
-      {"x\x83\x41" "B y", "B", 3},         // xアB y
+      {"\x81\x41" "B", "B", 2},            // 、B
+      {"B" "\x81\x41", "B", 0},            // B、
+      {"x\x81\x41" "B y", "B", 3},         // x、B y
       {"AB", "B", -1},
-      {"\x83\x41" "AB", "B", -1},          // アAB: A is a letter of its own
+      {"\x81\x41" "AB", "B", -1},          // 、AB: A is a letter of its own
       {"\x83\x5C" "_B", "B", -1},          // ソ_B
-      {"\x83\x41" "B" "\x83\x41", "B", 2},  // アBア
+      {"\x81\x41" "B" "\x81\x41", "B", 2},  // 、B、
+      {"\x83\x41" "B", "B", -1},           // アB: kana is a letter
+      {"\x95\x5C" "B \x81\x41" "B", "B", 6},  // 表B 、B
   };
   for (const auto& c : cases) EXPECT_EQ(FindInLine(c.line, 0, c.pattern, true, true), c.expected) << c.line;
   // The context before `from` is judged the same way.
-  EXPECT_EQ(FindInLine("\x83\x41" "B", 2, "B", true, true), 2);
+  EXPECT_EQ(FindInLine("\x81\x41" "B", 2, "B", true, true), 2);
+  EXPECT_EQ(FindInLine("\x83\x41" "B", 2, "B", true, true), -1);
 }
 
 // The editor's find without match case finds a plain text exactly where the search engine does,

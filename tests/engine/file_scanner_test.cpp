@@ -232,20 +232,25 @@ TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
 }
 
 TEST(ScanFile, CrLfAndEndOfLine) {
-  // In a file the CR is part of the line, so abc$ misses a CR LF line.
+  // A match never holds the line end, LF or CR LF: abc$ finds both lines, [^a-z] neither.
   SearchCondition condition;
   condition.RegEx = 1;
   condition.SetSearchText("abc$");
   FileScanner scanner(condition, SearchHooks{});
   HitLines hits;
   scanner.ScanLines("abc\r\nabc\n", 0, hits);
-  ASSERT_EQ(hits.size(), 1u);
-  EXPECT_EQ(hits[0].line, 1);
-  EXPECT_EQ(hits[0].text, "abc");
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].line, 0);
+  EXPECT_EQ(hits[1].text, "abc");
   // A document line has no line break at all.
   hits.clear();
   EXPECT_TRUE(scanner.TestLine("abc", 4, hits));
   EXPECT_FALSE(scanner.TestLine("", 5, hits));
+  condition.SetSearchText("[^a-z]");
+  FileScanner classes(condition, SearchHooks{});
+  HitLines none;
+  classes.ScanLines("abc\r\nz\n", 0, none);
+  EXPECT_EQ(none.size(), 0u);
 }
 
 int32_t OnlyLinesWithQ(const char* line, QmSpanList* spans) {
