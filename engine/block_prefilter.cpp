@@ -18,8 +18,8 @@ std::shared_ptr<const BlockPrefilter> BlockPrefilter::Compile(std::string_view p
   std::lock_guard<std::mutex> guard(mutex);
   if (last != nullptr && lastPattern == pattern && lastCaseless == caseless) return last;
   const std::string text(pattern);
-  // In UTF-8 mode Hyperscan's behaviour on bytes that are no UTF-8 is undefined: the scanner
-  // gives it only blocks that are valid UTF-8.
+  // In UTF-8 mode Hyperscan's behaviour on bytes that are no UTF-8 is undefined, and its Unicode
+  // tables differ from PCRE2's: the scanner gives it only blocks of ASCII.
   unsigned flags = HS_FLAG_MULTILINE | HS_FLAG_PREFILTER | HS_FLAG_ALLOWEMPTY | HS_FLAG_UTF8 | HS_FLAG_UCP;
   if (caseless) flags |= HS_FLAG_CASELESS;
   hs_database_t* database = nullptr;

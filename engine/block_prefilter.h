@@ -16,7 +16,8 @@ namespace qm {
 class BlockPrefilter {
  public:
   // Null when the automaton does not take the pattern (UTF-8, PCRE2's UTF mode with Unicode
-  // properties). Blocks it scans must be valid UTF-8.
+  // properties). Blocks it scans must be ASCII: only there does it read every character as
+  // PCRE2 does.
   static std::shared_ptr<const BlockPrefilter> Compile(std::string_view pattern, bool caseless);
   ~BlockPrefilter();
   BlockPrefilter(const BlockPrefilter&) = delete;

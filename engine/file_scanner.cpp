@@ -267,8 +267,11 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
       return at == std::string_view::npos ? block.size() : at;
     }, uncountedFrom);
   }
-  // The automaton is not told how to read bytes that are no UTF-8: such a block goes to PCRE2.
-  if (prefilter_ != nullptr && IsValidUtf8(block)) {
+  // Hyperscan's reading of UTF-8 is undefined for bytes that are no UTF-8, and its Unicode tables
+  // are not PCRE2's (an older version; \p{Katakana} without the characters that only share the
+  // script, such as 、): it gets the blocks of ASCII only, where both read every character alike,
+  // and PCRE2 the others.
+  if (prefilter_ != nullptr && IsAsciiText(block)) {
     return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
       std::optional<size_t> found = prefilter_->Find(block, pos);
       if (!found) blockSearchFailed_ = true;  // line by line from here

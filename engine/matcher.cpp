@@ -47,9 +47,10 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view
 std::shared_ptr<const CompiledPattern> CompiledPattern::CompileUtf(std::string_view pattern, PatternCase caseMode,
                                                                    CodePage codePage, std::string* error,
                                                                    ScanFilter filter, uint32_t extraOptions) {
-  // \C could end a match inside a character.
-  uint32_t options =
-      extraOptions | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C | PCRE2_USE_OFFSET_LIMIT;
+  // \C could end a match inside a character. A pattern that starts with .* is otherwise tried
+  // only at the starts of lines, and misses the text after a byte that is no UTF-8.
+  uint32_t options = extraOptions | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C |
+                     PCRE2_USE_OFFSET_LIMIT | PCRE2_NO_DOTSTAR_ANCHOR;
   if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;

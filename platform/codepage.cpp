@@ -382,25 +382,20 @@ bool EncodeUnique(std::string_view ch, CodePage codePage, std::string& out) {
   return false;
 }
 
-bool IsValidUtf8(std::string_view text) {
+bool IsAsciiText(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   size_t pos = 0;
-  while (pos < text.size()) {
 #ifdef __x86_64__
-    // Runs of ASCII, 16 bytes at a time.
-    while (pos + 16 <= text.size() &&
-           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos))) == 0)
-      pos += 16;
-    if (pos >= text.size()) break;
-#endif
-    if (s[pos] < 0x80) {
-      ++pos;
-      continue;
-    }
-    const size_t length = Utf8Length(text, pos);
-    if (length == 1) return false;
-    pos += length;
+  for (; pos + 64 <= text.size(); pos += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 48));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) return false;
   }
+#endif
+  for (; pos < text.size(); ++pos)
+    if (s[pos] >= 0x80) return false;
   return true;
 }
 
