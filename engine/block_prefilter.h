@@ -16,9 +16,9 @@ namespace qm {
 class BlockPrefilter {
  public:
   // Null when the automaton does not take the pattern (UTF-8, PCRE2's UTF mode with Unicode
-  // properties). Blocks it scans must be ASCII: only there does it read every character as
-  // PCRE2 does.
-  static std::shared_ptr<const BlockPrefilter> Compile(std::string_view pattern, bool caseless);
+  // properties). In a block that is not all ASCII, any line with a byte that is not ASCII is a
+  // candidate.
+  static std::shared_ptr<const BlockPrefilter> Compile(std::string_view utf8Pattern, bool caseless);
   ~BlockPrefilter();
   BlockPrefilter(const BlockPrefilter&) = delete;
   BlockPrefilter& operator=(const BlockPrefilter&) = delete;
@@ -32,8 +32,9 @@ class BlockPrefilter {
     Scanner& operator=(const Scanner&) = delete;
     bool ok() const { return scratch_ != nullptr; }
     // An offset inside the line where the first match at or after pos (a line start) ends;
-    // block.size() when there is none; nothing when the automaton failed.
-    std::optional<size_t> Find(std::string_view block, size_t pos);
+    // block.size() when there is none; nothing when the automaton failed. ascii: the block holds
+    // only ASCII (IsAsciiBlock).
+    std::optional<size_t> Find(std::string_view block, size_t pos, bool ascii);
 
    private:
     std::shared_ptr<const BlockPrefilter> prefilter_;
@@ -41,8 +42,12 @@ class BlockPrefilter {
   };
 
  private:
-  explicit BlockPrefilter(hs_database* database) : database_(database) {}
-  hs_database* database_;
+  BlockPrefilter(hs_database* ascii, hs_database* mixed) : ascii_(ascii), mixed_(mixed) {}
+  hs_database* ascii_;  // the pattern alone
+  hs_database* mixed_;  // and any byte that is not ASCII
 };
+
+// Whether every byte of the block is ASCII.
+bool IsAsciiBlock(std::string_view block);
 
 }  // namespace qm

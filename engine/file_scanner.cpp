@@ -149,18 +149,18 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
   }
   // The automata read UTF-8: in 932 and 1252 lines are tested one by one.
   if (!pattern.utf() || pattern.codePage() != CodePage::Utf8 || !IsSafeAcrossLines(filter.expression)) return;
-  const PatternCase caseMode = condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
-  // PCRE2 over the block also stands in for the automaton where a block is not valid UTF-8.
-  blockPattern_ = CompiledPattern::CompileUtf(filter.expression, caseMode, CodePage::Utf8, nullptr, {}, PCRE2_MULTILINE);
-  blockRunner_.SetMatchLimit(kBlockMatchLimit);
   if (auto prefilter = BlockPrefilter::Compile(filter.expression, !condition_.MachCase)) {
     prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
-    if (!prefilter_->ok()) prefilter_.reset();
+    if (prefilter_->ok()) return;
+    prefilter_.reset();
   }
+  const PatternCase caseMode = condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
+  blockPattern_ = CompiledPattern::CompileUtf(filter.expression, caseMode, CodePage::Utf8, nullptr, {}, PCRE2_MULTILINE);
+  blockRunner_.SetMatchLimit(kBlockMatchLimit);
 }
 
 bool FileScanner::CanSkipLines() const {
-  return literal_ || (blockPattern_ != nullptr && !blockSearchFailed_);
+  return literal_ || ((prefilter_ != nullptr || blockPattern_ != nullptr) && !blockSearchFailed_);
 }
 
 bool FileScanner::TestLine(std::string_view line, int32_t index, HitLines& hits) {
@@ -267,13 +267,10 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
       return at == std::string_view::npos ? block.size() : at;
     }, uncountedFrom);
   }
-  // Hyperscan's reading of UTF-8 is undefined for bytes that are no UTF-8, and its Unicode tables
-  // are not PCRE2's (an older version; \p{Katakana} without the characters that only share the
-  // script, such as 、): it gets the blocks of ASCII only, where both read every character alike,
-  // and PCRE2 the others.
-  if (prefilter_ != nullptr && IsAsciiText(block)) {
+  if (prefilter_ != nullptr) {
+    const bool ascii = IsAsciiBlock(block);
     return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
-      std::optional<size_t> found = prefilter_->Find(block, pos);
+      std::optional<size_t> found = prefilter_->Find(block, pos, ascii);
       if (!found) blockSearchFailed_ = true;  // line by line from here
       return found;
     }, uncountedFrom);

@@ -11,9 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
-#ifdef __x86_64__
-#include <immintrin.h>
-#endif
 
 namespace qm {
 namespace {
@@ -380,23 +377,6 @@ bool EncodeUnique(std::string_view ch, CodePage codePage, std::string& out) {
     }
   }
   return false;
-}
-
-bool IsAsciiText(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  size_t pos = 0;
-#ifdef __x86_64__
-  for (; pos + 64 <= text.size(); pos += 64) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 32));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 48));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) return false;
-  }
-#endif
-  for (; pos < text.size(); ++pos)
-    if (s[pos] >= 0x80) return false;
-  return true;
 }
 
 size_t Utf8CharStartFrom(std::string_view text, size_t pos) {

@@ -97,9 +97,6 @@ void DecodeForMatch(std::string_view text, CodePage codePage, std::string& out, 
 // the code page decodes to it (in 932 some characters have two codes); false otherwise.
 bool EncodeUnique(std::string_view ch, CodePage codePage, std::string& out);
 
-// Whether every byte is ASCII.
-bool IsAsciiText(std::string_view text);
-
 // The first character start of UTF-8 text at or after pos (a byte that starts no valid sequence
 // is a character of its own).
 size_t Utf8CharStartFrom(std::string_view text, size_t pos);
