@@ -440,7 +440,9 @@ std::string LiteralOf(std::string_view written, bool caseless, CodePage codePage
   return run.size() > best.size() ? run : best;
 }
 
-std::shared_ptr<const CompiledPattern> CompileCharacters(std::string_view text, PatternCase caseMode, bool wholeWord,
+}  // namespace
+
+std::shared_ptr<const CompiledPattern> CompileExpression(std::string_view text, PatternCase caseMode, bool wholeWord,
                                                          std::string* error) {
   const CodePage codePage = SystemCodePage();
   // The text as written is compiled first, so that an error names the user's own pattern.
@@ -454,8 +456,6 @@ std::shared_ptr<const CompiledPattern> CompileCharacters(std::string_view text, 
   const std::string line = wholeWord ? WholeWordPattern(filter.expression, writer.endsExtended()) : filter.expression;
   return CompiledPattern::CompileUtf(line, caseMode, codePage, error, std::move(filter));
 }
-
-}  // namespace
 
 std::string EscapeDoubleBytes(std::string_view text) {
   std::string out;
@@ -501,7 +501,7 @@ BuildResult BuildSearchPattern(SearchCondition& condition) {
   condition.patternText = condition.RegEx ? typed : WildcardToRegex(typed);
   const PatternCase caseMode = condition.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
   std::string error;
-  auto compiled = CompileCharacters(condition.patternText, caseMode, condition.WholeWord != 0, &error);
+  auto compiled = CompileExpression(condition.patternText, caseMode, condition.WholeWord != 0, &error);
   if (!compiled) return {false, UiText(QM_TRANSLATE_NOOP("QmText", "正規表現不正：\n")) + error};
   condition.searchPattern = std::move(compiled);
   return {};
@@ -523,7 +523,7 @@ std::shared_ptr<const CompiledPattern> CompilePlainText(std::string_view text, P
     }
     pos += length;
   }
-  return CompileCharacters(pattern, caseMode, wholeWord, nullptr);
+  return CompileExpression(pattern, caseMode, wholeWord, nullptr);
 }
 
 std::optional<size_t> CommentPosition(const SearchCondition& condition, std::string_view line) {

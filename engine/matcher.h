@@ -85,6 +85,12 @@ class CompiledPattern {
 // themselves outside a class.
 BuildResult BuildSearchPattern(SearchCondition& condition);
 
+// A regular expression of the code page as the search compiles it (the case rule, whole word);
+// on failure null, and error holds the engine's message. For a find that offers regular
+// expressions, as the search does.
+std::shared_ptr<const CompiledPattern> CompileExpression(std::string_view text, PatternCase caseMode, bool wholeWord,
+                                                         std::string* error);
+
 // A plain text (no wildcards) as a pattern of the same meaning: the editor's find.
 std::shared_ptr<const CompiledPattern> CompilePlainText(std::string_view text, PatternCase caseMode, bool wholeWord);
 
