@@ -152,6 +152,15 @@ std::optional<std::string> RequiredLiteral(std::string_view p, bool caseless) {
         if (i + 1 < p.size() && (p[i + 1] == '*' || p[i + 1] == '?')) {
           // Option settings could change the case; anything but plain groups ends the analysis.
           if (p[i + 1] == '*') return std::nullopt;
+          // (?-i:s|S), which the case rule writes for a letter that PCRE2 would fold beyond ASCII,
+          // is that letter to a search that folds ASCII letters.
+          if (caseless && p.substr(i, 5) == "(?-i:" && i + 9 <= p.size() && p.substr(i + 6, 1) == "|" &&
+              p.substr(i + 8, 1) == ")" && IsAsciiAlnum(p[i + 5]) && p[i + 5] != p[i + 7] &&
+              Lower(static_cast<unsigned char>(p[i + 5])) == Lower(static_cast<unsigned char>(p[i + 7]))) {
+            lit = std::string(1, p[i + 5]);
+            next = i + 9;
+            break;
+          }
           // Options of a group of their own, (?-i:...), change nothing outside it.
           size_t letters = i + 2;
           while (letters < p.size() && std::strchr("imnsxJU^-", p[letters]) != nullptr && p[letters] != '\0') ++letters;

@@ -262,7 +262,8 @@ TEST(BuildSearchPattern, TheFilterLiteralIsHeldByEveryMatch) {
       {CodePage::Utf8, "caf\xC3\xA9", true, "caf\xC3\xA9"},
       {CodePage::Utf8, "Hello.txt", false, "Hello.txt"},
       {CodePage::Utf8, "\xE6\x97\xA5\xE6\x9C\xAC", false, "\xE6\x97\xA5\xE6\x9C\xAC"},  // 日本 has no case
-      {CodePage::Utf8, "kernel", false, "ernel"},  // k is not the Kelvin sign, which PCRE2 would take
+      {CodePage::Utf8, "kernel", false, "kernel"},  // k, which is not the Kelvin sign, folds as ASCII does
+      {CodePage::Utf8, "kernel", true, "kernel"},
       {CodePage::ShiftJis, "\x95\x5C\x8E\xA6", false, "\x95\x5C\x8E\xA6"},  // 表示
       {CodePage::ShiftJis, "x\x82\x60yz", false, "yz"},  // Ａ only matches itself, yet as a group
       {CodePage::Western, "caf\xE9s", true, "caf\xE9s"},

@@ -42,6 +42,9 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
   EXPECT_EQ(RequiredLiteral("caf\xC3\xA9s", true), "caf");
   EXPECT_EQ(RequiredLiteral("\xE6\x97\xA5\xE6\x9C\xAC", true), "\xE6\x97\xA5\xE6\x9C\xAC");
   EXPECT_EQ(RequiredLiteral("ab\\x{e9}", true), "ab");
+  // A letter the case rule keeps within ASCII is that letter to a caseless search.
+  EXPECT_EQ(RequiredLiteral("PM_RE(?-i:S|s)UME", true), "PM_RESUME");
+  EXPECT_EQ(RequiredLiteral("PM_RE(?-i:S|s)UME", false), "PM_RE");
 }
 
 TEST(LiteralFinder, FindsWhatASimpleSearchFinds) {
