@@ -168,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"ExtendedComment", "(?x)\xC3\xA9 # \xC3\xA9)(", true, false, false, "\xC3\x89", true, {{0, 2}}},
         MatchCase{"KanaInlineCase", "(?i)\x83\x41", true, true, false, "\x83\x61", false, {}, CodePage::ShiftJis},
         MatchCase{"QuotedKana", "\\Q\x83\x41\\E", true, false, false, "\x83\x61\x83\x41", true, {{2, 2}}, CodePage::ShiftJis},
-        MatchCase{"WesternFoldsAsciiOnly", "caf\xE9", false, false, false, "CAF\xC9", false, {}, CodePage::Western}),
+        MatchCase{"WesternFoldsAsciiOnly", "caf\xE9", false, false, false, "CAF\xC9", false, {}, CodePage::Western},
+        MatchCase{"WesternFoldsAscii", "caf\xE9", false, false, false, "CAF\xE9", true, {{0, 4}}, CodePage::Western},
+        MatchCase{"FullWidthInShiftJisOnlyItself", "\x82\x60", false, false, false, "\x82\x81\x82\x60", true, {{2, 2}},
+                  CodePage::ShiftJis},  // Ａ, not ａ
+        MatchCase{"QuotedLetterIsNotKelvinSign", "\\Qk.\\E", true, false, false, "\xE2\x84\xAA. K.", true, {{5, 2}}},
+        MatchCase{"LongSIsNotSInAWord", "\xC5\xBFt", false, false, true, "st \xC5\xBFT", true, {{3, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildSearchPattern, ChecksSurviveAPatternTheyCannotWrap) {
