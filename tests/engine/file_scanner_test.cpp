@@ -163,6 +163,28 @@ TEST(ScanLines, CaseFormsPassTheFilters) {
 // Random caseless patterns of letters that fold across byte lengths, groups, classes, quoting,
 // inline options and comments over random UTF-8 lines: whatever compiles, the filters drop no
 // line that the line matcher takes, and no match starts or ends inside a character.
+// Hyperscan reads the pattern in byte mode: in a block of ASCII it finds exactly the lines PCRE2
+// does, and in a block with other bytes every line that holds one is a candidate too, so neither
+// its older Unicode tables (、 shares the script of katakana) nor a character of several bytes
+// under a quantifier lose a line.
+TEST(ScanLines, ThePrefilterLosesNoLineBeyondAscii) {
+  const std::string mixed =
+      "x\n\xE3\x80\x81.\xE3\x80\x81\n\xC3\xA9ax\n\xFF\xE6\x97\xA5\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n" "ab_12x\n";
+  const std::string ascii = "x\nab_12x\nzzzzz\n-\n";
+  for (const char* pattern : {"\\W\\p{Katakana}", "^.{2}x", "^\\w{3}", "\\w+_[0-9]+x", "^\xC3\xA9?x", "[^a-z]{3}"}) {
+    SearchCondition condition;
+    condition.RegEx = 1;
+    condition.MachCase = 1;
+    ASSERT_TRUE(condition.SetSearchText(pattern)) << pattern;
+    for (const std::string& text : {mixed, ascii}) {
+      FileScanner scanner(condition, SearchHooks{});
+      HitLines hits;
+      scanner.ScanLines(text, 0, hits);
+      ExpectSameHits(hits, Reference(condition, text), pattern);
+    }
+  }
+}
+
 TEST(ScanLines, RandomCaselessPatternsLoseNoLine) {
   const std::vector<std::string> pieces = {
       "a", "A", "s", "k", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "\xE1\xBA\x9E", "\xC9\xAB", "\xE2\xB1\xA2",
