@@ -93,6 +93,7 @@ LineReplacer::LineReplacer(const SearchCondition& condition, const Replacement& 
 
 int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
   const CompiledPattern* pattern = condition_.searchPattern.get();
+  outcome_ = MatchWalker::Outcome::Complete;
   if (pattern == nullptr || line.empty()) {
     out.append(line);
     return 0;
@@ -103,7 +104,7 @@ int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
   if (condition_.NoLineCmt) comment = CommentPosition(condition_, text);
   int32_t replaced = 0;
   size_t copied = 0;  // bytes of the text already in out
-  matcher_.walker().Walk(*pattern, text, 0, [&](const size_t* ov, uint32_t pairs) {
+  outcome_ = matcher_.walker().Walk(*pattern, text, 0, [&](const size_t* ov, uint32_t pairs) {
     const size_t matchStart = ov[0], matchEnd = ov[1];
     // Every match, empty ones too (as Perl's s///g), but none that \K turned backwards.
     if (matchEnd < matchStart || matchStart < copied) return true;

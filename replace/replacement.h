@@ -42,11 +42,15 @@ class LineReplacer {
   LineReplacer(const SearchCondition& condition, const Replacement& replacement);
   // Appends the line, its matches replaced, to out; returns how many matches it replaced.
   int32_t ReplaceLine(std::string_view line, std::string& out);
+  // How the walk over the last line's matches ended: short of Complete (the engine gave up) the
+  // matches after that point were left as they are, as the search left them unrecorded.
+  MatchWalker::Outcome lastOutcome() const { return outcome_; }
 
  private:
   const SearchCondition& condition_;
   const Replacement& replacement_;
   LineMatcher matcher_;
+  MatchWalker::Outcome outcome_ = MatchWalker::Outcome::Complete;
 };
 
 // The hit line's text as it will read after the replacement (for a preview).

@@ -110,3 +110,28 @@ TEST(ReplacementTest, MatchesInALineCommentStayWhenCommentsAreExcluded) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// The replace walks a line's matches as the search does, to the same end: where the engine gives
+// up, both say so, and the matches before stand in both.
+TEST(ReplacementTest, GivesUpWhereTheSearchGivesUp) {
+  const SearchCondition condition = Condition("x|(a+)+b", true, true);
+  const std::string line = "x " + std::string(40, 'a') + "\n";
+  LineMatcher matcher(condition);
+  SpanList spans;
+  EXPECT_TRUE(matcher.MatchLine(line, spans));
+  EXPECT_EQ(matcher.lastOutcome(), MatchWalker::Outcome::GaveUp);
+  EXPECT_EQ(spans, (SpanList{{0, 1}}));
+  const auto replacement = Replacement::Parse("y", condition, nullptr);
+  ASSERT_TRUE(replacement);
+  LineReplacer replacer(condition, *replacement);
+  std::string out;
+  EXPECT_EQ(replacer.ReplaceLine(line, out), 1);
+  EXPECT_EQ(replacer.lastOutcome(), MatchWalker::Outcome::GaveUp);
+  EXPECT_EQ(out, "y " + std::string(40, 'a') + "\n");
+}
+
+}  // namespace
+}  // namespace qm
