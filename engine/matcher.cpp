@@ -346,10 +346,6 @@ class PatternWriter {
       }
       return Copy(1);
     }
-    if (c == '{') {
-      // A quantifier's numbers, or a brace that stands for itself.
-      return Copy(1);
-    }
     if (c != '(') return WriteAscii(true);
     const char next = At(pos_ + 1);
     if (next == '*' || (next == '?' && (At(pos_ + 2) == '#' || At(pos_ + 2) == 'C'))) return CopyThrough(')');
