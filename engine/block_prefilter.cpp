@@ -80,55 +80,38 @@ std::shared_ptr<const BlockPrefilter> BlockPrefilter::Compile(std::string_view u
   // Hyperscan is not given the pattern in UTF-8 mode: its behaviour on bytes that are no UTF-8
   // is undefined, its Unicode tables are older than PCRE2's (\p{Katakana} without the marks that
   // only share the script, such as 、) and its automata for Unicode classes are slow. It reads
-  // the pattern in byte mode, which finds exactly the lines of ASCII that PCRE2 would; in a block
-  // that is not all ASCII it takes every line with a byte that is not ASCII as a candidate besides.
+  // the pattern in byte mode, which finds exactly the lines of ASCII that PCRE2 would; the
+  // scanner gives it only those (FindNonAscii).
   unsigned patternFlags = HS_FLAG_MULTILINE | HS_FLAG_PREFILTER | HS_FLAG_ALLOWEMPTY;
   if (caseless) patternFlags |= HS_FLAG_CASELESS;
-  const char* expressions[] = {text.c_str(), "[\\x80-\\xFF]"};
-  const unsigned flags[] = {patternFlags, HS_FLAG_SINGLEMATCH};
-  const unsigned ids[] = {0, 1};
-  hs_database_t* ascii = nullptr;
-  hs_database_t* mixed = nullptr;
+  hs_database_t* database = nullptr;
   hs_compile_error_t* error = nullptr;
-  if (hs_compile(text.c_str(), patternFlags, HS_MODE_BLOCK, nullptr, &ascii, &error) != HS_SUCCESS) {
+  if (hs_compile(text.c_str(), patternFlags, HS_MODE_BLOCK, nullptr, &database, &error) != HS_SUCCESS) {
     hs_free_compile_error(error);
     return nullptr;
   }
-  if (hs_compile_multi(expressions, flags, ids, 2, HS_MODE_BLOCK, nullptr, &mixed, &error) != HS_SUCCESS) {
-    hs_free_compile_error(error);
-    hs_free_database(ascii);
-    return nullptr;
-  }
-  last.reset(new BlockPrefilter(ascii, mixed));
+  last.reset(new BlockPrefilter(database));
   lastPattern = text;
   lastCaseless = caseless;
   return last;
 }
 
-BlockPrefilter::~BlockPrefilter() {
-  hs_free_database(ascii_);
-  hs_free_database(mixed_);
-}
+BlockPrefilter::~BlockPrefilter() { hs_free_database(database_); }
 
 BlockPrefilter::Scanner::Scanner(std::shared_ptr<const BlockPrefilter> prefilter) : prefilter_(std::move(prefilter)) {
-  // One scratch space serves both databases.
-  if (hs_alloc_scratch(prefilter_->ascii_, &scratch_) != HS_SUCCESS ||
-      hs_alloc_scratch(prefilter_->mixed_, &scratch_) != HS_SUCCESS) {
-    hs_free_scratch(scratch_);
-    scratch_ = nullptr;
-  }
+  if (hs_alloc_scratch(prefilter_->database_, &scratch_) != HS_SUCCESS) scratch_ = nullptr;
 }
 
 BlockPrefilter::Scanner::~Scanner() { hs_free_scratch(scratch_); }
 
-std::optional<size_t> BlockPrefilter::Scanner::Find(std::string_view block, size_t pos, bool ascii) {
+std::optional<size_t> BlockPrefilter::Scanner::Find(std::string_view block, size_t pos) {
   if (scratch_ == nullptr || block.size() - pos > std::numeric_limits<unsigned>::max()) return std::nullopt;
   unsigned long long end = 0;
   const auto onMatch = [](unsigned, unsigned long long, unsigned long long to, unsigned, void* context) -> int {
     *static_cast<unsigned long long*>(context) = to;
     return 1;  // matches come by their ends in order: the first is the one wanted
   };
-  const hs_error_t result = hs_scan(ascii ? prefilter_->ascii_ : prefilter_->mixed_, block.data() + pos, static_cast<unsigned>(block.size() - pos),
+  const hs_error_t result = hs_scan(prefilter_->database_, block.data() + pos, static_cast<unsigned>(block.size() - pos),
                                     0, scratch_, onMatch, &end);
   if (result == HS_SUCCESS) return block.size();
   if (result != HS_SCAN_TERMINATED) return std::nullopt;
@@ -136,21 +119,18 @@ std::optional<size_t> BlockPrefilter::Scanner::Find(std::string_view block, size
   return pos + static_cast<size_t>(end > 0 ? end - 1 : 0);
 }
 
-bool IsAsciiBlock(std::string_view block) {
+size_t FindNonAscii(std::string_view block, size_t pos) {
   const auto* s = reinterpret_cast<const unsigned char*>(block.data());
-  size_t pos = 0;
 #ifdef __x86_64__
-  for (; pos + 64 <= block.size(); pos += 64) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 32));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 48));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) return false;
+  // The top bit of each byte is what movemask gathers.
+  for (; pos + 16 <= block.size(); pos += 16) {
+    const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos)));
+    if (mask != 0) return pos + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
 #endif
   for (; pos < block.size(); ++pos)
-    if (s[pos] >= 0x80) return false;
-  return true;
+    if (s[pos] >= 0x80) return pos;
+  return block.size();
 }
 
 }  // namespace qm

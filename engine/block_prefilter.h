@@ -16,8 +16,8 @@ namespace qm {
 class BlockPrefilter {
  public:
   // Null when the automaton does not take the pattern (UTF-8, PCRE2's UTF mode with Unicode
-  // properties). In a block that is not all ASCII, any line with a byte that is not ASCII is a
-  // candidate.
+  // properties). It finds in lines of ASCII what PCRE2 finds there; lines with other bytes are
+  // the caller's.
   static std::shared_ptr<const BlockPrefilter> Compile(std::string_view utf8Pattern, bool caseless);
   ~BlockPrefilter();
   BlockPrefilter(const BlockPrefilter&) = delete;
@@ -32,9 +32,9 @@ class BlockPrefilter {
     Scanner& operator=(const Scanner&) = delete;
     bool ok() const { return scratch_ != nullptr; }
     // An offset inside the line where the first match at or after pos (a line start) ends;
-    // block.size() when there is none; nothing when the automaton failed. ascii: the block holds
-    // only ASCII (IsAsciiBlock).
-    std::optional<size_t> Find(std::string_view block, size_t pos, bool ascii);
+    // block.size() when there is none; nothing when the automaton failed. The lines of block
+    // from pos on must be ASCII.
+    std::optional<size_t> Find(std::string_view block, size_t pos);
 
    private:
     std::shared_ptr<const BlockPrefilter> prefilter_;
@@ -42,12 +42,11 @@ class BlockPrefilter {
   };
 
  private:
-  BlockPrefilter(hs_database* ascii, hs_database* mixed) : ascii_(ascii), mixed_(mixed) {}
-  hs_database* ascii_;  // the pattern alone
-  hs_database* mixed_;  // and any byte that is not ASCII
+  explicit BlockPrefilter(hs_database* database) : database_(database) {}
+  hs_database* database_;
 };
 
-// Whether every byte of the block is ASCII.
-bool IsAsciiBlock(std::string_view block);
+// The offset of the first byte at or after pos that is not ASCII, or block.size().
+size_t FindNonAscii(std::string_view block, size_t pos);
 
 }  // namespace qm

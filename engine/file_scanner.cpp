@@ -268,11 +268,29 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
     }, uncountedFrom);
   }
   if (prefilter_ != nullptr) {
-    const bool ascii = IsAsciiBlock(block);
+    // The automaton reads the lines of ASCII up to the next line that holds another byte; that
+    // line is a candidate of its own.
+    size_t beyondAscii = 0;
+    bool beyondKnown = false;
     return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
-      std::optional<size_t> found = prefilter_->Find(block, pos, ascii);
-      if (!found) blockSearchFailed_ = true;  // line by line from here
-      return found;
+      if (!beyondKnown || beyondAscii < pos) {
+        beyondAscii = FindNonAscii(block, pos);
+        beyondKnown = true;
+      }
+      size_t asciiEnd = block.size();
+      if (beyondAscii < block.size()) {
+        const void* lf = beyondAscii > pos ? memrchr(block.data() + pos, '\n', beyondAscii - pos) : nullptr;
+        asciiEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - block.data()) + 1 : pos;
+      }
+      if (asciiEnd > pos) {
+        std::optional<size_t> found = prefilter_->Find(block.substr(0, asciiEnd), pos);
+        if (!found) {
+          blockSearchFailed_ = true;  // line by line from here
+          return found;
+        }
+        if (*found < asciiEnd) return found;
+      }
+      return beyondAscii;
     }, uncountedFrom);
   }
   return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
