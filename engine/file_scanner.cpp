@@ -147,13 +147,15 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
     literal_.emplace(filter.literal, !condition_.MachCase);
     return;
   }
-  // The automata read UTF-8: in 932 and 1252 lines are tested one by one.
-  if (!pattern.utf() || pattern.codePage() != CodePage::Utf8 || !IsSafeAcrossLines(filter.expression)) return;
+  if (!pattern.utf() || !IsSafeAcrossLines(filter.expression)) return;
+  // Hyperscan reads lines of ASCII, which are the same bytes in every code page.
   if (auto prefilter = BlockPrefilter::Compile(filter.expression, !condition_.MachCase)) {
     prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
     if (prefilter_->ok()) return;
     prefilter_.reset();
   }
+  // PCRE2 reads UTF-8: in 932 and 1252 lines are tested one by one.
+  if (pattern.codePage() != CodePage::Utf8) return;
   const PatternCase caseMode = condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
   blockPattern_ = CompiledPattern::CompileUtf(filter.expression, caseMode, CodePage::Utf8, nullptr, {}, PCRE2_MULTILINE);
   blockRunner_.SetMatchLimit(kBlockMatchLimit);

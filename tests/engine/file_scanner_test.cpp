@@ -168,19 +168,27 @@ TEST(ScanLines, CaseFormsPassTheFilters) {
 // its older Unicode tables (、 shares the script of katakana) nor a character of several bytes
 // under a quantifier lose a line.
 TEST(ScanLines, ThePrefilterLosesNoLineBeyondAscii) {
-  const std::string mixed =
-      "x\n\xE3\x80\x81.\xE3\x80\x81\n\xC3\xA9ax\n\xFF\xE6\x97\xA5\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n" "ab_12x\n";
+  const std::vector<std::string> mixedLines = {"x", "\xE3\x80\x81.\xE3\x80\x81", "\xC3\xA9" "ax",
+                                               "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "ab_12x"};
   const std::string ascii = "x\nab_12x\nzzzzz\n-\n";
-  for (const char* pattern : {"\\W\\p{Katakana}", "^.{2}x", "^\\w{3}", "\\w+_[0-9]+x", "^\xC3\xA9?x", "[^a-z]{3}"}) {
-    SearchCondition condition;
-    condition.RegEx = 1;
-    condition.MachCase = 1;
-    ASSERT_TRUE(condition.SetSearchText(pattern)) << pattern;
-    for (const std::string& text : {mixed, ascii}) {
-      FileScanner scanner(condition, SearchHooks{});
-      HitLines hits;
-      scanner.ScanLines(text, 0, hits);
-      ExpectSameHits(hits, Reference(condition, text), pattern);
+  for (const CodePage page : {CodePage::Utf8, CodePage::ShiftJis, CodePage::Western}) {
+    ScopedCodePage scoped(page);
+    std::string mixed = "\xFF\x01\n";  // no character in any of them
+    for (const std::string& line : mixedLines)
+      if (const std::string bytes = FromUtf8(line, page); ToUtf8(bytes, page) == line) mixed += bytes + "\n";
+    for (const char* pattern : {"\\W\\p{Katakana}", "^.{2}x", "^\\w{3}", "\\w+_[0-9]+x", "^\xC3\xA9?x", "[^a-z]{3}"}) {
+      SearchCondition condition;
+      condition.RegEx = 1;
+      condition.MachCase = 1;
+      const std::string text = FromUtf8(pattern, page);
+      if (ToUtf8(text, page) != pattern) continue;
+      ASSERT_TRUE(condition.SetSearchText(text)) << pattern;
+      for (const std::string& block : {mixed, ascii}) {
+        FileScanner scanner(condition, SearchHooks{});
+        HitLines hits;
+        scanner.ScanLines(block, 0, hits);
+        ExpectSameHits(hits, Reference(condition, block), pattern);
+      }
     }
   }
 }
