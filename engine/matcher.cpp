@@ -134,6 +134,8 @@ const size_t* PatternRunner::ovector() const { return pcre2_get_ovector_pointer(
 
 uint32_t PatternRunner::pairCount() const { return pcre2_get_ovector_count(matchData_); }
 
+size_t PatternRunner::startChar() const { return pcre2_get_startchar(matchData_); }
+
 std::string WildcardToRegex(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
@@ -589,7 +591,11 @@ MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::stri
       windowEnd = std::min(start + window_ - 1, subject.size());
       if (pattern.utf()) windowEnd = Utf8CharStartFrom(subject, windowEnd);
     }
-    const auto outcome = runner_.Find(pattern, subject, start, options, windowEnd);
+    auto outcome = runner_.Find(pattern, subject, start, options, windowEnd);
+    // An anchored search that meets bytes that are no UTF-8 may report a match further on
+    // (PCRE2 10.42): that is no match at this place.
+    if (outcome == PatternRunner::Outcome::Match && (options & PCRE2_ANCHORED) != 0 && runner_.startChar() != start)
+      outcome = PatternRunner::Outcome::NoMatch;
     if (outcome != PatternRunner::Outcome::Match) {
       if (options != 0 && start < subject.size() && outcome == PatternRunner::Outcome::NoMatch) {
         // No non-empty match at an empty match's place: move on by one character.

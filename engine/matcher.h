@@ -140,6 +140,8 @@ class PatternRunner {
                uint32_t options = 0, size_t offsetLimit = std::string_view::npos);
   const size_t* ovector() const;
   uint32_t pairCount() const;
+  // Where the last match began, before a \K moved its reported start.
+  size_t startChar() const;
 
   // Caps the backtracking of the next Find calls; 0 restores kMatchLimit. A call that reaches
   // it, or kDepthLimit or kHeapLimitKb, gives Error.

@@ -25,7 +25,8 @@ struct Result {
 inline std::optional<Result> Match(std::string_view pattern, std::string_view text, bool caseless, bool wholeWord) {
   // With invalid UTF-8 the engine's quirks show: a leading .* tried only at line starts misses the
   // text after a byte that is no character (NO_DOTSTAR_ANCHOR, which only turns that off), and
-  // the interpreter misses an empty match after such a byte at the end, which the JIT finds.
+  // the interpreter misses an empty match after such a byte at the end, which the JIT finds, and
+  // an anchored search may report a match beyond where it was anchored.
   uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_NO_DOTSTAR_ANCHOR;
   if (caseless) options |= PCRE2_CASELESS;
   int error = 0;
@@ -48,7 +49,9 @@ inline std::optional<Result> Match(std::string_view pattern, std::string_view te
   size_t start = 0;
   uint32_t flags = 0;
   for (;;) {
-    const int rc = pcre2_match(code, subject, text.size(), start, flags, data, nullptr);
+    int rc = pcre2_match(code, subject, text.size(), start, flags, data, nullptr);
+    // An anchored search that meets bytes that are no UTF-8 may report a match further on.
+    if (rc >= 0 && flags != 0 && pcre2_get_startchar(data) != start) rc = PCRE2_ERROR_NOMATCH;
     if (rc == PCRE2_ERROR_NOMATCH) {
       if (flags == 0 || start >= text.size()) break;
       // After an empty match: on by one character.
