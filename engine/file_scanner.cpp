@@ -143,19 +143,24 @@ FileScanner::FileScanner(const SearchCondition& condition, const SearchHooks& ho
     : condition_(condition), hooks_(hooks), matcher_(condition) {
   matcher_.SetInterrupt(&interrupt_);
   if (hooks_.matcherOff || !condition_.searchPattern) return;
-  if (auto literal = RequiredLiteral(condition_.patternText); literal && literal->size() >= kMinimumLiteral) {
-    literal_.emplace(std::move(*literal), !condition_.MachCase);
-  } else if (IsSafeAcrossLines(condition_.patternText)) {
-    if (auto prefilter = BlockPrefilter::Compile(condition_.patternText, !condition_.MachCase)) {
-      prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
-      if (prefilter_->ok()) return;
-      prefilter_.reset();
-    }
-    blockPattern_ = CompiledPattern::Compile(
-        condition_.patternText, condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive, nullptr,
-        PCRE2_MULTILINE);
-    blockRunner_.SetMatchLimit(kBlockMatchLimit);
+  const CompiledPattern& pattern = *condition_.searchPattern;
+  const ScanFilter& filter = pattern.filter();
+  if (filter.literal.size() >= kMinimumLiteral) {
+    literal_.emplace(filter.literal, !condition_.MachCase);
+    return;
   }
+  if (!pattern.utf() || !IsSafeAcrossLines(filter.expression)) return;
+  // Hyperscan reads lines of ASCII, which are the same bytes in every code page.
+  if (auto prefilter = BlockPrefilter::Compile(filter.expression, !condition_.MachCase)) {
+    prefilter_ = std::make_unique<BlockPrefilter::Scanner>(std::move(prefilter));
+    if (prefilter_->ok()) return;
+    prefilter_.reset();
+  }
+  // PCRE2 reads UTF-8: in 932 and 1252 lines are tested one by one.
+  if (pattern.codePage() != CodePage::Utf8) return;
+  const PatternCase caseMode = condition_.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
+  blockPattern_ = CompiledPattern::CompileUtf(filter.expression, caseMode, CodePage::Utf8, nullptr, {}, PCRE2_MULTILINE);
+  blockRunner_.SetMatchLimit(kBlockMatchLimit);
 }
 
 bool FileScanner::CanSkipLines() const {
@@ -267,10 +272,29 @@ int32_t FileScanner::ScanLinesLazily(std::string_view block, int32_t firstLine, 
     }, uncountedFrom);
   }
   if (prefilter_ != nullptr) {
+    // The automaton reads the lines of ASCII up to the next line that holds another byte; that
+    // line is a candidate of its own.
+    size_t beyondAscii = 0;
+    bool beyondKnown = false;
     return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {
-      std::optional<size_t> found = prefilter_->Find(block, pos);
-      if (!found) blockSearchFailed_ = true;  // line by line from here
-      return found;
+      if (!beyondKnown || beyondAscii < pos) {
+        beyondAscii = FindNonAscii(block, pos);
+        beyondKnown = true;
+      }
+      size_t asciiEnd = block.size();
+      if (beyondAscii < block.size()) {
+        const void* lf = beyondAscii > pos ? memrchr(block.data() + pos, '\n', beyondAscii - pos) : nullptr;
+        asciiEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - block.data()) + 1 : pos;
+      }
+      if (asciiEnd > pos) {
+        std::optional<size_t> found = prefilter_->Find(block.substr(0, asciiEnd), pos);
+        if (!found) {
+          blockSearchFailed_ = true;  // line by line from here
+          return found;
+        }
+        if (*found < asciiEnd) return found;
+      }
+      return beyondAscii;
     }, uncountedFrom);
   }
   return ScanCandidateLines(block, firstLine, hits, [&](size_t pos) -> std::optional<size_t> {

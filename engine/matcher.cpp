@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -15,9 +16,19 @@
 
 namespace qm {
 
+namespace {
+
+std::string ErrorText(int errorCode, size_t errorOffset) {
+  PCRE2_UCHAR buffer[256];
+  const int length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
+  std::string text = length > 0 ? std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length)) : "";
+  return text + Format(" (offset %zu)", errorOffset);
+}
+
+}  // namespace
+
 std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view pattern, PatternCase caseMode,
-                                                                std::string* error, uint32_t extraOptions,
-                                                                MatchChecks checks) {
+                                                                std::string* error, uint32_t extraOptions) {
   uint32_t options = extraOptions;
   if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
   int errorCode = 0;
@@ -25,20 +36,42 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
                                    &errorCode, &errorOffset, nullptr);
   if (code == nullptr) {
-    if (error != nullptr) {
-      PCRE2_UCHAR buffer[256];
-      const int length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-      *error = length > 0 ? std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length)) : "";
-      *error += Format(" (offset %zu)", static_cast<size_t>(errorOffset));
-    }
+    if (error != nullptr) *error = ErrorText(errorCode, static_cast<size_t>(errorOffset));
     return nullptr;
   }
   // Without JIT (an unusual build or no executable memory) the interpreter runs the pattern.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  return std::shared_ptr<const CompiledPattern>(new CompiledPattern(code, checks));
+  return std::shared_ptr<const CompiledPattern>(new CompiledPattern(code, false, SystemCodePage(), {}));
 }
 
-CompiledPattern::CompiledPattern(pcre2_code* code, MatchChecks checks) : code_(code), checks_(checks) {
+std::shared_ptr<const CompiledPattern> CompiledPattern::CompileUtf(std::string_view pattern, PatternCase caseMode,
+                                                                   CodePage codePage, std::string* error,
+                                                                   ScanFilter filter, uint32_t extraOptions) {
+  // \C could end a match inside a character. A pattern that starts with .* is otherwise tried
+  // only at the starts of lines, and misses the text after a byte that is no UTF-8.
+  uint32_t options = extraOptions | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C |
+                     PCRE2_USE_OFFSET_LIMIT | PCRE2_NO_DOTSTAR_ANCHOR;
+  if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
+                                   &errorCode, &errorOffset, nullptr);
+  if (code == nullptr) {
+    if (error != nullptr) *error = ErrorText(errorCode, static_cast<size_t>(errorOffset));
+    return nullptr;
+  }
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  auto compiled = std::shared_ptr<CompiledPattern>(new CompiledPattern(code, true, codePage, std::move(filter)));
+  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '\\') continue;
+    if (pattern[i + 1] == 'G') compiled->usesSearchStart_ = true;
+    ++i;  // the escaped character
+  }
+  return compiled;
+}
+
+CompiledPattern::CompiledPattern(pcre2_code* code, bool utf, CodePage codePage, ScanFilter filter)
+    : code_(code), utf_(utf), codePage_(codePage), filter_(std::move(filter)) {
   pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &captureCount_);
   uint32_t options = 0;
   pcre2_pattern_info(code_, PCRE2_INFO_ARGOPTIONS, &options);
@@ -66,10 +99,6 @@ PatternRunner::~PatternRunner() {
 
 void PatternRunner::SetMatchLimit(uint32_t limit) {
   if (context_ != nullptr) pcre2_set_match_limit(context_, limit == 0 ? kMatchLimit : limit);
-}
-
-void PatternRunner::SetCallout(Callout callout, void* data) {
-  if (context_ != nullptr) pcre2_set_callout(context_, callout, data);
 }
 
 void PatternRunner::EnsureCapacity(const CompiledPattern& pattern) {
@@ -105,6 +134,8 @@ const size_t* PatternRunner::ovector() const { return pcre2_get_ovector_pointer(
 
 uint32_t PatternRunner::pairCount() const { return pcre2_get_ovector_count(matchData_); }
 
+size_t PatternRunner::startChar() const { return pcre2_get_startchar(matchData_); }
+
 std::string WildcardToRegex(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
@@ -132,23 +163,20 @@ std::string WildcardToRegex(std::string_view text) {
 
 namespace {
 
-// The callout after the search pattern in searchPattern; a user's own callouts have other numbers
-// or none and pass.
-constexpr uint32_t kEndCallout = 254;
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
-bool IsAsciiLetter(unsigned char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+// What a word is made of for the whole-word check: letters and digits of every script, and "_".
+constexpr const char* kWordClass = "[\\p{L}\\p{N}_]";
 
-// Writes a regular expression for the engine in byte mode: every multi-byte character becomes
-// the \x escapes of its bytes (a Shift-JIS trail byte can look like "\" or "["). Given a case
-// mode, a literal character outside a class where case is ignored (by the mode or an inline
-// (?i)) is written to match as the case-folding rule says: in 932 a trail byte that is an ASCII
-// letter stays case-sensitive (ア, 83 41, is not ヂ, 83 61); under UTF-8 a character with other
-// case forms becomes a group of their byte sequences, (?:\xC3\xA9|\xC3\x89) for é. Classes,
-// comments and verbs keep the plain escapes. Within \Q...\E the escapes are written between \E
-// and \Q, where they are escapes again.
+// Writes a pattern of the code page as the UTF-8 pattern that PCRE2 compiles in UTF mode: every
+// character converted (in 932 a trail byte that looks like "\" or "[" is part of its character),
+// a byte that is no character as something that never matches. Given a case mode, a character
+// written as itself outside a class, where case is ignored (by the mode or an inline (?i)), is
+// written to match as platform/case_fold.h says where PCRE2's Unicode folding would say
+// otherwise: (?-i:k|K) under UTF-8 (no Kelvin sign), (?-i:Ａ) in 932. Within \Q...\E such a
+// character is written between \E and \Q.
 class PatternWriter {
  public:
-  // Without a case mode every character gets the plain escapes.
   PatternWriter(std::string_view text, CodePage codePage, std::optional<PatternCase> caseMode)
       : text_(text), codePage_(codePage), caseRule_(caseMode.has_value()) {
     scope_.caseless = caseMode == PatternCase::Insensitive;
@@ -157,13 +185,17 @@ class PatternWriter {
   std::string Write() {
     out_.reserve(text_.size() * 2);
     for (pos_ = 0; pos_ < text_.size();) {
-      const size_t length = CharLength(text_, pos_, codePage_);
-      if (length > 1) {
+      if (!IsAscii(At(pos_))) {
+        const size_t length = CharLength(text_, pos_, codePage_);
         WriteCharacter(pos_, length, !inClass_);
         pos_ += length;
       } else if (quoted_) {
-        if (At(pos_) == '\\' && At(pos_ + 1) == 'E') quoted_ = false;
-        Copy(quoted_ ? 1 : 2);
+        if (At(pos_) == '\\' && At(pos_ + 1) == 'E') {
+          quoted_ = false;
+          Copy(2);
+        } else {
+          WriteAscii(true);
+        }
       } else if (At(pos_) == '\\') {
         WriteEscape();
       } else if (inClass_) {
@@ -175,6 +207,9 @@ class PatternWriter {
     return std::move(out_);
   }
 
+  // Extended mode is on at the end of the text: a "#" comment may run to its end.
+  bool endsExtended() const { return scope_.extended; }
+
  private:
   struct Scope {
     bool caseless = false;
@@ -182,7 +217,6 @@ class PatternWriter {
   };
 
   char At(size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
-  bool IsOneByte(size_t pos) const { return pos < text_.size() && CharLength(text_, pos, codePage_) == 1; }
 
   void Copy(size_t bytes) {
     bytes = std::min(bytes, text_.size() - pos_);
@@ -190,51 +224,102 @@ class PatternWriter {
     pos_ += bytes;
   }
 
-  void WriteBytes(size_t pos, size_t length, bool keepTrailCase) {
-    for (size_t i = 0; i < length; ++i) {
-      const auto byte = static_cast<unsigned char>(text_[pos + i]);
-      if (keepTrailCase && i > 0 && IsAsciiLetter(byte)) out_ += Format("(?-i:\\x%02X)", byte);
-      else out_ += Format("\\x%02X", byte);
+  // The character as UTF-8; empty for a byte or pair that is no character.
+  void Decode(size_t pos, size_t length) {
+    utf8_.clear();
+    if (codePage_ == CodePage::Utf8) {
+      if (length > 1 || IsAscii(At(pos))) utf8_.assign(text_.substr(pos, length));
+      return;
     }
+    DecodeForMatch(text_.substr(pos, length), codePage_, utf8_, origin_);
+    if (utf8_ == "\xFF") utf8_.clear();
+  }
+
+  // ch (UTF-8) as the rule of case says, or as itself.
+  void WriteCased(std::string_view ch, bool literal) {
+    if (!(caseRule_ && literal && scope_.caseless) || FoldsAsUnicode(ch, codePage_)) {
+      out_.append(ch);
+      return;
+    }
+    if (quoted_) out_ += "\\E";
+    out_ += "(?-i:";
+    if (codePage_ == CodePage::Utf8 || IsAscii(ch[0])) {
+      CaseForms(ch, 0, ch.size(), CodePage::Utf8, forms_);
+      for (size_t i = 0; i < forms_.size(); ++i) {
+        if (i > 0) out_ += '|';
+        out_ += forms_[i];
+      }
+    } else {
+      out_.append(ch);  // in 932 and 1252 such a character is the same only as itself
+    }
+    out_ += ')';
+    if (quoted_) out_ += "\\Q";
   }
 
   // literal: the character stands for itself outside a class, comment or verb.
   void WriteCharacter(size_t pos, size_t length, bool literal) {
-    if (quoted_) out_ += "\\E";
-    const bool folds = caseRule_ && literal && scope_.caseless;
-    if (folds && codePage_ == CodePage::Utf8) {
-      CaseForms(text_, pos, length, codePage_, forms_);
-      if (forms_.size() > 1) {
-        out_ += "(?:";
-        for (size_t i = 0; i < forms_.size(); ++i) {
-          if (i > 0) out_ += '|';
-          for (char byte : forms_[i]) out_ += Format("\\x%02X", static_cast<unsigned char>(byte));
-        }
-        out_ += ')';
-      } else {
-        WriteBytes(pos, length, false);
-      }
-    } else {
-      // The group holds the trail byte alone, so a quantifier after the character still applies
-      // to it only, as it does with case.
-      WriteBytes(pos, length, folds && codePage_ == CodePage::ShiftJis);
+    Decode(pos, length);
+    if (utf8_.empty()) {
+      if (quoted_) out_ += "\\E";
+      // No character: nothing matches it (a class gets a member nothing holds).
+      out_ += inClass_ ? "\\x{FFFF}" : "(?!)";
+      if (quoted_) out_ += "\\Q";
+      return;
     }
-    if (quoted_) out_ += "\\Q";
+    WriteCased(utf8_, literal);
+  }
+
+  // One ASCII character that stands for itself.
+  void WriteAscii(bool literal) {
+    const char c = At(pos_);
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter && codePage_ == CodePage::Utf8) WriteCased(text_.substr(pos_, 1), literal);
+    else out_ += c;
+    ++pos_;
+  }
+
+  // Copies up to and including the byte `last`, converting what is not ASCII.
+  void CopyThrough(char last) {
+    while (pos_ < text_.size()) {
+      if (!IsAscii(At(pos_))) {
+        const size_t length = CharLength(text_, pos_, codePage_);
+        const bool wasClass = inClass_;
+        inClass_ = false;
+        WriteCharacter(pos_, length, false);
+        inClass_ = wasClass;
+        pos_ += length;
+        continue;
+      }
+      const char c = At(pos_);
+      Copy(1);
+      if (c == last) return;
+    }
   }
 
   void WriteEscape() {
     if (pos_ + 1 >= text_.size()) return Copy(1);
-    if (!IsOneByte(pos_ + 1)) {
-      // A backslash before a multi-byte character makes its bytes literal: the character itself.
+    const char e = At(pos_ + 1);
+    if (!IsAscii(e)) {
+      // A backslash before a character that is not ASCII makes it literal: the character itself.
       const size_t length = CharLength(text_, pos_ + 1, codePage_);
       WriteCharacter(pos_ + 1, length, !inClass_);
       pos_ += 1 + length;
       return;
     }
-    const char e = At(pos_ + 1);
     if (e == 'Q') quoted_ = true;
-    // \c takes the next character as its own, whatever it is.
-    Copy(e == 'c' && IsOneByte(pos_ + 2) ? 3 : 2);
+    // \c takes the next character as its own.
+    if (e == 'c') return Copy(IsAscii(At(pos_ + 2)) ? 3 : 2);
+    Copy(2);
+    // Names and numbers in brackets after \p, \x, \k, \g, \N, \o; \pL takes one letter.
+    const char open = At(pos_);
+    if (std::strchr("pPxkgNo", e) == nullptr || e == '\0') return;
+    if (open == '{') return CopyThrough('}');
+    if ((e == 'k' || e == 'g') && open == '<') return CopyThrough('>');
+    if ((e == 'k' || e == 'g') && open == '\'') {
+      Copy(1);
+      return CopyThrough('\'');
+    }
+    if ((e == 'p' || e == 'P') && IsAscii(open) && open != '\0') Copy(1);
   }
 
   void WriteInClass() {
@@ -243,21 +328,6 @@ class PatternWriter {
     // A POSIX class such as [:alpha:] ends with its own "]".
     if (const size_t end = PosixClassEnd(text_, pos_); end != std::string_view::npos) return Copy(end - pos_);
     Copy(1);
-  }
-
-  // Copies up to and including the byte `last`, with the plain escapes for multi-byte characters.
-  void CopyThrough(char last) {
-    while (pos_ < text_.size()) {
-      const size_t length = CharLength(text_, pos_, codePage_);
-      if (length > 1) {
-        WriteBytes(pos_, length, false);
-        pos_ += length;
-        continue;
-      }
-      const char c = At(pos_);
-      Copy(1);
-      if (c == last) return;
-    }
   }
 
   void WriteOutsideClass() {
@@ -278,23 +348,39 @@ class PatternWriter {
       }
       return Copy(1);
     }
-    if (c != '(') return Copy(1);
-    if (At(pos_ + 1) == '*' || (At(pos_ + 1) == '?' && At(pos_ + 2) == '#')) return CopyThrough(')');
-    if (At(pos_ + 1) == '?') {
+    if (c != '(') return WriteAscii(true);
+    const char next = At(pos_ + 1);
+    if (next == '*' || (next == '?' && (At(pos_ + 2) == '#' || At(pos_ + 2) == 'C'))) return CopyThrough(')');
+    if (next == '?') {
+      const char kind = At(pos_ + 2);
+      // Group names and references: (?<name>, (?'name', (?P<name>, (?P=name), (?P>name), (?&name).
+      const bool named = (kind == '<' && At(pos_ + 3) != '=' && At(pos_ + 3) != '!' && At(pos_ + 3) != '*') ||
+                         kind == '\'' || kind == 'P' || kind == '&';
+      if (named || kind == '(') {
+        Copy(3);
+        if (kind == 'P') Copy(1);
+        const char mark = At(pos_ - 1);
+        // A reference, (?P=name) or (?&name), is no group; a name ends with its quote or ">",
+        // a condition with ")".
+        const bool reference = kind == '&' || (kind == 'P' && mark != '<');
+        if (!reference) scopes_.push_back(scope_);
+        CopyThrough(mark == '\'' ? '\'' : mark == '<' ? '>' : ')');
+        return;
+      }
       // Option letters, then ")" for the rest of the group or ":" for a group of their own.
-      Scope next = scope_;
+      Scope nextScope = scope_;
       bool on = true;
       size_t j = pos_ + 2;
       for (; j < text_.size() && text_[j] != '\0' && std::strchr("imnsxJU^-", text_[j]) != nullptr; ++j) {
         const char option = text_[j];
         if (option == '-') on = false;
-        else if (option == '^') next = Scope{};
-        else if (option == 'i') next.caseless = on;
-        else if (option == 'x') next.extended = on;
+        else if (option == '^') nextScope = Scope{};
+        else if (option == 'i') nextScope.caseless = on;
+        else if (option == 'x') nextScope.extended = on;
       }
       if (At(j) == ')' || At(j) == ':') {
         if (At(j) == ':') scopes_.push_back(scope_);
-        scope_ = next;
+        scope_ = nextScope;
         return Copy(j + 1 - pos_);
       }
     }
@@ -311,31 +397,140 @@ class PatternWriter {
   Scope scope_;
   std::vector<Scope> scopes_;
   std::vector<std::string> forms_;
+  std::string utf8_;
+  std::vector<uint32_t> origin_;
 };
 
-MatchChecks ChecksFor(const SearchCondition& condition, std::string_view text) {
-  if (condition.WholeWord) return MatchChecks::Ends;
-  switch (SystemCodePage()) {
-    case CodePage::Western: return MatchChecks::None;
-    case CodePage::ShiftJis: return MatchChecks::Ends;
-    case CodePage::Utf8: break;
+// The pattern with the whole-word check around it. Start-of-pattern items such as (*CR) stay first.
+std::string WholeWordPattern(std::string_view written, bool endsExtended) {
+  size_t head = 0;
+  while (written.substr(head, 2) == "(*") {
+    const size_t close = written.find(')', head);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = written.substr(head + 2, close - head - 2);
+    if (name.empty() || name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_=0123456789") != std::string_view::npos) break;
+    head = close + 1;
   }
-  // UTF-8 synchronises itself: a plain text of whole characters without wildcards matches only
-  // where characters start and end, so checking would refuse nothing.
-  if (condition.RegEx) return MatchChecks::Ends;
-  for (size_t pos = 0; pos < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const size_t length = CharLength(text, pos, CodePage::Utf8);
-    if (byte == '*' || byte == '?' || (length == 1 && byte >= 0x80)) return MatchChecks::Ends;
+  std::string out(written.substr(0, head));
+  out += Format("(?<!%s)(?:", kWordClass);
+  out.append(written.substr(head));
+  if (endsExtended) out += '\n';  // ends a trailing comment
+  out += Format(")(?!%s)", kWordClass);
+  return out;
+}
+
+// The longest run of code-page bytes out of the literal every match holds.
+std::string LiteralOf(std::string_view written, bool caseless, CodePage codePage) {
+  const std::optional<std::string> literal = RequiredLiteral(written, caseless);
+  if (!literal) return {};
+  if (codePage == CodePage::Utf8) return *literal;
+  std::string best, run, bytes;
+  for (size_t pos = 0; pos < literal->size();) {
+    const size_t length = CharLength(*literal, pos, CodePage::Utf8);
+    if (EncodeUnique(std::string_view(*literal).substr(pos, length), codePage, bytes)) {
+      run += bytes;
+    } else {
+      if (run.size() > best.size()) best = run;
+      run.clear();
+    }
     pos += length;
   }
-  return MatchChecks::None;
+  return run.size() > best.size() ? run : best;
 }
 
 }  // namespace
 
-bool IsWordByte(unsigned char byte) {
-  return IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '_';
+std::shared_ptr<const CompiledPattern> CompileExpression(std::string_view text, PatternCase caseMode, bool wholeWord,
+                                                         std::string* error) {
+  const CodePage codePage = SystemCodePage();
+  // The text as written is compiled first, so that an error names the user's own pattern.
+  const std::string plain = PatternWriter(text, codePage, std::nullopt).Write();
+  auto compiled = CompiledPattern::CompileUtf(plain, caseMode, codePage, error);
+  if (!compiled) return nullptr;
+  PatternWriter writer(text, codePage, caseMode);
+  ScanFilter filter;
+  filter.expression = writer.Write();
+  filter.literal = LiteralOf(filter.expression, caseMode == PatternCase::Insensitive, codePage);
+  const std::string line = wholeWord ? WholeWordPattern(filter.expression, writer.endsExtended()) : filter.expression;
+  return CompiledPattern::CompileUtf(line, caseMode, codePage, error, std::move(filter));
+}
+
+std::string EscapeDoubleBytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  bool quoted = false;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = CharLength(text, pos);
+    if (length > 1) {
+      if (quoted) out += "\\E";
+      for (size_t i = 0; i < length; ++i) out += Format("\\x%02X", static_cast<unsigned char>(text[pos + i]));
+      if (quoted) out += "\\Q";
+      pos += length;
+      continue;
+    }
+    const char c = text[pos];
+    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    if (quoted) {
+      if (c == '\\' && next == 'E') quoted = false;
+      out.append(text.substr(pos, quoted ? 1 : 2));
+      pos += quoted ? 1 : 2;
+      continue;
+    }
+    if (c == '\\' && pos + 1 < text.size()) {
+      // A backslash before a multi-byte character: its escaped bytes are literal anyway.
+      if (CharLength(text, pos + 1) > 1) {
+        ++pos;
+        continue;
+      }
+      if (next == 'Q') quoted = true;
+      out.append(text.substr(pos, 2));
+      pos += 2;
+      continue;
+    }
+    out += c;
+    ++pos;
+  }
+  return out;
+}
+
+BuildResult BuildSearchPattern(SearchCondition& condition) {
+  if (condition.Strings.empty()) return {};
+  const std::string& typed = condition.Strings.front();
+  condition.patternText = condition.RegEx ? typed : WildcardToRegex(typed);
+  const PatternCase caseMode = condition.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
+  std::string error;
+  auto compiled = CompileExpression(condition.patternText, caseMode, condition.WholeWord != 0, &error);
+  if (!compiled) return {false, UiText(QM_TRANSLATE_NOOP("QmText", "正規表現不正：\n")) + error};
+  condition.searchPattern = std::move(compiled);
+  return {};
+}
+
+std::shared_ptr<const CompiledPattern> CompilePlainText(std::string_view text, PatternCase caseMode, bool wholeWord) {
+  // Every ASCII character that is not a letter or digit escaped; the others stand for themselves.
+  std::string pattern;
+  pattern.reserve(text.size() * 2);
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = CharLength(text, pos);
+    const char c = text[pos];
+    if (length == 1 && IsAscii(c) && !std::isalnum(static_cast<unsigned char>(c))) {
+      if (c == '\0') pattern += "\\x00";
+      else if (c == '\n') pattern += "\\n";
+      else (pattern += '\\') += c;
+    } else {
+      pattern.append(text.substr(pos, length));
+    }
+    pos += length;
+  }
+  return CompileExpression(pattern, caseMode, wholeWord, nullptr);
+}
+
+std::optional<size_t> CommentPosition(const SearchCondition& condition, std::string_view line) {
+  const std::string& marker = condition.LineComment;
+  if (marker.empty()) return 0;
+  for (size_t pos = 0; pos + marker.size() <= line.size(); pos = CharNext(line, pos)) {
+    if (line.compare(pos, marker.size(), marker) == 0) return pos;
+  }
+  return std::nullopt;
 }
 
 bool IsCharBoundary(std::string_view text, size_t pos) {
@@ -355,96 +550,85 @@ bool IsCharBoundary(std::string_view text, size_t pos) {
   return SnapToCharStart(text, pos) == pos;
 }
 
-std::string EscapeDoubleBytes(std::string_view text) {
-  return PatternWriter(text, SystemCodePage(), std::nullopt).Write();
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  }
+  return line;
 }
 
-BuildResult BuildSearchPattern(SearchCondition& condition) {
-  if (condition.Strings.empty()) return {};
-  const std::string& typed = condition.Strings.front();
-  const std::string text = condition.RegEx ? typed : WildcardToRegex(typed);
-  condition.patternText = EscapeDoubleBytes(text);
-  const PatternCase caseMode = condition.MachCase ? PatternCase::Sensitive : PatternCase::Insensitive;
-  const MatchChecks checks = ChecksFor(condition, typed);
-  // The text as written is compiled first, so that an error names the user's own pattern.
-  std::string error;
-  // The line pattern can be told where match starts end, for long lines (see MatchLine).
-  auto compiled = CompiledPattern::Compile(condition.patternText, caseMode, &error, PCRE2_USE_OFFSET_LIMIT, checks);
-  if (!compiled) return {false, UiText(QM_TRANSLATE_NOOP("QmText", "正規表現不正：\n")) + error};
-  const std::string lineText = PatternWriter(text, SystemCodePage(), caseMode).Write();
-  // A pattern that the callout breaks (a trailing comment in extended mode, a verb that must stand
-  // first) goes without it: MatchLine checks the ends of every match all the same, it only cannot
-  // make the engine try a shorter or longer match at the same start.
-  const std::string withCallout =
-      checks == MatchChecks::Ends ? "(?:" + lineText + Format(")(?C%u)", kEndCallout) : lineText;
-  for (const std::string* candidate : {&withCallout, &lineText}) {
-    if (*candidate == condition.patternText) break;
-    if (auto line = CompiledPattern::Compile(*candidate, caseMode, nullptr, PCRE2_USE_OFFSET_LIMIT, checks)) {
-      compiled = std::move(line);
-      // The scanner's filter must pass every line this pattern matches. Under UTF-8 the case
-      // forms widen the pattern, so the filter takes them along; in 932 the plain escapes are
-      // already the wider pattern.
-      if (SystemCodePage() == CodePage::Utf8) condition.patternText = lineText;
-      break;
+MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::string_view text, size_t from,
+                                       Visit visit) {
+  // In 932 and 1252 the text is matched as UTF-8 and the offsets go back to its own bytes.
+  const bool converted = pattern.utf() && pattern.codePage() != CodePage::Utf8;
+  std::string_view subject = text;
+  size_t start = std::min(from, text.size());
+  if (converted) {
+    DecodeForMatch(text, pattern.codePage(), converted_, origin_);
+    subject = converted_;
+    start = static_cast<size_t>(std::lower_bound(origin_.begin(), origin_.end(), static_cast<uint32_t>(start)) -
+                                origin_.begin());
+  } else if (pattern.utf()) {
+    start = Utf8CharStartFrom(text, start);
+  }
+  // The next character start after pos.
+  const auto step = [&](size_t pos) {
+    return pattern.utf() ? pos + CharLength(subject, pos, CodePage::Utf8) : pos + 1;
+  };
+  const uint32_t pairs = pattern.captureCount() + 1;
+  if (converted && mapped_.size() < 2 * pairs) mapped_.resize(2 * pairs);
+  // A long text is searched window by window for where a match starts: the same matches, with
+  // the interrupt asked between the windows.
+  const bool windowed = subject.size() > window_ && pattern.limitsOffset() && !pattern.usesSearchStart();
+  uint32_t options = 0;
+  bool first = true;
+  while (start <= subject.size()) {
+    if (!first && interrupt_ != nullptr && !interrupt_->Continue()) return Outcome::Interrupted;
+    first = false;
+    size_t windowEnd = std::string_view::npos;
+    if (windowed) {
+      windowEnd = std::min(start + window_ - 1, subject.size());
+      if (pattern.utf()) windowEnd = Utf8CharStartFrom(subject, windowEnd);
+    }
+    auto outcome = runner_.Find(pattern, subject, start, options, windowEnd);
+    // An anchored search that meets bytes that are no UTF-8 may report a match further on
+    // (PCRE2 10.42): that is no match at this place.
+    if (outcome == PatternRunner::Outcome::Match && (options & PCRE2_ANCHORED) != 0 && runner_.startChar() != start)
+      outcome = PatternRunner::Outcome::NoMatch;
+    if (outcome != PatternRunner::Outcome::Match) {
+      if (options != 0 && start < subject.size() && outcome == PatternRunner::Outcome::NoMatch) {
+        // No non-empty match at an empty match's place: move on by one character.
+        options = 0;
+        start = step(start);
+        continue;
+      }
+      if (windowed && outcome == PatternRunner::Outcome::NoMatch && windowEnd < subject.size()) {
+        start = step(windowEnd);  // no match starts in this window
+        continue;
+      }
+      return outcome == PatternRunner::Outcome::Error ? Outcome::GaveUp : Outcome::Complete;
+    }
+    const size_t* ov = runner_.ovector();
+    const size_t matchStart = ov[0], matchEnd = ov[1];
+    const size_t* offsets = ov;
+    if (converted) {
+      for (uint32_t i = 0; i < 2 * pairs; ++i) mapped_[i] = ov[i] == PCRE2_UNSET ? PCRE2_UNSET : origin_[ov[i]];
+      offsets = mapped_.data();
+    }
+    if (!visit(offsets, pairs)) return Outcome::Complete;
+    if (matchEnd == matchStart) {
+      // An empty match: look for a non-empty one at the same place before moving on.
+      if (matchEnd >= subject.size()) break;
+      options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
+      start = matchEnd;
+    } else {
+      // \K can report a start past the end; never go backwards.
+      start = matchEnd > start ? matchEnd : step(start);
+      options = 0;
     }
   }
-  condition.searchPattern = std::move(compiled);
-  return {};
-}
-
-std::optional<size_t> CommentPosition(const SearchCondition& condition, std::string_view line) {
-  const std::string& marker = condition.LineComment;
-  if (marker.empty()) return 0;
-  for (size_t pos = 0; pos + marker.size() <= line.size(); pos = CharNext(line, pos)) {
-    if (line.compare(pos, marker.size(), marker) == 0) return pos;
-  }
-  return std::nullopt;
-}
-
-bool LineMatcher::StartsWell(std::string_view line, size_t pos) const {
-  if (!IsCharBoundary(line, pos)) return false;
-  return !condition_.WholeWord || pos == 0 || !IsWordByte(static_cast<unsigned char>(line[pos - 1])) ||
-         !IsCharBoundary(line, pos - 1);
-}
-
-bool LineMatcher::EndsWell(std::string_view line, size_t pos) const {
-  if (!IsCharBoundary(line, pos)) return false;
-  return !condition_.WholeWord || pos >= line.size() || !IsWordByte(static_cast<unsigned char>(line[pos]));
-}
-
-int LineMatcher::EndCallout(pcre2_callout_block* block, void* data) {
-  if (block->callout_number != kEndCallout) return 0;
-  const auto* self = static_cast<const LineMatcher*>(data);
-  if (block->current_position == block->start_match && !self->acceptEmpty_) return 1;
-  const std::string_view line(reinterpret_cast<const char*>(block->subject), block->subject_length);
-  return self->EndsWell(line, block->current_position) ? 0 : 1;
-}
-
-namespace {
-
-// \G holds at the start of each search, which searching window by window would move.
-bool UsesSearchStart(std::string_view pattern) {
-  for (size_t i = 0; i + 1 < pattern.size(); ++i) {
-    if (pattern[i] != '\\') continue;
-    if (pattern[i + 1] == 'G') return true;
-    ++i;  // the escaped character
-  }
-  return false;
-}
-
-}  // namespace
-
-PatternRunner& LineMatcher::PrepareWalk() {
-  const CompiledPattern* pattern = condition_.searchPattern.get();
-  if (pattern != nullptr && pattern->checks() == MatchChecks::Ends) runner_.SetCallout(&LineMatcher::EndCallout, this);
-  acceptEmpty_ = false;
-  return runner_;
-}
-
-bool LineMatcher::Accepts(std::string_view line, size_t start, size_t end) const {
-  const CompiledPattern* pattern = condition_.searchPattern.get();
-  if (pattern == nullptr || pattern->checks() != MatchChecks::Ends) return true;
-  return start <= end && StartsWell(line, start) && EndsWell(line, end);
+  return Outcome::Complete;
 }
 
 bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
@@ -454,63 +638,18 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
   // A plug-in search whose text never compiled has no pattern: nothing matches.
   const CompiledPattern* pattern = condition_.searchPattern.get();
   if (pattern == nullptr) return false;
-  const bool checked = pattern->checks() == MatchChecks::Ends;
-  if (checked) runner_.SetCallout(&LineMatcher::EndCallout, this);
-  acceptEmpty_ = !condition_.NoLineCmt;
+  const std::string_view text = WithoutLineEnd(line);
 
   bool matched = false;
   bool commentKnown = false;
   std::optional<size_t> comment;
   int64_t prevOffset = -1, prevLength = -1;
-  size_t start = 0;
-  uint32_t options = 0;
-  // A long line is searched window by window for where a match starts: the same matches, with
-  // the interrupt asked between the windows.
-  const bool windowed =
-      line.size() > window_ && pattern->limitsOffset() && !UsesSearchStart(condition_.patternText);
-  bool first = true;
-  while (start <= line.size()) {
-    if (!first && interrupt_ != nullptr && !interrupt_->Continue()) {
-      outcome_ = Outcome::Interrupted;
-      break;
-    }
-    first = false;
-    const size_t windowEnd = windowed ? std::min(start + window_ - 1, line.size()) : std::string_view::npos;
-    const auto outcome = runner_.Find(*pattern, line, start, options, windowEnd);
-    if (outcome != PatternRunner::Outcome::Match) {
-      if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {
-        // No non-empty match at an empty match's place: move on by one byte.
-        options = 0;
-        ++start;
-        continue;
-      }
-      if (windowed && outcome == PatternRunner::Outcome::NoMatch && windowEnd < line.size()) {
-        start = windowEnd + 1;  // no match starts in this window
-        continue;
-      }
-      if (outcome == PatternRunner::Outcome::Error) outcome_ = Outcome::GaveUp;
-      break;
-    }
-    const size_t* ov = runner_.ovector();
-    const size_t matchStart = ov[0], matchEnd = ov[1];
-    // The callout has judged the end already (unless the pattern could not carry it); a start
-    // inside a character or after a word character is no match there, so the search goes on
-    // from the next byte, as the engine itself moves on.
-    // An empty match once the line is a hit decides nothing and needs no check.
-    const bool decides = matchStart < matchEnd || acceptEmpty_;
-    if (checked && decides && matchStart <= matchEnd &&
-        (!StartsWell(line, matchStart) || !EndsWell(line, matchEnd))) {
-      options = 0;
-      start = std::max(start, matchStart) + 1;
-      continue;
-    }
+  outcome_ = walker_.Walk(*pattern, text, 0, [&](const size_t* ov, uint32_t pairs) {
     matched = true;
-    acceptEmpty_ = false;
     if (condition_.NoLineCmt && !commentKnown) {
-      comment = CommentPosition(condition_, line);
+      comment = CommentPosition(condition_, text);
       commentKnown = true;
     }
-    const uint32_t pairs = pattern->captureCount() + 1;
     for (uint32_t i = 0; i < pairs; ++i) {
       if (ov[2 * i] == PCRE2_UNSET || ov[2 * i + 1] <= ov[2 * i]) continue;
       const int64_t offset = static_cast<int64_t>(ov[2 * i]);
@@ -524,17 +663,8 @@ bool LineMatcher::MatchLine(std::string_view line, SpanList& spans) {
       if (offset + length > INT32_MAX) continue;
       spans.push_back({static_cast<int32_t>(offset), static_cast<int32_t>(length)});
     }
-    if (matchEnd == matchStart) {
-      // An empty match: look for a non-empty one at the same place before moving on.
-      if (matchEnd >= line.size()) break;
-      options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
-      start = matchEnd;
-    } else {
-      // \K can report a start past the end; never go backwards.
-      start = matchEnd > start ? matchEnd : start + 1;
-      options = 0;
-    }
-  }
+    return true;
+  });
   if (!matched) return false;
   return condition_.NoLineCmt ? !spans.empty() : true;
 }

@@ -1,5 +1,7 @@
-// The single matching path: every search text becomes a regular expression run by PCRE2 in byte
-// mode (no UTF), JIT-compiled.
+// The single matching path: every search text becomes a regular expression run by PCRE2 with
+// JIT over characters, with its meaning in UTF mode, in every code page: under UTF-8 over the line
+// itself, in 932 and 1252 over the line converted to UTF-8, its spans mapped back to the bytes of
+// the line.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +9,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/search_condition.h"
+#include "platform/codepage.h"
 
 struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;
 struct pcre2_real_jit_stack_8;
 struct pcre2_real_match_context_8;
-struct pcre2_callout_block_8;
 
 namespace qm {
 
@@ -28,45 +32,72 @@ using SpanList = std::vector<MatchSpan>;
 
 enum class PatternCase { Insensitive, Sensitive };
 
-// Whether the line matcher checks where each match starts and ends (character boundaries, whole
-// word), or every match the engine finds counts.
-enum class MatchChecks { None, Ends };
+// What the scanner may use to pass over lines that cannot match: expression is the search
+// pattern in UTF-8 as it is compiled, without the whole-word check around it (it matches every
+// line the pattern does, and perhaps more); literal, when not empty, is a run of bytes of the code
+// page that every matching line holds.
+struct ScanFilter {
+  std::string expression;
+  std::string literal;
+};
 
 class CompiledPattern {
  public:
-  // Compiles in byte mode; on failure returns null and sets error to the engine's message.
+  // Compiles in byte mode (the file masks); on failure returns null and sets error to the
+  // engine's message.
   static std::shared_ptr<const CompiledPattern> Compile(std::string_view pattern, PatternCase caseMode,
-                                                        std::string* error, uint32_t extraOptions = 0,
-                                                        MatchChecks checks = MatchChecks::None);
+                                                        std::string* error, uint32_t extraOptions = 0);
+  // Compiles a UTF-8 pattern in UTF mode, with Unicode properties, invalid UTF-8 never matching,
+  // to run over lines of codePage.
+  static std::shared_ptr<const CompiledPattern> CompileUtf(std::string_view pattern, PatternCase caseMode,
+                                                           CodePage codePage, std::string* error,
+                                                           ScanFilter filter = {}, uint32_t extraOptions = 0);
   ~CompiledPattern();
   CompiledPattern(const CompiledPattern&) = delete;
   CompiledPattern& operator=(const CompiledPattern&) = delete;
 
   pcre2_real_code_8* code() const { return code_; }
   uint32_t captureCount() const { return captureCount_; }
-  MatchChecks checks() const { return checks_; }
   // Compiled with PCRE2_USE_OFFSET_LIMIT: a search can be told where match starts end.
   bool limitsOffset() const { return limitsOffset_; }
+  // UTF mode: subjects are UTF-8, converted from codePage() when that is not UTF-8.
+  bool utf() const { return utf_; }
+  CodePage codePage() const { return codePage_; }
+  const ScanFilter& filter() const { return filter_; }
+  // The pattern holds \G, which a search window by window would move.
+  bool usesSearchStart() const { return usesSearchStart_; }
 
  private:
-  CompiledPattern(pcre2_real_code_8* code, MatchChecks checks);
+  CompiledPattern(pcre2_real_code_8* code, bool utf, CodePage codePage, ScanFilter filter);
   pcre2_real_code_8* code_;
   uint32_t captureCount_ = 0;
-  MatchChecks checks_;
   bool limitsOffset_ = false;
+  bool utf_ = false;
+  bool usesSearchStart_ = false;
+  CodePage codePage_;
+  ScanFilter filter_;
 };
 
 // Builds patternText from Strings[0] and compiles it into searchPattern. A failure leaves the old
 // searchPattern in force; its message reads "正規表現不正：\n" and the engine's text.
-// patternText finds every line that can hold a match (the scanner looks for candidate lines with
-// it; under UTF-8 it holds the other case forms of the characters when case is ignored);
-// searchPattern adds what only the line matcher decides: a match must start and end on character
-// boundaries of the code page, stand as a whole word when WholeWord is on, and in 932 a
-// double-byte character matches only itself when case is ignored.
+// patternText is the expression in the code page (a plain text with its wildcards made a regular
+// expression). searchPattern adds the whole-word check (no letter, digit or underscore of any
+// script on either side) and the case rule of platform/case_fold.h for the characters written as
+// themselves outside a class.
 BuildResult BuildSearchPattern(SearchCondition& condition);
 
+// A regular expression of the code page as the search compiles it (the case rule, whole word);
+// on failure null, and error holds the engine's message. For a find that offers regular
+// expressions, as the search does.
+std::shared_ptr<const CompiledPattern> CompileExpression(std::string_view text, PatternCase caseMode, bool wholeWord,
+                                                         std::string* error);
+
+// A plain text (no wildcards) as a pattern of the same meaning: the editor's find.
+std::shared_ptr<const CompiledPattern> CompilePlainText(std::string_view text, PatternCase caseMode, bool wholeWord);
+
 std::string WildcardToRegex(std::string_view text);
-// Every multi-byte character as the \x escapes of its bytes (between \E and \Q inside \Q...\E).
+// Every multi-byte character as the \x escapes of its bytes (between \E and \Q inside \Q...\E):
+// a byte-mode pattern (the file masks) then never takes a trail byte for a character.
 std::string EscapeDoubleBytes(std::string_view text);
 
 // Byte offset of the first LineComment in the line (whole characters only), or none.
@@ -109,15 +140,12 @@ class PatternRunner {
                uint32_t options = 0, size_t offsetLimit = std::string_view::npos);
   const size_t* ovector() const;
   uint32_t pairCount() const;
+  // Where the last match began, before a \K moved its reported start.
+  size_t startChar() const;
 
   // Caps the backtracking of the next Find calls; 0 restores kMatchLimit. A call that reaches
   // it, or kDepthLimit or kHeapLimitKb, gives Error.
   void SetMatchLimit(uint32_t limit);
-
-  // Called at the callouts of the next Find calls; a non-zero result fails the match there and
-  // lets the engine backtrack.
-  using Callout = int (*)(pcre2_callout_block_8* block, void* data);
-  void SetCallout(Callout callout, void* data);
 
  private:
   void EnsureCapacity(const CompiledPattern& pattern);
@@ -127,50 +155,85 @@ class PatternRunner {
   pcre2_real_match_context_8* context_ = nullptr;
 };
 
+// A reference to something callable, for callbacks that must not allocate.
+template <class Signature>
+class FunctionRef;
+template <class R, class... Args>
+class FunctionRef<R(Args...)> {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, FunctionRef>>>
+  FunctionRef(F&& f)  // NOLINT: implicit, like a function pointer
+      : object_(const_cast<void*>(static_cast<const void*>(&f))),
+        call_([](void* object, Args... args) -> R {
+          return (*static_cast<std::remove_reference_t<F>*>(object))(std::forward<Args>(args)...);
+        }) {}
+  R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+ private:
+  void* object_;
+  R (*call_)(void*, Args...);
+};
+
+// The one walk over the matches of a pattern in a text, as Perl's global match goes: left to
+// right, an empty match is allowed where the previous match ended, after an empty match a
+// non-empty one is tried at the same place before moving on by one character, and a \K that
+// reports a start beyond the end never moves the walk backwards. The search, the replace and the
+// editor's find take their matches from it. One per thread; it allocates only when a line is
+// longer than any before.
+class MatchWalker {
+ public:
+  enum class Outcome {
+    Complete,
+    GaveUp,       // the engine reached its limits
+    Interrupted,  // the interrupt said no
+  };
+  // Called for each match with 2 * pairs offsets into the walked text (PCRE2_UNSET, all bits
+  // set, for a group that took no part); false ends the walk.
+  using Visit = FunctionRef<bool(const size_t* offsets, uint32_t pairs)>;
+
+  // text is a line without its line end, in the pattern's code page; matches start at or after
+  // from (moved on to a character start).
+  Outcome Walk(const CompiledPattern& pattern, std::string_view text, size_t from, Visit visit);
+
+  void SetInterrupt(MatchInterrupt* interrupt) { interrupt_ = interrupt; }
+  // A text longer than this (kMatchWindow; tests use less) is searched window by window for
+  // where a match starts (the match itself may reach to the text's end): the same matches, with
+  // the interrupt asked between the windows.
+  void SetWindow(size_t bytes) { window_ = bytes > 0 ? bytes : 1; }
+  PatternRunner& runner() { return runner_; }
+
+ private:
+  PatternRunner runner_;
+  MatchInterrupt* interrupt_ = nullptr;
+  size_t window_ = kMatchWindow;
+  std::string converted_;
+  std::vector<uint32_t> origin_;
+  std::vector<size_t> mapped_;
+};
+
+// The line without its line end (LF, or CR LF): the subject of every match.
+std::string_view WithoutLineEnd(std::string_view line);
+
 // Tests one line with the condition's search pattern and comment rule; spans receives the
 // recorded matches, left to right.
 class LineMatcher {
  public:
   explicit LineMatcher(const SearchCondition& condition) : condition_(condition) {}
   bool MatchLine(std::string_view line, SpanList& spans);
-  PatternRunner& runner() { return runner_; }
-  // For a caller that walks the non-empty matches itself (the replacer): the runner with the end
-  // check MatchLine uses, and MatchLine's judgement of where a match starts and ends, so both
-  // take exactly the same matches.
-  PatternRunner& PrepareWalk();
-  bool Accepts(std::string_view line, size_t start, size_t end) const;
+  MatchWalker& walker() { return walker_; }
 
+  using Outcome = MatchWalker::Outcome;
   // How the last MatchLine ended. Short of Complete, the matches found before stand.
-  enum class Outcome {
-    Complete,
-    GaveUp,       // the engine reached its limits
-    Interrupted,  // the interrupt said no
-  };
   Outcome lastOutcome() const { return outcome_; }
-  void SetInterrupt(MatchInterrupt* interrupt) { interrupt_ = interrupt; }
-  // A line longer than this (kMatchWindow; tests use less) is searched window by window for where
-  // a match starts (the match itself may reach to the line's end): the same matches, with the
-  // interrupt asked between the windows.
-  void SetWindow(size_t bytes) { window_ = bytes > 0 ? bytes : 1; }
+  void SetInterrupt(MatchInterrupt* interrupt) { walker_.SetInterrupt(interrupt); }
+  void SetWindow(size_t bytes) { walker_.SetWindow(bytes); }
 
  private:
-  static int EndCallout(pcre2_callout_block_8* block, void* data);
-  bool StartsWell(std::string_view line, size_t pos) const;
-  bool EndsWell(std::string_view line, size_t pos) const;
-
   const SearchCondition& condition_;
-  PatternRunner runner_;
-  // An empty match can still make the line a hit; once one has, or when only spans count, the
-  // callout refuses empty matches and the engine goes on to a non-empty one by itself.
-  bool acceptEmpty_ = true;
+  MatchWalker walker_;
   Outcome outcome_ = Outcome::Complete;
-  MatchInterrupt* interrupt_ = nullptr;
-  size_t window_ = kMatchWindow;
 };
 
-// Whole word: ASCII letters, digits and the underscore are word characters; a multi-byte
-// character is none, whatever its bytes.
-bool IsWordByte(unsigned char byte);
 // pos is the end of the text or the start of a character of the system code page.
 bool IsCharBoundary(std::string_view text, size_t pos);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/case_fold.h"
 #include "platform/codepage.h"
 
 #if defined(__x86_64__)
@@ -108,9 +109,27 @@ int Commonness(unsigned char c) {
   return ranks[c];  // bytes not listed (controls, bytes of multibyte characters) count as rare
 }
 
+void AppendUtf8(uint32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace
 
-std::optional<std::string> RequiredLiteral(std::string_view p) {
+std::optional<std::string> RequiredLiteral(std::string_view p, bool caseless) {
   std::string best, run;
   auto endRun = [&] {
     if (run.size() > best.size()) best = run;
@@ -118,16 +137,38 @@ std::optional<std::string> RequiredLiteral(std::string_view p) {
   };
   for (size_t i = 0; i < p.size();) {
     const char c = p[i];
-    // One atom: a literal byte (lit set) or something else.
-    std::optional<char> lit;
+    // One atom: a literal character (lit set) or something else.
+    std::optional<std::string> lit;
     size_t next = i + 1;
-    switch (c) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // A character of several bytes is one atom; a quantifier after it repeats it whole.
+      next = i + CharLength(p, i, CodePage::Utf8);
+      const std::string_view ch = p.substr(i, next - i);
+      if (next - i > 1 && !(caseless && HasOtherCase(ch))) lit = std::string(ch);
+    } else switch (c) {
       case '|': return std::nullopt;  // alternatives at the top: nothing is required for sure
       case ')': return std::nullopt;
       case '(':
         if (i + 1 < p.size() && (p[i + 1] == '*' || p[i + 1] == '?')) {
           // Option settings could change the case; anything but plain groups ends the analysis.
           if (p[i + 1] == '*') return std::nullopt;
+          // (?-i:s|S), which the case rule writes for a letter that PCRE2 would fold beyond ASCII,
+          // is that letter to a search that folds ASCII letters.
+          if (caseless && p.substr(i, 5) == "(?-i:" && i + 9 <= p.size() && p.substr(i + 6, 1) == "|" &&
+              p.substr(i + 8, 1) == ")" && IsAsciiAlnum(p[i + 5]) && p[i + 5] != p[i + 7] &&
+              Lower(static_cast<unsigned char>(p[i + 5])) == Lower(static_cast<unsigned char>(p[i + 7]))) {
+            lit = std::string(1, p[i + 5]);
+            next = i + 9;
+            break;
+          }
+          // Options of a group of their own, (?-i:...), change nothing outside it.
+          size_t letters = i + 2;
+          while (letters < p.size() && std::strchr("imnsxJU^-", p[letters]) != nullptr && p[letters] != '\0') ++letters;
+          if (letters > i + 2 && letters < p.size() && p[letters] == ':') {
+            next = SkipGroup(p, i);
+            if (next == std::string_view::npos) return std::nullopt;
+            break;
+          }
           if (i + 2 < p.size() && p[i + 2] != ':' && p[i + 2] != '=' && p[i + 2] != '!' && p[i + 2] != '<' &&
               p[i + 2] != '>')
             return std::nullopt;
@@ -150,26 +191,38 @@ std::optional<std::string> RequiredLiteral(std::string_view p) {
         if (i + 1 >= p.size()) return std::nullopt;
         const char e = p[i + 1];
         next = i + 2;
+        if (static_cast<unsigned char>(e) >= 0x80) return std::nullopt;
         if (e == 'x') {
+          // \xHH and \x{H...} stand for the character of that code point.
+          uint32_t value = 0;
           if (i + 3 < p.size() && HexValue(p[i + 2]) >= 0 && HexValue(p[i + 3]) >= 0) {
-            lit = static_cast<char>(HexValue(p[i + 2]) * 16 + HexValue(p[i + 3]));
+            value = static_cast<uint32_t>(HexValue(p[i + 2]) * 16 + HexValue(p[i + 3]));
             next = i + 4;
+          } else if (i + 2 < p.size() && p[i + 2] == '{') {
+            size_t j = i + 3;
+            while (j < p.size() && HexValue(p[j]) >= 0 && j < i + 11) value = value * 16 + static_cast<uint32_t>(HexValue(p[j++]));
+            if (j == i + 3 || j >= p.size() || p[j] != '}' || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
+              return std::nullopt;
+            next = j + 1;
           } else {
             return std::nullopt;
           }
+          std::string ch;
+          AppendUtf8(value, ch);
+          if (!(caseless && value >= 0x80 && HasOtherCase(ch))) lit = std::move(ch);
         } else if (e == 'Q' || e == 'E' || e == 'c' || e == 'o' || e == 'N' || e == 'g' || e == 'k' ||
                    e == 'p' || e == 'P' || (e >= '0' && e <= '9')) {
           return std::nullopt;
         } else if (const char* control = std::strchr(kControlEscapes, e); control != nullptr && e != '\0') {
-          lit = kControlBytes[control - kControlEscapes];
+          lit = std::string(1, kControlBytes[control - kControlEscapes]);
         } else if (IsAsciiAlnum(e)) {
           // \d \w \s \b \A \K and the like: a class or an assertion
         } else {
-          lit = e;  // an escaped punctuation character stands for itself
+          lit = std::string(1, e);  // an escaped punctuation character stands for itself
         }
         break;
       }
-      default: lit = c; break;
+      default: lit = std::string(1, c); break;
     }
     // A quantifier after the atom.
     bool optional = false, repeated = false;

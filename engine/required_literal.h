@@ -9,9 +9,11 @@
 
 namespace qm {
 
-// The longest literal run that the top level of the expression requires, or none when the
-// expression is not simple enough to tell (alternatives, inline options, \Q...\E, ...).
-std::optional<std::string> RequiredLiteral(std::string_view pattern);
+// The longest literal run that the top level of the expression (UTF-8, in PCRE2's UTF mode)
+// requires, or none when the expression is not simple enough to tell (alternatives, inline
+// options, \Q...\E, ...). Compiled caseless, a character with other case forms than the ASCII
+// ones a caseless byte search knows ends a run.
+std::optional<std::string> RequiredLiteral(std::string_view pattern, bool caseless = false);
 
 // Inside a character class, where a POSIX class such as [:alpha:] that starts at pos ("[" and
 // ":", "." or "=") ends: the position after its closing ":]". By the engine's own rule the

@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
                           static_cast<int>(left)).c_str());
     }
     if (!skipped.empty() || left > 0 || listingError != 0 || output.skippedFolders() > 0) return kExitError;
-    return report.filesChanged() > 0 ? kExitFound : kExitNothingFound;
+    // Lines found are a success even where the replacement changes nothing.
+    return found.lines > 0 ? kExitFound : kExitNothingFound;
   }
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

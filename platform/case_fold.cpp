@@ -58,7 +58,53 @@ void AppendUtf8(UChar32 c, std::string& out) {
   out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
 }
 
+// Whether some character other than c shares its Unicode case fold, and whether one of them is
+// a one-byte character while another is not.
+struct UnicodeClass {
+  bool others = false;
+  bool mixed = false;
+};
+
+UnicodeClass UnicodeClassOf(UChar32 c) {
+  const UChar32 folded = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+  // The one-byte letters whose class holds a multi-byte character (k and s, say), by their fold.
+  static const std::vector<UChar32> asciiWithOthers = [] {
+    std::vector<UChar32> list;
+    for (UChar32 x = 0x80; x <= 0x10FFFF; ++x) {
+      const UChar32 f = u_foldCase(x, U_FOLD_CASE_DEFAULT);
+      if (f < 0x80 && f != x) list.push_back(f);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  }();
+  UnicodeClass result;
+  if (folded < 0x80) {
+    result.others = folded != c || (c >= 'a' && c <= 'z');
+    result.mixed = std::binary_search(asciiWithOthers.begin(), asciiWithOthers.end(), folded);
+    result.others = result.others || result.mixed;
+    return result;
+  }
+  if (folded != c) {
+    result.others = true;
+    return result;
+  }
+  const std::vector<Member>& members = CaseClasses();
+  auto it = std::lower_bound(members.begin(), members.end(), Member{folded, 0});
+  result.others = it != members.end() && it->fold == folded;
+  return result;
+}
+
 }  // namespace
+
+bool FoldsAsUnicode(std::string_view ch, CodePage codePage) {
+  const UChar32 c = DecodeUtf8(ch, 0, ch.size());
+  const UnicodeClass unicode = UnicodeClassOf(c);
+  if (c < 0x80) return codePage != CodePage::Utf8 || !unicode.mixed;
+  if (codePage != CodePage::Utf8) return !unicode.others;
+  return u_foldCase(c, U_FOLD_CASE_DEFAULT) >= 0x80;
+}
+
+bool HasOtherCase(std::string_view ch) { return UnicodeClassOf(DecodeUtf8(ch, 0, ch.size())).others; }
 
 uint32_t CaseKey(std::string_view text, size_t pos, size_t length, CodePage codePage) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + pos;

@@ -27,4 +27,13 @@ uint32_t CaseKey(std::string_view text, size_t pos, size_t length, CodePage code
 // with case ignored: the character itself first, then the others in code point order.
 void CaseForms(std::string_view text, size_t pos, size_t length, CodePage codePage, std::vector<std::string>& out);
 
+// For the UTF-8 character ch: whether Unicode's simple case folding, which PCRE2 follows in UTF
+// mode, makes it the same as exactly the characters this rule does in codePage (in 932 and 1252
+// only a character without case forms is; under UTF-8 all but those whose forms mix one-byte and
+// multi-byte characters, such as k and the Kelvin sign).
+bool FoldsAsUnicode(std::string_view ch, CodePage codePage);
+
+// Whether Unicode's simple case folding makes another character the same as the UTF-8 character ch.
+bool HasOtherCase(std::string_view ch);
+
 }  // namespace qm

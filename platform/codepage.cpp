@@ -3,11 +3,14 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 namespace qm {
 namespace {
@@ -255,6 +258,138 @@ std::string ToUtf8(std::string_view text, CodePage codePage) {
 std::string FromUtf8(std::string_view utf8, CodePage codePage) {
   if (codePage == CodePage::Utf8) return std::string(utf8);
   return Convert(utf8, "UTF-8", IconvName(codePage), "?", CodePage::Utf8);
+}
+
+namespace {
+
+constexpr uint32_t kNoCharacter = 0xFFFFFFFFu;
+
+// What each byte and each lead-trail pair of a code page decodes to, from iconv once, and how
+// many codes decode to each character.
+struct DecodeTable {
+  uint32_t single[256];
+  std::vector<uint32_t> pairs;  // lead << 8 | trail, only in 932
+  std::unordered_map<uint32_t, uint32_t> codes;
+};
+
+uint32_t DecodeOne(iconv_t cd, const char* bytes, size_t length) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes);
+  size_t inLeft = length;
+  uint32_t out[2] = {0, 0};
+  char* outPtr = reinterpret_cast<char*>(out);
+  size_t outLeft = sizeof out;
+  if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return kNoCharacter;
+  if (outLeft != sizeof out - sizeof(uint32_t)) return kNoCharacter;  // one character exactly
+  return out[0];
+}
+
+std::unique_ptr<DecodeTable> BuildDecodeTable(CodePage codePage) {
+  auto table = std::make_unique<DecodeTable>();
+  iconv_t cd = iconv_open("UTF-32LE", IconvName(codePage));
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    const bool lead = codePage == CodePage::ShiftJis && IsShiftJisLead(static_cast<unsigned char>(b));
+    table->single[b] = cd == reinterpret_cast<iconv_t>(-1) || lead ? kNoCharacter : DecodeOne(cd, &byte, 1);
+    if (b < 0x80 && table->single[b] == kNoCharacter && !lead) table->single[b] = static_cast<uint32_t>(b);
+    if (table->single[b] != kNoCharacter) ++table->codes[table->single[b]];
+  }
+  if (codePage == CodePage::ShiftJis) {
+    table->pairs.assign(65536, kNoCharacter);
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsShiftJisLead(static_cast<unsigned char>(lead))) continue;
+      for (int trail = 0; trail < 256; ++trail) {
+        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        const uint32_t c = cd == reinterpret_cast<iconv_t>(-1) ? kNoCharacter : DecodeOne(cd, bytes, 2);
+        table->pairs[static_cast<size_t>(lead << 8 | trail)] = c;
+        if (c != kNoCharacter) ++table->codes[c];
+      }
+    }
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return table;
+}
+
+const DecodeTable& TableOf(CodePage codePage) {
+  static const std::unique_ptr<DecodeTable> shiftJis = BuildDecodeTable(CodePage::ShiftJis);
+  static const std::unique_ptr<DecodeTable> western = BuildDecodeTable(CodePage::Western);
+  return codePage == CodePage::ShiftJis ? *shiftJis : *western;
+}
+
+void AppendCodePoint(uint32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+void DecodeForMatch(std::string_view text, CodePage codePage, std::string& out, std::vector<uint32_t>& origin) {
+  out.clear();
+  origin.clear();
+  const DecodeTable& table = TableOf(codePage);
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = CharLength(text, pos, codePage);
+    uint32_t c = length == 2 ? table.pairs[static_cast<size_t>(s[pos] << 8 | s[pos + 1])] : table.single[s[pos]];
+    const size_t before = out.size();
+    if (c == kNoCharacter) out += '\xFF';
+    else AppendCodePoint(c, out);
+    origin.insert(origin.end(), out.size() - before, static_cast<uint32_t>(pos));
+    pos += length;
+  }
+  origin.push_back(static_cast<uint32_t>(text.size()));
+}
+
+bool EncodeUnique(std::string_view ch, CodePage codePage, std::string& out) {
+  out.clear();
+  if (ch.empty() || Utf8Length(ch, 0) != ch.size()) return false;
+  if (codePage == CodePage::Utf8) {
+    out.assign(ch);
+    return true;
+  }
+  const uint32_t c = DecodeUtf8(reinterpret_cast<const unsigned char*>(ch.data()), ch.size());
+  const DecodeTable& table = TableOf(codePage);
+  const auto count = table.codes.find(c);
+  if (count == table.codes.end() || count->second != 1) return false;
+  for (int b = 0; b < 256; ++b) {
+    if (table.single[b] == c) {
+      out.assign(1, static_cast<char>(b));
+      return true;
+    }
+  }
+  for (size_t code = 0; code < table.pairs.size(); ++code) {
+    if (table.pairs[code] == c) {
+      out = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t Utf8CharStartFrom(std::string_view text, size_t pos) {
+  if (pos == 0 || pos >= text.size()) return std::min(pos, text.size());
+  if (!IsContinuation(static_cast<unsigned char>(text[pos]))) return pos;
+  for (size_t back = 1; back <= 3 && back <= pos; ++back) {
+    const size_t lead = pos - back;
+    if (!IsContinuation(static_cast<unsigned char>(text[lead]))) {
+      const size_t length = Utf8Length(text, lead);
+      return lead + length > pos ? lead + length : pos;
+    }
+  }
+  return pos;
 }
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -85,5 +86,19 @@ std::string ToUtf8(std::string_view text, CodePage codePage);
 inline std::string ToUtf8(std::string_view text) { return ToUtf8(text, SystemCodePage()); }
 std::string FromUtf8(std::string_view utf8, CodePage codePage);
 inline std::string FromUtf8(std::string_view utf8) { return FromUtf8(utf8, SystemCodePage()); }
+
+// A text of a code page other than UTF-8 as the UTF-8 that patterns are matched against: every
+// character converted, and a byte or pair that is no character of the code page written as the
+// byte 0xFF, which is no character of UTF-8 either and so never matches. origin gets one entry
+// per byte of out and one for its end: the offset in text of the character the byte belongs to.
+void DecodeForMatch(std::string_view text, CodePage codePage, std::string& out, std::vector<uint32_t>& origin);
+
+// The bytes that stand for the UTF-8 character ch in the code page, when exactly one sequence of
+// the code page decodes to it (in 932 some characters have two codes); false otherwise.
+bool EncodeUnique(std::string_view ch, CodePage codePage, std::string& out);
+
+// The first character start of UTF-8 text at or after pos (a byte that starts no valid sequence
+// is a character of its own).
+size_t Utf8CharStartFrom(std::string_view text, size_t pos);
 
 }  // namespace qm

@@ -93,60 +93,28 @@ LineReplacer::LineReplacer(const SearchCondition& condition, const Replacement& 
 
 int32_t LineReplacer::ReplaceLine(std::string_view line, std::string& out) {
   const CompiledPattern* pattern = condition_.searchPattern.get();
-  size_t body = line.size();
-  if (body > 0 && line[body - 1] == '\n') {
-    --body;
-    if (body > 0 && line[body - 1] == '\r') --body;
-  }
+  outcome_ = MatchWalker::Outcome::Complete;
   if (pattern == nullptr || line.empty()) {
     out.append(line);
     return 0;
   }
+  // The matches are those of the line without its break, which stays as it is.
+  const std::string_view text = WithoutLineEnd(line);
   std::optional<size_t> comment;
-  if (condition_.NoLineCmt) comment = CommentPosition(condition_, line);
+  if (condition_.NoLineCmt) comment = CommentPosition(condition_, text);
   int32_t replaced = 0;
-  size_t copied = 0;  // bytes of line already in out
-  size_t start = 0;
-  uint32_t options = 0;
-  PatternRunner& runner = matcher_.PrepareWalk();
-  // The same walk over the matches as the search's.
-  while (start <= line.size()) {
-    const auto outcome = runner.Find(*pattern, line, start, options);
-    if (outcome != PatternRunner::Outcome::Match) {
-      if (options != 0 && start < line.size() && outcome == PatternRunner::Outcome::NoMatch) {
-        options = 0;
-        ++start;
-        continue;
-      }
-      break;
-    }
-    const size_t* ov = runner.ovector();
+  size_t copied = 0;  // bytes of the text already in out
+  outcome_ = matcher_.walker().Walk(*pattern, text, 0, [&](const size_t* ov, uint32_t pairs) {
     const size_t matchStart = ov[0], matchEnd = ov[1];
-    // A match inside a character or beside a word character (whole word) is none: go on from
-    // the next byte, as the search does.
-    if (!matcher_.Accepts(line, matchStart, matchEnd)) {
-      options = 0;
-      start = std::max(start, matchStart) + 1;
-      continue;
-    }
-    const size_t cutEnd = std::min(matchEnd, body);
-    const bool inComment = comment && matchStart >= *comment;
-    if (matchEnd > matchStart && cutEnd > matchStart && matchStart >= copied && !inComment) {
-      out.append(line.substr(copied, matchStart - copied));
-      // The groups too end before the line break.
-      replacement_.Expand(line.substr(0, body), ov, runner.pairCount(), out);
-      copied = cutEnd;
-      ++replaced;
-    }
-    if (matchEnd == matchStart) {
-      if (matchEnd >= line.size()) break;
-      options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
-      start = matchEnd;
-    } else {
-      start = matchEnd > start ? matchEnd : start + 1;
-      options = 0;
-    }
-  }
+    // Every match, empty ones too (as Perl's s///g), but none that \K turned backwards.
+    if (matchEnd < matchStart || matchStart < copied) return true;
+    if (comment && matchStart >= *comment) return true;
+    out.append(text.substr(copied, matchStart - copied));
+    replacement_.Expand(text, ov, pairs, out);
+    copied = matchEnd;
+    ++replaced;
+    return true;
+  });
   out.append(line.substr(copied));
   return replaced;
 }

@@ -34,19 +34,23 @@ class Replacement {
   std::vector<Piece> pieces_;
 };
 
-// Replaces the matches of one line as the search finds them: every non-empty match, none that
-// starts in a line comment when those are excluded, and never the line's break (its LF and a CR
-// before it), which a match is cut short of.
+// Replaces the matches of one line as the search finds them, empty ones too (x* over axxb gives
+// -a--b- with "-", as Perl does): none that starts in a line comment when those are excluded, and
+// never the line's break (its LF and a CR before it), which no match holds.
 class LineReplacer {
  public:
   LineReplacer(const SearchCondition& condition, const Replacement& replacement);
   // Appends the line, its matches replaced, to out; returns how many matches it replaced.
   int32_t ReplaceLine(std::string_view line, std::string& out);
+  // How the walk over the last line's matches ended: short of Complete (the engine gave up) the
+  // matches after that point were left as they are, as the search left them unrecorded.
+  MatchWalker::Outcome lastOutcome() const { return outcome_; }
 
  private:
   const SearchCondition& condition_;
   const Replacement& replacement_;
   LineMatcher matcher_;
+  MatchWalker::Outcome outcome_ = MatchWalker::Outcome::Complete;
 };
 
 // The hit line's text as it will read after the replacement (for a preview).

@@ -31,20 +31,17 @@ bool RegexFinder::Is(std::string_view pattern, bool matchCase, bool wholeWord) c
 }
 
 int32_t RegexFinder::Find(std::string_view line, int32_t from, int32_t* length) {
-  PatternRunner& runner = matcher_.PrepareWalk();
-  size_t start = static_cast<size_t>(std::max(from, 0));
-  while (start <= line.size()) {
-    if (runner.Find(*condition_.searchPattern, line, start) != PatternRunner::Outcome::Match) return -1;
-    const size_t* ov = runner.ovector();
-    // An empty match finds nothing to show; one inside a character or beside a word character
-    // (whole word) is none: on from the next byte, as the search goes.
-    if (ov[1] > ov[0] && matcher_.Accepts(line, ov[0], ov[1])) {
-      if (length != nullptr) *length = static_cast<int32_t>(ov[1] - ov[0]);
-      return static_cast<int32_t>(ov[0]);
-    }
-    start = std::max(start, ov[0]) + 1;
-  }
-  return -1;
+  // The search's own walk: whole word and character boundaries are the pattern's; an empty match
+  // finds nothing to show.
+  int32_t found = -1;
+  matcher_.walker().Walk(*condition_.searchPattern, line, static_cast<size_t>(std::max(from, 0)),
+                         [&](const size_t* offsets, uint32_t) {
+                           if (offsets[1] <= offsets[0]) return true;
+                           found = static_cast<int32_t>(offsets[0]);
+                           if (length != nullptr) *length = static_cast<int32_t>(offsets[1] - offsets[0]);
+                           return false;
+                         });
+  return found;
 }
 
 void RegexFinder::Matches(std::string_view line, SpanList& spans) {
@@ -54,14 +51,19 @@ void RegexFinder::Matches(std::string_view line, SpanList& spans) {
 
 bool RegexFinder::Expand(std::string_view line, int32_t at, std::string_view replacement, std::string& out) {
   const std::optional<Replacement> parsed = Replacement::Parse(replacement, condition_, nullptr);
-  if (!parsed) return false;
-  int32_t length = 0;
-  if (Find(line, at, &length) != at) return false;
-  // Find left the match's groups in the runner.
-  PatternRunner& runner = matcher_.runner();
-  out.clear();
-  parsed->Expand(line, runner.ovector(), runner.pairCount(), out);
-  return true;
+  if (!parsed || at < 0) return false;
+  bool expanded = false;
+  matcher_.walker().Walk(*condition_.searchPattern, line, static_cast<size_t>(at),
+                         [&](const size_t* offsets, uint32_t pairs) {
+                           if (offsets[1] <= offsets[0]) return true;
+                           if (offsets[0] == static_cast<size_t>(at)) {
+                             out.clear();
+                             parsed->Expand(line, offsets, pairs, out);
+                             expanded = true;
+                           }
+                           return false;
+                         });
+  return expanded;
 }
 
 }  // namespace qm

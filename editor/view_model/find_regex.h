@@ -1,6 +1,6 @@
-// The editor's find with a regular expression: the pattern compiled and its matches judged as
-// the search does it (engine/matcher.h: byte mode, case folding, character boundaries, whole
-// word), so a line the search lists shows the same matches in the editor.
+// The editor's find with a regular expression: the pattern compiled and its matches walked as
+// the search does it (engine/matcher.h: characters, case rule, whole word, the one match walk),
+// so a line the search lists shows the same matches in the editor.
 #pragma once
 
 #include <cstdint>

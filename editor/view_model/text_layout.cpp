@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editor/model/word_delimiters.h"
-#include "platform/case_fold.h"
+#include "engine/matcher.h"
 #include "platform/codepage.h"
 
 namespace qm {
@@ -21,47 +21,6 @@ inline size_t CharBytes(std::string_view line, size_t pos) {
 inline size_t ClampOffset(std::string_view line, int32_t x) {
   if (x <= 0) return 0;
   return static_cast<size_t>(x) > line.size() ? line.size() : static_cast<size_t>(x);
-}
-
-// The length of the line's text at pos that matches pattern, compared character by character:
-// without match case two characters match when the case-folding rule makes them the same, so
-// the match may be longer or shorter than the pattern (ɫ and Ɫ differ in length). A match ends
-// where a character of the line ends. npos when the text does not match.
-size_t MatchLengthAt(std::string_view line, size_t pos, std::string_view pattern, bool matchCase) {
-  if (matchCase) {
-    if (line.size() - pos < pattern.size() || std::memcmp(line.data() + pos, pattern.data(), pattern.size()) != 0)
-      return std::string_view::npos;
-    const size_t end = pos + pattern.size();
-    size_t j = pos;
-    while (j < end) j += CharBytes(line, j);
-    return j == end ? pattern.size() : std::string_view::npos;
-  }
-  const CodePage codePage = SystemCodePage();
-  size_t j = pos;
-  for (size_t k = 0; k < pattern.size();) {
-    if (j >= line.size()) return std::string_view::npos;
-    const size_t n = CharBytes(line, j);
-    const size_t m = CharBytes(pattern, k);
-    if (n == 1 && m == 1) {
-      if (FoldCaseByte(ByteAt(line, j)) != FoldCaseByte(ByteAt(pattern, k))) return std::string_view::npos;
-    } else if (n != m || std::memcmp(line.data() + j, pattern.data() + k, n) != 0) {
-      if (CaseKey(line, j, n, codePage) != CaseKey(pattern, k, m, codePage)) return std::string_view::npos;
-    }
-    j += n;
-    k += m;
-  }
-  return j - pos;
-}
-
-// A character that belongs to a word for whole-word search: a one-byte ASCII letter, digit or
-// "_". A multi-byte character never does, whatever its trail byte looks like.
-bool IsWordCharAt(std::string_view line, size_t pos) { return CharBytes(line, pos) == 1 && IsWordByte(ByteAt(line, pos)); }
-
-// prev is where the character before pos starts.
-bool IsWholeWordAt(std::string_view line, size_t pos, size_t length, size_t prev) {
-  if (pos > 0 && IsWordCharAt(line, prev)) return false;
-  const size_t end = pos + length;
-  return end >= line.size() || !IsWordCharAt(line, end);
 }
 
 // What a word is made of. In 932 one-byte and double-byte characters make words of their own.
@@ -171,33 +130,39 @@ int32_t WordStartOf(std::string_view line, int32_t x) {
 
 int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord,
                    int32_t* matchLength) {
-  if (pattern.empty() || from < 0) return -1;
-  size_t start = static_cast<size_t>(from);
-  if (start > line.size() || (matchCase && line.size() - start < pattern.size())) return -1;
-  // Candidates are only tried on character starts: a start inside a character moves past it.
-  size_t pos = start < line.size() ? SnapToCharStart(line, start) : start;
-  if (pos < start) pos += CharBytes(line, pos);
-  const unsigned char first = static_cast<unsigned char>(pattern[0]);
-  const unsigned char firstFolded = FoldCaseByte(first);
-  // A one-byte first character can only match a one-byte character; other case forms of a
-  // multi-byte one may start with other bytes.
-  const bool firstIsOneByte = CharBytes(pattern, 0) == 1;
-  // Where the character before pos starts; walked along, so a trail byte is never judged alone.
-  size_t prev = wholeWord && pos > 0 ? static_cast<size_t>(CharStartBefore(line, static_cast<int32_t>(pos))) : 0;
-  while (pos < line.size()) {
-    unsigned char byte = ByteAt(line, pos);
-    bool candidate = matchCase ? byte == first : !firstIsOneByte || FoldCaseByte(byte) == firstFolded;
-    if (candidate) {
-      const size_t length = MatchLengthAt(line, pos, pattern, matchCase);
-      if (length != std::string_view::npos && (!wholeWord || IsWholeWordAt(line, pos, length, prev))) {
-        if (matchLength != nullptr) *matchLength = static_cast<int32_t>(length);
-        return static_cast<int32_t>(pos);
-      }
-    }
-    prev = pos;
-    pos += CharBytes(line, pos);
+  if (pattern.empty() || from < 0 || static_cast<size_t>(from) > line.size()) return -1;
+  // A search goes over many lines with one text: the pattern is compiled once for it.
+  struct Compiled {
+    std::string text;
+    bool matchCase = false, wholeWord = false;
+    CodePage codePage = CodePage::Utf8;
+    std::shared_ptr<const CompiledPattern> pattern;
+  };
+  thread_local Compiled last;
+  thread_local MatchWalker walker;
+  if (!last.pattern || last.text != pattern || last.matchCase != matchCase || last.wholeWord != wholeWord ||
+      last.codePage != SystemCodePage()) {
+    last.pattern = CompilePlainText(pattern, matchCase ? PatternCase::Sensitive : PatternCase::Insensitive, wholeWord);
+    last.text.assign(pattern);
+    last.matchCase = matchCase;
+    last.wholeWord = wholeWord;
+    last.codePage = SystemCodePage();
   }
-  return -1;
+  if (!last.pattern) return -1;
+  return FindMatchInLine(line, from, *last.pattern, walker, matchLength);
+}
+
+int32_t FindMatchInLine(std::string_view line, int32_t from, const CompiledPattern& pattern, MatchWalker& walker,
+                        int32_t* matchLength) {
+  if (from < 0 || static_cast<size_t>(from) > line.size()) return -1;
+  int32_t found = -1;
+  walker.Walk(pattern, line, static_cast<size_t>(from), [&](const size_t* ov, uint32_t) {
+    if (ov[1] <= ov[0] || ov[1] > line.size()) return true;  // an empty match selects nothing
+    found = static_cast<int32_t>(ov[0]);
+    if (matchLength != nullptr) *matchLength = static_cast<int32_t>(ov[1] - ov[0]);
+    return false;
+  });
+  return found;
 }
 
 void ExpandTabsInto(std::string_view text, int32_t startColumn, std::string& out) {

@@ -11,6 +11,9 @@
 
 namespace qm {
 
+class CompiledPattern;
+class MatchWalker;
+
 // The editor's tab stops are always 4 columns apart.
 inline constexpr int32_t kTabSize = 4;
 
@@ -45,20 +48,18 @@ bool IsDelimiterAt(std::string_view line, size_t pos);
 int32_t WordEndOf(std::string_view line, int32_t x);
 int32_t WordStartOf(std::string_view line, int32_t x);
 
-// Bytes that count as part of a word for whole-word search: ASCII letters, digits and "_".
-inline bool IsWordByte(unsigned char byte) {
-  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-         byte == '_';
-}
-
-// First occurrence of pattern in line that starts at or after `from`, starts and ends on
-// character boundaries and, with wholeWord, is neither preceded nor followed by a word character
-// (a one-byte ASCII letter, digit or "_"; the characters before `from` count as context). Without
-// matchCase, characters are the same as platform/case_fold.h says, as in the search engine; the
-// match may then differ in length from the pattern. An empty pattern is never found. Answers the
-// offset in the line, or -1, and the match's length in matchLength.
+// First occurrence of the plain text pattern in line that starts at or after `from`, matched as
+// the search engine matches it (engine/matcher.h): over whole characters; with wholeWord neither
+// preceded nor followed by a letter, digit or "_" of any script (the characters before `from`
+// count as context); without matchCase, characters are the same as platform/case_fold.h says, and
+// the match may then differ in length from the pattern. An empty pattern is never found. Answers
+// the offset in the line, or -1, and the match's length in matchLength.
 int32_t FindInLine(std::string_view line, int32_t from, std::string_view pattern, bool matchCase, bool wholeWord,
                    int32_t* matchLength = nullptr);
+
+// The same with a compiled pattern (a regular expression, say): the first non-empty match.
+int32_t FindMatchInLine(std::string_view line, int32_t from, const CompiledPattern& pattern, MatchWalker& walker,
+                        int32_t* matchLength = nullptr);
 
 // The line's text with every tab expanded to spaces up to the next tab stop, columns counted from
 // `startColumn` (the column at which the text begins in its line).

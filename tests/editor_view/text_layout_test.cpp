@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/matcher.h"
 #include "platform/case_fold.h"
 #include "platform/codepage.h"
@@ -123,8 +126,8 @@ TEST(FindInLineTest, NeverMatchesFromInsideADoubleByteCharacter) {
   EXPECT_EQ(FindInLine("\x83\x41" "A", 0, "\x83\x41" "a", false, false), 0);
 }
 
-// Whole word judges the characters beside the match whole: the trail byte of "ア" (83 41) is no
-// letter "A", and a double-byte character is no word character.
+// Whole word judges the characters beside the match whole: the trail byte of "、" (81 41) is no
+// letter "A"; kana and kanji are letters like any other.
 TEST(FindInLineTest, WholeWordJudgesWholeCharactersInShiftJis) {
   ScopedCodePage cp(CodePage::ShiftJis);
   const struct {
@@ -132,17 +135,20 @@ TEST(FindInLineTest, WholeWordJudgesWholeCharactersInShiftJis) {
     const char* pattern;
     int expected;
   } cases[] = {
-      {"\x83\x41" "B", "B", 2},            // アB
-      {"B" "\x83\x41", "B", 0},            // Bア
-      {"x\x83\x41" "B y", "B", 3},         // xアB y
+      {"\x81\x41" "B", "B", 2},            // 、B
+      {"B" "\x81\x41", "B", 0},            // B、
+      {"x\x81\x41" "B y", "B", 3},         // x、B y
       {"AB", "B", -1},
-      {"\x83\x41" "AB", "B", -1},          // アAB: A is a letter of its own
+      {"\x81\x41" "AB", "B", -1},          // 、AB: A is a letter of its own
       {"\x83\x5C" "_B", "B", -1},          // ソ_B
-      {"\x83\x41" "B" "\x83\x41", "B", 2},  // アBア
+      {"\x81\x41" "B" "\x81\x41", "B", 2},  // 、B、
+      {"\x83\x41" "B", "B", -1},           // アB: kana is a letter
+      {"\x95\x5C" "B \x81\x41" "B", "B", 6},  // 表B 、B
   };
   for (const auto& c : cases) EXPECT_EQ(FindInLine(c.line, 0, c.pattern, true, true), c.expected) << c.line;
   // The context before `from` is judged the same way.
-  EXPECT_EQ(FindInLine("\x83\x41" "B", 2, "B", true, true), 2);
+  EXPECT_EQ(FindInLine("\x81\x41" "B", 2, "B", true, true), 2);
+  EXPECT_EQ(FindInLine("\x83\x41" "B", 2, "B", true, true), -1);
 }
 
 // The editor's find without match case finds a plain text exactly where the search engine does,
@@ -236,6 +242,41 @@ TEST(FindInLineTest, EveryPairOfASampleAgreesWithTheEngineAndCaseKey) {
       const bool editor = FindInLine(line, 0, text, false, false) == 0;
       ASSERT_EQ(engine, same) << text << " / " << line;
       ASSERT_EQ(editor, same) << text << " / " << line;
+    }
+  }
+}
+
+// The editor's find and the search never disagree: the first match of a text in a line, whole
+// word or not, case or not, in each code page, is the first span the search records there.
+TEST(FindInLineTest, FindsTheFirstSpanOfTheSearch) {
+  const std::vector<std::string> texts = {"caf", "caf\xC3\xA9", "ab-", "\xE6\x97\xA5\xE6\x9C\xAC", "a.b", "K"};
+  const std::vector<std::string> lines = {"caf\xC3\xA9 caf CAF\xC3\x89", "x ab-x ab- ab", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE6\x97\xA5\xE6\x9C\xAC",
+                                          "a.b axb A.B", "\xE2\x84\xAA k K", "caf_ caf\xE3\x80\x82"};
+  for (const CodePage page : {CodePage::Utf8, CodePage::ShiftJis}) {
+    ScopedCodePage scoped(page);
+    for (const std::string& utf8Text : texts) {
+      const std::string text = FromUtf8(utf8Text, page);
+      if (ToUtf8(text, page) != utf8Text) continue;
+      for (const std::string& utf8Line : lines) {
+        const std::string line = FromUtf8(utf8Line, page);
+        for (const bool matchCase : {false, true}) {
+          for (const bool wholeWord : {false, true}) {
+            SearchCondition condition;
+            condition.MachCase = matchCase;
+            condition.WholeWord = wholeWord;
+            ASSERT_TRUE(condition.SetSearchText(text));
+            SpanList spans;
+            const bool hit = MatchLine(condition, line, spans);
+            int32_t length = 0;
+            const int32_t found = FindInLine(line, 0, text, matchCase, wholeWord, &length);
+            EXPECT_EQ(found >= 0, hit) << utf8Text << " in " << utf8Line;
+            if (hit && found >= 0) {
+              EXPECT_EQ(found, spans.front().offset) << utf8Text << " in " << utf8Line;
+              EXPECT_EQ(length, spans.front().length) << utf8Text << " in " << utf8Line;
+            }
+          }
+        }
+      }
     }
   }
 }

@@ -164,6 +164,36 @@ TEST(ScanLines, CaseFormsPassTheFilters) {
 // Random caseless patterns of letters that fold across byte lengths, groups, classes, quoting,
 // inline options and comments over random UTF-8 lines: whatever compiles, the filters drop no
 // line that the line matcher takes, and no match starts or ends inside a character.
+// Hyperscan reads the pattern in byte mode: in a block of ASCII it finds exactly the lines PCRE2
+// does, and in a block with other bytes every line that holds one is a candidate too, so neither
+// its older Unicode tables (、 shares the script of katakana) nor a character of several bytes
+// under a quantifier lose a line.
+TEST(ScanLines, ThePrefilterLosesNoLineBeyondAscii) {
+  const std::vector<std::string> mixedLines = {"x", "\xE3\x80\x81.\xE3\x80\x81", "\xC3\xA9" "ax",
+                                               "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "ab_12x"};
+  const std::string ascii = "x\nab_12x\nzzzzz\n-\n";
+  for (const CodePage page : {CodePage::Utf8, CodePage::ShiftJis, CodePage::Western}) {
+    ScopedCodePage scoped(page);
+    std::string mixed = "\xFF\x01\n";  // no character in any of them
+    for (const std::string& line : mixedLines)
+      if (const std::string bytes = FromUtf8(line, page); ToUtf8(bytes, page) == line) mixed += bytes + "\n";
+    for (const char* pattern : {"\\W\\p{Katakana}", "^.{2}x", "^\\w{3}", "\\w+_[0-9]+x", "^\xC3\xA9?x", "[^a-z]{3}"}) {
+      SearchCondition condition;
+      condition.RegEx = 1;
+      condition.MachCase = 1;
+      const std::string text = FromUtf8(pattern, page);
+      if (ToUtf8(text, page) != pattern) continue;
+      ASSERT_TRUE(condition.SetSearchText(text)) << pattern;
+      for (const std::string& block : {mixed, ascii}) {
+        FileScanner scanner(condition, SearchHooks{});
+        HitLines hits;
+        scanner.ScanLines(block, 0, hits);
+        ExpectSameHits(hits, Reference(condition, block), pattern);
+      }
+    }
+  }
+}
+
 TEST(ScanLines, RandomCaselessPatternsLoseNoLine) {
   const std::vector<std::string> pieces = {
       "a", "A", "s", "k", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "\xE1\xBA\x9E", "\xC9\xAB", "\xE2\xB1\xA2",
@@ -233,20 +263,25 @@ TEST(ScanFile, BlocksGiveTheSameHitsAsLines) {
 }
 
 TEST(ScanFile, CrLfAndEndOfLine) {
-  // In a file the CR is part of the line, so abc$ misses a CR LF line.
+  // A match never holds the line end, LF or CR LF: abc$ finds both lines, [^a-z] neither.
   SearchCondition condition;
   condition.RegEx = 1;
   condition.SetSearchText("abc$");
   FileScanner scanner(condition, SearchHooks{});
   HitLines hits;
   scanner.ScanLines("abc\r\nabc\n", 0, hits);
-  ASSERT_EQ(hits.size(), 1u);
-  EXPECT_EQ(hits[0].line, 1);
-  EXPECT_EQ(hits[0].text, "abc");
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].line, 0);
+  EXPECT_EQ(hits[1].text, "abc");
   // A document line has no line break at all.
   hits.clear();
   EXPECT_TRUE(scanner.TestLine("abc", 4, hits));
   EXPECT_FALSE(scanner.TestLine("", 5, hits));
+  condition.SetSearchText("[^a-z]");
+  FileScanner classes(condition, SearchHooks{});
+  HitLines none;
+  classes.ScanLines("abc\r\nz\n", 0, none);
+  EXPECT_EQ(none.size(), 0u);
 }
 
 int32_t OnlyLinesWithQ(const char* line, QmSpanList* spans) {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"StarNone", "a*c", false, false, false, "ac", true, {{0, 2}}},
         MatchCase{"QuestionOne", "a?c", false, false, false, "abc", true, {{0, 3}}},
         MatchCase{"QuestionNotNone", "a?c", false, false, false, "ac", false, {}},
-        MatchCase{"QuestionIsOneByte", "a?c", false, false, false, "aあc", false, {}},
+        MatchCase{"QuestionIsOneCharacter", "a?c", false, false, false, "aあc", true, {{0, 5}}},
         MatchCase{"ParensLiteral", "(x)", false, false, false, "f(x)", true, {{1, 3}}},
         MatchCase{"BackslashLiteral", "c:\\dir", false, false, false, "at c:\\dir", true, {{3, 6}}},
         MatchCase{"WholeWordYes", "cat", false, false, true, "the cat sat", true, {{4, 3}}},
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"KanaNotItsCaseTwin", "\x83\x41", false, false, false, "\x83\x61", false, {}, CodePage::ShiftJis},
         MatchCase{"KanaWithCase", "\x83\x41", false, true, false, "\x83\x61", false, {}, CodePage::ShiftJis},
         MatchCase{"WholeWordKanji", "\x95\x5C", false, false, true, "a \x95\x5C b", true, {{2, 2}}, CodePage::ShiftJis},
-        MatchCase{"ClassOfKanjiBytes", "[\x95\x5C]", true, false, false, "c:\\", true, {{2, 1}}, CodePage::ShiftJis}),
+        MatchCase{"ClassOfKanji", "[\x95\x5C]", true, false, false, "c:\\ \x95\x5C", true, {{4, 2}}, CodePage::ShiftJis}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A match counts only where it starts and ends on character boundaries of the code page, and a
@@ -105,16 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                   CodePage::ShiftJis},
         MatchCase{"LettersBesideKanaStillFold", "a\x83\x41" "b", true, false, false, "A\x83\x41" "B", true, {{0, 4}},
                   CodePage::ShiftJis},
-        MatchCase{"QuantifierOnKanaTrail", "\x83\x41+", true, false, false, "\x83\x41\x41", true, {{0, 3}},
+        MatchCase{"QuantifierOnKana", "\x83\x41+", true, false, false, "\x83\x41\x83\x41\x41", true, {{0, 4}},
                   CodePage::ShiftJis},
-        MatchCase{"QuestionEndsInsideKanji", "a?", false, false, false, "a\x95\x5C", false, {}, CodePage::ShiftJis},
-        MatchCase{"TwoQuestionsTakeKanji", "a??", false, false, false, "a\x95\x5C", true, {{0, 3}}, CodePage::ShiftJis},
+        MatchCase{"QuestionTakesKanji", "a?", false, false, false, "a\x95\x5C", true, {{0, 3}}, CodePage::ShiftJis},
+        MatchCase{"TwoQuestionsTakeTwoCharacters", "a??", false, false, false, "a\x95\x5C", false, {}, CodePage::ShiftJis},
         MatchCase{"Utf8ByteInsideCharacter", "\\x81", true, false, false, "\xE3\x81\x82", false, {}},
         MatchCase{"Utf8EndInsideCharacter", "\\xE3\\x81", true, false, false, "\xE3\x81\x82", false, {}},
         MatchCase{"Utf8PlainStrayByte", "\x81", false, false, false, "\xE3\x81\x82", false, {}},
-        MatchCase{"Utf8QuestionEndsInsideCharacter", "a?", false, false, false, "a\xE3\x81\x82", false, {}},
+        MatchCase{"Utf8QuestionTakesCharacter", "a?", false, false, false, "a\xE3\x81\x82", true, {{0, 4}}},
         MatchCase{"Utf8PlainCharacters", "\xE3\x81\x82" "b", false, false, false, "x\xE3\x81\x82" "B", true, {{1, 4}}},
-        MatchCase{"Utf8StrayByteIsACharacter", "\\x81", true, false, false, "a\x81", true, {{1, 1}}},
+        MatchCase{"Utf8StrayByteNeverMatches", "\\x81", true, false, false, "a\x81", false, {}},
+        MatchCase{"Utf8ByteEscapeIsCodePoint", "\\x81", true, false, false, "a\x81\xC2\x81", true, {{2, 2}}},
         MatchCase{"SingleBytePageEveryByte", "\\", false, false, false, "\x95\x5C", true, {{1, 1}}, CodePage::Western}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -129,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"UnderscoreIsWord", "err", false, true, true, "dev_err", false, {}},
         MatchCase{"DigitIsWord", "x", false, true, true, "x1 2x", false, {}},
         MatchCase{"KanjiBesideWord", "\xE8\xA1\xA8", false, true, true, "a\xE8\xA1\xA8", false, {}},
-        MatchCase{"WordBesideKanji", "cat", false, true, true, "\xE8\xA1\xA8" "cat\xE8\xA1\xA8", true, {{3, 3}}},
-        MatchCase{"TrailLetterIsNoWord", "cat", false, true, true, "\x83\x41" "cat", true, {{2, 3}}, CodePage::ShiftJis},
+        MatchCase{"WordBesideKanji", "cat", false, true, true, "\xE8\xA1\xA8" "cat\xE8\xA1\xA8", false, {}},
+        MatchCase{"WordBesidePunctuation", "cat", false, true, true, "\xE3\x80\x81" "cat\xE3\x80\x82", true, {{3, 3}}},
+        MatchCase{"TrailLetterIsNoWord", "cat", false, true, true, "\x81\x41" "cat", true, {{2, 3}}, CodePage::ShiftJis},
+        MatchCase{"KanaIsWord", "cat", false, true, true, "\x83\x41" "cat", false, {}, CodePage::ShiftJis},
         MatchCase{"OtherAlternativeAtSameStart", "EINVAL|EINVALID", true, true, true, "EINVALID", true, {{0, 8}}},
         MatchCase{"ShorterAtSameStart", "ab+?", true, true, true, "abb abbb", true, {{0, 3}, {4, 4}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -165,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"ExtendedComment", "(?x)\xC3\xA9 # \xC3\xA9)(", true, false, false, "\xC3\x89", true, {{0, 2}}},
         MatchCase{"KanaInlineCase", "(?i)\x83\x41", true, true, false, "\x83\x61", false, {}, CodePage::ShiftJis},
         MatchCase{"QuotedKana", "\\Q\x83\x41\\E", true, false, false, "\x83\x61\x83\x41", true, {{2, 2}}, CodePage::ShiftJis},
-        MatchCase{"WesternFoldsAsciiOnly", "caf\xE9", false, false, false, "CAF\xC9", false, {}, CodePage::Western}),
+        MatchCase{"WesternFoldsAsciiOnly", "caf\xE9", false, false, false, "CAF\xC9", false, {}, CodePage::Western},
+        MatchCase{"WesternFoldsAscii", "caf\xE9", false, false, false, "CAF\xE9", true, {{0, 4}}, CodePage::Western},
+        MatchCase{"FullWidthInShiftJisOnlyItself", "\x82\x60", false, false, false, "\x82\x81\x82\x60", true, {{2, 2}},
+                  CodePage::ShiftJis},  // Ａ, not ａ
+        MatchCase{"QuotedLetterIsNotKelvinSign", "\\Qk.\\E", true, false, false, "\xE2\x84\xAA. K.", true, {{5, 2}}},
+        MatchCase{"LongSIsNotSInAWord", "\xC5\xBFt", false, false, true, "st \xC5\xBFT", true, {{3, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildSearchPattern, ChecksSurviveAPatternTheyCannotWrap) {
@@ -243,22 +251,36 @@ TEST(BuildSearchPattern, PatternTextOfEachStep) {
   EXPECT_EQ(condition.searchPattern, nullptr);
   condition.WholeWord = 1;
   condition.SetSearchText("\x95\x5C*");
-  EXPECT_EQ(condition.patternText, "\\x95\\x5C.*");
+  EXPECT_EQ(condition.patternText, "\x95\x5C.*");
 }
 
-// The scanner filters lines with patternText: it holds the case forms too, and stays the plain
-// text when nothing folds.
-TEST(BuildSearchPattern, PatternTextHoldsTheCaseForms) {
-  SearchCondition condition;
-  condition.SetSearchText("caf\xC3\xA9");
-  EXPECT_EQ(condition.patternText, "caf(?:\\xC3\\xA9|\\xC3\\x89)");
-  condition.SetSearchText("Hello.txt");
-  EXPECT_EQ(condition.patternText, "Hello\\.txt");
-  condition.SetSearchText("\xE6\x97\xA5");  // 日 has no case
-  EXPECT_EQ(condition.patternText, "\\xE6\\x97\\xA5");
-  condition.MachCase = 1;
-  condition.SetSearchText("caf\xC3\xA9");
-  EXPECT_EQ(condition.patternText, "caf\\xC3\\xA9");
+// The scanner passes over the lines without the filter's literal: a run of the code page's bytes
+// that every match holds, in the case every match has it (ASCII letters aside, which it folds).
+TEST(BuildSearchPattern, TheFilterLiteralIsHeldByEveryMatch) {
+  const struct {
+    CodePage page;
+    const char* text;
+    bool matchCase;
+    const char* literal;
+  } cases[] = {
+      {CodePage::Utf8, "caf\xC3\xA9", false, "caf"},
+      {CodePage::Utf8, "caf\xC3\xA9", true, "caf\xC3\xA9"},
+      {CodePage::Utf8, "Hello.txt", false, "Hello.txt"},
+      {CodePage::Utf8, "\xE6\x97\xA5\xE6\x9C\xAC", false, "\xE6\x97\xA5\xE6\x9C\xAC"},  // 日本 has no case
+      {CodePage::Utf8, "kernel", false, "kernel"},  // k, which is not the Kelvin sign, folds as ASCII does
+      {CodePage::Utf8, "kernel", true, "kernel"},
+      {CodePage::ShiftJis, "\x95\x5C\x8E\xA6", false, "\x95\x5C\x8E\xA6"},  // 表示
+      {CodePage::ShiftJis, "x\x82\x60yz", false, "yz"},  // Ａ only matches itself, yet as a group
+      {CodePage::Western, "caf\xE9s", true, "caf\xE9s"},
+      {CodePage::Western, "caf\xE9s", false, "caf"},  // \xE9 only matches itself, as a group
+  };
+  for (const auto& c : cases) {
+    ScopedCodePage page(c.page);
+    SearchCondition condition;
+    condition.MachCase = c.matchCase;
+    ASSERT_TRUE(condition.SetSearchText(c.text)) << c.text;
+    EXPECT_EQ(condition.searchPattern->filter().literal, c.literal) << c.text;
+  }
 }
 
 struct CommentCase {

@@ -21,7 +21,10 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
       {"x{0,2}yz", "yz"},
       {"a.*\\.txt$", ".txt"},
       {"c:\\\\dir", "c:\\dir"},
-      {"\\x95\\x5Cab", "\x95\x5C" "ab"},
+      {"\\x95\\x5Cab", "\xC2\x95\\ab"},      // \x95 is the character U+0095
+      {"\\x{65e5}\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"\xE6\x97\xA5?\xE6\x9C\xAC", "\xE6\x9C\xAC"},  // the quantifier takes the whole character
+      {"(?-i:k|K)ernel", "ernel"},
       {"(foo|bar)baz", "baz"},
       {"[abc]def(?=x)", "def"},
       {"foo|bar", std::nullopt},
@@ -35,6 +38,13 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
       {"abc[[:alpha:]]x", "abc"},
   };
   for (const Case& c : cases) EXPECT_EQ(RequiredLiteral(c.pattern), c.literal) << c.pattern;
+  // Caseless, a character with case forms other than ASCII's ends the run; one without stays.
+  EXPECT_EQ(RequiredLiteral("caf\xC3\xA9s", true), "caf");
+  EXPECT_EQ(RequiredLiteral("\xE6\x97\xA5\xE6\x9C\xAC", true), "\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(RequiredLiteral("ab\\x{e9}", true), "ab");
+  // A letter the case rule keeps within ASCII is that letter to a caseless search.
+  EXPECT_EQ(RequiredLiteral("PM_RE(?-i:S|s)UME", true), "PM_RESUME");
+  EXPECT_EQ(RequiredLiteral("PM_RE(?-i:S|s)UME", false), "PM_RE");
 }
 
 TEST(LiteralFinder, FindsWhatASimpleSearchFinds) {

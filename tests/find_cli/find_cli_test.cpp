@@ -366,6 +366,20 @@ TEST_F(FindCli, TerminationWhileWritingStopsBetweenFiles) {
     EXPECT_EQ(entry.path().filename().string().find(".quillmarsh-"), std::string::npos) << entry.path();
 }
 
+// Empty matches are replaced as Perl replaces them, and a search that found lines succeeds even
+// when the replacement changes nothing.
+TEST_F(FindCli, ReplaceTakesEmptyMatchesAndSucceedsWhenNothingChanges) {
+  const RunResult same = RunFind(root_, "--replace PM_RESUME --write -c PM_RESUME src");
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(ReadFile(root_ + "/src/a.c"), "int PM_RESUME;\r\n// PM_RESUME\nnothing\n");
+  const RunResult prefixed = RunFind(root_, "--replace '> ' --write -m a.c -e '^' src");
+  EXPECT_EQ(prefixed.status, 0) << prefixed.err;
+  EXPECT_EQ(ReadFile(root_ + "/src/a.c"), "> int PM_RESUME;\r\n> // PM_RESUME\n> nothing\n");
+  EXPECT_EQ(RunFind(root_, "--replace - --write -m a.c -e 'x*' src").status, 0);
+  EXPECT_EQ(ReadFile(root_ + "/src/a.c"),
+            "->- -i-n-t- -P-M-_-R-E-S-U-M-E-;-\r\n->- -/-/- -P-M-_-R-E-S-U-M-E-\n->- -n-o-t-h-i-n-g-\n");
+}
+
 TEST_F(FindCli, ReplaceNamesAFileItLeftAndSaysSoInItsStatus) {
   fs::permissions(root_ + "/src/sub/b.txt", fs::perms::owner_read | fs::perms::group_read);
   const RunResult r = RunFind(root_, "--replace x --write pm_resume src");

@@ -2,8 +2,10 @@
 // the first line is the search text, the rest is the file. Scanning the file in blocks, scanning
 // it from a descriptor, testing every line on its own and testing it window by window must give
 // the same hits, and reading it again for the lines of context gives the lines near them. Read
-// by its byte-order mark, with binary files skipped, the file gives the hits
-// of its whole text converted at once, or is skipped when a NUL stands in its first 8 KB.
+// by its byte-order mark, with binary files skipped, the file gives the hits of its whole text
+// converted at once, or is skipped when a NUL stands in its first 8 KB. Under UTF-8 the hits and
+// spans are those of PCRE2 itself in UTF mode over each line without its end (where case is
+// ignored, for lines of ASCII: beyond it the case rule differs from PCRE2's).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "engine/matcher.h"
 #include "platform/codepage.h"
 #include "platform/text_encoding.h"
+#include "tests/engine/pcre2_oracle.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace qm;
@@ -71,6 +74,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FileScanner single(condition, SearchHooks{});
   HitLines expected;
   const int32_t lines = TestEveryLine(single, text, expected);
+
+  const bool gaveUp = single.TakeShortfall().gaveUpLines > 0;
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (SystemCodePage() == CodePage::Utf8 && !condition.NoLineCmt && !gaveUp && (condition.MachCase || ascii)) {
+    const std::string pattern = condition.RegEx ? std::string(input.substr(0, lf)) : WildcardToRegex(input.substr(0, lf));
+    size_t next = 0;
+    for (size_t pos = 0, line = 0, hit = 0; pos < text.size(); ++line, pos = next) {
+      const size_t end = text.find('\n', pos);
+      next = end == std::string_view::npos ? text.size() : end + 1;
+      const auto oracle = oracle::Match(pattern, WithoutLineEnd(text.substr(pos, next - pos)), !condition.MachCase,
+                                        condition.WholeWord != 0);
+      if (!oracle) break;  // PCRE2 refuses what the engine takes (bytes that are no UTF-8, say)
+      const bool found = hit < expected.size() && expected[hit].line == static_cast<int32_t>(line);
+      FUZZ_CHECK(found == oracle->hit);
+      if (!found) continue;
+      const LineHitView view = expected[hit++];
+      FUZZ_CHECK(std::equal(view.spans.begin(), view.spans.end(), oracle->spans.begin(), oracle->spans.end()));
+    }
+  }
 
   // Searched window by window for match starts, a line gives the same matches.
   FileScanner windowed(condition, SearchHooks{});

@@ -49,12 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"(\\w+)@(\\w+)", true, "$2 at $1 ($$5)", "mail bob@example now", "mail example at bob ($5) now", 1},
         LineCase{"(?<key>\\w+)=(\\d+)?", true, "${key}:[$2]$", "a=1 b=", "a:[1]$ b:[]$", 2},
         LineCase{"(x)", true, "${1}0", "x", "x0", 1},
-        // Empty matches are not replaced, as the search records none.
-        LineCase{"x*", true, "-", "axxb\n", "a-b\n", 1},
-        // The line break stays: a match that reaches into it is cut short before it.
+        // Empty matches are replaced too, as Perl replaces them; a line end is no part of a match.
+        LineCase{"x*", true, "-", "axxb\n", "-a--b-\n", 4},
+        LineCase{"^", true, "> ", "abc\r\n", "> abc\r\n", 1},
+        // The line break stays: no match reaches into it.
         LineCase{"\\s+", true, "_", "a b \r\n", "a_b_\r\n", 2},
         LineCase{"(\\s+)", true, "<$0|$1>", "a \r\n", "a< | >\r\n", 1},
-        LineCase{"$", true, "!", "abc\n", "abc\n", 0}));
+        LineCase{"$", true, "!", "abc\r\n", "abc!\r\n", 1}));
 
 // The replacer takes exactly the matches the search takes: none inside a double-byte character,
 // none beside a word character with whole word on. Replacing others would change bytes that the
@@ -105,6 +106,31 @@ TEST(ReplacementTest, MatchesInALineCommentStayWhenCommentsAreExcluded) {
   const auto replacement = Replacement::Parse("y", condition, nullptr);
   ASSERT_TRUE(replacement);
   EXPECT_EQ(PreviewReplacement(condition, *replacement, "x = x; // x"), "y = y; // x");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The replace walks a line's matches as the search does, to the same end: where the engine gives
+// up, both say so, and the matches before stand in both.
+TEST(ReplacementTest, GivesUpWhereTheSearchGivesUp) {
+  const SearchCondition condition = Condition("x|(a+)+b", true, true);
+  const std::string line = "x " + std::string(40, 'a') + "\n";
+  LineMatcher matcher(condition);
+  SpanList spans;
+  EXPECT_TRUE(matcher.MatchLine(line, spans));
+  EXPECT_EQ(matcher.lastOutcome(), MatchWalker::Outcome::GaveUp);
+  EXPECT_EQ(spans, (SpanList{{0, 1}}));
+  const auto replacement = Replacement::Parse("y", condition, nullptr);
+  ASSERT_TRUE(replacement);
+  LineReplacer replacer(condition, *replacement);
+  std::string out;
+  EXPECT_EQ(replacer.ReplaceLine(line, out), 1);
+  EXPECT_EQ(replacer.lastOutcome(), MatchWalker::Outcome::GaveUp);
+  EXPECT_EQ(out, "y " + std::string(40, 'a') + "\n");
 }
 
 }  // namespace
