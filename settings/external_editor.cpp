@@ -76,33 +76,29 @@ std::vector<std::string> EditorsOnPath(std::string_view searchPath) {
       {"gvim", "gvim +%l %f"},             {"emacs", "emacs +%l:%c %f"},
       {"nvim-qt", "nvim-qt -- +%l %f"},    {"xterm", "xterm -e vim +%l %f"},
   };
+  // The folders of the search path; an empty one is the current folder.
+  std::vector<std::string> folders;
+  for (size_t start = 0; start <= searchPath.size();) {
+    size_t end = searchPath.find(':', start);
+    if (end == std::string_view::npos) end = searchPath.size();
+    folders.emplace_back(end > start ? searchPath.substr(start, end - start) : std::string_view("."));
+    start = end + 1;
+  }
+  const auto onPath = [&folders](const char* program) {
+    for (const std::string& folder : folders) {
+      std::string candidate = folder;
+      candidate += '/';
+      candidate += program;
+      struct stat st {};
+      if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> found;
   for (const auto& editor : kEditors) {
-    size_t start = 0;
-    while (start <= searchPath.size()) {
-      size_t end = searchPath.find(':', start);
-      if (end == std::string_view::npos) end = searchPath.size();
-      std::string folder(searchPath.substr(start, end - start));
-      if (folder.empty()) folder = ".";
-      const std::string candidate = folder + "/" + editor.program;
-      struct stat st {};
-      if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
-        // vim in a terminal wants vim as well as the terminal.
-        if (std::string_view(editor.program) == "xterm") {
-          bool vim = false;
-          for (size_t s = 0; s <= searchPath.size() && !vim;) {
-            size_t e = searchPath.find(':', s);
-            if (e == std::string_view::npos) e = searchPath.size();
-            vim = access((std::string(searchPath.substr(s, e - s)) + "/vim").c_str(), X_OK) == 0;
-            s = e + 1;
-          }
-          if (!vim) break;
-        }
-        found.emplace_back(editor.commandLine);
-        break;
-      }
-      start = end + 1;
-    }
+    // vim in a terminal wants vim as well as the terminal.
+    if (onPath(editor.program) && (std::string_view(editor.program) != "xterm" || onPath("vim")))
+      found.emplace_back(editor.commandLine);
   }
   return found;
 }
