@@ -18,6 +18,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-noto-cjk
   poppler-utils
+  xvfb xauth
   librsvg2-bin help2man gzip
   desktop-file-utils appstream man-db bash-completion file
   "$@"

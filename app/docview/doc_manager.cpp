@@ -204,7 +204,9 @@ CQuillmarshView* CDocManager::OpenInside(const ResultKey& key, const InnerPlace&
   auto document = std::make_unique<CQuillmarshDoc>();
   if (encodingRule_) document->buffer().SetEncodingRule(encodingRule_());
   QString reason;
-  if (!document->OpenInside(QmText::tr("%1 (読み取り専用)").arg(FromCodePage(place)), place, text, reason)) {
+  // A document's text has no name of its own but the file's.
+  const std::string& member = inner.members.empty() ? key.name : inner.members.back();
+  if (!document->OpenInside(QmText::tr("%1 (読み取り専用)").arg(FromCodePage(place)), place, member, text, reason)) {
     ShowError(QmText::tr("%1 を開けません").arg(FromCodePage(place)), reason);
     return nullptr;
   }

@@ -85,8 +85,8 @@ bool CQuillmarshDoc::OpenDocument(const QString& path, QString& reason) {
   return true;
 }
 
-bool CQuillmarshDoc::OpenInside(const QString& title, const std::string& place, const std::string& text,
-                                 QString& reason) {
+bool CQuillmarshDoc::OpenInside(const QString& title, const std::string& place, const std::string& memberName,
+                                const std::string& text, QString& reason) {
   // The buffer's own loader reads it (line ends, byte-order mark), from memory rather than disk.
   const int fd = ::memfd_create("qm-inside", MFD_CLOEXEC);
   if (fd < 0) {
@@ -110,6 +110,7 @@ bool CQuillmarshDoc::OpenInside(const QString& title, const std::string& place, 
   buffer_.SetReadOnly(true);
   path_.clear();
   inside_ = place;
+  member_ = memberName;
   title_ = title;
   stamp_ = {};
   SetModified(false);

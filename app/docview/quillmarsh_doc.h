@@ -52,10 +52,14 @@ class CQuillmarshDoc final : public QObject {
   // Reads the file; false with the reason when it cannot be read (the document is then empty).
   bool OpenDocument(const QString& path, QString& reason);
   // A member of an archive or the text of a document, read-only, titled with its place; place is
-  // the folder and name of its results, which tells one such document from another.
-  bool OpenInside(const QString& title, const std::string& place, const std::string& text, QString& reason);
+  // the folder and name of its results, which tells one such document from another; memberName,
+  // the member's own name, chooses its colouring.
+  bool OpenInside(const QString& title, const std::string& place, const std::string& memberName,
+                  const std::string& text, QString& reason);
   // "" unless opened with OpenInside.
   const std::string& insidePlace() const { return inside_; }
+  // The name whose extension chooses the colouring: the path, or a member's own name.
+  const std::string& syntaxName() const { return path_.empty() ? member_ : path_; }
   // Writes the buffer to path in its own line-end style. False with what went wrong when it cannot
   // be written: the document stays modified and the file on disk stays as it was.
   bool SaveDocument(const QString& path, SaveFailure& failure);
@@ -87,6 +91,7 @@ class CQuillmarshDoc final : public QObject {
   CDocBuffer buffer_;
   std::string path_;
   std::string inside_;
+  std::string member_;
   QString title_;
   bool modified_ = false;
   DiskStamp stamp_;

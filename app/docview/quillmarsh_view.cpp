@@ -63,7 +63,7 @@ void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) 
   AttachBuffer(&document_.buffer());
   document_.buffer().DetachView(&matchMarks_);
   document_.buffer().AttachView(&matchMarks_);
-  logic().ChooseSyntax(document_.pathBytes());
+  logic().ChooseSyntax(document_.syntaxName());
   logic().DisableDragDrop(true);
   key_ = hitKey ? *hitKey : ResultKeyOfPath(document_.pathBytes());
   AttachResults();

@@ -295,6 +295,21 @@ void CTextEditViewLogic::Paste() {
   CloseGroup();
 }
 
+bool CTextEditViewLogic::PasteAt(std::string_view text, ViewPoint point) {
+  if (!IsEditable()) return false;
+  // The text ends at its first zero byte, as the clipboard's does.
+  text = text.substr(0, text.find('\0'));
+  if (text.empty()) return false;
+  const TextPos pos = ClientToText(point);
+  OpenGroup(false);
+  TextPos end;
+  const bool inserted = Insert(pos, text, kActionPaste, end);
+  if (inserted) PlaceCaret(end);
+  KeepCaretOnCharacter();
+  CloseGroup();
+  return inserted;
+}
+
 bool CTextEditViewLogic::Undo() {
   if (!IsEditable() || !buffer_->HasUndo()) return false;
   TextPos caret;

@@ -39,6 +39,8 @@ class CTextEditViewLogic : public CTextViewLogic {
   bool IsAutoIndent() const { return autoIndent_; }
   void Cut();
   void Paste();
+  // Middle-click: text goes in at the clicked place, the caret after it; false when nothing went in.
+  bool PasteAt(std::string_view text, ViewPoint point);
   bool CanCut() const { return !IsSelectionEmpty(); }
   bool CanPaste() { return ClipboardHasText(); }
   bool CanUndo() const { return buffer_ != nullptr && buffer_->HasUndo(); }

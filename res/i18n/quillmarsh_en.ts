@@ -1698,6 +1698,14 @@ Restore them?</translation>
             <translation>Searches .docx .xlsx .pptx .odt .ods .odp .epub by paragraph or row, PDF by line of text</translation>
         </message>
         <message>
+            <source>ハード リンクのあるファイルはリンクを切って保存する</source>
+            <translation>Break hard links when saving</translation>
+        </message>
+        <message>
+            <source>エディタの保存と置換で、保存した名前だけを新しいファイルにし、ほかの名前 (ハード リンク) は元の内容のまま残す。オフのときはファイルに直接書き、すべての名前が新しい内容になる</source>
+            <translation>Saves in the editor and replace in files write a new file under the name saved by; the file&apos;s other names (hard links) keep the old content. Off: the file is written in place and every name sees the new content</translation>
+        </message>
+        <message>
             <source>%1 を読んでいます</source>
             <translation>Reading %1</translation>
         </message>

@@ -295,6 +295,38 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(QDir(tree()).entryList(QDir::Files).size(), 5);
   }
 
+  // A member's window is coloured by the member's own name, as a file of that name is.
+  void aMemberIsColouredByItsName() {
+    const std::string text = "alpha beta\n";
+    WriteFile(file(QStringLiteral("c.zip")),
+              QByteArray::fromStdString(test::MakeArchive("zip", "", {{"src/main.cpp", text}, {"src/notes.txt", text}})));
+    app_->condition().Archives = 1;
+    SearchThroughDialog(DialogInput(QStringLiteral("beta"), QStringLiteral("*.cpp;*.txt")));
+    WaitIdle();
+    // Pixels of the keyword colour in the first word: C++ makes every word a keyword.
+    const auto keywordPixels = [](CQuillmarshView* view) {
+      const QColor keyword = Colour(view->logic().ColorOf(COLORINDEX_KEYWORD));
+      const ViewPoint from = view->logic().TextToClient(TextPos(0, 0));
+      const ViewPoint to = view->logic().TextToClient(TextPos(5, 0));
+      const QImage image = view->viewport()->grab().toImage();
+      int count = 0;
+      for (int y = from.y; y < from.y + view->logic().LineHeight(); ++y)
+        for (int x = from.x; x < to.x; ++x) count += image.pixelColor(x, y) == keyword;
+      return count;
+    };
+    DoubleClickHit(QStringLiteral("c.zip{src/main.cpp}"), 1);
+    CQuillmarshView* cpp = activeView();
+    QVERIFY(cpp);
+    QVERIFY(Colour(cpp->logic().ColorOf(COLORINDEX_KEYWORD)) != Colour(cpp->logic().ColorOf(COLORINDEX_NORMALTEXT)));
+    QVERIFY(dynamic_cast<const CppSyntaxParser*>(cpp->logic().Syntax().Parser()));
+    QVERIFY(keywordPixels(cpp) > 0);
+    DoubleClickHit(QStringLiteral("c.zip{src/notes.txt}"), 1);
+    CQuillmarshView* txt = activeView();
+    QVERIFY(txt && txt != cpp);
+    QVERIFY(!dynamic_cast<const CppSyntaxParser*>(txt->logic().Syntax().Parser()));
+    QCOMPARE(keywordPixels(txt), 0);
+  }
+
   void aMemberOfALargeArchiveIsReadBehindAProgressDialog() {
     std::string filler;
     for (int i = 0; i < 800000; ++i) filler += "filler line of one hundred bytes, more or less, to make the archive large enough......\n";

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +206,7 @@ class EditorWidgetTest : public QObject {
   void replaceDialog();
   void fieldsTakeWhatIsTyped();
   void selectionIsThePrimarySelection();
+  void middleClickPastesThePrimarySelection();
   void regularExpressionsFindReplaceAndMark();
   void goToLineDialog();
   void printToPdf();
@@ -836,6 +838,39 @@ void EditorWidgetTest::selectionIsThePrimarySelection() {
   QCOMPARE(offer->text(), U("abc def\nghi"));
   QClipboard* clipboard = QApplication::clipboard();
   if (clipboard->supportsSelection()) QCOMPARE(clipboard->text(QClipboard::Selection), U("abc def\nghi"));
+}
+
+// The middle button pastes the X primary selection where it is clicked, never the clipboard; a
+// read-only text refuses it.
+void EditorWidgetTest::middleClickPastesThePrimarySelection() {
+  Editor editor({"abc def\nghi"});
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->setText(U("XY"), QClipboard::Clipboard);
+  QTest::mouseClick(editor.port(), Qt::MiddleButton, {}, editor.PointOf(TextPos(4, 0)));
+  QCOMPARE(editor.text(), QByteArray("abc def\nghi"));
+  if (!clipboard->supportsSelection()) QSKIP("no primary selection on this platform (offscreen); run under X (xcb) to check it");
+
+  clipboard->setText(U("1\n2"), QClipboard::Selection);
+  QTest::mouseClick(editor.port(), Qt::MiddleButton, {}, editor.PointOf(TextPos(4, 0)));
+  QCOMPARE(editor.text(), QByteArray("abc 1\n2def\nghi"));
+  QCOMPARE(editor.logic().Caret(), TextPos(1, 1));
+  QTest::keyClick(&editor.view(), Qt::Key_Z, Qt::ControlModifier);  // one step undoes it
+  QCOMPARE(editor.text(), QByteArray("abc def\nghi"));
+
+  // What the view selects is the primary selection: a click elsewhere copies it there.
+  QTest::keyClick(&editor.view(), Qt::Key_End, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&editor.view(), Qt::Key_Left, Qt::ShiftModifier);
+  QTest::mouseClick(editor.port(), Qt::MiddleButton, {}, editor.PointOf(TextPos(0, 0)));
+  QCOMPARE(editor.text(), QByteArray("ghiabc def\nghi"));
+  QCOMPARE(editor.logic().Caret(), TextPos(3, 0));
+  QVERIFY(editor.logic().IsSelectionEmpty());
+
+  clipboard->setText(U("1"), QClipboard::Selection);
+  editor.buffers[0]->SetReadOnly(true);
+  QSignalSpy refused(&editor.view(), &CTextView::editRefused);
+  QTest::mouseClick(editor.port(), Qt::MiddleButton, {}, editor.PointOf(TextPos(0, 1)));
+  QCOMPARE(editor.text(), QByteArray("ghiabc def\nghi"));
+  QCOMPARE(refused.count(), 1);
 }
 
 // The regular-expression box of find and replace: the pattern as the search takes it, every

@@ -283,6 +283,25 @@ class OptionSheetTest : public QObject {
     QCOMPARE(sheet->colorPage()->button(&AppSettings::ColorMatchBK)->color(), ColorRef(0xFF8000));
   }
 
+  // Saves keep a hard-linked file's other names by default; the box on the reading page breaks the link.
+  void readingPageTogglesBreakingHardLinks() {
+    AppSettings settings = Loaded();
+    QCOMPARE(settings.BreakHardLinks, 0);
+    for (const int expected : {1, 0}) {
+      auto sheet = Open(settings);
+      sheet->tabs()->setCurrentIndex(3);
+      auto* box = Find<QCheckBox>(sheet->tabs()->widget(3), "BreakHardLinks");
+      QVERIFY(box);
+      QCOMPARE(box->text(), QStringLiteral("ハード リンクのあるファイルはリンクを切って保存する"));
+      QCOMPARE(box->isChecked(), expected == 0);
+      Tick(box);
+      QCOMPARE(settings.BreakHardLinks, 1 - expected);  // nothing stored before OK
+      QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+      QCOMPARE(sheet->result(), int(QDialog::Accepted));
+      QCOMPARE(settings.BreakHardLinks, expected);
+    }
+  }
+
   void pagesNeverShownStoreNothing() {
     AppSettings settings = Loaded();
     // Values a check box could not give back: any store would change them.

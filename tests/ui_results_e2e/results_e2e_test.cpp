@@ -190,6 +190,51 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     QCOMPARE(frame()->resultPage()->model()->index(5, ResultRowModel::kLineText).data().toString(), U("alpha one"));
   }
 
+  // Typing in the filter keeps the current row, and its preview, while the row still shows.
+  void filterKeepsTheCurrentRowAndItsPreview() {
+    QDir().mkpath(tree());
+    WriteFile(tree() + U("/a.txt"), "alpha one\nalpha two\n");
+    WriteFile(tree() + U("/b.txt"), "alpha three\n");
+    Start();
+    Action(qm::ID_VIEW_PREVIEW)->trigger();
+    SearchThroughDialog({U("alpha")});
+    WaitIdle();
+    QCOMPARE(Rows(), 3);
+    ResultRowModel* model = frame()->resultPage()->model();
+    qm::CPreviewPane* preview = frame()->previewPage();
+    QTableView* list = frame()->resultPage()->list();
+    const int two = static_cast<int>(Column(model, ResultRowModel::kLineText).indexOf(U("alpha two")));
+    QVERIFY(two >= 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(two, 3)).center());
+    QTRY_COMPARE(preview->shownLine(), 2);
+    QCOMPARE(QString::fromStdString(preview->shownPath()), tree() + U("/a.txt"));
+    qm::CPreviewView* shown = preview->view();
+
+    QSignalSpy rowChanges(frame()->resultPage(), &qm::CPageSearchResult::currentRowChanged);
+    QLineEdit* filter = frame()->resultPage()->filterField();
+    for (const QString& typed : {U("t"), U("tw"), U("two")}) {
+      filter->setFocus();
+      QTest::keyClicks(filter, typed.right(1));
+      QCOMPARE(filter->text(), typed);
+      const QModelIndex current = list->currentIndex();
+      QVERIFY(current.isValid());
+      QCOMPARE(model->index(current.row(), ResultRowModel::kLineText).data().toString(), U("alpha two"));
+      QVERIFY(list->selectionModel()->isRowSelected(current.row(), {}));
+      QCOMPARE(preview->shownLine(), 2);
+      QCOMPARE(QString::fromStdString(preview->shownPath()), tree() + U("/a.txt"));
+      QCOMPARE(preview->view(), shown);
+    }
+    QCOMPARE(Rows(), 1);
+    QCOMPARE(rowChanges.count(), 0);  // never cleared, never shown again
+
+    // A filter that leaves the row out clears the preview.
+    filter->clear();
+    QTest::keyClicks(filter, U("b.txt"));
+    QCOMPARE(Rows(), 1);
+    QVERIFY(preview->shownPath().empty());
+    QVERIFY(!list->currentIndex().isValid());
+  }
+
   void anotherEditorGetsTheHitAsArguments() {
     // The stub records its arguments, one per line; the tree's names hold spaces and quotes.
     const QString stub = dir_->filePath(U("my editor.sh"));

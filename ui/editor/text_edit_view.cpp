@@ -1,11 +1,13 @@
 #include "ui/editor/text_edit_view.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -149,6 +151,21 @@ void CTextEditView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   CTextView::keyPressEvent(event);
+}
+
+// The middle button pastes the X primary selection where it is clicked, as editors on X do.
+void CTextEditView::mousePressEvent(QMouseEvent* event) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection()) {
+    CTextView::mousePressEvent(event);
+    return;
+  }
+  event->accept();
+  const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
+  std::string bytes;
+  if (mime == nullptr || !TextFromMime(*mime, bytes) || bytes.empty() || RefusedAsReadOnly()) return;
+  const QPoint at = event->position().toPoint();
+  editLogic().PasteAt(bytes, {at.x(), at.y()});
 }
 
 // Typed text arrives as the bytes of the code page, one by one, as character messages do.

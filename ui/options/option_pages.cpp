@@ -160,27 +160,32 @@ COptionReading::COptionReading(AppSettings& settings, SearchCondition& condition
       gitIgnore_(condition.GitIgnore),
       archives_(condition.Archives),
       documents_(condition.Documents),
+      breakHardLinks_(settings.BreakHardLinks),
       encodingBox_(new QCheckBox(QmText::tr("BOM 付きのファイルをその文字コードで読む"), this)),
       skipBinaryBox_(new QCheckBox(QmText::tr("バイナリ ファイルをスキップする"), this)),
       gitIgnoreBox_(new QCheckBox(QmText::tr(".gitignore に従う"), this)),
       archivesBox_(new QCheckBox(QmText::tr("書庫と圧縮ファイルの中を検索する"), this)),
-      documentsBox_(new QCheckBox(QmText::tr("文書 (Office, OpenDocument, EPUB, PDF) の本文を検索する"), this)) {
+      documentsBox_(new QCheckBox(QmText::tr("文書 (Office, OpenDocument, EPUB, PDF) の本文を検索する"), this)),
+      breakHardLinksBox_(new QCheckBox(QmText::tr("ハード リンクのあるファイルはリンクを切って保存する"), this)) {
   encodingBox_->setObjectName(QStringLiteral("Encoding"));
   skipBinaryBox_->setObjectName(QStringLiteral("SkipBinary"));
   gitIgnoreBox_->setObjectName(QStringLiteral("GitIgnore"));
   archivesBox_->setObjectName(QStringLiteral("Archives"));
   documentsBox_->setObjectName(QStringLiteral("Documents"));
+  breakHardLinksBox_->setObjectName(QStringLiteral("BreakHardLinks"));
   encodingBox_->setToolTip(QmText::tr("UTF-8 と UTF-16 の BOM で始まるファイルを検索の文字コードに変換して検索し、エディタでもその文字コードで開いて保存する"));
   skipBinaryBox_->setToolTip(QmText::tr("先頭 8 KB に NUL バイトを含むファイルを検索しない"));
   gitIgnoreBox_->setToolTip(QmText::tr("git リポジトリの中で git が無視するファイルと .git フォルダを検索しない"));
   archivesBox_->setToolTip(QmText::tr("zip, tar, tar.gz, 7z, cpio, .gz, .bz2, .xz, .zst, .lz4 の中のファイルをそれぞれ検索する (書庫の中の書庫も)。マスクは中のファイル名に、サイズと日付は書庫に掛かる"));
   documentsBox_->setToolTip(QmText::tr(".docx .xlsx .pptx .odt .ods .odp .epub は段落または行ごと、PDF はテキストの行ごとに検索する"));
+  breakHardLinksBox_->setToolTip(QmText::tr("エディタの保存と置換で、保存した名前だけを新しいファイルにし、ほかの名前 (ハード リンク) は元の内容のまま残す。オフのときはファイルに直接書き、すべての名前が新しい内容になる"));
   auto* page = new QVBoxLayout(this);
   page->addWidget(encodingBox_);
   page->addWidget(skipBinaryBox_);
   page->addWidget(gitIgnoreBox_);
   page->addWidget(archivesBox_);
   page->addWidget(documentsBox_);
+  page->addWidget(breakHardLinksBox_);
   page->addStretch(1);
 }
 
@@ -190,6 +195,7 @@ void COptionReading::OnInitDialog() {
   gitIgnoreBox_->setChecked(gitIgnore_ != 0);
   archivesBox_->setChecked(archives_ != 0);
   documentsBox_->setChecked(documents_ != 0);
+  breakHardLinksBox_->setChecked(breakHardLinks_ != 0);
 }
 
 void COptionReading::OnOK() {
@@ -203,6 +209,8 @@ void COptionReading::OnOK() {
   condition_.GitIgnore = gitIgnore_;
   condition_.Archives = archives_;
   condition_.Documents = documents_;
+  breakHardLinks_ = breakHardLinksBox_->isChecked() ? 1 : 0;
+  settings_.BreakHardLinks = breakHardLinks_;
 }
 
 void COptionReplace::OnInitDialog() { box_->setChecked(backupFile_ != 0); }

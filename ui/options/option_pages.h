@@ -96,7 +96,7 @@ class COptionReplace : public COptionPage {
 
 // "ファイルの読み方": how searches (and the editor) read files: by their byte-order mark, binary
 // files left out, what git ignores left out, archives and documents read inside. Works on the search condition, where searches
-// take the rules from.
+// take the rules from; the hard-link rule of saves is a program setting.
 class COptionReading : public COptionPage {
   Q_OBJECT
 
@@ -114,11 +114,13 @@ class COptionReading : public COptionPage {
   int32_t gitIgnore_;
   int32_t archives_;
   int32_t documents_;
+  int32_t breakHardLinks_;
   QCheckBox* encodingBox_;
   QCheckBox* skipBinaryBox_;
   QCheckBox* gitIgnoreBox_;
   QCheckBox* archivesBox_;
   QCheckBox* documentsBox_;
+  QCheckBox* breakHardLinksBox_;
 };
 
 // "結果表示": the lines of context shown around each hit (kept with the search condition) and the

@@ -48,7 +48,7 @@ CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidth
   filter_->setObjectName(QStringLiteral("resultFilter"));
   filter_->setPlaceholderText(QmText::tr("絞り込み（パスまたは行内容）"));
   filter_->setClearButtonEnabled(true);
-  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) { model_->SetFilter(text); });
+  connect(filter_, &QLineEdit::textChanged, this, &CPageSearchResult::ApplyFilter);
 
   list_->setObjectName(QStringLiteral("resultList"));
   list_->setModel(model_);
@@ -91,14 +91,33 @@ CPageSearchResult::CPageSearchResult(const SearchResultStore& store, ColumnWidth
   });
   connect(list_, &QWidget::customContextMenuRequested, this, &CPageSearchResult::ShowContextMenu);
   list_->installEventFilter(this);
-  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
-  // A reset (a filter, a sort while filtering, a new search) leaves no current row.
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { emit currentRowChanged(-1); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (!keepingCurrent_) emit currentRowChanged(current.isValid() ? current.row() : -1);
+  });
+  // A reset (a filter, a sort while filtering, a new search) leaves no current row, unless a filter
+  // keeps it (ApplyFilter).
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    if (!keepingCurrent_) emit currentRowChanged(-1);
+  });
 
   if (widthStore_) {
     if (auto widths = widthStore_->LoadColumnWidths(kListId)) SetColumnWidths(*widths);
   }
+}
+
+// The current row stays current (and selected) while the filter still shows it, and the preview
+// keeps showing it.
+void CPageSearchResult::ApplyFilter(const QString& text) {
+  const QModelIndex current = list_->currentIndex();
+  keepingCurrent_ = current.isValid();
+  const int kept = model_->SetFilter(text, current.isValid() ? current.row() : -1);
+  if (kept >= 0) {
+    const QModelIndex index = model_->index(kept, current.column());
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->scrollTo(index);
+  }
+  keepingCurrent_ = false;
+  if (current.isValid() && kept < 0) emit currentRowChanged(-1);
 }
 
 CPageSearchResult::~CPageSearchResult() {

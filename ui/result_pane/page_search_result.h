@@ -107,6 +107,7 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ApplyFilter(const QString& text);
   void OpenSelectedHit();
   void ShowContextMenu(const QPoint& viewportPos);
   std::vector<int32_t> SelectedRows() const;
@@ -122,6 +123,7 @@ class CPageSearchResult final : public QWidget, public CommandTarget {
   ResultCellDelegate* delegate_;
   int lastColumnWidth_;
   bool fitting_ = false;
+  bool keepingCurrent_ = false;  // a filter change that keeps the current row: the preview stays
   std::function<CopyColumns()> copyColumns_ = [] { return CopyColumns{}; };
   int sortColumn_ = -1;
   bool ascending_ = true;

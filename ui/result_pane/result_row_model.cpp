@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <optional>
 
 #include "engine/required_literal.h"
 #include "platform/text_util.h"
@@ -533,8 +534,10 @@ bool ResultRowModel::Passes(const std::vector<FileResult>& entries, const Row& r
   return HasLine(row) && finder.Find(LineText(entries, row), 0) != std::string_view::npos;
 }
 
-void ResultRowModel::SetFilter(const QString& text) {
-  if (text == filter_) return;
+int ResultRowModel::SetFilter(const QString& text, int kept) {
+  if (text == filter_) return kept;
+  const std::optional<Row> keptRow =
+      kept >= 0 && static_cast<size_t>(kept) < rows_.size() ? std::optional<Row>(rows_[static_cast<size_t>(kept)]) : std::nullopt;
   const bool wasOn = filterOn();
   filter_ = text;
   filterBytes_ = ToCodePage(text);
@@ -548,6 +551,12 @@ void ResultRowModel::SetFilter(const QString& text) {
     ApplyFilter();
   }
   endResetModel();
+  if (!keptRow) return -1;
+  const auto same = [&](const Row& row) {
+    return row.slot == keptRow->slot && row.hit == keptRow->hit && row.line == keptRow->line;
+  };
+  const auto found = std::find_if(rows_.begin(), rows_.end(), same);
+  return found != rows_.end() ? static_cast<int>(found - rows_.begin()) : -1;
 }
 
 void ResultRowModel::ApplyFilter() {

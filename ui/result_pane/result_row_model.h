@@ -86,8 +86,9 @@ class ResultRowModel final : public QAbstractTableModel {
 
   // Keeps only the rows whose path (folder and name) or line text holds the text, letters of
   // ASCII in either case; an empty text shows every row again. Rows that come later are kept by
-  // the same test.
-  void SetFilter(const QString& text);
+  // the same test. Returns where the row kept (its index before, -1 none) is now, -1 when the
+  // filter leaves it out.
+  int SetFilter(const QString& text, int kept = -1);
   const QString& filter() const { return filter_; }
   // Every row, shown or not.
   size_t allRowCount() const { return filterOn() ? all_.size() : rows_.size(); }
