@@ -536,8 +536,8 @@ bool ResultRowModel::Passes(const std::vector<FileResult>& entries, const Row& r
 
 int ResultRowModel::SetFilter(const QString& text, int kept) {
   if (text == filter_) return kept;
-  const std::optional<Row> keptRow =
-      kept >= 0 && static_cast<size_t>(kept) < rows_.size() ? std::optional<Row>(rows_[static_cast<size_t>(kept)]) : std::nullopt;
+  const bool keeps = kept >= 0 && static_cast<size_t>(kept) < rows_.size();
+  const Row keptRow = keeps ? rows_[static_cast<size_t>(kept)] : Row{};
   const bool wasOn = filterOn();
   filter_ = text;
   filterBytes_ = ToCodePage(text);
@@ -551,9 +551,9 @@ int ResultRowModel::SetFilter(const QString& text, int kept) {
     ApplyFilter();
   }
   endResetModel();
-  if (!keptRow) return -1;
-  const auto same = [&](const Row& row) {
-    return row.slot == keptRow->slot && row.hit == keptRow->hit && row.line == keptRow->line;
+  if (!keeps) return -1;
+  const auto same = [&keptRow](const Row& row) {
+    return row.slot == keptRow.slot && row.hit == keptRow.hit && row.line == keptRow.line;
   };
   const auto found = std::find_if(rows_.begin(), rows_.end(), same);
   return found != rows_.end() ? static_cast<int>(found - rows_.begin()) : -1;
