@@ -12,8 +12,13 @@ int32_t DisplayColumn(std::string_view line, int32_t x, int32_t tabSize) {
   int32_t column = 0;
   size_t i = 0;
   while (i < stop) {
-    if (line[i] == '\t') {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte == '\t') {
       column += tabSize - column % tabSize;
+      ++i;
+    } else if (byte < 0x80) {
+      // One byte and one column in every code page: the bulk of most files goes no further.
+      ++column;
       ++i;
     } else {
       column += CharColumns(line, i);

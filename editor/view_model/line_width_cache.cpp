@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "editor/model/text_buffer.h"
 #include "editor/model/text_columns.h"
 #include "editor/view_model/text_layout.h"
 #include "editor/view_model/text_view_logic.h"
@@ -65,6 +66,24 @@ void LineWidthCache::Update(int32_t line, int32_t newCount) {
     widths_[static_cast<size_t>(i)] = -1;
     if (counted_) counts_.Add(view_.LineDisplayWidth(i));
   }
+}
+
+MeasuredWidths MeasureLineWidths(const CTextBuffer& buffer) {
+  MeasuredWidths measured;
+  const int32_t count = buffer.LineCount();
+  measured.widths.reserve(static_cast<size_t>(std::max(count, 1)));
+  for (int32_t i = 0; i < count; ++i) measured.widths.push_back(DisplayWidth(buffer.LineView(i), kTabSize));
+  if (count == 0) measured.widths.push_back(0);
+  for (const int32_t width : measured.widths) measured.counts.Add(width);
+  return measured;
+}
+
+void LineWidthCache::Adopt(MeasuredWidths measured) {
+  if (measured.widths.empty() || measured.widths.size() != static_cast<size_t>(view_.LineCount())) return;
+  widths_.clear();
+  widths_.insert(0, measured.widths.data(), measured.widths.size());
+  counts_ = std::move(measured.counts);
+  counted_ = true;
 }
 
 int32_t LineWidthCache::Widest() {

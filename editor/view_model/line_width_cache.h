@@ -4,13 +4,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "editor/model/page_block.h"
 #include "editor/view_model/width_histogram.h"
 
 namespace qm {
 
+class CTextBuffer;
 class CTextViewLogic;
+
+// The widths of all lines of a text measured away from any view, e.g. on the thread that read
+// the file, for a view of that text to take over (LineWidthCache::Adopt) instead of measuring
+// them on the window's thread.
+struct MeasuredWidths {
+  std::vector<int32_t> widths;  // one per line a view shows (an empty text shows one)
+  WidthHistogram counts;
+};
+// Reads only buffer: safe on any thread while nobody changes it.
+MeasuredWidths MeasureLineWidths(const CTextBuffer& buffer);
 
 class LineWidthCache {
  public:
@@ -24,6 +36,9 @@ class LineWidthCache {
   // The text from line on changed and the text now has newCount lines: the lines the change
   // touched are measured again, the rest of the cache moves with them.
   void Update(int32_t line, int32_t newCount);
+  // Takes over widths measured for the text the view shows now; ignored when they do not fit it
+  // (another line count), so that the lines are measured when asked for as before.
+  void Adopt(MeasuredWidths measured);
 
  private:
   void EnsureSized();

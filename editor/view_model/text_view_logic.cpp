@@ -157,13 +157,14 @@ LineColours CTextViewLogic::LineColorOverride(int32_t) const { return {}; }
 // ---------------------------------------------------------------------------------------------
 // Buffer
 
-void CTextViewLogic::AttachBuffer(CTextBuffer* buffer) {
+void CTextViewLogic::AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured) {
   if (buffer_ != nullptr) buffer_->DetachView(this);
   buffer_ = nullptr;
   if (buffer == nullptr) buffer = FindBuffer();
   buffer_ = buffer;
   if (buffer_ != nullptr) buffer_->AttachView(this);
   ResetState();
+  widths_.Adopt(std::move(measured));
   // Another view of the same buffer may have set bookmarks already.
   bookmarks_.Recount();
   RecalcMarginWidth();

@@ -112,7 +112,8 @@ class CTextViewLogic : public TextBufferView {
   void AfterEditGroup(int32_t, std::string_view) override {}
 
   // --- buffer ---
-  void AttachBuffer(CTextBuffer* buffer);
+  // measured: the widths of buffer's lines when they are known already (none: measured here).
+  void AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured = {});
   void DetachBuffer();
   CTextBuffer* Buffer() const { return buffer_; }
   bool IsBufferReadOnly() const { return buffer_ != nullptr && buffer_->IsReadOnly(); }

@@ -25,6 +25,9 @@ TEST(TextColumns, MultiByteCharactersFollowTheCodePage) {
   {
     ScopedCodePage codePage(CodePage::ShiftJis);
     EXPECT_EQ(DisplayWidth("\x82\xA0" "a", 4), 3);
+    // A trail byte in the ASCII range belongs to its lead: no column of its own.
+    EXPECT_EQ(DisplayWidth("\x83\x5C" "a", 4), 3);
+    EXPECT_EQ(DisplayColumn("\x83\x5C\t", 3, 4), 4);
   }
 }
 

@@ -132,6 +132,42 @@ TEST_F(ViewTest, TheWidestLineFollowsEditsWithoutForgettingTheRest) {
   EXPECT_EQ(view.LineDisplayWidth(1), 6);
 }
 
+// A view given the widths measured on the reading thread knows what a view measuring for itself
+// knows, also once the text is edited, and ignores widths that do not fit its text.
+TEST_F(ViewTest, WidthsMeasuredAwayFromTheViewAreTheViewsOwn) {
+  ScopedCodePage cp(CodePage::Utf8);
+  const std::vector<LineList> texts = {
+      {"abc", "\tabcdefghi", "a\xE6\x97\xA5" "b", ""}, {""}, {"\t\t", "x"}, {"x", "abcdefgh"}};
+  for (const LineList& text : texts) {
+    SCOPED_TRACE(text.size());
+    Load(text);
+    FakeHost otherHost;
+    CTextEditViewLogic other{&otherHost};
+    other.AttachBuffer(&buffer, MeasureLineWidths(buffer));
+    EXPECT_EQ(other.WidestLine(), view.WidestLine());
+    EXPECT_EQ(otherHost.horizontal.max, host.horizontal.max);
+    for (int32_t i = 0; i < buffer.LineCount(); ++i) EXPECT_EQ(other.LineDisplayWidth(i), view.LineDisplayWidth(i)) << i;
+    // The widest line goes: the next one is found.
+    int32_t widest = 0;
+    for (int32_t i = 0; i < buffer.LineCount(); ++i) {
+      if (view.LineDisplayWidth(i) > view.LineDisplayWidth(widest)) widest = i;
+    }
+    other.SetCaret(TextPos(0, widest));
+    other.Moves().MoveLineEnd(true);
+    other.DeleteBack();
+    EXPECT_EQ(other.WidestLine(), view.WidestLine());
+    EXPECT_EQ(otherHost.horizontal.max, host.horizontal.max);
+    other.DetachBuffer();
+  }
+  CTextBuffer shorter;
+  Load({"a", "abcdef"});
+  FakeHost otherHost;
+  CTextEditViewLogic other{&otherHost};
+  other.AttachBuffer(&buffer, MeasureLineWidths(shorter));
+  EXPECT_EQ(other.WidestLine(), 6);
+  other.DetachBuffer();
+}
+
 TEST_F(ViewTest, AChangeInOneLineRepaintsFromThatRowDown) {
   Load(Numbered(30));
   view.ScrollToLine(10, true);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -144,7 +145,11 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
   void previewFollowsTheKeyboard() {
     QDir().mkpath(tree());
     QByteArray big;
-    for (int i = 0; i < 5000; ++i) big += (i % 1000 == 10 ? "x alpha y\n" : "filler line\n");
+    // One line far wider than the rest, a tab stop (4 columns) and 300 letters.
+    constexpr int kWidest = 4 + 300;
+    for (int i = 0; i < 5000; ++i) {
+      big += i % 1000 == 10 ? QByteArray("x alpha y\n") : i == 2500 ? "\t" + QByteArray(300, 'w') + "\n" : "filler line\n";
+    }
     WriteFile(tree() + U("/big.txt"), big);
     WriteFile(tree() + U("/small.txt"), "zero\nalpha one\n");
     Start();
@@ -160,6 +165,10 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 3)).center());
     QTRY_COMPARE(preview->shownLine(), 11);
     QCOMPARE(QString::fromStdString(preview->shownPath()), tree() + U("/big.txt"));
+    // The lines were measured with the reading: the last page of the bar ends at the widest line.
+    QScrollBar* bar = preview->view()->horizontalScrollBar();
+    QVERIFY(bar->isEnabled());
+    QCOMPARE(bar->maximum() + bar->pageStep(), kWidest);
     // The arrow keys move the list; the preview follows and keeps no focus of its own.
     const int expected[] = {1011, 2011, 3011, 4011, 2};
     for (int line : expected) {

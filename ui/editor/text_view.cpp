@@ -124,8 +124,8 @@ void CTextView::Init() {
   logic_->SetHost(this);
 }
 
-void CTextView::AttachBuffer(CTextBuffer* buffer) {
-  logic_->AttachBuffer(buffer);
+void CTextView::AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured) {
+  logic_->AttachBuffer(buffer, std::move(measured));
   viewport()->update();
 }
 

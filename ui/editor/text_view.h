@@ -45,7 +45,7 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   const CTextViewLogic& logic() const { return *logic_; }
 
   // Shows the buffer (not owned), or none.
-  void AttachBuffer(CTextBuffer* buffer);
+  void AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured = {});
   // The view's font; the system's fixed-pitch font until one is set.
   void SetViewFont(const QFont& font);
   const QFont& viewFont() const { return font_; }

@@ -157,6 +157,8 @@ void CPreviewPane::StartLoad(const Request& request) {
     int64_t size = -1, modified = 0;
     // Stat first: a change during the reading shows as a change at the next look.
     *ok = StatOf(result->path, size, modified) && result->buffer->LoadText(result->path, kLineEndDetect);
+    // Measured here, the widest line costs the window nothing when the file is first shown.
+    if (*ok) result->widths = MeasureLineWidths(*result->buffer);
     result->size = size;
     result->modified = modified;
   });
@@ -192,9 +194,8 @@ void CPreviewPane::StartLoad(const Request& request) {
 void CPreviewPane::Present(Loaded& loaded, const Request& request) {
   CTextBuffer* buffer = loaded.buffer.get();
   if (loaded.view == nullptr) {
-    // The view measures every line once here: the only wait a large file costs, once.
     loaded.view = MakeView();
-    loaded.view->AttachBuffer(buffer);
+    loaded.view->AttachBuffer(buffer, std::move(loaded.widths));
     loaded.view->logic().ChooseSyntax(request.name);
   }
   view_ = loaded.view;

@@ -73,6 +73,7 @@ class CPreviewPane final : public QWidget {
     int64_t size = -1;
     int64_t modified = 0;
     std::unique_ptr<CTextBuffer> buffer;
+    MeasuredWidths widths;  // measured with the reading, taken by the view at its first showing
     CPreviewView* view = nullptr;  // made when the file is first shown; in stack_
   };
   struct Request {
