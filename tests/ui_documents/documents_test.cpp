@@ -317,11 +317,11 @@ class DocumentsTest : public QObject, public FrameFixture {
     DoubleClickHit(QStringLiteral("b.txt"), 1);
     CQuillmarshView* view = activeView();
     QVERIFY(view);
-    view->logic().ScrollToColumn(32, false);  // the match is at columns 30 ... 34
-    QCOMPARE(view->logic().HorizontalOffset(), 32);
+    view->logic().Scroller().ScrollToColumn(32, false);  // the match is at columns 30 ... 34
+    QCOMPARE(view->logic().Scroller().HorizontalOffset(), 32);
     const QImage image = view->viewport()->grab().toImage();
-    const int margin = view->logic().MarginWidth();
-    const int cw = view->logic().CharWidth();
+    const int margin = view->logic().Scroller().MarginWidth();
+    const int cw = view->logic().Scroller().CharWidth();
     QCOMPARE(image.pixelColor(margin, 0), MatchColour(view));
     QCOMPARE(image.pixelColor(margin + 3 * cw - 1, 0), MatchColour(view));
     QCOMPARE(image.pixelColor(margin + 3 * cw + 1, 0), BackColour(view));
@@ -787,7 +787,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     const QImage image = view->viewport()->grab().toImage();
     auto cell = [&](int x, int line) {
       const ViewPoint at = view->logic().TextToClient(TextPos(x, line));
-      return image.copy(at.x, at.y, view->logic().CharWidth(), view->logic().LineHeight());
+      return image.copy(at.x, at.y, view->logic().Scroller().CharWidth(), view->logic().Scroller().LineHeight());
     };
     auto ink = [&](const QImage& picture) {
       int count = 0;
@@ -990,16 +990,16 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("long.txt"))));
     CQuillmarshView* view = activeView();
     for (int delta : {-120, -1200, -1}) {
-      const int top = view->logic().TopLine();
+      const int top = view->logic().Scroller().TopLine();
       QWheelEvent wheel(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(view->viewport(), &wheel);
-      QCOMPARE(view->logic().TopLine(), top + 3);
+      QCOMPARE(view->logic().Scroller().TopLine(), top + 3);
     }
     QWheelEvent up(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 2400),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &up);
-    QCOMPARE(view->logic().TopLine(), 6);
+    QCOMPARE(view->logic().Scroller().TopLine(), 6);
   }
 
   void changedOnDiskOffersToReload() {

@@ -138,7 +138,7 @@ void CTextView::SetViewFont(const QFont& font) {
   const QFontMetrics metrics(font_);
   ascent_ = metrics.ascent();
   if (logic_ && logic_->HasWindow()) {
-    logic_->SetViewFont();
+    logic_->Scroller().SetViewFont();
   }
 }
 
@@ -224,11 +224,11 @@ void CTextView::OnScrollAction(ScrollBar bar, int action) {
   }
   const int tracked = scrollBar->sliderPosition();
   if (bar == ScrollBar::Vertical) {
-    logic_->OnVerticalScroll(request, tracked);
-    scrollBar->setSliderPosition(logic_->TopLine());
+    logic_->Scroller().OnVerticalScroll(request, tracked);
+    scrollBar->setSliderPosition(logic_->Scroller().TopLine());
   } else {
-    logic_->OnHorizontalScroll(request, tracked);
-    scrollBar->setSliderPosition(logic_->HorizontalOffset());
+    logic_->Scroller().OnHorizontalScroll(request, tracked);
+    scrollBar->setSliderPosition(logic_->Scroller().HorizontalOffset());
   }
 }
 
@@ -238,7 +238,7 @@ void CTextView::UpdateCaretArea() { viewport()->update(caretRect().adjusted(-1, 
 
 void CTextView::PlaceCaret(bool visible, ViewPoint at) {
   UpdateCaretArea();
-  caretHeight_ = logic_->LineHeight();
+  caretHeight_ = logic_->Scroller().LineHeight();
   caretVisible_ = visible;
   caretAt_ = QPoint(at.x, at.y);
   caretOn_ = true;
@@ -304,7 +304,7 @@ void CTextView::BlinkCaret() {
 }
 
 void CTextView::PlaceDropCaret(bool visible, ViewPoint at) {
-  const int height = logic_->LineHeight();
+  const int height = logic_->Scroller().LineHeight();
   viewport()->update(QRect(dropCaretAt_, QSize(2, height)));
   dropCaretVisible_ = visible;
   dropCaretAt_ = QPoint(at.x, at.y);
@@ -424,7 +424,7 @@ bool CTextView::viewportEvent(QEvent* event) {
 
 void CTextView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  logic_->ClientResized();
+  logic_->Scroller().ClientResized();
   logic_->UpdateCaret();
 }
 
@@ -492,16 +492,17 @@ void CTextView::wheelEvent(QWheelEvent* event) {
   wheelRemainder_ -= lines * 40;
   wheelRemainderX_ -= columns * 40;
   if (lines != 0) {
-    const int32_t top = std::clamp(logic_->TopLine() - lines, 0, logic_->LineCount() - 1);
-    if (top != logic_->TopLine()) {
-      logic_->ScrollToLine(top, true);
+    const int32_t top = std::clamp(logic_->Scroller().TopLine() - lines, 0, logic_->LineCount() - 1);
+    if (top != logic_->Scroller().TopLine()) {
+      logic_->Scroller().ScrollToLine(top, true);
       logic_->SyncSiblingScroll(true);
     }
   }
   if (columns != 0) {
-    const int32_t offset = std::clamp(logic_->HorizontalOffset() - columns, 0, std::max(0, logic_->WidestLine() - 1));
-    if (offset != logic_->HorizontalOffset()) {
-      logic_->ScrollToColumn(offset, true);
+    const int32_t offset =
+        std::clamp(logic_->Scroller().HorizontalOffset() - columns, 0, std::max(0, logic_->WidestLine() - 1));
+    if (offset != logic_->Scroller().HorizontalOffset()) {
+      logic_->Scroller().ScrollToColumn(offset, true);
       logic_->SyncSiblingScroll(false);
     }
   }
