@@ -175,7 +175,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view);
     QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
-    QVERIFY(frame()->documentMenuShown());
+    QVERIFY(frame()->menus().documentMenuShown());
     QTRY_VERIFY(view->hasFocus());
     QCOMPARE(view->logic().Caret(), TextPos(0, 1));
     QVERIFY(view->logic().LineFlags(1) & kFlagHitLine);
@@ -461,7 +461,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QTRY_COMPARE(area()->subWindowList().size(), 0);
     QCOMPARE(ReadAll(path), QByteArray("new nothing here\n"));
     QCOMPARE(frame()->fileListPage()->tabs()->count(), 0);
-    QVERIFY(!frame()->documentMenuShown());
+    QVERIFY(!frame()->menus().documentMenuShown());
 
     // No closes and leaves the file as it was.
     QVERIFY(app_->OpenEditorWindow(path));
@@ -555,7 +555,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     WriteFile(path, "key one key\nnone\nkey two key\n");
     QVERIFY(app_->OpenEditorWindow(path));
     CQuillmarshView* view = activeView();
-    QMenu* edit = frame()->popup(U("編集(&E)"));
+    QMenu* edit = frame()->menus().popup(U("編集(&E)"));
     QVERIFY(edit);
     auto menuText = [&](int id) {
       emit edit->aboutToShow();
@@ -897,7 +897,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("b.txt"))));
     Restart();
     QVERIFY(area()->subWindowList().isEmpty());
-    QMenu* fileMenu = frame()->popup(U("ﾌｧｲﾙ(&F)"));
+    QMenu* fileMenu = frame()->menus().popup(U("ﾌｧｲﾙ(&F)"));
     QVERIFY(fileMenu);
     emit fileMenu->aboutToShow();
     QCOMPARE(Action(ID_FILE_MRU_FILE1)->text(), U("&1 %1").arg(file(QStringLiteral("b.txt"))));
@@ -906,7 +906,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(Action(ID_FILE_MRU_FILE1 + 1)->isEnabled());
     Action(ID_FILE_MRU_FILE1 + 1)->trigger();
     QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
-    emit frame()->popup(U("ﾌｧｲﾙ(&F)"))->aboutToShow();
+    emit frame()->menus().popup(U("ﾌｧｲﾙ(&F)"))->aboutToShow();
     QCOMPARE(Action(ID_FILE_MRU_FILE1)->text(), U("&1 %1").arg(file(QStringLiteral("a.txt"))));
   }
 
