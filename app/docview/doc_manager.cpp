@@ -334,7 +334,7 @@ CChildFrame* CDocManager::NewWindow() {
   CChildFrame* window = CreateWindow(document, nullptr);
   // The new window starts where the old one is.
   window->view()->logic().SetCaret(active->view()->logic().Caret());
-  window->view()->logic().EnsureVisible(active->view()->logic().Caret());
+  window->view()->logic().Scroller().EnsureVisible(active->view()->logic().Caret());
   return window;
 }
 

@@ -16,7 +16,7 @@ void CaretMoves::FinishMove(TextPos caret, bool select) {
 void CaretMoves::FinishVerticalMove(TextPos caret, bool select) {
   view_.PutCaret(caret);
   view_.EndTypingGroup();
-  view_.EnsureVisible(caret);
+  view_.Scroller().EnsureVisible(caret);
   view_.UpdateCaret();
   if (!select) view_.SetAnchor(caret);
   view_.SetSelection(view_.Anchor(), caret);
@@ -118,10 +118,10 @@ void CaretMoves::MoveDown(bool select) {
 // line or none.
 void CaretMoves::MovePageUp(bool select) {
   TextPos caret = view_.Caret();
-  const int32_t step = std::max(1, view_.ScreenLines() - 1);
-  int32_t top = std::max(0, view_.TopLine() - step);
-  if (top != view_.TopLine()) {
-    view_.ScrollToLine(top, true);
+  const int32_t step = std::max(1, view_.Scroller().ScreenLines() - 1);
+  int32_t top = std::max(0, view_.Scroller().TopLine() - step);
+  if (top != view_.Scroller().TopLine()) {
+    view_.Scroller().ScrollToLine(top, true);
     view_.SyncSiblingScroll(true);
   }
   caret.y = std::max(0, caret.y - step);
@@ -131,11 +131,11 @@ void CaretMoves::MovePageUp(bool select) {
 
 void CaretMoves::MovePageDown(bool select) {
   TextPos caret = view_.Caret();
-  const int32_t step = std::max(1, view_.ScreenLines() - 1);
+  const int32_t step = std::max(1, view_.Scroller().ScreenLines() - 1);
   const int32_t last = view_.LineCount() - 1;
-  int32_t top = std::min(last, view_.TopLine() + step);
-  if (top != view_.TopLine()) {
-    view_.ScrollToLine(top, true);
+  int32_t top = std::min(last, view_.Scroller().TopLine() + step);
+  if (top != view_.Scroller().TopLine()) {
+    view_.Scroller().ScrollToLine(top, true);
     view_.SyncSiblingScroll(true);
   }
   caret.y = std::min(last, caret.y + step);
@@ -172,14 +172,14 @@ void CaretMoves::MoveTextEnd(bool select) {
 }
 
 void CaretMoves::ScrollLineUp() {
-  if (view_.TopLine() <= 0) return;
-  view_.ScrollToLine(view_.TopLine() - 1, true);
+  if (view_.Scroller().TopLine() <= 0) return;
+  view_.Scroller().ScrollToLine(view_.Scroller().TopLine() - 1, true);
   view_.SyncSiblingScroll(true);
 }
 
 void CaretMoves::ScrollLineDown() {
-  if (view_.TopLine() >= view_.LineCount() - 1) return;
-  view_.ScrollToLine(view_.TopLine() + 1, true);
+  if (view_.Scroller().TopLine() >= view_.LineCount() - 1) return;
+  view_.Scroller().ScrollToLine(view_.Scroller().TopLine() + 1, true);
   view_.SyncSiblingScroll(true);
 }
 

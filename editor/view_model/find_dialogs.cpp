@@ -259,7 +259,7 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
   }
 
   int32_t count = 0;
-  view_.SuppressScrolling(true);
+  view_.Scroller().SuppressScrolling(true);
   view_.EditAsOneStep([&] {
     // Replacements after the first match never move the matches before it.
     for (const std::vector<Match>* list : {&after, &before}) {
@@ -275,11 +275,11 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
       }
     }
   });
-  view_.SuppressScrolling(false);
+  view_.Scroller().SuppressScrolling(false);
   current = view_.Caret();
   found = false;
   start = InSelectionScope() ? BlockBegin() : TextPos(0, 0);
-  view_.EnsureVisible(view_.Caret());
+  view_.Scroller().EnsureVisible(view_.Caret());
   if (count > 0) view_.Host().ShowMessage(ReplacedMessage(count));
   return count;
 }

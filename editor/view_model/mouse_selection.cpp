@@ -8,7 +8,7 @@
 namespace qm {
 
 TextPos MouseSelection::HitPoint(ViewPoint point) {
-  point.x += view_.CharWidth() / 2;
+  point.x += view_.Scroller().CharWidth() / 2;
   return view_.ClientToText(point);
 }
 
@@ -25,7 +25,7 @@ void MouseSelection::EndMouseSelection() {
 void MouseSelection::OnLeftButtonDown(ViewPoint point, KeyModifiers keys) {
   TextPos start, end;
   const TextPos hit = HitPoint(point);
-  if (point.x < view_.MarginWidth()) {
+  if (point.x < view_.Scroller().MarginWidth()) {
     if (keys.ctrl) {
       view_.SelectAll();
       return;
@@ -56,7 +56,7 @@ void MouseSelection::OnLeftButtonDown(ViewPoint point, KeyModifiers keys) {
     lineMode_ = false;
   }
   view_.UpdateCaret();
-  view_.EnsureVisible(view_.Caret());
+  view_.Scroller().EnsureVisible(view_.Caret());
   view_.SetSelection(start, end);
   view_.Host().SetMouseCapture(true);
   view_.Host().StartTimer(kSelectionTimerId, kSelectionTimerMs);
@@ -96,13 +96,13 @@ void MouseSelection::SelectionFromMouse(TextPos hit, bool inMargin, bool finalSt
   }
   view_.PutCaret(caret);
   view_.SetIdealColumn(view_.DisplayColumn(caret.y, caret.x));
-  if (finalStep) view_.EnsureVisible(caret);
+  if (finalStep) view_.Scroller().EnsureVisible(caret);
   view_.UpdateCaret();
   view_.SetSelection(start, end);
 }
 
 void MouseSelection::OnMouseMove(ViewPoint point) {
-  if (selecting_) SelectionFromMouse(HitPoint(point), point.x < view_.MarginWidth(), false);
+  if (selecting_) SelectionFromMouse(HitPoint(point), point.x < view_.Scroller().MarginWidth(), false);
   if (preDrag_) {
     preDrag_ = false;
     StartDragOut();
@@ -111,13 +111,13 @@ void MouseSelection::OnMouseMove(ViewPoint point) {
 
 void MouseSelection::OnLeftButtonUp(ViewPoint point) {
   if (selecting_) {
-    SelectionFromMouse(HitPoint(point), point.x < view_.MarginWidth(), true);
+    SelectionFromMouse(HitPoint(point), point.x < view_.Scroller().MarginWidth(), true);
     EndMouseSelection();
   }
   if (preDrag_) {
     preDrag_ = false;
     view_.SetCaret(HitPoint(point));
-    view_.EnsureVisible(view_.Caret());
+    view_.Scroller().EnsureVisible(view_.Caret());
     view_.UpdateCaret();
     view_.SetSelection(view_.Caret(), view_.Caret());
   }
@@ -130,7 +130,7 @@ void MouseSelection::OnLeftButtonDoubleClick(ViewPoint point) {
   const TextPos start(view_.WordStart(hit.y, hit.x), hit.y);
   view_.SetCaret(TextPos(view_.WordEnd(hit.y, hit.x), hit.y));
   view_.UpdateCaret();
-  view_.EnsureVisible(view_.Caret());
+  view_.Scroller().EnsureVisible(view_.Caret());
   view_.SetSelection(start, view_.Caret());
   view_.Host().SetMouseCapture(true);
   view_.Host().StartTimer(kSelectionTimerId, kSelectionTimerMs);
@@ -142,8 +142,8 @@ void MouseSelection::OnLeftButtonDoubleClick(ViewPoint point) {
 void MouseSelection::OnTimer(int32_t id, ViewPoint pointer) {
   if (id != kSelectionTimerId || !selecting_) return;
   const ViewPoint size = view_.Host().ClientSize();
-  const int32_t height = view_.LineHeight();
-  int32_t top = view_.TopLine();
+  const int32_t height = view_.Scroller().LineHeight();
+  int32_t top = view_.Scroller().TopLine();
   if (pointer.y < 0) {
     top -= pointer.y < -height ? 3 : 1;
   } else if (pointer.y >= size.y) {
@@ -151,20 +151,20 @@ void MouseSelection::OnTimer(int32_t id, ViewPoint pointer) {
   }
   top = std::clamp(top, 0, view_.LineCount() - 1);
   bool changed = false;
-  if (top != view_.TopLine()) {
-    view_.ScrollToLine(top, true);
+  if (top != view_.Scroller().TopLine()) {
+    view_.Scroller().ScrollToLine(top, true);
     view_.SyncSiblingScroll(true);
     changed = true;
   }
-  int32_t offset = view_.HorizontalOffset();
+  int32_t offset = view_.Scroller().HorizontalOffset();
   if (pointer.x < 0) {
     --offset;
   } else if (pointer.x >= size.x) {
     ++offset;
   }
   offset = std::clamp(offset, 0, std::max(0, view_.WidestLine() - 1));
-  if (offset != view_.HorizontalOffset()) {
-    view_.ScrollToColumn(offset, true);
+  if (offset != view_.Scroller().HorizontalOffset()) {
+    view_.Scroller().ScrollToColumn(offset, true);
     view_.UpdateCaret();
     view_.SyncSiblingScroll(false);
     changed = true;
@@ -180,7 +180,7 @@ void MouseSelection::OnRightButtonDown(ViewPoint point) {
   view_.SetCaret(hit);
   view_.SetAnchor(hit);
   view_.SetSelection(hit, hit);
-  view_.EnsureVisible(hit);
+  view_.Scroller().EnsureVisible(hit);
   view_.UpdateCaret();
 }
 

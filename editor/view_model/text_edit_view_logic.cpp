@@ -188,7 +188,7 @@ void CTextEditViewLogic::SetBlockRange(int32_t& firstLine, int32_t& lastLine) {
   anchor_ = TextPos(0, firstLine);
   SetSelection(anchor_, blockEnd);
   SetCaret(blockEnd);
-  EnsureVisible(blockEnd);
+  scroller_.EnsureVisible(blockEnd);
 }
 
 void CTextEditViewLogic::IndentOrTab() {
@@ -199,11 +199,11 @@ void CTextEditViewLogic::IndentOrTab() {
     OpenGroup(false);
     int32_t first, last;
     SetBlockRange(first, last);
-    horizontalBarLocked_ = true;
+    scroller_.LockHorizontalBar(true);
     TextPos end;
     for (int32_t line = first; line <= last; ++line) Insert(TextPos(0, line), "\t", kActionIndent, end);
-    horizontalBarLocked_ = false;
-    RecalcHorizontalScrollBar();
+    scroller_.LockHorizontalBar(false);
+    scroller_.RecalcHorizontalScrollBar();
     CloseGroup();
     return;
   }
@@ -237,7 +237,7 @@ void CTextEditViewLogic::UnindentOrBackTab() {
     OpenGroup(false);
     int32_t first, last;
     SetBlockRange(first, last);
-    horizontalBarLocked_ = true;
+    scroller_.LockHorizontalBar(true);
     for (int32_t line = first; line <= last; ++line) {
       std::string_view text = LineText(line);
       int32_t count = 0;
@@ -249,8 +249,8 @@ void CTextEditViewLogic::UnindentOrBackTab() {
       }
       if (count > 0) Remove(TextPos(0, line), TextPos(count, line), kActionIndent);
     }
-    horizontalBarLocked_ = false;
-    RecalcHorizontalScrollBar();
+    scroller_.LockHorizontalBar(false);
+    scroller_.RecalcHorizontalScrollBar();
     CloseGroup();
     return;
   }
@@ -337,7 +337,7 @@ bool CTextEditViewLogic::ReplaceSelection(std::string_view text) {
   anchor_ = end;
   SetSelection(start, end);
   SetCaret(end);
-  EnsureVisible(end);
+  scroller_.EnsureVisible(end);
   return true;
 }
 
@@ -387,7 +387,7 @@ bool CTextEditViewLogic::DropText(std::string_view text, ViewPoint point) {
   anchor_ = pos;
   SetSelection(pos, end);
   SetCaret(end);
-  EnsureVisible(end);
+  scroller_.EnsureVisible(end);
   return true;
 }
 
@@ -397,7 +397,7 @@ void CTextEditViewLogic::ShowDropIndicator(ViewPoint point) {
     dropIndicatorShown_ = true;
   }
   const TextPos pos = ClientToText(point);
-  host_->PlaceDropCaret(DisplayColumn(pos.y, pos.x) >= offsetChar_, TextToClient(pos));
+  host_->PlaceDropCaret(DisplayColumn(pos.y, pos.x) >= scroller_.HorizontalOffset(), TextToClient(pos));
 }
 
 void CTextEditViewLogic::HideDropIndicator() {
@@ -434,17 +434,17 @@ DropEffect CTextEditViewLogic::OnDragScroll(ViewPoint point, bool ctrl) {
   const int32_t lastLine = LineCount() - 1;
   const int32_t widest = WidestLine();
   bool scrolled = false;
-  if (point.y < 5 && topLine_ > 0) {
-    ScrollToLine(topLine_ - 1, true);
+  if (point.y < 5 && scroller_.TopLine() > 0) {
+    scroller_.ScrollToLine(scroller_.TopLine() - 1, true);
     scrolled = true;
-  } else if (point.y >= size.y - 5 && topLine_ < lastLine) {
-    ScrollToLine(topLine_ + 1, true);
+  } else if (point.y >= size.y - 5 && scroller_.TopLine() < lastLine) {
+    scroller_.ScrollToLine(scroller_.TopLine() + 1, true);
     scrolled = true;
-  } else if (point.x < MarginWidth() + 5 && offsetChar_ > 0) {
-    ScrollToColumn(offsetChar_ - 1, true);
+  } else if (point.x < scroller_.MarginWidth() + 5 && scroller_.HorizontalOffset() > 0) {
+    scroller_.ScrollToColumn(scroller_.HorizontalOffset() - 1, true);
     scrolled = true;
-  } else if (point.x >= size.x - 5 && offsetChar_ < widest - 1) {
-    ScrollToColumn(offsetChar_ + 1, true);
+  } else if (point.x >= size.x - 5 && scroller_.HorizontalOffset() < widest - 1) {
+    scroller_.ScrollToColumn(scroller_.HorizontalOffset() + 1, true);
     scrolled = true;
   }
   if (scrolled && dropIndicatorShown_) ShowDropIndicator(point);

@@ -45,8 +45,8 @@ CTextViewLogic::~CTextViewLogic() {
 void CTextViewLogic::SetHost(ViewHost* host) {
   host_ = host != nullptr ? host : &NoWindow();
   hasWindow_ = host != nullptr;
-  ForgetMetrics();
-  RecalcMarginWidth();
+  scroller_.ForgetMetrics();
+  scroller_.RecalcMarginWidth();
   UpdateCaret();
 }
 
@@ -64,16 +64,13 @@ void CTextViewLogic::SetColours(const EditorColours* colours) {
 // Virtual operations
 
 void CTextViewLogic::ResetState() {
-  topLine_ = 0;
-  offsetChar_ = 0;
-  ForgetMetrics();
+  scroller_.Reset();
   idealColumn_ = -1;
   anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
   painter_.Reset();
   widths_.Clear();
   mouse_.Reset();
   showInactiveSelection_ = false;
-  verticalBarLocked_ = horizontalBarLocked_ = false;
   bookmarks_.Forget();
   find_.Reset();
   printing_.Reset();
@@ -90,9 +87,9 @@ void CTextViewLogic::SyncSiblingScroll(bool vertical) { host_->SyncSiblingScroll
 
 void CTextViewLogic::FollowSiblingScroll(const CTextViewLogic& source, bool vertical) {
   if (vertical) {
-    ScrollToLine(std::clamp(source.TopLine(), 0, LineCount() - 1), false);
+    scroller_.ScrollToLine(std::clamp(source.Scroller().TopLine(), 0, LineCount() - 1), false);
   } else {
-    ScrollToColumn(std::max(0, source.HorizontalOffset()), false);
+    scroller_.ScrollToColumn(std::max(0, source.Scroller().HorizontalOffset()), false);
   }
   UpdateCaret();
 }
@@ -167,9 +164,9 @@ void CTextViewLogic::AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured) 
   widths_.Adopt(std::move(measured));
   // Another view of the same buffer may have set bookmarks already.
   bookmarks_.Recount();
-  RecalcMarginWidth();
-  RecalcVerticalScrollBar();
-  RecalcHorizontalScrollBar();
+  scroller_.RecalcMarginWidth();
+  scroller_.RecalcVerticalScrollBar();
+  scroller_.RecalcHorizontalScrollBar();
 }
 
 void CTextViewLogic::DetachBuffer() {
@@ -182,11 +179,11 @@ void CTextViewLogic::DetachBuffer() {
 void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* adjuster, uint32_t hint,
                                      int32_t line) {
   if ((hint & HINT_FLAGS) == 0) painter_.ForgetLongLine();
-  RecalcMarginWidth();
+  scroller_.RecalcMarginWidth();
   if ((hint & HINT_RESET) != 0) {
     ResetState();
-    RecalcVerticalScrollBar();
-    RecalcHorizontalScrollBar();
+    scroller_.RecalcVerticalScrollBar();
+    scroller_.RecalcHorizontalScrollBar();
     return;
   }
   if (line < 0) line = 0;
@@ -201,7 +198,7 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
     painter_.LinesChanged(count, line);
     widths_.Update(line, count);
   }
-  InvalidateLines(line, -1);
+  scroller_.InvalidateLines(line, -1);
 
   if (adjuster != nullptr) {
     adjuster->AdjustPoint(caret_);
@@ -212,13 +209,13 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
       adjuster->AdjustPoint(dragStart_);
       adjuster->AdjustPoint(dragEnd_);
     }
-    TextPos top(0, topLine_);
+    TextPos top(0, scroller_.TopLine());
     adjuster->AdjustPoint(top);
-    topLine_ = std::clamp(top.y, 0, count - 1);
+    scroller_.MoveTopLine(std::clamp(top.y, 0, count - 1));
     UpdateCaret();
   }
-  if ((hint & HINT_LINECOUNT) != 0 && !verticalBarLocked_) RecalcVerticalScrollBar();
-  if ((hint & HINT_WIDTH) != 0 && !horizontalBarLocked_) RecalcHorizontalScrollBar();
+  if ((hint & HINT_LINECOUNT) != 0 && !scroller_.IsVerticalBarLocked()) scroller_.RecalcVerticalScrollBar();
+  if ((hint & HINT_WIDTH) != 0 && !scroller_.IsHorizontalBarLocked()) scroller_.RecalcHorizontalScrollBar();
 }
 
 int32_t CTextViewLogic::WidestLine() { return widths_.Widest(); }
@@ -226,68 +223,18 @@ int32_t CTextViewLogic::WidestLine() { return widths_.Widest(); }
 // ---------------------------------------------------------------------------------------------
 // Metrics and layout
 
-void CTextViewLogic::ForgetMetrics() {
-  lineHeight_ = charWidth_ = -1;
-  screenLines_ = screenChars_ = -1;
-}
-
-void CTextViewLogic::SetViewFont() {
-  ForgetMetrics();
-  RecalcMarginWidth();  // the digits are as wide as the new font's characters
-  if (!hasWindow_) return;
-  RecalcVerticalScrollBar();
-  RecalcHorizontalScrollBar();
-  UpdateCaret();
-  host_->InvalidateAll(false);
-}
-
-void CTextViewLogic::ClientResized() {
-  screenLines_ = screenChars_ = -1;
-  RecalcVerticalScrollBar();
-  RecalcHorizontalScrollBar();
-}
-
-int32_t CTextViewLogic::LineHeight() {
-  if (lineHeight_ < 0) {
-    FontMetrics metrics = host_->MeasureFont();
-    lineHeight_ = std::max(1, metrics.lineHeight);
-    charWidth_ = std::max(1, metrics.charWidth);
-  }
-  return lineHeight_;
-}
-
-int32_t CTextViewLogic::CharWidth() {
-  if (charWidth_ < 0) LineHeight();
-  return charWidth_;
-}
-
-int32_t CTextViewLogic::ScreenLines() {
-  if (screenLines_ < 0) screenLines_ = std::max(0, host_->ClientSize().y / LineHeight());
-  return screenLines_;
-}
-
-int32_t CTextViewLogic::ScreenColumns() {
-  if (screenChars_ < 0) screenChars_ = std::max(0, (host_->ClientSize().x - marginWidth_) / CharWidth());
-  return screenChars_;
-}
-
-void CTextViewLogic::RecalcMarginWidth() {
-  int32_t width = CharWidth() * DecimalDigits(LineCount()) + 14;
-  if (width == marginWidth_) return;
-  marginWidth_ = width;
-  screenChars_ = -1;
-  if (hasWindow_) host_->InvalidateAll(true);
-}
-
 TextPos CTextViewLogic::ClientToText(ViewPoint point) {
-  int32_t line = std::clamp(point.y / LineHeight() + topLine_, 0, LineCount() - 1);
-  int32_t column = std::max(0, (point.x - marginWidth_) / CharWidth() + offsetChar_);
+  int32_t line = std::clamp(point.y / scroller_.LineHeight() + scroller_.TopLine(), 0, LineCount() - 1);
+  int32_t column =
+      std::max(0, (point.x - scroller_.MarginWidth()) / scroller_.CharWidth() + scroller_.HorizontalOffset());
   if (painter_.IsLongLine(line)) return TextPos(painter_.LongLineOffsetAtColumn(column), line);
   return TextPos(OffsetAtColumn(LineText(line), column), line);
 }
 
 ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
-  return {CharWidth() * (DisplayColumn(pos.y, pos.x) - offsetChar_) + marginWidth_, LineHeight() * (pos.y - topLine_)};
+  const int32_t column = DisplayColumn(pos.y, pos.x) - scroller_.HorizontalOffset();
+  const int32_t row = pos.y - scroller_.TopLine();
+  return {scroller_.CharWidth() * column + scroller_.MarginWidth(), scroller_.LineHeight() * row};
 }
 
 int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
@@ -313,158 +260,14 @@ TextPos CTextViewLogic::TextEnd() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scrolling
-
-void CTextViewLogic::ScrollToLine(int32_t top, bool track) {
-  if (top == topLine_) return;
-  int32_t dy = LineHeight() * (topLine_ - top);
-  topLine_ = top;
-  if (!hasWindow_) return;
-  ViewPoint size = host_->ClientSize();
-  host_->ScrollClient(0, dy, {0, 0, size.x, size.y});
-  if (track) host_->SetScrollPosition(ScrollBar::Vertical, topLine_);
-  UpdateCaret();  // our caret is drawn by us: it does not move with the scrolled pixels
-}
-
-void CTextViewLogic::ScrollToColumn(int32_t offset, bool track) {
-  if (offset == offsetChar_) return;
-  int32_t dx = CharWidth() * (offsetChar_ - offset);
-  offsetChar_ = offset;
-  if (!hasWindow_) return;
-  ViewPoint size = host_->ClientSize();
-  host_->ScrollClient(dx, 0, {marginWidth_, 0, size.x, size.y});
-  if (track) host_->SetScrollPosition(ScrollBar::Horizontal, offsetChar_);
-  UpdateCaret();
-}
-
-void CTextViewLogic::RecalcVerticalScrollBar() {
-  if (!hasWindow_) return;
-  const int32_t count = LineCount();
-  const int32_t page = ScreenLines();
-  if (page >= count && topLine_ > 0) {
-    topLine_ = 0;
-    host_->InvalidateAll(false);
-    UpdateCaret();
-  }
-  host_->SetScrollBar(ScrollBar::Vertical, {count - 1, page, topLine_, page < count});
-}
-
-void CTextViewLogic::RecalcHorizontalScrollBar() {
-  if (!hasWindow_) return;
-  const int32_t widest = WidestLine();
-  const int32_t page = ScreenColumns();
-  if (page >= widest && offsetChar_ > 0) {
-    offsetChar_ = 0;
-    host_->InvalidateAll(false);
-    UpdateCaret();
-  }
-  host_->SetScrollBar(ScrollBar::Horizontal, {std::max(0, widest - 1), page, offsetChar_, page < widest});
-}
-
-void CTextViewLogic::OnVerticalScroll(ScrollRequest request, int32_t trackPos) {
-  int32_t top = topLine_;
-  const int32_t page = ScreenLines();
-  switch (request) {
-    case ScrollRequest::LineUp: --top; break;
-    case ScrollRequest::LineDown: ++top; break;
-    case ScrollRequest::PageUp: top = top - page + 1; break;
-    case ScrollRequest::PageDown: top = top + page - 1; break;
-    case ScrollRequest::Top: top = 0; break;
-    case ScrollRequest::Bottom: top = LineCount() - page + 1; break;
-    case ScrollRequest::ThumbPosition:
-    case ScrollRequest::ThumbTrack: top = trackPos; break;
-    case ScrollRequest::EndScroll: return;
-  }
-  ScrollToLine(std::clamp(top, 0, LineCount() - 1), true);
-}
-
-void CTextViewLogic::OnHorizontalScroll(ScrollRequest request, int32_t trackPos) {
-  int32_t offset = offsetChar_;
-  const int32_t page = ScreenColumns();
-  const int32_t widest = WidestLine();
-  switch (request) {
-    case ScrollRequest::LineUp: --offset; break;
-    case ScrollRequest::LineDown: ++offset; break;
-    case ScrollRequest::PageUp: offset = offset - page + 1; break;
-    case ScrollRequest::PageDown: offset = offset + page - 1; break;
-    case ScrollRequest::Top: offset = 0; break;
-    case ScrollRequest::Bottom: offset = widest - page + 1; break;
-    case ScrollRequest::ThumbPosition:
-    case ScrollRequest::ThumbTrack: offset = trackPos; break;
-    case ScrollRequest::EndScroll: return;
-  }
-  ScrollToColumn(std::clamp(offset, 0, std::max(0, widest - 1)), true);
-  UpdateCaret();
-}
-
-void CTextViewLogic::ScrollForEnsure(int32_t top, int32_t offset) {
-  if (scrollSuppressed_) return;
-  top = std::clamp(top, 0, LineCount() - 1);
-  if (top != topLine_) {
-    ScrollToLine(top, true);
-    SyncSiblingScroll(true);
-  }
-  offset = std::clamp(offset, 0, std::max(0, WidestLine() - 1));
-  if (offset != offsetChar_) {
-    ScrollToColumn(offset, true);
-    UpdateCaret();
-    SyncSiblingScroll(false);
-  }
-}
-
-void CTextViewLogic::EnsureVisible(TextPos pos) {
-  const int32_t lines = ScreenLines();
-  int32_t top = topLine_;
-  if (pos.y >= top + lines) top = pos.y - lines + 1;
-  if (pos.y < top) top = pos.y;
-  const int32_t columns = ScreenColumns();
-  const int32_t column = DisplayColumn(pos.y, pos.x);
-  int32_t offset = offsetChar_;
-  if (offset + columns < column) offset = column - columns;
-  if (column < offset) offset = column;
-  ScrollForEnsure(top, offset);
-}
-
-void CTextViewLogic::EnsureVisibleCentred(TextPos pos) {
-  const int32_t lines = ScreenLines();
-  int32_t top = topLine_;
-  if (pos.y >= top + lines) {
-    top = pos.y - lines / 2 + 1;
-  } else if (pos.y < top) {
-    top = pos.y - lines / 2;
-  }
-  const int32_t columns = ScreenColumns();
-  const int32_t column = DisplayColumn(pos.y, pos.x);
-  int32_t offset = offsetChar_;
-  if (offset + columns < column) offset = column - columns;
-  if (column < offset) offset = column;
-  ScrollForEnsure(top, offset);
-}
-
-void CTextViewLogic::InvalidateLines(int32_t first, int32_t last) {
-  if (!hasWindow_) return;
-  const ViewPoint size = host_->ClientSize();
-  const int32_t height = LineHeight();
-  ViewRect rect{0, 0, size.x, size.y};
-  if (last == -1) {
-    rect.top = std::max(0, (first - topLine_) * height);
-  } else {
-    if (last < first) std::swap(first, last);
-    rect.top = std::max(0, (first - topLine_) * height);
-    rect.bottom = std::min(size.y, (last - topLine_ + 1) * height);
-  }
-  if (rect.top < rect.bottom && rect.left < rect.right) host_->Invalidate(rect);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Caret and selection
 
 void CTextViewLogic::SetSelection(TextPos start, TextPos end) {
   if (start == selStart_) {
-    if (end != selEnd_) InvalidateLines(end.y, selEnd_.y);
+    if (end != selEnd_) scroller_.InvalidateLines(end.y, selEnd_.y);
   } else {
-    InvalidateLines(start.y, end.y);
-    InvalidateLines(selStart_.y, selEnd_.y);
+    scroller_.InvalidateLines(start.y, end.y);
+    scroller_.InvalidateLines(selStart_.y, selEnd_.y);
   }
   selStart_ = start;
   selEnd_ = end;
@@ -501,7 +304,7 @@ void CTextViewLogic::EndTypingGroup() {
 
 void CTextViewLogic::UpdateCaret() {
   if (!hasWindow_) return;
-  bool visible = focused_ && !caretHidden_ && DisplayColumn(caret_.y, caret_.x) >= offsetChar_;
+  bool visible = focused_ && !caretHidden_ && DisplayColumn(caret_.y, caret_.x) >= scroller_.HorizontalOffset();
   host_->PlaceCaret(visible, TextToClient(caret_));
 }
 
@@ -518,12 +321,12 @@ void CTextViewLogic::HideCaretForDrop() {
 void CTextViewLogic::SetShowInactiveSelection(bool show) {
   if (show == showInactiveSelection_) return;
   showInactiveSelection_ = show;
-  if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
+  if (!IsSelectionEmpty()) scroller_.InvalidateLines(selStart_.y, selEnd_.y);
 }
 
 void CTextViewLogic::OnSetFocus() {
   focused_ = true;
-  if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
+  if (!IsSelectionEmpty()) scroller_.InvalidateLines(selStart_.y, selEnd_.y);
   UpdateCaret();
 }
 
@@ -531,12 +334,12 @@ void CTextViewLogic::OnKillFocus() {
   focused_ = false;
   EndTypingGroup();  // what comes next may be typed in another view
   UpdateCaret();
-  if (!IsSelectionEmpty()) InvalidateLines(selStart_.y, selEnd_.y);
+  if (!IsSelectionEmpty()) scroller_.InvalidateLines(selStart_.y, selEnd_.y);
   if (mouse_.IsMouseSelecting()) mouse_.EndMouseSelection();
 }
 
 bool CTextViewLogic::CursorAt(ViewPoint point, CursorShape& shape) {
-  if (point.x < marginWidth_) {
+  if (point.x < scroller_.MarginWidth()) {
     shape = CursorShape::Margin;
     return true;
   }
@@ -553,7 +356,7 @@ void CTextViewLogic::PlaceCaret(TextPos pos) {
   anchor_ = pos;
   SetSelection(pos, pos);
   SetCaret(pos);
-  EnsureVisible(pos);
+  scroller_.EnsureVisible(pos);
 }
 
 // ---------------------------------------------------------------------------------------------

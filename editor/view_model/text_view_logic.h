@@ -23,6 +23,7 @@
 #include "editor/view_model/view_find.h"
 #include "editor/view_model/view_host.h"
 #include "editor/view_model/view_printing.h"
+#include "editor/view_model/view_scroller.h"
 
 namespace qm {
 
@@ -119,33 +120,15 @@ class CTextViewLogic : public TextBufferView {
   bool IsBufferReadOnly() const { return buffer_ != nullptr && buffer_->IsReadOnly(); }
 
   // --- metrics and layout ---
-  // The window took a new font: metrics, screen sizes and the margin are measured again.
-  void SetViewFont();
-  void ClientResized();
-  int32_t LineHeight();
-  int32_t CharWidth();
-  int32_t MarginWidth() const { return marginWidth_; }
-  int32_t ScreenLines();
-  int32_t ScreenColumns();
+  ViewScroller& Scroller() { return scroller_; }
+  const ViewScroller& Scroller() const { return scroller_; }
   int32_t WidestLine();
-  int32_t TopLine() const { return topLine_; }
-  int32_t HorizontalOffset() const { return offsetChar_; }
 
   TextPos ClientToText(ViewPoint point);
   ViewPoint TextToClient(TextPos pos);
   int32_t DisplayColumn(int32_t line, int32_t x) const;
   int32_t NearestOffset(int32_t line, int32_t column) const;
   int32_t SnapToChar(int32_t line, int32_t x) const;
-
-  void EnsureVisible(TextPos pos);
-  void EnsureVisibleCentred(TextPos pos);
-  void ScrollToLine(int32_t top, bool track);
-  void ScrollToColumn(int32_t offset, bool track);
-  void OnVerticalScroll(ScrollRequest request, int32_t trackPos = 0);
-  void OnHorizontalScroll(ScrollRequest request, int32_t trackPos = 0);
-  void RecalcVerticalScrollBar();
-  void RecalcHorizontalScrollBar();
-  void InvalidateLines(int32_t first, int32_t last);
 
   // --- caret and selection ---
   void SetSelection(TextPos start, TextPos end);
@@ -218,9 +201,6 @@ class CTextViewLogic : public TextBufferView {
   // Clamped to the text; the end of the last line.
   TextPos ClampToText(TextPos pos) const;
   TextPos TextEnd() const;
-  // While set, keeping the caret in view scrolls nothing (a run of replacements scrolls once at
-  // its end).
-  void SuppressScrolling(bool suppress) { scrollSuppressed_ = suppress; }
   // Undo groups of a command: the group reports to this view (auto indent) only when the command
   // changed the text, so an empty group never replays an older record's after-edit step.
   void OpenGroup(bool merge);
@@ -236,13 +216,8 @@ class CTextViewLogic : public TextBufferView {
   static void Adjust(const PositionAdjuster* adjuster, TextPos& pos) {
     if (adjuster != nullptr) adjuster->AdjustPoint(pos);
   }
-  void ForgetMetrics();
-  void RecalcMarginWidth();
   bool Insert(TextPos pos, std::string_view text, int32_t action, TextPos& end, bool fromThisView = true);
   bool Remove(TextPos start, TextPos end, int32_t action);
-
- private:
-  void ScrollForEnsure(int32_t top, int32_t offset);
 
  protected:
   ViewHost* host_;
@@ -251,31 +226,22 @@ class CTextViewLogic : public TextBufferView {
   CTextBuffer* buffer_ = nullptr;
 
   bool caretHidden_ = false;
-  int32_t lineHeight_ = -1;
-  int32_t charWidth_ = -1;
-  int32_t marginWidth_ = 1;
-  int32_t screenLines_ = -1;
-  int32_t screenChars_ = -1;
   int32_t idealColumn_ = -1;
   bool focused_ = false;
   TextPos anchor_;
 
   LineWidthCache widths_{*this};
+  ViewScroller scroller_{*this};
 
   TextPos caret_;
   TextPos selStart_;
   TextPos selEnd_;
-  bool verticalBarLocked_ = false;
-  bool horizontalBarLocked_ = false;
   TextPos dragStart_;
   TextPos dragEnd_;
   bool showInactiveSelection_ = false;
   bool dragDropDisabled_ = false;
-  int32_t topLine_ = 0;
-  int32_t offsetChar_ = 0;
   bool groupEdited_ = false;
   bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
-  bool scrollSuppressed_ = false;
   LinePainter painter_{*this};
   ViewPrinting printing_{*this};
   ViewFind find_{*this};

@@ -26,7 +26,7 @@ void ViewBookmarks::GoToMarkedLine(int32_t line) {
   view_.SetCaret(pos);
   view_.SetSelection(pos, pos);
   view_.SetAnchor(pos);
-  view_.EnsureVisible(pos);
+  view_.Scroller().EnsureVisible(pos);
 }
 
 void ViewBookmarks::GoToNumberedBookmark(int32_t n) {

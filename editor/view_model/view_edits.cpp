@@ -36,7 +36,7 @@ void CTextViewLogic::GoToLine(int32_t number) {
   EndTypingGroup();
   if (buffer_ != nullptr && buffer_->LineCount() > 0) buffer_->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
   UpdateCaret();
-  EnsureVisibleCentred(pos);
+  scroller_.EnsureVisibleCentred(pos);
 }
 
 void CTextViewLogic::OpenGroup(bool merge) {

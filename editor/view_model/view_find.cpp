@@ -150,7 +150,7 @@ bool ViewFind::HighlightText(TextPos pos, int32_t length) {
   view_.SetAnchor(view_.Caret());
   view_.SetSelection(pos, view_.Caret());
   view_.UpdateCaret();
-  view_.EnsureVisible(view_.Caret());
+  view_.Scroller().EnsureVisible(view_.Caret());
   return true;
 }
 

@@ -131,14 +131,14 @@ TEST_F(ViewTest, PageMovesScrollAndMoveTheCaretByAScreenLessOne) {
   Load(lines);
   view.SetCaret(TextPos(5, 0));
   view.Moves().MovePageDown(false);
-  EXPECT_EQ(view.TopLine(), 9);
+  EXPECT_EQ(view.Scroller().TopLine(), 9);
   EXPECT_EQ(view.Caret(), TextPos(2, 9));
   view.Moves().MovePageUp(true);
-  EXPECT_EQ(view.TopLine(), 0);
+  EXPECT_EQ(view.Scroller().TopLine(), 0);
   EXPECT_EQ(view.Caret(), TextPos(2, 0));
   EXPECT_EQ(SelEnd(view), TextPos(2, 9));
   host.size.y = 16;  // one row: a page still moves one line
-  view.ClientResized();
+  view.Scroller().ClientResized();
   view.Moves().MovePageDown(false);
   EXPECT_EQ(view.Caret().y, 1);
 }
@@ -208,15 +208,15 @@ TEST_F(ViewTest, TheSelectionTimerScrollsOneLineOrThreeWhenFarBelow) {
   Load(lines);
   view.Mouse().OnLeftButtonDown(Cell(1, 2), {});
   view.Mouse().OnTimer(kSelectionTimerId, {100, 160 + 5});
-  EXPECT_EQ(view.TopLine(), 1);
+  EXPECT_EQ(view.Scroller().TopLine(), 1);
   view.Mouse().OnTimer(kSelectionTimerId, {100, 160 + 17});
-  EXPECT_EQ(view.TopLine(), 4);
+  EXPECT_EQ(view.Scroller().TopLine(), 4);
   EXPECT_EQ(view.Caret().y, 4 + 177 / 16);  // the row under the pointer
   EXPECT_EQ(SelStart(view), TextPos(1, 2));
   view.Mouse().OnTimer(kSelectionTimerId, {100, -20});
-  EXPECT_EQ(view.TopLine(), 1);
+  EXPECT_EQ(view.Scroller().TopLine(), 1);
   view.Mouse().OnTimer(kSelectionTimerId, {100, 50});  // inside: nothing moves
-  EXPECT_EQ(view.TopLine(), 1);
+  EXPECT_EQ(view.Scroller().TopLine(), 1);
   view.OnKillFocus();  // ends the mouse selection
   EXPECT_FALSE(host.timerRunning);
   EXPECT_FALSE(view.Mouse().IsMouseSelecting());
@@ -274,18 +274,18 @@ TEST_F(ViewTest, DraggingUpInTheMarginSelectsFromTheHitLineToTheAnchorLinesEnd) 
 TEST_F(ViewTest, HorizontalScrollRequestsAndSiblingsFollowing) {
   Load({std::string(300, 'x'), "y"});
   EXPECT_EQ(host.horizontal, (ScrollBarState{299, 101, 0, true}));
-  view.OnHorizontalScroll(ScrollRequest::PageDown);
-  EXPECT_EQ(view.HorizontalOffset(), 100);
-  view.OnHorizontalScroll(ScrollRequest::Bottom);
-  EXPECT_EQ(view.HorizontalOffset(), 300 - 101 + 1);
+  view.Scroller().OnHorizontalScroll(ScrollRequest::PageDown);
+  EXPECT_EQ(view.Scroller().HorizontalOffset(), 100);
+  view.Scroller().OnHorizontalScroll(ScrollRequest::Bottom);
+  EXPECT_EQ(view.Scroller().HorizontalOffset(), 300 - 101 + 1);
   EXPECT_EQ(host.horizontal.pos, 200);
-  view.OnHorizontalScroll(ScrollRequest::LineUp);
-  EXPECT_EQ(view.HorizontalOffset(), 199);
+  view.Scroller().OnHorizontalScroll(ScrollRequest::LineUp);
+  EXPECT_EQ(view.Scroller().HorizontalOffset(), 199);
   FakeHost paneHost;
   CTextViewLogic pane(&paneHost);
   pane.AttachBuffer(&buffer);
   pane.FollowSiblingScroll(view, false);
-  EXPECT_EQ(pane.HorizontalOffset(), 199);
+  EXPECT_EQ(pane.Scroller().HorizontalOffset(), 199);
   EXPECT_EQ(paneHost.horizontal.pos, 0);  // the thumb is not moved
 }
 

@@ -396,13 +396,13 @@ TEST_F(ViewTest, DraggingNearTheEdgesScrolls) {
   Load(lines);
   view.OnDragEnter(Cell(3, 3), false);
   EXPECT_EQ(view.OnDragScroll({400, 157}, false), DropEffect::Move);
-  EXPECT_EQ(view.TopLine(), 1);
+  EXPECT_EQ(view.Scroller().TopLine(), 1);
   view.OnDragScroll({400, 2}, true);
-  EXPECT_EQ(view.TopLine(), 0);
+  EXPECT_EQ(view.Scroller().TopLine(), 0);
   view.OnDragScroll({826, 80}, false);
-  EXPECT_EQ(view.HorizontalOffset(), 1);
-  view.OnDragScroll({view.MarginWidth() + 2, 80}, false);
-  EXPECT_EQ(view.HorizontalOffset(), 0);
+  EXPECT_EQ(view.Scroller().HorizontalOffset(), 1);
+  view.OnDragScroll({view.Scroller().MarginWidth() + 2, 80}, false);
+  EXPECT_EQ(view.Scroller().HorizontalOffset(), 0);
   EXPECT_TRUE(host.dropCaretVisible);
 }
 
@@ -411,14 +411,14 @@ TEST_F(ViewTest, LoadingAgainResetsTheView) {
   view.Find().SetLastSearch("abc", 0);
   view.Find().RepeatFind();
   view.ToggleOvertype();
-  view.ScrollToColumn(2, true);
+  view.Scroller().ScrollToColumn(2, true);
   EXPECT_FALSE(view.IsSelectionEmpty());
   Load({"new"});
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
   EXPECT_TRUE(view.IsSelectionEmpty());
   EXPECT_FALSE(view.Find().GetLastSearch().valid);
   EXPECT_FALSE(view.IsOvertype());
-  EXPECT_EQ(view.HorizontalOffset(), 0);
+  EXPECT_EQ(view.Scroller().HorizontalOffset(), 0);
   EXPECT_EQ(view.WidestLine(), 3);
 }
 

@@ -65,7 +65,7 @@ TEST_F(ViewTest, LongLineColumnsMatchTheWholeLineLayout) {
     EXPECT_EQ(view.DisplayColumn(1, x), DisplayColumn(line, x, 4)) << "offset " << x;
   }
   for (int32_t column : {0, 3, 4097, 20000, width - 1, width + 5}) {
-    const TextPos hit = view.ClientToText({view.MarginWidth() + 8 * column, 16 + 1});
+    const TextPos hit = view.ClientToText({view.Scroller().MarginWidth() + 8 * column, 16 + 1});
     EXPECT_EQ(hit, TextPos(OffsetAtColumn(line, column), 1)) << "column " << column;
   }
 

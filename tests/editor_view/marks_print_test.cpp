@@ -62,7 +62,7 @@ TEST_F(ViewTest, GoToLineMovesTheHitLineAndCentresOffScreenLines) {
   EXPECT_EQ(view.Caret(), TextPos(0, 0));
   view.GoToLine(50);
   EXPECT_EQ(view.Caret(), TextPos(0, 49));
-  EXPECT_EQ(view.TopLine(), 49 - 5 + 1);
+  EXPECT_EQ(view.Scroller().TopLine(), 49 - 5 + 1);
   EXPECT_EQ(buffer.FirstLineWithFlag(kFlagHitLine), 49);
   view.GoToLine(100);
   EXPECT_EQ(buffer.FirstLineWithFlag(kFlagHitLine), 99);

@@ -110,7 +110,9 @@ class ViewTest : public ::testing::Test {
   }
 
   // Client point of a cell's left edge (the hit test adds half a cell, so this hits the cell).
-  ViewPoint Cell(int32_t column, int32_t row) const { return {view.MarginWidth() + 8 * column, 16 * row + 4}; }
+  ViewPoint Cell(int32_t column, int32_t row) const {
+    return {view.Scroller().MarginWidth() + 8 * column, 16 * row + 4};
+  }
 
   void Type(std::string_view text) {
     for (char c : text) view.TypeChar(static_cast<unsigned char>(c));

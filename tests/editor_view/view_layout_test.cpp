@@ -14,21 +14,21 @@ std::vector<std::string> Numbered(int count) {
 
 TEST_F(ViewTest, MarginGrowsWithTheDigitsOfTheLineCountAndRepaintsEverything) {
   Load(Numbered(9));
-  EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
+  EXPECT_EQ(view.Scroller().MarginWidth(), 8 * 1 + 14);
   host.erasedAll = 0;
   view.Moves().MoveTextEnd(false);
   Type("\r");
   EXPECT_EQ(buffer.LineCount(), 10);
-  EXPECT_EQ(view.MarginWidth(), 8 * 2 + 14);
+  EXPECT_EQ(view.Scroller().MarginWidth(), 8 * 2 + 14);
   EXPECT_EQ(host.erasedAll, 1);
   view.DeleteBack();
-  EXPECT_EQ(view.MarginWidth(), 8 * 1 + 14);
+  EXPECT_EQ(view.Scroller().MarginWidth(), 8 * 1 + 14);
   // A wider font widens the margin at once.
   host.metrics = {20, 10};
-  view.SetViewFont();
-  EXPECT_EQ(view.MarginWidth(), 10 * 1 + 14);
-  EXPECT_EQ(view.ScreenLines(), 160 / 20);
-  EXPECT_EQ(view.ScreenColumns(), (830 - 24) / 10);
+  view.Scroller().SetViewFont();
+  EXPECT_EQ(view.Scroller().MarginWidth(), 10 * 1 + 14);
+  EXPECT_EQ(view.Scroller().ScreenLines(), 160 / 20);
+  EXPECT_EQ(view.Scroller().ScreenColumns(), (830 - 24) / 10);
 }
 
 TEST_F(ViewTest, LineDisplayWidthCountsTabStopsAndWideCharacters) {
@@ -42,7 +42,7 @@ TEST_F(ViewTest, LineDisplayWidthCountsTabStopsAndWideCharacters) {
 
 TEST_F(ViewTest, ClientToTextAndBackFollowTheDisplayColumns) {
   Load({"\tab", "x"});
-  const int margin = view.MarginWidth();
+  const int margin = view.Scroller().MarginWidth();
   EXPECT_EQ(view.ClientToText({margin + 8 * 4 + 1, 1}), TextPos(1, 0));  // column 4: "a"
   EXPECT_EQ(view.ClientToText({margin + 8 * 2, 1}), TextPos(0, 0));      // inside the tab
   EXPECT_EQ(view.ClientToText({margin + 8 * 40, 200}), TextPos(1, 1));   // below the text
@@ -54,7 +54,7 @@ TEST_F(ViewTest, ClientToTextAndBackFollowTheDisplayColumns) {
 TEST_F(ViewTest, AClickOnEitherHalfOfTheSecondCellOfADoubleByteCharacterLandsAfterIt) {
   ScopedCodePage cp(CodePage::ShiftJis);
   Load({"a\x82\xA0" "b"});  // a, "あ" (columns 1-2), b
-  const int margin = view.MarginWidth();
+  const int margin = view.Scroller().MarginWidth();
   const struct { int x; int offset; } cases[] = {
       {margin + 8 * 1 + 1, 1},   // left half of the first cell
       {margin + 8 * 1 + 5, 3},   // right half of the first cell
@@ -72,38 +72,38 @@ TEST_F(ViewTest, ScrollBarsAndTheBottomRequest) {
   Load(Numbered(25));
   EXPECT_EQ(host.vertical, (ScrollBarState{24, 10, 0, true}));
   EXPECT_EQ(host.horizontal.enabled, false);
-  view.OnVerticalScroll(ScrollRequest::Bottom);
-  EXPECT_EQ(view.TopLine(), 25 - 10 + 1);
+  view.Scroller().OnVerticalScroll(ScrollRequest::Bottom);
+  EXPECT_EQ(view.Scroller().TopLine(), 25 - 10 + 1);
   EXPECT_EQ(host.vertical.pos, 16);
   EXPECT_EQ(host.scrolls.back(), (ViewPoint{0, -16 * 16}));
-  view.OnVerticalScroll(ScrollRequest::PageUp);
-  EXPECT_EQ(view.TopLine(), 7);
-  view.OnVerticalScroll(ScrollRequest::ThumbTrack, 99);
-  EXPECT_EQ(view.TopLine(), 24);
-  view.OnVerticalScroll(ScrollRequest::Top);
-  EXPECT_EQ(view.TopLine(), 0);
+  view.Scroller().OnVerticalScroll(ScrollRequest::PageUp);
+  EXPECT_EQ(view.Scroller().TopLine(), 7);
+  view.Scroller().OnVerticalScroll(ScrollRequest::ThumbTrack, 99);
+  EXPECT_EQ(view.Scroller().TopLine(), 24);
+  view.Scroller().OnVerticalScroll(ScrollRequest::Top);
+  EXPECT_EQ(view.Scroller().TopLine(), 0);
 }
 
 TEST_F(ViewTest, EnsureVisibleAndItsCentredForm) {
   Load(Numbered(100));
-  view.EnsureVisible(TextPos(0, 30));
-  EXPECT_EQ(view.TopLine(), 21);
-  view.EnsureVisible(TextPos(0, 5));
-  EXPECT_EQ(view.TopLine(), 5);
-  view.EnsureVisibleCentred(TextPos(0, 60));
-  EXPECT_EQ(view.TopLine(), 56);
-  view.EnsureVisibleCentred(TextPos(0, 10));
-  EXPECT_EQ(view.TopLine(), 5);
-  view.EnsureVisibleCentred(TextPos(0, 12));  // on the screen: no scrolling
-  EXPECT_EQ(view.TopLine(), 5);
+  view.Scroller().EnsureVisible(TextPos(0, 30));
+  EXPECT_EQ(view.Scroller().TopLine(), 21);
+  view.Scroller().EnsureVisible(TextPos(0, 5));
+  EXPECT_EQ(view.Scroller().TopLine(), 5);
+  view.Scroller().EnsureVisibleCentred(TextPos(0, 60));
+  EXPECT_EQ(view.Scroller().TopLine(), 56);
+  view.Scroller().EnsureVisibleCentred(TextPos(0, 10));
+  EXPECT_EQ(view.Scroller().TopLine(), 5);
+  view.Scroller().EnsureVisibleCentred(TextPos(0, 12));  // on the screen: no scrolling
+  EXPECT_EQ(view.Scroller().TopLine(), 5);
 }
 
 TEST_F(ViewTest, ACaretLeftOfTheHorizontalOffsetIsHidden) {
   Load({std::string(300, 'x')});
   view.SetCaret(TextPos(0, 0));
   EXPECT_TRUE(host.caretVisible);
-  view.EnsureVisible(TextPos(250, 0));
-  EXPECT_GT(view.HorizontalOffset(), 0);
+  view.Scroller().EnsureVisible(TextPos(250, 0));
+  EXPECT_GT(view.Scroller().HorizontalOffset(), 0);
   view.SetCaret(TextPos(0, 0));
   EXPECT_FALSE(host.caretVisible);
   view.OnKillFocus();
@@ -170,17 +170,17 @@ TEST_F(ViewTest, WidthsMeasuredAwayFromTheViewAreTheViewsOwn) {
 
 TEST_F(ViewTest, AChangeInOneLineRepaintsFromThatRowDown) {
   Load(Numbered(30));
-  view.ScrollToLine(10, true);
+  view.Scroller().ScrollToLine(10, true);
   view.SetCaret(TextPos(0, 12));
   host.invalidated.clear();
   Type("x");
   ASSERT_FALSE(host.invalidated.empty());
   EXPECT_EQ(host.invalidated.front(), (ViewRect{0, 2 * 16, 830, 160}));
   host.invalidated.clear();
-  view.InvalidateLines(13, 11);
+  view.Scroller().InvalidateLines(13, 11);
   EXPECT_EQ(host.invalidated, (std::vector<ViewRect>{{0, 16, 830, 64}}));
   host.invalidated.clear();
-  view.InvalidateLines(40, 45);  // off the screen: nothing
+  view.Scroller().InvalidateLines(40, 45);  // off the screen: nothing
   EXPECT_TRUE(host.invalidated.empty());
 }
 
@@ -216,7 +216,7 @@ TEST_F(ViewTest, AnotherViewsInsertionMovesCaretSelectionAndTopLine) {
   FakeHost otherHost;
   CTextEditViewLogic other(&otherHost);
   other.AttachBuffer(&buffer);
-  view.ScrollToLine(5, true);
+  view.Scroller().ScrollToLine(5, true);
   view.SetCaret(TextPos(3, 20));
   view.SetSelection(TextPos(1, 20), TextPos(3, 20));
   other.SetCaret(TextPos(0, 2));
@@ -226,7 +226,7 @@ TEST_F(ViewTest, AnotherViewsInsertionMovesCaretSelectionAndTopLine) {
   TextPos s, e;
   view.Selection(s, e);
   EXPECT_EQ(s, TextPos(1, 22));
-  EXPECT_EQ(view.TopLine(), 7);
+  EXPECT_EQ(view.Scroller().TopLine(), 7);
 }
 
 TEST_F(ViewTest, DrawLineSplitsRunsAtTheSelectionAndMarksTheSelectedLineBreak) {

@@ -175,7 +175,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view);
     QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
-    QVERIFY(frame()->documentMenuShown());
+    QVERIFY(frame()->menus().documentMenuShown());
     QTRY_VERIFY(view->hasFocus());
     QCOMPARE(view->logic().Caret(), TextPos(0, 1));
     QVERIFY(view->logic().LineFlags(1) & kFlagHitLine);
@@ -310,7 +310,7 @@ class DocumentsTest : public QObject, public FrameFixture {
       const ViewPoint to = view->logic().TextToClient(TextPos(5, 0));
       const QImage image = view->viewport()->grab().toImage();
       int count = 0;
-      for (int y = from.y; y < from.y + view->logic().LineHeight(); ++y)
+      for (int y = from.y; y < from.y + view->logic().Scroller().LineHeight(); ++y)
         for (int x = from.x; x < to.x; ++x) count += image.pixelColor(x, y) == keyword;
       return count;
     };
@@ -349,11 +349,11 @@ class DocumentsTest : public QObject, public FrameFixture {
     DoubleClickHit(QStringLiteral("b.txt"), 1);
     CQuillmarshView* view = activeView();
     QVERIFY(view);
-    view->logic().ScrollToColumn(32, false);  // the match is at columns 30 ... 34
-    QCOMPARE(view->logic().HorizontalOffset(), 32);
+    view->logic().Scroller().ScrollToColumn(32, false);  // the match is at columns 30 ... 34
+    QCOMPARE(view->logic().Scroller().HorizontalOffset(), 32);
     const QImage image = view->viewport()->grab().toImage();
-    const int margin = view->logic().MarginWidth();
-    const int cw = view->logic().CharWidth();
+    const int margin = view->logic().Scroller().MarginWidth();
+    const int cw = view->logic().Scroller().CharWidth();
     QCOMPARE(image.pixelColor(margin, 0), MatchColour(view));
     QCOMPARE(image.pixelColor(margin + 3 * cw - 1, 0), MatchColour(view));
     QCOMPARE(image.pixelColor(margin + 3 * cw + 1, 0), BackColour(view));
@@ -493,7 +493,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QTRY_COMPARE(area()->subWindowList().size(), 0);
     QCOMPARE(ReadAll(path), QByteArray("new nothing here\n"));
     QCOMPARE(frame()->fileListPage()->tabs()->count(), 0);
-    QVERIFY(!frame()->documentMenuShown());
+    QVERIFY(!frame()->menus().documentMenuShown());
 
     // No closes and leaves the file as it was.
     QVERIFY(app_->OpenEditorWindow(path));
@@ -587,7 +587,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     WriteFile(path, "key one key\nnone\nkey two key\n");
     QVERIFY(app_->OpenEditorWindow(path));
     CQuillmarshView* view = activeView();
-    QMenu* edit = frame()->popup(U("編集(&E)"));
+    QMenu* edit = frame()->menus().popup(U("編集(&E)"));
     QVERIFY(edit);
     auto menuText = [&](int id) {
       emit edit->aboutToShow();
@@ -819,7 +819,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     const QImage image = view->viewport()->grab().toImage();
     auto cell = [&](int x, int line) {
       const ViewPoint at = view->logic().TextToClient(TextPos(x, line));
-      return image.copy(at.x, at.y, view->logic().CharWidth(), view->logic().LineHeight());
+      return image.copy(at.x, at.y, view->logic().Scroller().CharWidth(), view->logic().Scroller().LineHeight());
     };
     auto ink = [&](const QImage& picture) {
       int count = 0;
@@ -929,7 +929,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("b.txt"))));
     Restart();
     QVERIFY(area()->subWindowList().isEmpty());
-    QMenu* fileMenu = frame()->popup(U("ﾌｧｲﾙ(&F)"));
+    QMenu* fileMenu = frame()->menus().popup(U("ﾌｧｲﾙ(&F)"));
     QVERIFY(fileMenu);
     emit fileMenu->aboutToShow();
     QCOMPARE(Action(ID_FILE_MRU_FILE1)->text(), U("&1 %1").arg(file(QStringLiteral("b.txt"))));
@@ -938,7 +938,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(Action(ID_FILE_MRU_FILE1 + 1)->isEnabled());
     Action(ID_FILE_MRU_FILE1 + 1)->trigger();
     QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
-    emit frame()->popup(U("ﾌｧｲﾙ(&F)"))->aboutToShow();
+    emit frame()->menus().popup(U("ﾌｧｲﾙ(&F)"))->aboutToShow();
     QCOMPARE(Action(ID_FILE_MRU_FILE1)->text(), U("&1 %1").arg(file(QStringLiteral("a.txt"))));
   }
 
@@ -1022,16 +1022,16 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("long.txt"))));
     CQuillmarshView* view = activeView();
     for (int delta : {-120, -1200, -1}) {
-      const int top = view->logic().TopLine();
+      const int top = view->logic().Scroller().TopLine();
       QWheelEvent wheel(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(view->viewport(), &wheel);
-      QCOMPARE(view->logic().TopLine(), top + 3);
+      QCOMPARE(view->logic().Scroller().TopLine(), top + 3);
     }
     QWheelEvent up(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 2400),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &up);
-    QCOMPARE(view->logic().TopLine(), 6);
+    QCOMPARE(view->logic().Scroller().TopLine(), 6);
   }
 
   void changedOnDiskOffersToReload() {

@@ -138,7 +138,7 @@ struct Editor {
   // The client point of a text position's cell, a little inside it.
   QPoint PointOf(TextPos pos, size_t i = 0) {
     const ViewPoint at = logic(i).TextToClient(pos);
-    return QPoint(at.x + 1, at.y + logic(i).LineHeight() / 2);
+    return QPoint(at.x + 1, at.y + logic(i).Scroller().LineHeight() / 2);
   }
   QImage Grab(size_t i = 0) {
     views[i]->viewport()->repaint();
@@ -407,10 +407,11 @@ void EditorWidgetTest::inputMethodComposesAndCommits() {
   QCOMPARE(editor.text(), QByteArray("ab"));  // nothing in the text until it is committed
   // The input method's window follows the composed text: three wide characters on.
   const QRect during = editor.view().inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  QCOMPARE(during.left() - before.left(), 6 * editor.logic().CharWidth());
+  QCOMPARE(during.left() - before.left(), 6 * editor.logic().Scroller().CharWidth());
   const QImage image = editor.Grab();
   const QPoint at = editor.PointOf(TextPos(1, 0));
-  QVERIFY(HasColour(image, QRect(at.x(), at.y() - 4, 6 * editor.logic().CharWidth(), 8), QColor(0xFF, 0xFF, 0xE0)));
+  QVERIFY(HasColour(image, QRect(at.x(), at.y() - 4, 6 * editor.logic().Scroller().CharWidth(), 8),
+                    QColor(0xFF, 0xFF, 0xE0)));
 
   QInputMethodEvent commit;
   commit.setCommitString(U("日本 語"));
@@ -437,17 +438,17 @@ void EditorWidgetTest::mouseSelectionScrollsWithTimer() {
   const QPoint below(start.x() + 20, editor.port()->height() + 4);  // less than a line below
   QMouseEvent move(QEvent::MouseMove, below, editor.port()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, {});
   QApplication::sendEvent(editor.port(), &move);
-  const int top = logic.TopLine();
-  QTRY_VERIFY_WITH_TIMEOUT(logic.TopLine() >= top + 3, 3000);
+  const int top = logic.Scroller().TopLine();
+  QTRY_VERIFY_WITH_TIMEOUT(logic.Scroller().TopLine() >= top + 3, 3000);
   QTest::mouseRelease(editor.port(), Qt::LeftButton, {}, below);
   QVERIFY(!logic.Mouse().IsMouseSelecting());
-  const int stopped = logic.TopLine();
+  const int stopped = logic.Scroller().TopLine();
   QTest::qWait(250);
-  QCOMPARE(logic.TopLine(), stopped);  // the timer ended with the button
+  QCOMPARE(logic.Scroller().TopLine(), stopped);  // the timer ended with the button
   TextPos s, e;
   logic.Selection(s, e);
   QCOMPARE(s, TextPos(0, 1));
-  QVERIFY(e.y >= stopped + logic.ScreenLines() - 1);
+  QVERIFY(e.y >= stopped + logic.Scroller().ScreenLines() - 1);
   QCOMPARE(logic.Caret(), e);
   QCOMPARE(editor.view().verticalScrollBar()->value(), stopped);
 }
@@ -461,7 +462,7 @@ void EditorWidgetTest::mouseClicksSelectWordsAndLines() {
   QCOMPARE(s, TextPos(4, 0));
   QCOMPARE(e, TextPos(7, 0));  // "two": the dot is a delimiter
   // A click in the margin selects the line with its line break; on the last line to its end.
-  const int row = logic.LineHeight();
+  const int row = logic.Scroller().LineHeight();
   QTest::mouseClick(editor.port(), Qt::LeftButton, {}, QPoint(3, row + row / 2));
   logic.Selection(s, e);
   QCOMPARE(s, TextPos(0, 1));
@@ -492,36 +493,36 @@ void EditorWidgetTest::scrollBarsAndWheel() {
   QVERIFY(!editor.view().horizontalScrollBar()->isEnabled());  // disabled, still shown
   QVERIFY(editor.view().horizontalScrollBar()->isVisible());
   QVERIFY(!editor.view(1).verticalScrollBar()->isEnabled());
-  const int lines = logic.ScreenLines();
+  const int lines = logic.Scroller().ScreenLines();
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
-  QCOMPARE(logic.TopLine(), logic.LineCount() - lines + 1);
-  QCOMPARE(bar->value(), logic.TopLine());
-  const int top = logic.TopLine();
+  QCOMPARE(logic.Scroller().TopLine(), logic.LineCount() - lines + 1);
+  QCOMPARE(bar->value(), logic.Scroller().TopLine());
+  const int top = logic.Scroller().TopLine();
   bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-  QCOMPARE(logic.TopLine(), top - lines + 1);
+  QCOMPARE(logic.Scroller().TopLine(), top - lines + 1);
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  QCOMPARE(logic.TopLine(), top - lines);
+  QCOMPARE(logic.Scroller().TopLine(), top - lines);
   // A wheel notch scrolls three lines; the caret stays where it is.
   const TextPos caret = logic.Caret();
   const QPoint at(40, 40);
   QWheelEvent wheel(at, editor.port()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
   QApplication::sendEvent(editor.port(), &wheel);
-  QCOMPARE(logic.TopLine(), top - lines + 3);
+  QCOMPARE(logic.Scroller().TopLine(), top - lines + 3);
   QCOMPARE(logic.Caret(), caret);
-  QCOMPARE(bar->value(), logic.TopLine());
+  QCOMPARE(bar->value(), logic.Scroller().TopLine());
 
   // Ctrl+Up and Ctrl+Down scroll a line and leave the caret; Page Down moves both a page less one.
-  const int before = logic.TopLine();
+  const int before = logic.Scroller().TopLine();
   QTest::keyClick(&editor.view(), Qt::Key_Down, Qt::ControlModifier);
-  QCOMPARE(logic.TopLine(), before + 1);
+  QCOMPARE(logic.Scroller().TopLine(), before + 1);
   QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
   QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
-  QCOMPARE(logic.TopLine(), before - 1);
+  QCOMPARE(logic.Scroller().TopLine(), before - 1);
   QCOMPARE(logic.Caret(), caret);
   QTest::keyClick(&editor.view(), Qt::Key_Home, Qt::ControlModifier);
   QTest::keyClick(&editor.view(), Qt::Key_PageDown);
   QCOMPARE(logic.Caret(), TextPos(0, lines - 1));
-  QCOMPARE(logic.TopLine(), lines - 1);
+  QCOMPARE(logic.Scroller().TopLine(), lines - 1);
   QTest::keyClick(&editor.view(), Qt::Key_PageUp, Qt::ShiftModifier);
   QCOMPARE(logic.Caret(), TextPos(0, 0));
   TextPos s, e;
@@ -632,12 +633,12 @@ void EditorWidgetTest::dragRestingAtTheEdgeScrolls() {
   QDragEnterEvent enter(bottom, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
   QApplication::sendEvent(editor.port(), &enter);
   QVERIFY(enter.isAccepted());
-  QTRY_VERIFY_WITH_TIMEOUT(editor.logic().TopLine() >= 3, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(editor.logic().Scroller().TopLine() >= 3, 3000);
   QDragLeaveEvent leave;
   QApplication::sendEvent(editor.port(), &leave);
-  const int top = editor.logic().TopLine();
+  const int top = editor.logic().Scroller().TopLine();
   QTest::qWait(300);
-  QCOMPARE(editor.logic().TopLine(), top);
+  QCOMPARE(editor.logic().Scroller().TopLine(), top);
   QVERIFY(!editor.logic().IsDropIndicatorShown());
 }
 
@@ -899,7 +900,7 @@ void EditorWidgetTest::regularExpressionsFindReplaceAndMark() {
   const QColor mark = Q(Rgb(255, 255, 0)).darker(170);
   auto cells = [&](TextPos from, int count) {
     const ViewPoint at = editor.logic().TextToClient(from);
-    return QRect(at.x, at.y, editor.logic().CharWidth() * count, editor.logic().LineHeight());
+    return QRect(at.x, at.y, editor.logic().Scroller().CharWidth() * count, editor.logic().Scroller().LineHeight());
   };
   QVERIFY(HasColour(image, cells(TextPos(8, 0), 3), mark));
   QVERIFY(HasColour(image, cells(TextPos(1, 2), 1), mark));
@@ -941,9 +942,9 @@ void EditorWidgetTest::goToLineDialog() {
   QCOMPARE(editor.logic().Caret(), TextPos(0, 249));
   QCOMPARE(editor.buffers[0]->FirstLineWithFlag(kFlagHitLine), 249);
   // The line is centred in the view.
-  const int top = editor.logic().TopLine();
-  QVERIFY(top < 249 && 249 < top + editor.logic().ScreenLines());
-  QVERIFY(std::abs(249 - (top + editor.logic().ScreenLines() / 2)) <= 1);
+  const int top = editor.logic().Scroller().TopLine();
+  QVERIFY(top < 249 && 249 < top + editor.logic().Scroller().ScreenLines());
+  QVERIFY(std::abs(249 - (top + editor.logic().Scroller().ScreenLines() / 2)) <= 1);
 
   WhenModal<CGoToLineDlg>([](CGoToLineDlg* dialog) { dialog->reject(); });
   QTest::keyClick(&editor.view(), Qt::Key_G, Qt::ControlModifier);
@@ -1016,7 +1017,7 @@ void EditorWidgetTest::drawsCaretAndSelection() {
   CTextEditViewLogic& logic = editor.logic();
   logic.SetCaret(TextPos(3, 0));
   QTRY_VERIFY(editor.view().caretShown());
-  const int height = logic.LineHeight();
+  const int height = logic.Scroller().LineHeight();
   const ViewPoint at = logic.TextToClient(TextPos(3, 0));
   QImage image = editor.Grab();
   QCOMPARE(image.pixelColor(at.x, at.y + height / 2), Q(kText));
@@ -1025,8 +1026,8 @@ void EditorWidgetTest::drawsCaretAndSelection() {
 
   logic.SetAnchor(TextPos(1, 0));
   logic.SetSelection(TextPos(1, 0), TextPos(2, 1));
-  const QRect selected(logic.TextToClient(TextPos(2, 0)).x, 1, logic.CharWidth() * 3, height - 2);
-  const QRect after(logic.TextToClient(TextPos(3, 1)).x + 2, height + 1, logic.CharWidth() * 2, height - 2);
+  const QRect selected(logic.TextToClient(TextPos(2, 0)).x, 1, logic.Scroller().CharWidth() * 3, height - 2);
+  const QRect after(logic.TextToClient(TextPos(3, 1)).x + 2, height + 1, logic.Scroller().CharWidth() * 2, height - 2);
   image = editor.Grab();
   QVERIFY(HasColour(image, selected, Q(kSelection)));
   QVERIFY(!HasColour(image, after, Q(kSelection)));
@@ -1036,7 +1037,7 @@ void EditorWidgetTest::drawsCaretAndSelection() {
   editor.buffers[0]->InsertAt(nullptr, 1, 6, QByteArray(300, 'w').toStdString(), sinkLine, sinkX, kActionTyping);
   QVERIFY(editor.view().horizontalScrollBar()->isEnabled());
   editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  QVERIFY(logic.HorizontalOffset() > 3);
+  QVERIFY(logic.Scroller().HorizontalOffset() > 3);
   QVERIFY(!editor.view().caretShown());
   editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
   QVERIFY(editor.view().caretShown());
@@ -1074,8 +1075,8 @@ void EditorWidgetTest::drawsDoubleWidthCharacter() {
   ScopedCodePage scoped(static_cast<CodePage>(codePage));
   Editor editor({wide + "x\nxxx"});
   CTextEditViewLogic& logic = editor.logic();
-  const int cw = logic.CharWidth();
-  const int height = logic.LineHeight();
+  const int cw = logic.Scroller().CharWidth();
+  const int height = logic.Scroller().LineHeight();
   const int32_t after = static_cast<int32_t>(wide.size());
   QCOMPARE(logic.TextToClient(TextPos(after, 0)).x - logic.TextToClient(TextPos(0, 0)).x, 2 * cw);
   logic.SetCaret(TextPos(0, 1));
@@ -1094,7 +1095,7 @@ void EditorWidgetTest::drawsDoubleWidthCharacter() {
 void EditorWidgetTest::drawsMarginIcon() {
   Editor editor({"a\nb\nc"});
   CTextEditViewLogic& logic = editor.logic();
-  const int height = logic.LineHeight();
+  const int height = logic.Scroller().LineHeight();
   const QRect icon(5, height + (height - 16) / 2, 16, 16);
   QImage image = editor.Grab();
   const int plain = Ink(image, icon, Q(kMargin));
@@ -1123,10 +1124,10 @@ void EditorWidgetTest::drawsSubstituteForStrayByte() {
   ScopedCodePage scoped(static_cast<CodePage>(codePage));
   Editor editor({"a" + stray + "b"});
   CTextEditViewLogic& logic = editor.logic();
-  const int cw = logic.CharWidth();
+  const int cw = logic.Scroller().CharWidth();
   const QImage image = editor.Grab();
   const int x = logic.TextToClient(TextPos(1, 0)).x;
-  QVERIFY(Ink(image, QRect(x + 1, 0, cw - 2, logic.LineHeight()), Q(kBackground)) > 0);
+  QVERIFY(Ink(image, QRect(x + 1, 0, cw - 2, logic.Scroller().LineHeight()), Q(kBackground)) > 0);
   logic.SetCaret(TextPos(1, 0));
   QTest::keyClick(&editor.view(), Qt::Key_Right);
   QCOMPARE(logic.Caret(), TextPos(1 + static_cast<int32_t>(stray.size()), 0));

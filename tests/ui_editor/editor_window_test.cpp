@@ -109,7 +109,7 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   QVERIFY(view);
   view->setFocus();
   QTRY_VERIFY(view->hasFocus());
-  QVERIFY(frame->documentMenuShown());
+  QVERIFY(frame->menus().documentMenuShown());
   QCOMPARE(view->logic().LineCount(), 3);
 
   // The frame's menu commands go to the view, with its enable rules.
@@ -122,7 +122,7 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   QVERIFY(frame->commandAction(ID_EDIT_PASTE)->isEnabled());
 
   // The menus, opened over the view, offer the view's commands.
-  QMenu* fileMenu = frame->popup(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+  QMenu* fileMenu = frame->menus().popup(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
   QVERIFY(fileMenu);
   fileMenu->popup(frame->mapToGlobal(QPoint(10, 10)));
   QTRY_VERIFY(fileMenu->isVisible());

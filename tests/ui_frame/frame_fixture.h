@@ -178,7 +178,7 @@ class FrameFixture {
 
   // The enabled state of a command as its menu shows it when opened.
   bool EnabledInMenu(const QString& popupTitle, int id) {
-    QMenu* menu = frame()->popup(popupTitle);
+    QMenu* menu = frame()->menus().popup(popupTitle);
     if (!menu) return false;
     emit menu->aboutToShow();
     return Action(id)->isEnabled();

@@ -465,7 +465,7 @@ class FrameTest : public QObject, public FrameFixture {
     for (QAction* action : frame()->menuBar()->actions()) titles << action->text();
     QCOMPARE(titles, (QStringList{U("ﾌｧｲﾙ(&F)"), U("表示(&V)"), U("ツール(&T)"), U("プラグイン(&P)"), U("ﾍﾙﾌﾟ(&H)")}));
     QStringList file;
-    for (QAction* action : frame()->popup(U("ﾌｧｲﾙ(&F)"))->actions()) {
+    for (QAction* action : frame()->menus().popup(U("ﾌｧｲﾙ(&F)"))->actions()) {
       file << (action->isSeparator() ? U("-") : action->text() + U("=") + action->data().toString());
     }
     QCOMPARE(file, (QStringList{U("新規作成(&N)\tCtrl+N=57600"), U("開く(&O)...\tCtrl+O=57601"), U("-"),
@@ -505,7 +505,7 @@ class FrameTest : public QObject, public FrameFixture {
     QTRY_COMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
 
     // In an open menu the prompt of the item under the mouse covers the whole bar.
-    QMenu* fileMenu = frame()->popup(U("ﾌｧｲﾙ(&F)"));
+    QMenu* fileMenu = frame()->menus().popup(U("ﾌｧｲﾙ(&F)"));
     fileMenu->popup(frame()->mapToGlobal(QPoint(10, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(fileMenu));
     QTest::mouseMove(fileMenu, fileMenu->actionGeometry(Action(ID_APP_EXIT)).center());
@@ -514,7 +514,7 @@ class FrameTest : public QObject, public FrameFixture {
     Activate();
 
     // The tool-bar and status-bar toggles of the View menu.
-    QMenu* view = frame()->popup(U("表示(&V)"));
+    QMenu* view = frame()->menus().popup(U("表示(&V)"));
     emit view->aboutToShow();
     QVERIFY(Action(ID_VIEW_TOOLBAR)->isChecked());
     Action(ID_VIEW_TOOLBAR)->trigger();
@@ -560,7 +560,7 @@ class FrameTest : public QObject, public FrameFixture {
     };
     open();
     frame()->UpdateCommands();
-    QVERIFY(frame()->documentMenuShown());
+    QVERIFY(frame()->menus().documentMenuShown());
     QVERIFY(!EnabledInMenu(U("ｳｨﾝﾄﾞｳ(&W)"), ID_WINDOW_CLOSE_ALL));
     open();
     QVERIFY(EnabledInMenu(U("ｳｨﾝﾄﾞｳ(&W)"), ID_WINDOW_CLOSE_ALL));
@@ -568,8 +568,8 @@ class FrameTest : public QObject, public FrameFixture {
     QTRY_VERIFY(frame()->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
     // The last window gone, the menu without a document is back.
-    QTRY_VERIFY(!frame()->documentMenuShown());
-    QVERIFY(!frame()->popup(U("ｳｨﾝﾄﾞｳ(&W)")));
+    QTRY_VERIFY(!frame()->menus().documentMenuShown());
+    QVERIFY(!frame()->menus().popup(U("ｳｨﾝﾄﾞｳ(&W)")));
 
     // A window that refuses to close ends the round; the ones closed before it stay closed.
     struct Refusing : QWidget {
@@ -757,7 +757,7 @@ class FrameTest : public QObject, public FrameFixture {
       }
       QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
     });
-    QMenu* tools = frame()->popup(U("ツール(&T)"));
+    QMenu* tools = frame()->menus().popup(U("ツール(&T)"));
     emit tools->aboutToShow();
     QVERIFY(Action(ID_TOOLS_OPTIONS)->isEnabled());
     Action(ID_TOOLS_OPTIONS)->trigger();
@@ -996,8 +996,8 @@ class FrameTest : public QObject, public FrameFixture {
   // bar comes back through the View menu also while no document is open.
   void barsHaveAGripAndCloseButtonAndComeBackFromTheMenu() {
     Start();
-    QVERIFY(!frame()->documentMenuShown());
-    QMenu* view = frame()->popup(U("表示(&V)"));
+    QVERIFY(!frame()->menus().documentMenuShown());
+    QMenu* view = frame()->menus().popup(U("表示(&V)"));
     for (CGripBar* bar : {frame()->fileListBar(), frame()->resultBar()}) {
       GripHandle* handle = bar->handle();
       QCOMPARE(bar->titleBarWidget(), handle);

@@ -103,7 +103,7 @@ class OptionsE2eTest : public QObject, public FrameFixture {
       seen = true;
       body(sheet);
     });
-    QMenu* tools = frame()->popup(U("ツール(&T)"));
+    QMenu* tools = frame()->menus().popup(U("ツール(&T)"));
     QVERIFY(tools);
     tools->popup(frame()->mapToGlobal(QPoint(10, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(tools));

@@ -129,7 +129,7 @@ class PluginsTest : public QObject, public FrameFixture {
 
   // Opens the plug-in menu of the menu bar shown and clicks the item with that text.
   void ClickPluginItem(const QString& text) {
-    QMenu* menu = frame()->popup(kPluginMenu);
+    QMenu* menu = frame()->menus().popup(kPluginMenu);
     QVERIFY(menu);
     menu->popup(frame()->mapToGlobal(QPoint(20, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -205,8 +205,8 @@ class PluginsTest : public QObject, public FrameFixture {
     Put(plugins(), "todo_markers", QStringLiteral("todo_markers.so"));
     StartWithPlugins();
     const QStringList expected = {U("プラグイン設定..."), U("-"), U("文字列リテラルの外だけ検索"), U("TODO と FIXME を数える")};
-    QMenu* menu = frame()->popup(kPluginMenu);
-    QVERIFY(!frame()->documentMenuShown());
+    QMenu* menu = frame()->menus().popup(kPluginMenu);
+    QVERIFY(!frame()->menus().documentMenuShown());
     QCOMPARE(Items(menu), expected);
     QCOMPARE(Buttons().size(), 2);
     QCOMPARE(Buttons()[0]->data().toInt(), ID_PLUGIN_FIRST);
@@ -214,19 +214,19 @@ class PluginsTest : public QObject, public FrameFixture {
     QVERIFY(!Buttons()[1]->icon().isNull());
     // Opening the menu builds the items again; none doubles.
     QVERIFY(EnabledInMenu(kPluginMenu, ID_PLUGIN_FIRST + 1));
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), expected);
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), expected);
 
     // A document open: the other menu bar, with the same items.
     frame()->mdiArea()->addSubWindow(new QWidget)->show();
-    QTRY_VERIFY(frame()->documentMenuShown());
-    QVERIFY(frame()->popup(kPluginMenu) != menu);
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), expected);
+    QTRY_VERIFY(frame()->menus().documentMenuShown());
+    QVERIFY(frame()->menus().popup(kPluginMenu) != menu);
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), expected);
   }
 
   void noPluginNoSeparator() {
     QVERIFY(QDir().mkpath(plugins()));
     StartWithPlugins();
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定...")}));
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), QStringList({U("プラグイン設定...")}));
     QVERIFY(Buttons().isEmpty());
   }
 
@@ -253,7 +253,7 @@ class PluginsTest : public QObject, public FrameFixture {
     QVERIFY(seen);
     QCOMPARE(Log(), QStringList({"release a.so", "release b.so", "create c.so", "icon c.so"}));
     QCOMPARE(Buttons().size(), 1);
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("c.so")}));
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("c.so")}));
     QCOMPARE(app_->settings().PluginPath, next.toStdString());
   }
 
@@ -308,7 +308,7 @@ class PluginsTest : public QObject, public FrameFixture {
     QCOMPARE(above, dir_->path());
     QVERIFY(stayedOpen);
     QCOMPARE(app_->settings().PluginPath, elsewhere.toStdString());
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("e.so")}));
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("e.so")}));
 
     // A path typed and confirmed with OK at once is the one chosen; one that names no folder
     // keeps the picker open.
@@ -462,7 +462,7 @@ class PluginsTest : public QObject, public FrameFixture {
     for (const char* plugin : {"create_fails", "no_create", "null_object", "throwing", "probe"})
       Put(plugins(), plugin, QLatin1String(plugin) + QStringLiteral(".so"));
     StartWithPlugins();
-    QCOMPARE(Items(frame()->popup(kPluginMenu)),
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)),
              QStringList({U("プラグイン設定..."), U("-"), U("probe.so"), U("throwing")}));
     QCOMPARE(Log(), QStringList({"release create_fails.so", "create probe.so", "icon probe.so"}));
     QString message;
@@ -512,7 +512,7 @@ class PluginsTest : public QObject, public FrameFixture {
     // The next start goes on without it, says which and how to load it again.
     qputenv("QM_CRASH_AT", "create");
     StartWithPlugins();
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so")}));
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so")}));
     QMessageBox* told = LeftOutMessage();
     QVERIFY(told);
     QVERIFY2(told->text().contains(crashing) && told->text().contains(U("「プラグイン設定...」")), qPrintable(told->text()));
@@ -525,7 +525,7 @@ class PluginsTest : public QObject, public FrameFixture {
     // Mended, it loads once its folder is chosen again.
     qunsetenv("QM_CRASH_AT");
     ChooseFolderAgain(plugins());
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so"), U("crashing")}));
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("a.so"), U("crashing")}));
     Restart();
     QCOMPARE(Buttons().size(), 2);
   }
@@ -555,7 +555,7 @@ class PluginsTest : public QObject, public FrameFixture {
     const QString writable = plugins() + QStringLiteral("/a.so");
     QFile::setPermissions(writable, QFile::permissions(writable) | QFileDevice::WriteGroup);
     StartWithPlugins();
-    QCOMPARE(Items(frame()->popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("b.so")}));
+    QCOMPARE(Items(frame()->menus().popup(kPluginMenu)), QStringList({U("プラグイン設定..."), U("-"), U("b.so")}));
     QVERIFY(!Log().contains(QStringLiteral("create a.so")));
     // A message names it, once per start; the status pane counts it, whole in its room, and its
     // tool tip names it too.

@@ -26,8 +26,8 @@ void DrawMatchMarks(QPainter& painter, CTextViewLogic& logic, const QRect& textR
   const uint32_t xorRef = logic.ColorOf(COLORINDEX_BKGND) ^ logic.ColorOf(COLORINDEX_MATCHBKGND);
   const QColor xorColour(xorRef & 0xFF, (xorRef >> 8) & 0xFF, (xorRef >> 16) & 0xFF);
   const auto length = static_cast<int32_t>(logic.LineText(line).size());
-  const int cw = logic.CharWidth();
-  const int shift = cw * logic.HorizontalOffset();
+  const int cw = logic.Scroller().CharWidth();
+  const int shift = cw * logic.Scroller().HorizontalOffset();
   const int width = textRect.width();
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

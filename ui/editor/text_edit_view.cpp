@@ -182,7 +182,7 @@ void CTextEditView::inputMethodEvent(QInputMethodEvent* event) {
   for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
     if (attribute.type == QInputMethodEvent::Cursor) cursor = std::clamp(attribute.start, 0, static_cast<int>(preedit.size()));
   }
-  const int height = logic().LineHeight();
+  const int height = logic().Scroller().LineHeight();
   const QRect row(0, caretRect().top(), viewport()->width(), height);
   viewport()->update(row);
   preedit_ = preedit;
@@ -200,7 +200,7 @@ QVariant CTextEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
       return view.IsEditable();
     case Qt::ImCursorRectangle: {
       QRect rect = caretRect();
-      rect.translate(view.CharWidth() * ColumnsOf(preedit_.left(preeditCursor_)), 0);
+      rect.translate(view.Scroller().CharWidth() * ColumnsOf(preedit_.left(preeditCursor_)), 0);
       return QRect(viewport()->mapTo(this, rect.topLeft()), rect.size());
     }
     case Qt::ImFont:
@@ -236,8 +236,8 @@ QVariant CTextEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
 bool CTextEditView::PaintOverlay(QPainter& painter) {
   if (preedit_.isEmpty()) return false;
   CTextEditViewLogic& view = editLogic();
-  const int cw = view.CharWidth();
-  const int height = view.LineHeight();
+  const int cw = view.Scroller().CharWidth();
+  const int height = view.Scroller().LineHeight();
   const QRect caret = caretRect();
   const QRect area(caret.left(), caret.top(), cw * ColumnsOf(preedit_), height);
   painter.save();

@@ -122,7 +122,7 @@ void CTextView::PrintWithDialog() {
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName(QStringLiteral("printDialog"));
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!PrintTo(printer)) ShowMessage(QmText::tr("印刷できません").toStdString());
+  if (!PrintTo(printer)) host_.ShowMessage(QmText::tr("印刷できません").toStdString());
 }
 
 void CTextView::PrintPreview() {

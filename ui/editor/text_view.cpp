@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QDrag>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,14 +22,6 @@
 namespace qm {
 
 namespace {
-
-DragRunner& CurrentDragRunner() {
-  static DragRunner runner;
-  return runner;
-}
-
-// The exact bytes of a text dragged or copied from one of our views.
-const QString kBytesMime = QStringLiteral("application/x-quillmarsh-bytes");
 
 // Lone LF and lone CR become CR LF, the break the buffer splits lines at.
 std::string WithLineBreaks(std::string_view text) {
@@ -59,23 +49,6 @@ std::string WithLf(std::string_view text) {
     out += text[i];
   }
   return out;
-}
-
-// The margin's cursor: an arrow that points to the right, at the line.
-const QCursor& MarginCursor() {
-  static const QCursor cursor = [] {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF arrow[] = {{17, 1}, {17, 18}, {13, 14}, {10, 21}, {7, 20}, {10, 13}, {5, 13}};
-    p.setPen(QPen(Qt::white, 1.2));
-    p.setBrush(Qt::black);
-    p.drawPolygon(arrow, 7);
-    p.end();
-    return QCursor(pixmap, 17, 1);
-  }();
-  return cursor;
 }
 
 }  // namespace
@@ -121,7 +94,7 @@ void CTextView::Init() {
     if (!more) parseFill_.stop();
   });
   SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  logic_->SetHost(this);
+  logic_->SetHost(&host_);
 }
 
 void CTextView::AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured) {
@@ -138,7 +111,7 @@ void CTextView::SetViewFont(const QFont& font) {
   const QFontMetrics metrics(font_);
   ascent_ = metrics.ascent();
   if (logic_ && logic_->HasWindow()) {
-    logic_->SetViewFont();
+    logic_->Scroller().SetViewFont();
   }
 }
 
@@ -167,47 +140,7 @@ const QFont& CTextView::RunFont(bool bold, bool italic) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// ViewHost
-
-FontMetrics CTextView::MeasureFont() {
-  const QFontMetrics metrics(font_);
-  return {std::max(1, metrics.height()), std::max(1, metrics.horizontalAdvance(QLatin1Char('X')))};
-}
-
-ViewPoint CTextView::ClientSize() { return {viewport()->width(), viewport()->height()}; }
-
-void CTextView::Invalidate(const ViewRect& rect) {
-  viewport()->update(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)));
-}
-
-void CTextView::InvalidateAll(bool) { viewport()->update(); }
-
-void CTextView::ScrollClient(int32_t dx, int32_t dy, const ViewRect& clip) {
-  const QRect area(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1));
-  // The caret and the text being composed are drawn over the text: they do not travel with it.
-  const QRect caret = caretRect();
-  viewport()->update(caret);
-  viewport()->scroll(dx, dy, area);
-  viewport()->update(QRect(0, caret.top() + dy, viewport()->width(), caret.height()));
-}
-
-void CTextView::SetScrollBar(ScrollBar bar, const ScrollBarState& state) {
-  QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
-  // The bar's positions run to the last page; a position beyond it (the text ends above the
-  // bottom) stays reachable.
-  const int last = std::max({0, state.max - std::max(0, state.page) + 1, state.pos});
-  scrollBar->setRange(0, last);
-  scrollBar->setPageStep(std::max(1, state.page));
-  scrollBar->setSingleStep(1);
-  scrollBar->setValue(state.pos);
-  scrollBar->setEnabled(state.enabled);
-}
-
-void CTextView::SetScrollPosition(ScrollBar bar, int32_t pos) {
-  QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
-  if (pos > scrollBar->maximum()) scrollBar->setMaximum(pos);
-  scrollBar->setValue(pos);
-}
+// Scroll bars, caret and primary selection
 
 void CTextView::OnScrollAction(ScrollBar bar, int action) {
   QScrollBar* scrollBar = bar == ScrollBar::Vertical ? verticalScrollBar() : horizontalScrollBar();
@@ -224,35 +157,17 @@ void CTextView::OnScrollAction(ScrollBar bar, int action) {
   }
   const int tracked = scrollBar->sliderPosition();
   if (bar == ScrollBar::Vertical) {
-    logic_->OnVerticalScroll(request, tracked);
-    scrollBar->setSliderPosition(logic_->TopLine());
+    logic_->Scroller().OnVerticalScroll(request, tracked);
+    scrollBar->setSliderPosition(logic_->Scroller().TopLine());
   } else {
-    logic_->OnHorizontalScroll(request, tracked);
-    scrollBar->setSliderPosition(logic_->HorizontalOffset());
+    logic_->Scroller().OnHorizontalScroll(request, tracked);
+    scrollBar->setSliderPosition(logic_->Scroller().HorizontalOffset());
   }
 }
 
 QRect CTextView::caretRect() const { return QRect(caretAt_, QSize(2, caretHeight_)); }
 
 void CTextView::UpdateCaretArea() { viewport()->update(caretRect().adjusted(-1, 0, 1, 0)); }
-
-void CTextView::PlaceCaret(bool visible, ViewPoint at) {
-  UpdateCaretArea();
-  caretHeight_ = logic_->LineHeight();
-  caretVisible_ = visible;
-  caretAt_ = QPoint(at.x, at.y);
-  caretOn_ = true;
-  UpdateCaretArea();
-  if (visible && blink_.interval() > 0) {
-    blink_.start();
-  } else {
-    blink_.stop();
-  }
-  // The input method follows the caret.
-  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
-  OfferPrimarySelection();
-  emit caretMoved();
-}
 
 namespace {
 
@@ -303,53 +218,9 @@ void CTextView::BlinkCaret() {
   UpdateCaretArea();
 }
 
-void CTextView::PlaceDropCaret(bool visible, ViewPoint at) {
-  const int height = logic_->LineHeight();
-  viewport()->update(QRect(dropCaretAt_, QSize(2, height)));
-  dropCaretVisible_ = visible;
-  dropCaretAt_ = QPoint(at.x, at.y);
-  viewport()->update(QRect(dropCaretAt_, QSize(2, height)));
-}
-
-void CTextView::SetCursorShape(CursorShape shape) {
-  switch (shape) {
-    case CursorShape::Margin: viewport()->setCursor(MarginCursor()); break;
-    case CursorShape::Arrow: viewport()->setCursor(Qt::ArrowCursor); break;
-    case CursorShape::IBeam: viewport()->setCursor(Qt::IBeamCursor); break;
-  }
-}
-
-void CTextView::StartTimer(int32_t id, int32_t milliseconds) { timers_[id].start(milliseconds, this); }
-
-void CTextView::StopTimer(int32_t id) {
-  auto it = timers_.find(id);
-  if (it != timers_.end()) it->second.stop();
-}
-
-bool CTextView::IsMouseButtonDown() {
-  return (QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) != 0;
-}
-
-bool CTextView::ClipboardHasText() {
-  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-  return mime != nullptr && (mime->hasText() || mime->hasFormat(kBytesMime));
-}
-
-bool CTextView::GetClipboardText(std::string& text) {
-  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-  return mime != nullptr && TextFromMime(*mime, text);
-}
-
-bool CTextView::SetClipboardText(std::string_view text) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QGuiApplication::clipboard()->setMimeData(MimeFromText(text));
-  QApplication::restoreOverrideCursor();
-  return true;
-}
-
 bool CTextView::TextFromMime(const QMimeData& mime, std::string& bytes) {
-  if (mime.hasFormat(kBytesMime)) {
-    const QByteArray exact = mime.data(kBytesMime);
+  if (mime.hasFormat(ViewBytesMime())) {
+    const QByteArray exact = mime.data(ViewBytesMime());
     bytes = WithLineBreaks(std::string_view(exact.constData(), static_cast<size_t>(exact.size())));
     return true;
   }
@@ -361,35 +232,11 @@ bool CTextView::TextFromMime(const QMimeData& mime, std::string& bytes) {
 QMimeData* CTextView::MimeFromText(std::string_view bytes) {
   auto* mime = new QMimeData;
   mime->setText(FromCodePage(WithLf(bytes)));
-  mime->setData(kBytesMime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  mime->setData(ViewBytesMime(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return mime;
 }
 
 void CTextView::SetDragRunner(DragRunner runner) { CurrentDragRunner() = std::move(runner); }
-
-DropEffect CTextView::RunDragLoop(std::string_view text, DropEffects allowed) {
-  Qt::DropActions actions;
-  if ((allowed & kDropCopy) != 0) actions |= Qt::CopyAction;
-  if ((allowed & kDropMove) != 0) actions |= Qt::MoveAction;
-  QPointer<CTextView> self = this;
-  auto* drag = new QDrag(this);
-  drag->setMimeData(MimeFromText(text));
-  const Qt::DropAction action = CurrentDragRunner() ? CurrentDragRunner()(*drag, actions)
-                                                    : drag->exec(actions, Qt::MoveAction);
-  if (!self) return DropEffect::None;
-  drag->deleteLater();
-  switch (action) {
-    case Qt::CopyAction: return DropEffect::Copy;
-    case Qt::MoveAction: return DropEffect::Move;
-    default: return DropEffect::None;
-  }
-}
-
-void CTextView::ShowMessage(std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillmarsh"), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::Ok, this);
-  box.exec();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Events
@@ -424,7 +271,7 @@ bool CTextView::viewportEvent(QEvent* event) {
 
 void CTextView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  logic_->ClientResized();
+  logic_->Scroller().ClientResized();
   logic_->UpdateCaret();
 }
 
@@ -459,7 +306,7 @@ void CTextView::mouseMoveEvent(QMouseEvent* event) {
   pointer_ = at;
   if (!logic_->Mouse().IsMouseSelecting() && event->buttons() == Qt::NoButton) {
     CursorShape shape;
-    if (logic_->CursorAt({at.x(), at.y()}, shape)) SetCursorShape(shape);
+    if (logic_->CursorAt({at.x(), at.y()}, shape)) host_.SetCursorShape(shape);
   }
   logic_->Mouse().OnMouseMove({at.x(), at.y()});
   event->accept();
@@ -492,16 +339,17 @@ void CTextView::wheelEvent(QWheelEvent* event) {
   wheelRemainder_ -= lines * 40;
   wheelRemainderX_ -= columns * 40;
   if (lines != 0) {
-    const int32_t top = std::clamp(logic_->TopLine() - lines, 0, logic_->LineCount() - 1);
-    if (top != logic_->TopLine()) {
-      logic_->ScrollToLine(top, true);
+    const int32_t top = std::clamp(logic_->Scroller().TopLine() - lines, 0, logic_->LineCount() - 1);
+    if (top != logic_->Scroller().TopLine()) {
+      logic_->Scroller().ScrollToLine(top, true);
       logic_->SyncSiblingScroll(true);
     }
   }
   if (columns != 0) {
-    const int32_t offset = std::clamp(logic_->HorizontalOffset() - columns, 0, std::max(0, logic_->WidestLine() - 1));
-    if (offset != logic_->HorizontalOffset()) {
-      logic_->ScrollToColumn(offset, true);
+    const int32_t offset =
+        std::clamp(logic_->Scroller().HorizontalOffset() - columns, 0, std::max(0, logic_->WidestLine() - 1));
+    if (offset != logic_->Scroller().HorizontalOffset()) {
+      logic_->Scroller().ScrollToColumn(offset, true);
       logic_->SyncSiblingScroll(false);
     }
   }

@@ -21,8 +21,8 @@
 #include "ui/editor/editor_dialogs.h"
 #include "ui/commands/command_target.h"
 #include "ui/editor/editor_keys.h"
+#include "ui/editor/text_view_host.h"
 
-class QDrag;
 class QMimeData;
 class QPrinter;
 
@@ -30,11 +30,7 @@ namespace qm {
 
 class Profile;
 
-// Runs a drag with the data and the allowed actions and answers the action the target took. The
-// platform's drag loop by default; offscreen there is none, and the tests put theirs in.
-using DragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions allowed)>;
-
-class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTarget {
+class CTextView : public QAbstractScrollArea, public CommandTarget {
   Q_OBJECT
 
  public:
@@ -81,28 +77,6 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   // What the view offers as the X primary selection: its selection, read when another program
   // asks (none while nothing is selected).
   const QMimeData* primaryOffer() const;
-
-  // --- ViewHost ---
-  FontMetrics MeasureFont() override;
-  ViewPoint ClientSize() override;
-  void Invalidate(const ViewRect& rect) override;
-  void InvalidateAll(bool erase) override;
-  void ScrollClient(int32_t dx, int32_t dy, const ViewRect& clip) override;
-  void SetScrollBar(ScrollBar bar, const ScrollBarState& state) override;
-  void SetScrollPosition(ScrollBar bar, int32_t pos) override;
-  void SyncSiblingScroll(bool) override {}
-  void PlaceCaret(bool visible, ViewPoint at) override;
-  void PlaceDropCaret(bool visible, ViewPoint at) override;
-  void SetCursorShape(CursorShape shape) override;
-  void SetMouseCapture(bool) override {}  // the button's own grab holds the mouse
-  void StartTimer(int32_t id, int32_t milliseconds) override;
-  void StopTimer(int32_t id) override;
-  bool IsMouseButtonDown() override;
-  bool ClipboardHasText() override;
-  bool GetClipboardText(std::string& text) override;
-  bool SetClipboardText(std::string_view text) override;
-  DropEffect RunDragLoop(std::string_view text, DropEffects allowed) override;
-  void ShowMessage(std::string_view text) override;
 
  protected:
   // For derived views with a logic of their own (made without a host; the view becomes it).
@@ -165,7 +139,10 @@ class CTextView : public QAbstractScrollArea, public ViewHost, public CommandTar
   void UpdateCaretArea();
   void BlinkCaret();
 
+  // The logic's window: the adapter draws, scrolls and places the caret on this view.
+  friend class TextViewHost;
   std::unique_ptr<CTextViewLogic> logic_;
+  TextViewHost host_{*this};
   Profile* profile_ = nullptr;
 
   QFont font_;

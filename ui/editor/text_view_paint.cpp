@@ -70,18 +70,19 @@ QPixmap MakeIcon(int32_t index) {
 }  // namespace
 
 int CTextView::ColumnX(int32_t column) {
-  return logic_->MarginWidth() + logic_->CharWidth() * (column - logic_->HorizontalOffset());
+  ViewScroller& scroller = logic_->Scroller();
+  return scroller.MarginWidth() + scroller.CharWidth() * (column - scroller.HorizontalOffset());
 }
 
 void CTextView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  const int height = logic_->LineHeight();
+  const int height = logic_->Scroller().LineHeight();
   const QRect area = event->rect();
   const int width = viewport()->width();
   const int firstRow = std::max(0, area.top() / height);
   const int lastRow = area.bottom() / height;
   for (int row = firstRow; row <= lastRow; ++row) {
-    int32_t line = logic_->TopLine() + row;
+    int32_t line = logic_->Scroller().TopLine() + row;
     if (line >= logic_->LineCount()) line = -1;
     PaintRow(painter, line, QRect(0, row * height, width, height));
   }
@@ -93,7 +94,7 @@ void CTextView::paintEvent(QPaintEvent* event) {
 }
 
 void CTextView::PaintRow(QPainter& painter, int32_t line, const QRect& row) {
-  const int margin = logic_->MarginWidth();
+  const int margin = logic_->Scroller().MarginWidth();
   PaintMarginRow(painter, line, QRect(row.left(), row.top(), margin, row.height()));
   PaintTextRow(painter, line, QRect(margin, row.top(), row.width() - margin, row.height()));
 }
@@ -122,8 +123,8 @@ const QPixmap& CTextView::MarginIcon(int32_t index) {
 
 void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect) {
   LinePaint& paint = linePaint_;
-  const int cw = logic_->CharWidth();
-  const int32_t first = logic_->HorizontalOffset();
+  const int cw = logic_->Scroller().CharWidth();
+  const int32_t first = logic_->Scroller().HorizontalOffset();
   logic_->DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
   painter.save();
   painter.setClipRect(rect);
@@ -152,8 +153,8 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
 void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line) {
   logic_->Find().LastSearchMatches(line, findMarks_);
   if (findMarks_.empty()) return;
-  const int cw = logic_->CharWidth();
-  const int shift = cw * logic_->HorizontalOffset();
+  const int cw = logic_->Scroller().CharWidth();
+  const int shift = cw * logic_->Scroller().HorizontalOffset();
   painter.save();
   painter.setPen(QPen(ColourOf(logic_->ColorOf(COLORINDEX_MATCHBKGND)).darker(170), 1));
   painter.setBrush(Qt::NoBrush);
@@ -217,7 +218,7 @@ QString CTextView::GlyphOf(std::string_view text, size_t pos, size_t length, boo
 // Draws bytes of one run from its column: only the characters inside the row are laid out.
 void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn,
                          const QRect& rect) {
-  const int cw = logic_->CharWidth();
+  const int cw = logic_->Scroller().CharWidth();
   const int top = rect.top();
   const int height = rect.height();
   const int runLeft = ColumnX(run.column);
@@ -241,8 +242,8 @@ void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRu
     batch = &batches_.back();
   }
 
-  const int32_t firstVisible = logic_->HorizontalOffset();
-  const int32_t lastVisible = firstVisible + (rect.right() + 1 - logic_->MarginWidth()) / cw + 1;
+  const int32_t firstVisible = logic_->Scroller().HorizontalOffset();
+  const int32_t lastVisible = firstVisible + (rect.right() + 1 - logic_->Scroller().MarginWidth()) / cw + 1;
   const qreal baseline = top + ascent_;
   int32_t column = run.column;
   const size_t end = static_cast<size_t>(run.offset + run.length);

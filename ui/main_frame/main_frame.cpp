@@ -108,13 +108,16 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
   mdi_ = new QMdiArea(this);
   setCentralWidget(mdi_);
-  CreateActions();
-  BuildMenus();
+  menus_ = std::make_unique<FrameMenus>(
+      *this, *mdi_,
+      FrameMenus::Hooks{[this](int id) { RunCommand(id); }, [this] { UpdateCommands(); },
+                        [this] { return context_.documents ? context_.documents->RecentFiles() : QStringList(); }});
+  menus_->Create();
   CreateToolBars();
   CreateStatusBar();
   CreateDockingBars();
   RestoreBarLayout();
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ShowMenu(!mdi_->subWindowList().isEmpty()); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { menus_->ShowMenu(!mdi_->subWindowList().isEmpty()); });
 
   ConnectSearch();
   search_.SetDocumentSource([this](SearchJob& job) {
@@ -138,134 +141,6 @@ bool CMainFrame::Create() {
 
 // ---- Commands ----
 
-void CMainFrame::CreateActions() {
-  auto make = [this](int id, const QString& text) {
-    auto it = actions_.find(id);
-    if (it != actions_.end()) return it->second;
-    auto* action = new QAction(text, this);
-    action->setData(id);
-    action->setProperty("menuText", text);
-    action->setStatusTip(TranslatedStatusTip(CommandPrompt(id)));
-    const QString tip = TranslatedToolTip(CommandPrompt(id));
-    if (!tip.isEmpty()) action->setToolTip(tip);
-    action->setEnabled(false);
-    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    addAction(action);  // keys work whichever menu is shown
-    actions_[id] = action;
-    return action;
-  };
-  for (const auto& popup : MenuTable()) {
-    for (const auto& item : popup.items) {
-      if (item.id != 0) make(item.id, QmText::tr(item.text));
-    }
-  }
-  for (const auto& accelerator : AcceleratorTable()) {
-    QAction* action = make(accelerator.id, QString());
-    action->setShortcuts(QList<QKeySequence>(accelerator.keys.begin(), accelerator.keys.end()));
-    action->setShortcutContext(Qt::WindowShortcut);
-  }
-  for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SEARCH_RESULT, ID_VIEW_FILELIST_TAB, ID_VIEW_PREVIEW}) {
-    actions_[id]->setCheckable(true);
-  }
-  // The buttons without a menu item still need their tool tips as text.
-  for (const auto& button : SearchToolBarButtons()) {
-    QAction* action = make(button.id, QString());
-    action->setIcon(QIcon(U(":/icons/%1.svg").arg(U(button.icon))));
-    if (action->text().isEmpty()) action->setText(TranslatedToolTip(CommandPrompt(button.id)));
-  }
-  for (const auto& button : MainToolBarButtons()) {
-    if (button.id != 0) actions_[button.id]->setIcon(QIcon(U(":/icons/%1.svg").arg(U(button.icon))));
-  }
-}
-
-void CMainFrame::BuildMenus() {
-  for (bool document : {false, true}) {
-    auto& menus = document ? documentMenus_ : noDocumentMenus_;
-    for (const auto& popup : MenuTable()) {
-      if (popup.documentOnly && !document) continue;
-      auto* menu = new QMenu(QmText::tr(popup.title), this);
-      for (const auto& item : popup.items) {
-        if (item.documentOnly && !document) continue;
-        if (item.id == 0) {
-          menu->addSeparator();
-        } else {
-          menu->addAction(actions_.at(item.id));
-        }
-      }
-      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
-      if (menu->actions().contains(actions_.at(ID_FILE_MRU_FILE1))) {
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateRecentFileItems(menu); });
-      }
-      if (document && menu->actions().contains(actions_.at(ID_WINDOW_NEW))) {
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateWindowList(menu); });
-      }
-      menus.push_back(menu);
-    }
-  }
-  documentMenu_ = true;  // so that the first ShowMenu builds the bar
-  ShowMenu(false);
-}
-
-void CMainFrame::ShowMenu(bool documentMenu) {
-  if (documentMenu == documentMenu_ && !menuBar()->actions().isEmpty()) return;
-  documentMenu_ = documentMenu;
-  menuBar()->clear();
-  for (QMenu* menu : documentMenu ? documentMenus_ : noDocumentMenus_) menuBar()->addMenu(menu);
-}
-
-// The recent-file items stand where the first one stands in the menu: "&1 path" and so on; with
-// no recent file the first item shows the list's name, disabled.
-void CMainFrame::UpdateRecentFileItems(QMenu* fileMenu) {
-  const QStringList files = context_.documents ? context_.documents->RecentFiles() : QStringList();
-  QAction* first = actions_.at(ID_FILE_MRU_FILE1);
-  for (int id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE16; ++id) {
-    auto it = actions_.find(id);
-    if (it != actions_.end()) fileMenu->removeAction(it->second);
-  }
-  first->setText(files.isEmpty() ? QmText::tr("最近使ったﾌｧｲﾙ") : U("&1 %1").arg(files.front()));
-  const QList<QAction*> items = fileMenu->actions();
-  const qsizetype at = items.indexOf(first);
-  QAction* before = at + 1 < items.size() ? items[at + 1] : nullptr;
-  for (qsizetype i = 1; i < files.size() && i < ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1 + 1; ++i) {
-    const int id = ID_FILE_MRU_FILE1 + static_cast<int>(i);
-    QAction*& action = actions_[id];
-    if (!action) {
-      action = new QAction(this);
-      action->setData(id);
-      connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    }
-    // Ten and up have no access key, as the numbers 1 to 9 do.
-    action->setText(i < 9 ? U("&%1 %2").arg(i + 1).arg(files[i]) : U("%1 %2").arg(i + 1).arg(files[i]));
-    fileMenu->insertAction(before, action);
-  }
-  UpdateCommands();
-}
-
-// Below the window commands: one checkable item per editor window, the active one checked.
-void CMainFrame::UpdateWindowList(QMenu* windowMenu) {
-  for (QAction* action : windowMenu->actions()) {
-    if (action->property("windowItem").toBool()) {
-      windowMenu->removeAction(action);
-      action->deleteLater();
-    }
-  }
-  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
-  if (windows.isEmpty()) return;
-  QAction* separator = windowMenu->addSeparator();
-  separator->setProperty("windowItem", true);
-  for (qsizetype i = 0; i < windows.size(); ++i) {
-    QMdiSubWindow* window = windows[i];
-    QAction* item = windowMenu->addAction(i < 9 ? U("&%1 %2").arg(i + 1).arg(window->windowTitle())
-                                                : U("%1 %2").arg(i + 1).arg(window->windowTitle()));
-    item->setProperty("windowItem", true);
-    item->setCheckable(true);
-    item->setChecked(window == mdi_->activeSubWindow());
-    connect(item, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
-      if (window) mdi_->setActiveSubWindow(window);
-    });
-  }
-}
-
 // The minimised editor windows in a row along the bottom of the area.
 void CMainFrame::ArrangeIcons() {
   int x = 0;
@@ -277,51 +152,19 @@ void CMainFrame::ArrangeIcons() {
   }
 }
 
-QAction* CMainFrame::commandAction(int id) const {
-  auto it = actions_.find(id);
-  return it == actions_.end() ? nullptr : it->second;
-}
-
 QAction* CMainFrame::AddCommandAction(int id, const QString& text, const QIcon& icon) {
-  RemoveCommandAction(id);
-  auto* action = new QAction(icon, text, this);
-  action->setData(id);
-  action->setEnabled(false);
-  connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-  actions_[id] = action;
-  return action;
+  return menus_->AddAction(id, text, icon);
 }
 
-void CMainFrame::RemoveCommandAction(int id) {
-  auto it = actions_.find(id);
-  if (it == actions_.end()) return;
-  delete it->second;  // leaves every menu and tool bar that shows it
-  actions_.erase(it);
-}
-
-std::vector<QMenu*> CMainFrame::menusTitled(const QString& title) const {
-  std::vector<QMenu*> menus;
-  for (const auto* bar : {&noDocumentMenus_, &documentMenus_}) {
-    for (QMenu* menu : *bar) {
-      if (menu->title() == title) menus.push_back(menu);
-    }
-  }
-  return menus;
-}
-
-QMenu* CMainFrame::popup(const QString& title) const {
-  for (QAction* action : menuBar()->actions()) {
-    if (action->menu() && action->text() == title) return action->menu();
-  }
-  return nullptr;
-}
+void CMainFrame::RemoveCommandAction(int id) { menus_->RemoveAction(id); }
 
 void CMainFrame::RunCommand(int id) { router_.Run(id); }
 
 CommandState CMainFrame::UpdateCommand(int id) { return router_.Update(id); }
 
 void CMainFrame::UpdateCommands() {
-  for (auto& [id, action] : actions_) {
+  if (!menus_) return;
+  for (const auto& [id, action] : menus_->actions()) {
     const CommandState state = UpdateCommand(id);
     if (action->isEnabled() != state.enabled) action->setEnabled(state.enabled);
     if (action->isCheckable() && action->isChecked() != state.checked) {
@@ -463,10 +306,10 @@ void CMainFrame::CreateToolBars() {
     if (button.id == 0) {
       mainBar_->addSeparator();
     } else {
-      mainBar_->addAction(actions_.at(button.id));
+      mainBar_->addAction(menus_->action(button.id));
     }
   }
-  for (const auto& button : SearchToolBarButtons()) searchBar_->addAction(actions_.at(button.id));
+  for (const auto& button : SearchToolBarButtons()) searchBar_->addAction(menus_->action(button.id));
   // One row: the main bar, the plug-in bar to its right, then the search bar.
   addToolBar(Qt::TopToolBarArea, mainBar_);
   addToolBar(Qt::TopToolBarArea, pluginBar_);

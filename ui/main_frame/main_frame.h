@@ -19,6 +19,7 @@
 #include "ui/commands/command_router.h"
 #include "ui/commands/command_target.h"
 #include "ui/main_frame/document_host.h"
+#include "ui/main_frame/frame_menus.h"
 #include "ui/main_frame/search_session.h"
 
 class QAction;
@@ -99,9 +100,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // and on an idle timer.
   void UpdateCommands();
 
-  QAction* commandAction(int id) const;
-  QMenu* popup(const QString& title) const;  // a top-level menu of the current menu bar
-  bool documentMenuShown() const { return documentMenu_; }
+  QAction* commandAction(int id) const { return menus_ ? menus_->action(id) : nullptr; }
+  // The actions and both menu bars.
+  FrameMenus& menus() { return *menus_; }
+  const FrameMenus& menus() const { return *menus_; }
   QToolBar* mainToolBar() const { return mainBar_; }
   QToolBar* searchToolBar() const { return searchBar_; }
   QToolBar* pluginToolBar() const { return pluginBar_; }
@@ -124,7 +126,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QAction* AddCommandAction(int id, const QString& text, const QIcon& icon);
   void RemoveCommandAction(int id);
   // The top-level menus of that title in both menu bars (without and with a document open).
-  std::vector<QMenu*> menusTitled(const QString& title) const;
+  std::vector<QMenu*> menusTitled(const QString& title) const {
+    return menus_ ? menus_->menusTitled(title) : std::vector<QMenu*>();
+  }
   // A message box titled "Quillmarsh".
   void ShowMessage(const QString& text);
 
@@ -146,11 +150,6 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void CreateActions();
-  void BuildMenus();
-  void ShowMenu(bool documentMenu);
-  void UpdateRecentFileItems(QMenu* fileMenu);
-  void UpdateWindowList(QMenu* windowMenu);
   void ArrangeIcons();
   void CreateToolBars();
   void CreateStatusBar();
@@ -180,10 +179,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   CommandRouter router_;
 
   QMdiArea* mdi_ = nullptr;
-  std::map<int, QAction*> actions_;
-  std::vector<QMenu*> noDocumentMenus_;  // the menu bar while no editor window is open
-  std::vector<QMenu*> documentMenus_;    // the menu bar while one is
-  bool documentMenu_ = false;
+  std::unique_ptr<FrameMenus> menus_;
   QToolBar* mainBar_ = nullptr;
   QToolBar* searchBar_ = nullptr;
   QToolBar* pluginBar_ = nullptr;

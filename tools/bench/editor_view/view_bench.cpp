@@ -91,7 +91,7 @@ BENCHMARK(BM_UndoRedo)->Arg(0)->Arg(1);
 void BM_ChangeAndDrawLine(benchmark::State& state) {
   Document& d = Doc();
   const int32_t line = LineOf(state);
-  d.view.EnsureVisible(TextPos(0, line));
+  d.view.Scroller().EnsureVisible(TextPos(0, line));
   d.view.DrawLine(line, d.row);  // the parse states above it are known from here on
   d.view.SetCaret(TextPos(6, line));
   d.view.SetSelection(d.view.Caret(), d.view.Caret());

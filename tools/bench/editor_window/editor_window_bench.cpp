@@ -72,18 +72,18 @@ int main(int argc, char** argv) {
   app.processEvents();
   view.viewport()->repaint();
   CTextEditViewLogic& logic = view.editLogic();
-  std::printf("%d lines, %d x %d cells shown, %d rounds\n", logic.LineCount(), logic.ScreenColumns(),
-              logic.ScreenLines(), rounds);
+  std::printf("%d lines, %d x %d cells shown, %d rounds\n", logic.LineCount(), logic.Scroller().ScreenColumns(),
+              logic.Scroller().ScreenLines(), rounds);
 
   auto at = [&](int32_t line) {
-    logic.ScrollToLine(std::max(0, line), true);
+    logic.Scroller().ScrollToLine(std::max(0, line), true);
     logic.SetCaret(TextPos(0, line));
     logic.SetAnchor(TextPos(0, line));
     logic.SetSelection(TextPos(0, line), TextPos(0, line));
     view.viewport()->repaint();
   };
   const int32_t last = logic.LineCount() - 1;
-  const int32_t nearEnd = last - 3 * logic.ScreenLines();
+  const int32_t nearEnd = last - 3 * logic.Scroller().ScreenLines();
   // The first and the last line take turns, so that the machine's load weighs on both alike.
   std::vector<double> pageFirstMs, pageLastMs, typeFirstMs, typeLastMs;
   auto pageDown = [&] { view.OnCommand(ID_EDIT_PAGE_DOWN); };
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     const double b = TimeOnce(view, [&] { at(nearEnd); }, pageDown);
     const double c = TimeOnce(view, typeAt(0, 0), type);
     logic.Undo();
-    const double d = TimeOnce(view, typeAt(last - logic.ScreenLines(), last - 1), type);
+    const double d = TimeOnce(view, typeAt(last - logic.Scroller().ScreenLines(), last - 1), type);
     logic.Undo();
     if (i < 3) continue;
     pageFirstMs.push_back(a);
@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
   const int32_t widest = logic.WidestLine();
   auto scrollTo = [&](int32_t column) {
     timer.start();
-    logic.ScrollToColumn(std::clamp(column, 0, widest - 1), true);
+    logic.Scroller().ScrollToColumn(std::clamp(column, 0, widest - 1), true);
     view.viewport()->repaint();
     ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   };
-  for (int i = 0; i < rounds; ++i) scrollTo(logic.HorizontalOffset() + 1);
-  for (int i = 0; i < rounds; ++i) scrollTo(logic.HorizontalOffset() + logic.ScreenColumns() - 1);
+  for (int i = 0; i < rounds; ++i) scrollTo(logic.Scroller().HorizontalOffset() + 1);
+  for (int i = 0; i < rounds; ++i) scrollTo(logic.Scroller().HorizontalOffset() + logic.Scroller().ScreenColumns() - 1);
   for (int i = 0; i < rounds; ++i) scrollTo(static_cast<int32_t>(static_cast<int64_t>(widest) * (i + 1) / (rounds + 1)));
   scrollTo(widest - 1);
   Print("10 MB line: sideways scroll + repaint", Summarise(ms));
