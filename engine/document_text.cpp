@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/search_control.h"
+#include "platform/codepage.h"
 #include "platform/text_util.h"
 
 namespace qm {
@@ -63,24 +64,6 @@ std::string_view Attribute(std::string_view attrs, std::string_view wanted) {
     i = end + 1;
   }
   return {};
-}
-
-void AppendUtf8(uint32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // Text with its character references replaced; an unknown or broken reference stays as it is.

@@ -316,24 +316,6 @@ const DecodeTable& TableOf(CodePage codePage) {
   return codePage == CodePage::ShiftJis ? *shiftJis : *western;
 }
 
-void AppendCodePoint(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 void DecodeForMatch(std::string_view text, CodePage codePage, std::string& out, std::vector<uint32_t>& origin) {
@@ -346,7 +328,7 @@ void DecodeForMatch(std::string_view text, CodePage codePage, std::string& out, 
     uint32_t c = length == 2 ? table.pairs[static_cast<size_t>(s[pos] << 8 | s[pos + 1])] : table.single[s[pos]];
     const size_t before = out.size();
     if (c == kNoCharacter) out += '\xFF';
-    else AppendCodePoint(c, out);
+    else AppendUtf8(c, out);
     origin.insert(origin.end(), out.size() - before, static_cast<uint32_t>(pos));
     pos += length;
   }
@@ -390,6 +372,24 @@ size_t Utf8CharStartFrom(std::string_view text, size_t pos) {
     }
   }
   return pos;
+}
+
+void AppendUtf8(uint32_t codePoint, std::string& out) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
 }
 
 }  // namespace qm

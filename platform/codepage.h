@@ -82,6 +82,8 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) { return Compar
 
 // Code-page bytes to UTF-8 and back. Bytes that do not convert become U+FFFD going to UTF-8;
 // characters that do not convert become '?' going back.
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(uint32_t codePoint, std::string& out);
 std::string ToUtf8(std::string_view text, CodePage codePage);
 inline std::string ToUtf8(std::string_view text) { return ToUtf8(text, SystemCodePage()); }
 std::string FromUtf8(std::string_view utf8, CodePage codePage);
