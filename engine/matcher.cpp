@@ -25,11 +25,8 @@ std::string ErrorText(int errorCode, size_t errorOffset) {
   return text + Format(" (offset %zu)", errorOffset);
 }
 
-}  // namespace
-
-std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view pattern, PatternCase caseMode,
-                                                                std::string* error, uint32_t extraOptions) {
-  uint32_t options = extraOptions;
+// Compiles with JIT; null, with the engine's message in error, when the pattern is refused.
+pcre2_code* CompileCode(std::string_view pattern, PatternCase caseMode, uint32_t options, std::string* error) {
   if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
@@ -41,6 +38,15 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view
   }
   // Without JIT (an unusual build or no executable memory) the interpreter runs the pattern.
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  return code;
+}
+
+}  // namespace
+
+std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view pattern, PatternCase caseMode,
+                                                                std::string* error, uint32_t extraOptions) {
+  pcre2_code* code = CompileCode(pattern, caseMode, extraOptions, error);
+  if (code == nullptr) return nullptr;
   return std::shared_ptr<const CompiledPattern>(new CompiledPattern(code, false, SystemCodePage(), {}));
 }
 
@@ -49,18 +55,10 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::CompileUtf(std::string_v
                                                                    ScanFilter filter, uint32_t extraOptions) {
   // \C could end a match inside a character. A pattern that starts with .* is otherwise tried
   // only at the starts of lines, and misses the text after a byte that is no UTF-8.
-  uint32_t options = extraOptions | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C |
-                     PCRE2_USE_OFFSET_LIMIT | PCRE2_NO_DOTSTAR_ANCHOR;
-  if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
-  int errorCode = 0;
-  PCRE2_SIZE errorOffset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                                   &errorCode, &errorOffset, nullptr);
-  if (code == nullptr) {
-    if (error != nullptr) *error = ErrorText(errorCode, static_cast<size_t>(errorOffset));
-    return nullptr;
-  }
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  const uint32_t options = extraOptions | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP |
+                           PCRE2_NEVER_BACKSLASH_C | PCRE2_USE_OFFSET_LIMIT | PCRE2_NO_DOTSTAR_ANCHOR;
+  pcre2_code* code = CompileCode(pattern, caseMode, options, error);
+  if (code == nullptr) return nullptr;
   auto compiled = std::shared_ptr<CompiledPattern>(new CompiledPattern(code, true, codePage, std::move(filter)));
   for (size_t i = 0; i + 1 < pattern.size(); ++i) {
     if (pattern[i] != '\\') continue;
