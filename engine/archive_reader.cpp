@@ -13,26 +13,17 @@
 
 #include "engine/search_control.h"
 #include "platform/codepage.h"
+#include "platform/text_util.h"
 
 namespace qm {
 namespace {
 
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
-struct Extension {
+struct KnownExtension {
   std::string_view text;
   InnerKind kind;
 };
 // A tar inside one of the compressed forms is found by its contents, not by its name.
-constexpr Extension kExtensions[] = {
+constexpr KnownExtension kExtensions[] = {
     {".zip", InnerKind::Archive},     {".jar", InnerKind::Archive},     {".tar", InnerKind::Archive},
     {".7z", InnerKind::Archive},      {".cpio", InnerKind::Archive},    {".tgz", InnerKind::Compressed},
     {".tbz", InnerKind::Compressed},  {".tbz2", InnerKind::Compressed}, {".txz", InnerKind::Compressed},
@@ -40,7 +31,7 @@ constexpr Extension kExtensions[] = {
     {".xz", InnerKind::Compressed},   {".zst", InnerKind::Compressed},  {".lz4", InnerKind::Compressed},
 };
 
-std::string_view BaseName(std::string_view path) {
+std::string_view LastPathPart(std::string_view path) {
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -311,7 +302,7 @@ void ReadLevel(archive* a, InnerPlace& place, std::string_view levelName, int de
       InnerPlace& place;
       ~Pop() { place.members.pop_back(); }
     } pop{place};
-    const std::string_view base = BaseName(name);
+    const std::string_view base = LastPathPart(name);
     InnerKind kind = raw ? InnerKind::Plain : InnerKindOf(base, reading.condition);
     if ((kind == InnerKind::Archive || kind == InnerKind::Compressed) && depth >= reading.limits.depth)
       kind = InnerKind::Plain;
@@ -346,7 +337,7 @@ void ReadLevel(archive* a, InnerPlace& place, std::string_view levelName, int de
 InnerKind InnerKindOf(std::string_view name, const SearchCondition& condition) {
   if (condition.Documents && DocumentKindOf(name)) return InnerKind::Document;
   if (condition.Archives) {
-    for (const Extension& extension : kExtensions)
+    for (const KnownExtension& extension : kExtensions)
       if (EndsWithNoCase(name, extension.text)) return extension.kind;
   }
   return InnerKind::Plain;
@@ -445,7 +436,7 @@ InnerTrouble ReadInnerText(const std::string& path, const InnerPlace& place, con
   text.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return InnerTrouble::Damaged;
-  const std::string_view name = BaseName(path);
+  const std::string_view name = LastPathPart(path);
   const InnerKind kind = InnerKindOf(name, rules);
   if (kind != InnerKind::Plain) ReadInside(fd, name, kind, rules, finder, control, limits);
   close(fd);

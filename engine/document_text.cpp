@@ -24,16 +24,6 @@ constexpr size_t kNoPos = std::string_view::npos;
 // Elements nested deeper than this are read as if they were at this depth.
 constexpr size_t kMaxDepth = 512;
 
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
 std::string_view LocalName(std::string_view name) {
   const size_t colon = name.rfind(':');
   return colon == kNoPos ? name : name.substr(colon + 1);

@@ -22,6 +22,9 @@ std::string FileNamePart(std::string_view path);  // after the last "/"; the who
 std::string BaseName(std::string_view name);      // before the last "."; the whole name if none or first
 std::string Extension(std::string_view name);     // after the last "."; "" if none or first
 
+// Whether text ends with end, ASCII letters of text taken as lower case (end is written in lower case).
+bool EndsWithNoCase(std::string_view text, std::string_view end);
+
 // folder + "/" + name, the "/" only when the folder does not end with one.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
