@@ -395,20 +395,11 @@ TEST_F(FindCli, ReplaceNamesAFileItLeftAndSaysSoInItsStatus) {
 // has taken Ctrl+C over (before that it would simply die of it), and gives its exit code and
 // standard error.
 int RunAndInterrupt(const std::string& root, std::vector<std::string> arguments, std::string& err) {
-  arguments.insert(arguments.begin(), {QM_FIND_BINARY, "--language", "ja"});
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    const int errFd = open((root + "/.interrupted").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(errFd, 2);
-    if (chdir(root.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(QM_FIND_BINARY, argv.data());
-    _exit(127);
-  }
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int errFd = open((root + "/.interrupted").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t child = StartFind(root, std::move(arguments), null, errFd);
+  close(null);
+  close(errFd);
   for (int tries = 0; tries < 1000 && !BlocksInterrupt(child); ++tries) usleep(5 * 1000);
   usleep(50 * 1000);
   kill(child, SIGINT);
