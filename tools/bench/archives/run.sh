@@ -51,25 +51,8 @@ tarball=/usr/src/linux-source-6.1.tar.xz
 
 # --- our program ---------------------------------------------------------------------------
 if [ -z "$bin" ]; then
-  tree="$root"
-  build="$root/build-bench"
-  if [ -n "$rev" ]; then
-    commit="$(git -C "$root" rev-parse --short "$rev^{commit}")"
-    tree="$cache/tree-$commit"
-    build="$tree/build"
-    if [ ! -d "$tree" ]; then
-      rm -rf "$tree.tmp"; mkdir -p "$tree.tmp"
-      git -C "$root" archive "$commit" | tar -x -C "$tree.tmp"
-      mv "$tree.tmp" "$tree"
-    fi
-  fi
-  echo "building quillmarsh-find (Release) in $build" >&2
-  if ! { cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_CORE_ONLY=ON &&
-         cmake --build "$build" --target quillmarsh-find; } >"$work/build.log" 2>&1; then
-    tail -n 30 "$work/build.log" >&2
-    exit 2
-  fi
-  bin="$build/find_cli/quillmarsh-find"
+  . "$root/tools/bench/build_find.sh"
+  build_find "$root" "$cache" "$rev"
 fi
 
 # --- inputs --------------------------------------------------------------------------------
