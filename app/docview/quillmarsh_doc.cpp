@@ -3,13 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "editor/model/text_from_bytes.h"
 
 namespace qm {
 
@@ -87,24 +88,8 @@ bool CQuillmarshDoc::OpenDocument(const QString& path, QString& reason) {
 
 bool CQuillmarshDoc::OpenInside(const QString& title, const std::string& place, const std::string& memberName,
                                 const std::string& text, QString& reason) {
-  // The buffer's own loader reads it (line ends, byte-order mark), from memory rather than disk.
-  const int fd = ::memfd_create("qm-inside", MFD_CLOEXEC);
-  if (fd < 0) {
+  if (!LoadTextFromBytes(buffer_, text)) {
     reason = ErrnoText(errno);
-    return false;
-  }
-  bool loaded = true;
-  for (size_t done = 0; done < text.size() && loaded;) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    loaded = wrote > 0;
-    if (loaded) done += static_cast<size_t>(wrote);
-  }
-  if (loaded) loaded = buffer_.LoadText("/proc/self/fd/" + std::to_string(fd), kLineEndDetect);
-  const int error = errno;
-  ::close(fd);
-  if (!loaded) {
-    reason = ErrnoText(error != 0 ? error : EIO);
     return false;
   }
   buffer_.SetReadOnly(true);

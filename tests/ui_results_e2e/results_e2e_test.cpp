@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include "tests/engine/archive_maker.h"
 #include "tests/ui_frame/frame_fixture.h"
 #include "ui/preview/preview_pane.h"
 #include "ui/main_frame/grip_bar.h"
@@ -197,6 +198,42 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     QVERIFY(!preview->note()->isHidden());
     // The result list is left as it was.
     QCOMPARE(frame()->resultPage()->model()->index(5, ResultRowModel::kLineText).data().toString(), U("alpha one"));
+  }
+
+  // A member of an archive and the text of a document are previewed as their editor windows show
+  // them, not as the bytes of the file that holds them.
+  void previewShowsMembersAndDocumentTexts() {
+    QDir().mkpath(tree());
+    WriteFile(tree() + U("/d.zip"), QByteArray::fromStdString(qm::test::MakeArchive(
+                                        "zip", "", {{"logs/app.log", "one\ntwo alpha\n"}, {"b.txt", "alpha b\n"}})));
+    WriteFile(tree() + U("/e.docx"),
+              QByteArray::fromStdString(qm::test::MakeArchive(
+                  "zip", "", {{"word/document.xml", "<w:p><w:r><w:t>no</w:t></w:r></w:p><w:p><w:r><w:t>doc alpha"
+                                                    "</w:t></w:r></w:p>"}})));
+    Start();
+    app_->condition().Archives = 1;
+    app_->condition().Documents = 1;
+    Action(qm::ID_VIEW_PREVIEW)->trigger();
+    SearchThroughDialog({U("alpha"), U("*.log;*.docx")});
+    WaitIdle();
+    QCOMPARE(Rows(), 2);
+    qm::CPreviewPane* preview = frame()->previewPage();
+    QTableView* list = frame()->resultPage()->list();
+    list->setFocus();
+    const QStringList names = Column(frame()->resultPage()->model(), ResultRowModel::kFileName);
+    for (int row = 0; row < 2; ++row) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 3)).center());
+      const bool member = names[row] == U("d.zip{logs/app.log}");
+      QTRY_COMPARE(QString::fromStdString(preview->shownPath()), tree() + U("/") + names[row]);
+      QCOMPARE(preview->shownLine(), 2);
+      QVERIFY(preview->note()->isHidden());
+      const qm::CPreviewView* view = preview->view();
+      QCOMPARE(view->logic().LineText(1), std::string_view(member ? "two alpha" : "doc alpha"));
+      const auto marks = view->matchMarks().OnLine(1);
+      QCOMPARE(marks.size(), size_t{1});
+      QCOMPARE(marks[0].start, qm::TextPos(4, 1));
+      QVERIFY(view->logic().IsBufferReadOnly());
+    }
   }
 
   // Typing in the filter keeps the current row, and its preview, while the row still shows.

@@ -12,6 +12,8 @@
 #include <iterator>
 
 #include "editor/model/syntax.h"
+#include "editor/model/text_from_bytes.h"
+#include "engine/archive_reader.h"
 #include "ui/editor/match_marks.h"
 #include "platform/text_util.h"
 #include "platform/codepage.h"
@@ -77,6 +79,7 @@ CPreviewPane::CPreviewPane(const SearchResultStore& store, QWidget* parent)
 
 CPreviewPane::~CPreviewPane() {
   *alive_ = false;
+  if (loading_) loading_->control->RequestStop();
   while (!loaded_.empty()) Drop(loaded_.begin());
 }
 
@@ -120,7 +123,7 @@ CPreviewPane::Loaded* CPreviewPane::Find(const std::string& path) {
   for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {
     if (it->path != path) continue;
     int64_t size = -1, modified = 0;
-    if (!StatOf(path, size, modified) || size != it->size || modified != it->modified) {
+    if (!StatOf(it->file, size, modified) || size != it->size || modified != it->modified) {
       Drop(it);  // changed on disk: read again
       return nullptr;
     }
@@ -135,7 +138,16 @@ void CPreviewPane::ShowRow(const std::string& folder, const std::string& name, i
     Clear();
     return;
   }
-  Request request{folder, name, JoinPath(folder, name), line, id};
+  Request request{folder, name, JoinPath(folder, name), {}, {}, line, id};
+  if (id != kNoResultId) {
+    store_.read([&](const std::vector<FileResult>& entries) {
+      const int32_t index = FindResult(entries, id);
+      if (index >= 0) request.inner = entries[static_cast<size_t>(index)].inner;
+      return 0;
+    });
+  }
+  // A member's row names a place no path names: the archive (or document) file holds it.
+  request.file = request.inner.inside() ? JoinPath(folder, OuterName(name, request.inner)) : request.path;
   if (Loaded* loaded = Find(request.path)) {
     wanted_.reset();
     Present(*loaded, request);
@@ -143,20 +155,32 @@ void CPreviewPane::ShowRow(const std::string& folder, const std::string& name, i
   }
   wanted_ = request;
   title_->setText(FromCodePage(request.path));
-  if (!loading_) StartLoad(request);
+  if (!loading_) {
+    StartLoad(request);
+  } else if (loading_->path != request.path) {
+    loading_->control->RequestStop();  // what is read now is no longer wanted
+  }
 }
 
 void CPreviewPane::StartLoad(const Request& request) {
-  loading_ = true;
   auto result = std::make_shared<Loaded>();
   result->path = request.path;
+  result->file = request.file;
   result->buffer = std::make_unique<CTextBuffer>();
   result->buffer->SetEncodingRule(encodingRule_);
   auto ok = std::make_shared<bool>(false);
-  QThread* thread = QThread::create([result, ok] {
+  loading_ = Loading{request.path, std::make_shared<SearchControl>()};
+  QThread* thread = QThread::create([result, ok, inner = request.inner, control = loading_->control] {
     int64_t size = -1, modified = 0;
     // Stat first: a change during the reading shows as a change at the next look.
-    *ok = StatOf(result->path, size, modified) && result->buffer->LoadText(result->path, kLineEndDetect);
+    *ok = StatOf(result->file, size, modified);
+    if (*ok && inner.inside()) {
+      std::string text;
+      *ok = ReadInnerText(result->file, inner, SearchCondition(), text, {}, control.get()) == InnerTrouble::None &&
+            !control->stopRequested() && LoadTextFromBytes(*result->buffer, text);
+    } else if (*ok) {
+      *ok = result->buffer->LoadText(result->file, kLineEndDetect);
+    }
     // Measured here, the widest line costs the window nothing when the file is first shown.
     if (*ok) result->widths = MeasureLineWidths(*result->buffer);
     result->size = size;
@@ -167,7 +191,8 @@ void CPreviewPane::StartLoad(const Request& request) {
   connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   connect(thread, &QThread::finished, this, [this, alive, result, ok] {
     if (!*alive) return;
-    loading_ = false;
+    const bool stopped = loading_->control->stopRequested();
+    loading_.reset();
     if (*ok) {
       result->buffer->SetReadOnly(true);
       loaded_.push_front(std::move(*result));
@@ -178,8 +203,8 @@ void CPreviewPane::StartLoad(const Request& request) {
     if (Loaded* loaded = Find(next.path)) {
       wanted_.reset();
       Present(*loaded, next);
-    } else if (next.path != result->path) {
-      StartLoad(next);  // the user moved on while this file was read
+    } else if (next.path != result->path || stopped) {
+      StartLoad(next);  // the user moved on while this file was read (and maybe came back)
     } else {
       wanted_.reset();
       view_ = empty_;
@@ -196,7 +221,8 @@ void CPreviewPane::Present(Loaded& loaded, const Request& request) {
   if (loaded.view == nullptr) {
     loaded.view = MakeView();
     loaded.view->AttachBuffer(buffer, std::move(loaded.widths));
-    loaded.view->logic().ChooseSyntax(request.name);
+    // Coloured by the member's own name, as its editor window is.
+    loaded.view->logic().ChooseSyntax(request.inner.members.empty() ? request.name : request.inner.members.back());
   }
   view_ = loaded.view;
   stack_->setCurrentWidget(view_);

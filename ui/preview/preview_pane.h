@@ -17,6 +17,7 @@
 #include "ui/editor/text_view.h"
 #include "editor/model/text_marks.h"
 #include "engine/result_store.h"
+#include "engine/search_control.h"
 
 class QLabel;
 class QStackedWidget;
@@ -69,7 +70,8 @@ class CPreviewPane final : public QWidget {
 
  private:
   struct Loaded {
-    std::string path;
+    std::string path;  // the row's place: a file, or a member or document text inside one
+    std::string file;  // the file on disk that holds it
     int64_t size = -1;
     int64_t modified = 0;
     std::unique_ptr<CTextBuffer> buffer;
@@ -80,6 +82,8 @@ class CPreviewPane final : public QWidget {
     std::string folder;
     std::string name;
     std::string path;
+    std::string file;
+    InnerPlace inner;  // where inside file the lines were read, when they were
     int32_t line = 0;
     ResultId id = kNoResultId;
   };
@@ -101,7 +105,13 @@ class CPreviewPane final : public QWidget {
   EncodingRule encodingRule_ = EncodingRule::None;
   std::list<Loaded> loaded_;  // the newest first
   std::optional<Request> wanted_;  // the row to show once its file is read
-  bool loading_ = false;
+  // The read under way; its control stops it when the user moves on from a member far into a
+  // large archive.
+  struct Loading {
+    std::string path;
+    std::shared_ptr<SearchControl> control;
+  };
+  std::optional<Loading> loading_;
   std::string shownPath_;
   int32_t shownLine_ = 0;
   // Set when the pane goes, so that a read finishing later drops its result.
