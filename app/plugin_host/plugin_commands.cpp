@@ -88,7 +88,7 @@ void CPluginCommands::LoadPlugins() {
 }
 
 void CPluginCommands::TellNotLoaded() {
-  frame_.SetStatusPane(1, QmText::tr("プラグインを読み込まずに起動しました (--no-plugins)"));
+  frame_.statusPanes().SetPane(1, QmText::tr("プラグインを読み込まずに起動しました (--no-plugins)"));
 }
 
 void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
@@ -120,7 +120,7 @@ void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
   }
   const QString detail = parts.join(U("\n\n"));
   // Short enough for its pane; the tool tip and the message give the names.
-  frame_.SetStatusPane(1, QmText::tr("読み込まなかったプラグイン: %1 個").arg(count));
+  frame_.statusPanes().SetPane(1, QmText::tr("読み込まなかったプラグイン: %1 個").arg(count));
   if (auto* pane = frame_.findChild<QLabel*>(U("pane1"))) pane->setToolTip(detail);
   // Told once per run, without holding the start: the window is usable behind it. A library
   // left out since an earlier start was told then; the pane's tool tip keeps naming it.
@@ -252,7 +252,7 @@ void CPluginCommands::ShowProgress(int32_t code, intptr_t payload) {
       if (payload != 0) {
         frame_.searchSession().progressSink().OnPatternText(reinterpret_cast<const char*>(payload));
       } else {
-        frame_.SetStatusPane(3, QString());
+        frame_.statusPanes().SetPane(3, QString());
       }
       break;
     case QM_PROGRESS_FILE_RESULT: {

@@ -467,8 +467,8 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view);
     QCOMPARE(view->logic().Caret(), TextPos(0, 0));
-    QVERIFY(frame()->statusPaneText(0).contains(QStringLiteral("a.txt")));
-    QVERIFY(frame()->statusPaneText(0).contains(U("変更")));
+    QVERIFY(frame()->statusPanes().paneText(0).contains(QStringLiteral("a.txt")));
+    QVERIFY(frame()->statusPanes().paneText(0).contains(U("変更")));
   }
 
   void closeAsksToSaveAModifiedDocument() {
@@ -556,28 +556,28 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view->document().buffer().IsReadOnly());
     // Marked as such, and typing is refused with a word why.
-    QCOMPARE(frame()->editorPaneText(2), U("読み取り専用"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(2), U("読み取り専用"));
     QTRY_VERIFY(frame()->windowTitle().endsWith(U(" [読み取り専用]")));
     const std::string before(view->logic().LineText(0));
     QTest::keyClicks(view, QStringLiteral("x"));
     QCOMPARE(std::string(view->logic().LineText(0)), before);
-    QCOMPARE(frame()->statusPaneText(0), U("読み取り専用のファイルです。変更できません"));
+    QCOMPARE(frame()->statusPanes().paneText(0), U("読み取り専用のファイルです。変更できません"));
   }
 
   // The status bar shows the caret's line and column (tabs expanded) and the typing mode.
   void statusBarShowsTheCaretAndTheMode() {
     QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
     CQuillmarshView* view = activeView();
-    QCOMPARE(frame()->editorPaneText(0), U("1 行, 1 列"));
-    QCOMPARE(frame()->editorPaneText(1), U("挿入"));
-    QCOMPARE(frame()->editorPaneText(2), QString());
+    QCOMPARE(frame()->statusPanes().editorPaneText(0), U("1 行, 1 列"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(1), U("挿入"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(2), QString());
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_End);
-    QCOMPARE(frame()->editorPaneText(0), U("2 行, 20 列"));  // a tab and 15 characters
+    QCOMPARE(frame()->statusPanes().editorPaneText(0), U("2 行, 20 列"));  // a tab and 15 characters
     QTest::keyClick(view, Qt::Key_Insert);
-    QCOMPARE(frame()->editorPaneText(1), U("上書き"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(1), U("上書き"));
     Action(ID_FILE_CLOSE)->trigger();
-    QTRY_COMPARE(frame()->editorPaneText(0), QString());
+    QTRY_COMPARE(frame()->statusPanes().editorPaneText(0), QString());
   }
 
   // The Edit menu names what undo and redo would do; Ctrl+Shift+Z redoes; the menu finds the

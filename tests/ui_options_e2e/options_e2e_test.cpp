@@ -315,7 +315,7 @@ class OptionsE2eTest : public QObject, public FrameFixture {
     QCOMPARE(searchText, U("a.c\\d"));
 
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：a.c\\d（正規表現）"));
+    QCOMPARE(frame()->statusPanes().paneText(2), U("検索文字：a.c\\d（正規表現）"));
     QStringList hits;
     for (int row = 0; row < Rows(); ++row) {
       auto cell = [&](int column) { return frame()->resultPage()->model()->index(row, column).data().toString(); };

@@ -135,7 +135,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QCOMPARE(ReadAll(f3), ReadAll(f0));
     QCOMPARE(ReadAll(f6), original);
     QCOMPARE(ReadAll(f0 + U(".bak")), original);  // BackupFile is on by default
-    const QString report = frame()->statusPaneText(1);
+    const QString report = frame()->statusPanes().paneText(1);
     QVERIFY2(report.startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：1)")), qPrintable(report));
     QVERIFY2(report.contains(U("f6.txt：読み取り専用です")), qPrintable(report));
     QVERIFY(!bar()->replaceButton()->isEnabled());  // once per search
@@ -152,7 +152,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
     QCOMPARE(ReadAll(f0), original);
     QCOMPARE(ReadAll(f3), original);
-    QCOMPARE(frame()->statusPaneText(1), U("元に戻しました(ﾌｧｲﾙ数：2, 戻せなかったﾌｧｲﾙ数：0)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("元に戻しました(ﾌｧｲﾙ数：2, 戻せなかったﾌｧｲﾙ数：0)"));
     QVERIFY(!bar()->undoButton()->isEnabled());
     // The backups of the files put back go with the undo.
     QVERIFY(!QFile::exists(f0 + U(".bak")));
@@ -213,7 +213,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
     QCOMPARE(ReadAll(f3), QByteArray("mine\n"));
     QCOMPARE(ReadAll(tree() + U("/f0.txt")), QByteArray("plain text\nan alpha line\nplain text\n"));
-    const QString report = frame()->statusPaneText(1);
+    const QString report = frame()->statusPanes().paneText(1);
     QVERIFY2(report.contains(U("f3.txt：置換の後で変更されています")), qPrintable(report));
   }
 
@@ -232,8 +232,8 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QVERIFY(document.IsModified());
     QCOMPARE(ReadAll(f0), original);  // the file waits for the user's save
     QCOMPARE(ReadAll(f3), QByteArray("plain text\nan omega line\nplain text\n"));
-    QVERIFY2(frame()->statusPaneText(1).startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：0)")),
-             qPrintable(frame()->statusPaneText(1)));
+    QVERIFY2(frame()->statusPanes().paneText(1).startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：0)")),
+             qPrintable(frame()->statusPanes().paneText(1)));
 
     // One undo in the editor takes the whole replacement back.
     view->setFocus();

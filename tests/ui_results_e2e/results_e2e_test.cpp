@@ -74,7 +74,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     WaitIdle();
     QCOMPARE(app_->condition().ContextBefore, 1);
     // The context rows are no hits: 3 lines found.
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：2/3)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：2/3)"));
     ResultRowModel* model = frame()->resultPage()->model();
     QCOMPARE(Column(model, ResultRowModel::kLineNumber), (QStringList{"1", "2", "3", "5", "6", "7", "1", "2"}));
     // Indented code starts at the left; the copy keeps the line as it is.

@@ -114,7 +114,7 @@ bool CMainFrame::Create() {
                         [this] { return context_.documents ? context_.documents->RecentFiles() : QStringList(); }});
   menus_->Create();
   CreateToolBars();
-  CreateStatusBar();
+  statusPanes_ = std::make_unique<FrameStatusBar>(*this);
   CreateDockingBars();
   RestoreBarLayout();
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { menus_->ShowMenu(!mdi_->subWindowList().isEmpty()); });
@@ -316,47 +316,6 @@ void CMainFrame::CreateToolBars() {
   addToolBar(Qt::TopToolBarArea, searchBar_);
 }
 
-void CMainFrame::CreateStatusBar() {
-  static constexpr int kWidths[kPaneCount] = {100, 300, 220, 102};
-  for (int pane = 0; pane < kPaneCount; ++pane) {
-    auto* label = new QLabel(this);
-    label->setObjectName(U("pane%1").arg(pane));
-    if (pane < 3) {
-      // Stretching panes; a long path must not widen the window.
-      label->setMinimumWidth(kWidths[pane]);
-      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    } else {
-      label->setFixedWidth(kWidths[pane]);
-    }
-    label->setTextFormat(Qt::PlainText);
-    // The summary in pane 1 is the longest text: it gets the most of the room to spare.
-    static constexpr int kStretch[kPaneCount] = {1, 3, 2, 0};
-    statusBar()->addWidget(label, kStretch[pane]);
-    panes_[pane] = label;
-  }
-  SetStatusPane(0, QmText::tr("ﾚﾃﾞｨ"));
-  static constexpr const char* kEditorPaneNames[] = {"caretPane", "modePane", "readOnlyPane"};
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(this);
-    label->setObjectName(U(kEditorPaneNames[i]));
-    label->setTextFormat(Qt::PlainText);
-    statusBar()->addPermanentWidget(label);
-    editorPanes_[i] = label;
-  }
-}
-
-void CMainFrame::SetEditorPanes(const QString& caret, const QString& mode, const QString& readOnly) {
-  const QString texts[] = {caret, mode, readOnly};
-  for (int i = 0; i < 3; ++i) {
-    if (editorPanes_[i]->text() != texts[i]) editorPanes_[i]->setText(texts[i]);
-    editorPanes_[i]->setVisible(!texts[i].isEmpty());
-  }
-}
-
-QString CMainFrame::editorPaneText(int index) const {
-  return index >= 0 && index < 3 ? editorPanes_[index]->text() : QString();
-}
-
 void CMainFrame::CreateDockingBars() {
   // The names the user reads in the tool bars' context menu; the layout is kept under the
   // internal names.
@@ -389,7 +348,7 @@ void CMainFrame::CreateDockingBars() {
     replaceBar_->SetBackupSource([settings] { return settings->BackupFile != 0; });
   }
   replaceBar_->SetDocumentReplacer(context_.documents);
-  connect(replaceBar_, &CReplaceBar::progress, this, [this](const QString& path) { SetStatusPane(1, path); });
+  connect(replaceBar_, &CReplaceBar::progress, this, [this](const QString& path) { statusPanes_->SetPane(1, path); });
   connect(replaceBar_, &CReplaceBar::finished, this, &CMainFrame::ShowReplaceEnd);
   connect(replaceBar_, &CReplaceBar::runningChanged, this, &CMainFrame::UpdateCommands);
   resultBar_->setWidget(resultBox);
@@ -435,7 +394,7 @@ void CMainFrame::OpenExternally(const QByteArray& folder, const QByteArray& name
   for (size_t i = 1; i < words.size(); ++i) arguments << FromCodePage(words[i]);
   // Started directly, never through a shell: the path is one argument whatever it holds.
   if (!QProcess::startDetached(FromCodePage(words[0]), arguments)) {
-    SetStatusPane(1, QmText::tr("エディタを起動できません：%1").arg(FromCodePage(words[0])));
+    statusPanes_->SetPane(1, QmText::tr("エディタを起動できません：%1").arg(FromCodePage(words[0])));
   }
 }
 
@@ -485,18 +444,6 @@ void CMainFrame::ToggleBar(CGripBar* bar, const char* prefix) {
   UpdateCommands();
 }
 
-void CMainFrame::SetStatusPane(int pane, const QString& text) {
-  if (pane < 0 || pane >= kPaneCount) return;
-  if (panes_[pane]->text() == text) return;
-  panes_[pane]->setText(text);
-  // A long path, summary or search text is cut by the pane: its tool tip gives it whole.
-  if (pane == 1 || pane == 2) panes_[pane]->setToolTip(text);
-}
-
-QString CMainFrame::statusPaneText(int pane) const {
-  return pane >= 0 && pane < kPaneCount ? panes_[pane]->text() : QString();
-}
-
 // ---- The search ----
 
 void CMainFrame::ConnectSearch() {
@@ -507,18 +454,16 @@ void CMainFrame::ConnectSearch() {
     if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
   });
   connect(&search_, &SearchSession::patternChanged, this, [this](const QString& pattern) {
-    SetStatusPane(2, QmText::tr("検索文字：%1").arg(pattern));
-    SetStatusPane(3, QString());
+    statusPanes_->SetPane(2, QmText::tr("検索文字：%1").arg(pattern));
+    statusPanes_->SetPane(3, QString());
   });
-  connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) {
-    searchPath_ = path;
-    ShowSearchPath();
-  });
+  auto showPath = [this] { statusPanes_->ShowSearchPath(search_.path(), search_.phase() == SearchPhase::Paused); };
+  connect(&search_, &SearchSession::pathChanged, this, showPath);
   connect(&search_, &SearchSession::fileFinished, resultPage_->model(), &ResultRowModel::AppendFileResult);
-  connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { SetStatusPane(3, text); });
+  connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { statusPanes_->SetPane(3, text); });
   connect(&search_, &SearchSession::failed, this, &CMainFrame::ShowMessage);
-  connect(&search_, &SearchSession::stateChanged, this, [this] {
-    if (search_.IsActive()) ShowSearchPath();
+  connect(&search_, &SearchSession::stateChanged, this, [this, showPath] {
+    if (search_.IsActive()) showPath();
     UpdateCommands();
   });
   connect(&search_, &SearchSession::ended, this, &CMainFrame::ShowSearchEnd);
@@ -527,23 +472,12 @@ void CMainFrame::ConnectSearch() {
 void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
   if (search_.IsActive()) return;
   if (!usePluginCondition && context_.saveSettings) context_.saveSettings();
-  searchPath_.clear();
   search_.Start(hooks, usePluginCondition);
 }
 
-void CMainFrame::ShowSearchPath() {
-  if (search_.phase() == SearchPhase::Paused) {
-    const QString paused = QmText::tr("一時停止中（F5 で再開）");
-    SetStatusPane(1, searchPath_.isEmpty() ? paused : QmText::tr("%1：%2").arg(paused, searchPath_));
-  } else {
-    SetStatusPane(1, searchPath_);
-  }
-}
-
 void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed) {
-  SetStatusPane(1, summary);
-  panes_[1]->setToolTip(QString());
-  SetStatusPane(3, elapsed);
+  statusPanes_->ShowSummary(summary, QString());
+  statusPanes_->SetPane(3, elapsed);
   // Only a completed search with hits knows every match to replace.
   replaceBar_->SearchEnded((endFlags & kEndCompleted) != 0 && (endFlags & kEndNothingFound) == 0);
   UpdateCommands();
@@ -554,8 +488,9 @@ void CMainFrame::ShowReplaceEnd(const QString& summary, const QString& skipped) 
   // The summary pane names the first file left and why; its tool tip lists them all.
   QString first = skipped.section(QLatin1Char('\n'), 0, 0);
   first = first.mid(first.lastIndexOf(QLatin1Char('/'), first.indexOf(U("："))) + 1);  // its name is enough here
-  SetStatusPane(1, first.isEmpty() ? summary : summary + U(" ") + first + (skipped.contains(QLatin1Char('\n')) ? U(" …") : QString()));
-  panes_[1]->setToolTip(skipped);
+  statusPanes_->ShowSummary(
+      first.isEmpty() ? summary : summary + U(" ") + first + (skipped.contains(QLatin1Char('\n')) ? U(" …") : QString()),
+      skipped);
   UpdateCommands();
 }
 
@@ -627,13 +562,13 @@ void CMainFrame::ChangeFont() {
 
 void CMainFrame::CloseAllWindows() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString saved = statusPaneText(0);
-  SetStatusPane(0, QmText::tr("お待ちください..."));
+  const QString saved = statusPanes_->paneText(0);
+  statusPanes_->SetPane(0, QmText::tr("お待ちください..."));
   while (QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : mdi_->currentSubWindow()) {
     active->close();
     if (mdi_->activeSubWindow() == active || mdi_->currentSubWindow() == active) break;  // the user refused
   }
-  SetStatusPane(0, saved);
+  statusPanes_->SetPane(0, saved);
   QApplication::restoreOverrideCursor();
   UpdateCommands();
 }
@@ -687,16 +622,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     UpdateCommands();
   }
   return QMainWindow::eventFilter(watched, event);
-}
-
-bool CMainFrame::event(QEvent* event) {
-  if (event->type() == QEvent::StatusTip && !QApplication::activePopupWidget()) {
-    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    statusBar()->clearMessage();
-    SetStatusPane(0, tip.isEmpty() ? QmText::tr("ﾚﾃﾞｨ") : tip);
-    return true;
-  }
-  return QMainWindow::event(event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -20,10 +20,10 @@
 #include "ui/commands/command_target.h"
 #include "ui/main_frame/document_host.h"
 #include "ui/main_frame/frame_menus.h"
+#include "ui/main_frame/frame_status_bar.h"
 #include "ui/main_frame/search_session.h"
 
 class QAction;
-class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -59,8 +59,6 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   Q_OBJECT
 
  public:
-  static constexpr int kPaneCount = 4;
-
   explicit CMainFrame(FrameContext context, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
@@ -76,12 +74,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   SearchPhase searchPhase() const { return search_.phase(); }
   SearchSession& searchSession() { return search_; }
 
-  void SetStatusPane(int pane, const QString& text);
-  QString statusPaneText(int pane) const;
-  // The active editor's panes at the right of the status bar: the caret's line and column, the
-  // typing mode, the read-only mark; empty texts while no editor is active.
-  void SetEditorPanes(const QString& caret, const QString& mode, const QString& readOnly);
-  QString editorPaneText(int index) const;  // 0 caret, 1 mode, 2 read-only
+  // The status panes and the active editor's panes at their right.
+  FrameStatusBar& statusPanes() { return *statusPanes_; }
 
   // Shows the window with the stored placement; showCommand 1 (normal) takes the stored command.
   void RestorePlacement(uint32_t showCommand);
@@ -145,14 +139,11 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Files dropped from a file manager open as documents.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Prompts of tool-bar buttons go to pane 0; those of an open menu cover the whole bar.
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ArrangeIcons();
   void CreateToolBars();
-  void CreateStatusBar();
   void CreateDockingBars();
   void RestoreBarLayout();
   void SaveBarLayout();
@@ -165,8 +156,6 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void OpenReplaceDialog();
   void ShowReplaceEnd(const QString& summary, const QString& skipped);
   void SearchAgain();
-  // Pane 1 while a search reads: the path, and whether the search is paused.
-  void ShowSearchPath();
   void ChangeFont();
   void ToggleBar(CGripBar* bar, const char* prefix);
   // The preview follows the result list's current row (-1: none), while its bar is shown.
@@ -183,8 +172,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QToolBar* mainBar_ = nullptr;
   QToolBar* searchBar_ = nullptr;
   QToolBar* pluginBar_ = nullptr;
-  QLabel* panes_[kPaneCount] = {};
-  QLabel* editorPanes_[3] = {};
+  std::unique_ptr<FrameStatusBar> statusPanes_;
   CGripBar* resultBar_ = nullptr;
   CGripBar* fileListBar_ = nullptr;
   CPageSearchResult* resultPage_ = nullptr;
@@ -195,7 +183,6 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QTimer idleTimer_;
 
   SearchSession search_;
-  QString searchPath_;  // the newest path the search reported
   std::unique_ptr<ColumnWidthStore> columnWidths_;
 };
 

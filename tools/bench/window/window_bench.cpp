@@ -109,7 +109,7 @@ RunResult RunOnce(qm::CMainFrame& frame) {
   // The gap up to the end counts too.
   result.longestGapMs = std::max(result.longestGapMs, sinceTick.elapsed());
   result.rows = frame.resultPage()->model()->rowCount();
-  result.summary = frame.statusPaneText(1).toStdString();
+  result.summary = frame.statusPanes().paneText(1).toStdString();
   return result;
 }
 
