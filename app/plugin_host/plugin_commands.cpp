@@ -52,7 +52,7 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 CPluginCommands::CPluginCommands(CMainFrame& frame, AppSettings& settings)
     : QObject(&frame), frame_(frame), settings_(settings), journal_(StateFolder()) {
   host_.SetErrorReport([this](int error) { ReportError(error); });
-  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) {
+  for (QMenu* menu : frame_.menus().menusTitled(QmText::tr(kPluginPopupTitle))) {
     // The names are asked again whenever the menu opens, as the plug-ins expect.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       RemoveMenuItems(menu);
@@ -78,12 +78,12 @@ void CPluginCommands::LoadPlugins() {
   const std::vector<PluginIcon>& icons = host_.Icons();
   for (int32_t i = 0; i < host_.Count(); ++i) {
     const int id = ID_PLUGIN_FIRST + i;
-    QAction* action = frame_.AddCommandAction(id, QString(), IconOf(icons[static_cast<size_t>(i)]));
+    QAction* action = frame_.menus().AddAction(id, QString(), IconOf(icons[static_cast<size_t>(i)]));
     action->setIconVisibleInMenu(false);
     frame_.pluginToolBar()->addAction(action);
     commands_.push_back(id);
   }
-  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) AddMenuItems(menu);
+  for (QMenu* menu : frame_.menus().menusTitled(QmText::tr(kPluginPopupTitle))) AddMenuItems(menu);
   frame_.UpdateCommands();
 }
 
@@ -134,9 +134,9 @@ void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
 }
 
 void CPluginCommands::UnloadPlugins() {
-  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) RemoveMenuItems(menu);
+  for (QMenu* menu : frame_.menus().menusTitled(QmText::tr(kPluginPopupTitle))) RemoveMenuItems(menu);
   // The buttons from the last to the first.
-  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) frame_.RemoveCommandAction(*it);
+  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) frame_.menus().RemoveAction(*it);
   commands_.clear();
   host_.UnloadAll();
 }
@@ -145,7 +145,7 @@ void CPluginCommands::AddMenuItems(QMenu* popup) {
   if (commands_.empty()) return;
   popup->addSeparator()->setProperty(kSeparatorProperty, true);
   for (size_t i = 0; i < commands_.size(); ++i) {
-    QAction* action = frame_.commandAction(commands_[i]);
+    QAction* action = frame_.menus().action(commands_[i]);
     const QString name = FromCodePage(host_.NameOf(static_cast<int32_t>(i)));
     action->setText(name);
     action->setToolTip(name);

@@ -131,7 +131,7 @@ class FrameFixture {
     }
   }
 
-  QAction* Action(int id) const { return frame()->commandAction(id); }
+  QAction* Action(int id) const { return frame()->menus().action(id); }
 
   void PressButton(int id) {
     QToolBar* bar = frame()->searchToolBar();

@@ -152,12 +152,6 @@ void CMainFrame::ArrangeIcons() {
   }
 }
 
-QAction* CMainFrame::AddCommandAction(int id, const QString& text, const QIcon& icon) {
-  return menus_->AddAction(id, text, icon);
-}
-
-void CMainFrame::RemoveCommandAction(int id) { menus_->RemoveAction(id); }
-
 void CMainFrame::RunCommand(int id) { router_.Run(id); }
 
 CommandState CMainFrame::UpdateCommand(int id) { return router_.Update(id); }

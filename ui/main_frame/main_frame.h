@@ -94,8 +94,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // and on an idle timer.
   void UpdateCommands();
 
-  QAction* commandAction(int id) const { return menus_ ? menus_->action(id) : nullptr; }
-  // The actions and both menu bars.
+  // The actions and both menu bars; the commands the plug-ins add while the program runs are
+  // actions there too, routed and enabled as the frame's own.
   FrameMenus& menus() { return *menus_; }
   const FrameMenus& menus() const { return *menus_; }
   QToolBar* mainToolBar() const { return mainBar_; }
@@ -115,14 +115,6 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   SearchResultStore& store() { return search_.store(); }
   SearchCondition& pluginCondition() { return search_.pluginCondition(); }
 
-  // Commands added while the program runs (the plug-ins'): an action routed and enabled as the
-  // frame's own, parented to the frame; removing deletes it.
-  QAction* AddCommandAction(int id, const QString& text, const QIcon& icon);
-  void RemoveCommandAction(int id);
-  // The top-level menus of that title in both menu bars (without and with a document open).
-  std::vector<QMenu*> menusTitled(const QString& title) const {
-    return menus_ ? menus_->menusTitled(title) : std::vector<QMenu*>();
-  }
   // A message box titled "Quillmarsh".
   void ShowMessage(const QString& text);
 
