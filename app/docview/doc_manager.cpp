@@ -228,7 +228,7 @@ CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey
   auto* view = new CQuillmarshView(document, frame_->store());
   view->logic().SetColours(&colours_);
   view->SetProfile(&profile_);
-  auto* window = new CChildFrame(view, frame_->fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
+  auto* window = new CChildFrame(view, frame_->bars().fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
   connect(window, &QObject::destroyed, this, &CDocManager::OnWindowDestroyed, Qt::QueuedConnection);
   connect(window, &QMdiSubWindow::windowStateChanged, this, &CDocManager::UpdateFrameTitle);
   connect(view, &CTextView::caretMoved, this, [this, view] {

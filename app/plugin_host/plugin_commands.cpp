@@ -80,7 +80,7 @@ void CPluginCommands::LoadPlugins() {
     const int id = ID_PLUGIN_FIRST + i;
     QAction* action = frame_.menus().AddAction(id, QString(), IconOf(icons[static_cast<size_t>(i)]));
     action->setIconVisibleInMenu(false);
-    frame_.pluginToolBar()->addAction(action);
+    frame_.bars().pluginToolBar()->addAction(action);
     commands_.push_back(id);
   }
   for (QMenu* menu : frame_.menus().menusTitled(QmText::tr(kPluginPopupTitle))) AddMenuItems(menu);
@@ -268,7 +268,7 @@ void CPluginCommands::ShowProgress(int32_t code, intptr_t payload) {
       SearchResultStore& store = frame_.store();
       const int32_t index = store.findOrAddByPath(Text(file->name), Text(file->folder), true);
       const size_t first = store.appendHits(index, std::move(hits));
-      frame_.resultPage()->model()->AppendFileResult(store.idAt(index), first);
+      frame_.bars().resultPage()->model()->AppendFileResult(store.idAt(index), first);
       break;
     }
     case QM_PROGRESS_SPANS: {
@@ -279,7 +279,7 @@ void CPluginCommands::ShowProgress(int32_t code, intptr_t payload) {
         for (int32_t s = 0; s < line.spanCount && line.spans != nullptr; ++s)
           pairs.emplace_back(line.spans[s].offset, line.spans[s].length);
       }
-      frame_.resultPage()->AppendPairListing(Text(file->folder), Text(file->name), pairs);
+      frame_.bars().resultPage()->AppendPairListing(Text(file->folder), Text(file->name), pairs);
       break;
     }
     default:

@@ -134,7 +134,7 @@ class FrameFixture {
   QAction* Action(int id) const { return frame()->menus().action(id); }
 
   void PressButton(int id) {
-    QToolBar* bar = frame()->searchToolBar();
+    QToolBar* bar = frame()->bars().searchToolBar();
     QWidget* button = bar->widgetForAction(Action(id));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -174,7 +174,7 @@ class FrameFixture {
 
   void WaitIdle() { QTRY_VERIFY_WITH_TIMEOUT(frame()->searchPhase() == qm::SearchPhase::Idle, 20000); }
 
-  int Rows() const { return frame()->resultPage()->model()->rowCount(); }
+  int Rows() const { return frame()->bars().resultPage()->model()->rowCount(); }
 
   // The enabled state of a command as its menu shows it when opened.
   bool EnabledInMenu(const QString& popupTitle, int id) {

@@ -87,15 +87,15 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
     QCOMPARE(frame()->statusPanes().paneText(2), U("検索文字：alpha"));
     QCOMPARE(frame()->statusPanes().paneText(3), U("時間： 00:00"));
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
     QCOMPARE(frame()->store().count(), 3);  // pruned to the files with hits
 
     // F5 runs the same search again and gives the same rows; it shows the hidden result bar.
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(frame()->resultBar()->isHidden());
+    QVERIFY(frame()->bars().resultBar()->isHidden());
     QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
     QTest::keyClick(frame(), Qt::Key_F5);
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
     WaitIdle();
     QCOMPARE(Rows(), 3);
     QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
@@ -104,12 +104,12 @@ class FrameTest : public QObject, public FrameFixture {
     auto names = [&] {
       QStringList list;
       for (int row = 0; row < Rows(); ++row) {
-        list << frame()->resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
+        list << frame()->bars().resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
       }
       return list;
     };
     QCOMPARE(names(), (QStringList{U("f0.txt"), U("f6.txt"), U("f3.txt")}));  // the order of the walk
-    QHeaderView* header = frame()->resultPage()->list()->horizontalHeader();
+    QHeaderView* header = frame()->bars().resultPage()->list()->horizontalHeader();
     const QPoint nameHeader(header->sectionViewportPosition(ResultRowModel::kFileName) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
     QCOMPARE(names(), (QStringList{U("f0.txt"), U("f3.txt"), U("f6.txt")}));
@@ -117,7 +117,7 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(names(), (QStringList{U("f6.txt"), U("f3.txt"), U("f0.txt")}));
 
     // A click selects one row; Ctrl+C copies it alone.
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -182,7 +182,7 @@ class FrameTest : public QObject, public FrameFixture {
     // file once.
     QCOMPARE(Rows(), 3);
     QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
-    const ResultRowModel* model = frame()->resultPage()->model();
+    const ResultRowModel* model = frame()->bars().resultPage()->model();
     int f3Rows = 0;
     for (int row = 0; row < Rows(); ++row) {
       const QString shown = model->index(row, ResultRowModel::kFileName).data().toString();
@@ -197,7 +197,7 @@ class FrameTest : public QObject, public FrameFixture {
     }
     QCOMPARE(f3Rows, 1);
     // The last row copied alone names its file.
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 1)).center());
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -222,7 +222,7 @@ class FrameTest : public QObject, public FrameFixture {
     WaitIdle();
     QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：8, 発見ﾌｧｲﾙ/行数：2/2)"));
     QStringList names;
-    for (int row = 0; row < Rows(); ++row) names << frame()->resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
+    for (int row = 0; row < Rows(); ++row) names << frame()->bars().resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
     QCOMPARE(names, (QStringList{U("f6.txt"), U("f3.txt")}));
     input.excludeFolders = QString();
     input.excludeFiles = QString();
@@ -286,7 +286,7 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QVERIFY(!EnabledInMenu(U("表示(&V)"), ID_EDIT_FIND_IN_FILES));
     QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
-    QVERIFY(frame()->searchToolBar()->widgetForAction(Action(ID_SEARCH_AGAIN))->isEnabled());
+    QVERIFY(frame()->bars().searchToolBar()->widgetForAction(Action(ID_SEARCH_AGAIN))->isEnabled());
     QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
     QVERIFY(Action(ID_SEARCH_STOP)->isEnabled());
     QVERIFY(!Action(ID_EDIT_REPLACE_IN_FILES)->isEnabled());
@@ -488,17 +488,17 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
 
     // The result-bar toggle: check mark follows the bar; the tool-bar button shows it.
-    QVERIFY(frame()->mainToolBar()->actions().contains(Action(ID_VIEW_SEARCH_RESULT)));
+    QVERIFY(frame()->bars().mainToolBar()->actions().contains(Action(ID_VIEW_SEARCH_RESULT)));
     QVERIFY(Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(frame()->resultBar()->isHidden());
+    QVERIFY(frame()->bars().resultBar()->isHidden());
     QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
 
     // A tool-bar button's prompt shows in pane 0 while the mouse is on it.
     QCOMPARE(frame()->statusPanes().paneText(0), U("ﾚﾃﾞｨ"));
-    QWidget* fontButton = frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT));
+    QWidget* fontButton = frame()->bars().mainToolBar()->widgetForAction(Action(ID_VIEW_FONT));
     QTest::mouseMove(fontButton);
     QTRY_COMPARE(frame()->statusPanes().paneText(0), U("フォントの変更"));
     QTest::mouseMove(frame()->mdiArea());
@@ -520,13 +520,13 @@ class FrameTest : public QObject, public FrameFixture {
     Action(ID_VIEW_TOOLBAR)->trigger();
     Action(ID_VIEW_STATUS_BAR)->trigger();
     emit view->aboutToShow();
-    QVERIFY(frame()->mainToolBar()->isHidden());
+    QVERIFY(frame()->bars().mainToolBar()->isHidden());
     QVERIFY(!Action(ID_VIEW_TOOLBAR)->isChecked());
     QVERIFY(!Action(ID_VIEW_STATUS_BAR)->isChecked());
-    QVERIFY(!frame()->searchToolBar()->isHidden());  // only the main bar goes
+    QVERIFY(!frame()->bars().searchToolBar()->isHidden());  // only the main bar goes
     Action(ID_VIEW_TOOLBAR)->trigger();
     Action(ID_VIEW_STATUS_BAR)->trigger();
-    QVERIFY(!frame()->mainToolBar()->isHidden());
+    QVERIFY(!frame()->bars().mainToolBar()->isHidden());
     QVERIFY(!frame()->statusBar()->isHidden());
 
     // Replace in files opens the find-in-files dialog with its replacement row.
@@ -723,19 +723,19 @@ class FrameTest : public QObject, public FrameFixture {
     Start();
     frame()->setGeometry(40, 50, 700, 520);
     QTRY_COMPARE(frame()->geometry(), QRect(40, 50, 700, 520));
-    frame()->resizeDocks({frame()->resultBar()}, {260}, Qt::Vertical);
-    frame()->resultPage()->list()->horizontalHeader()->resizeSection(1, 123);
+    frame()->resizeDocks({frame()->bars().resultBar()}, {260}, Qt::Vertical);
+    frame()->bars().resultPage()->list()->horizontalHeader()->resizeSection(1, 123);
     Action(ID_VIEW_FILELIST_TAB)->trigger();  // hide the file-list bar
-    QVERIFY(frame()->fileListBar()->isHidden());
-    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 260) <= 2);  // the layout has taken the size
-    const int height = frame()->resultBar()->height();
+    QVERIFY(frame()->bars().fileListBar()->isHidden());
+    QTRY_VERIFY(std::abs(frame()->bars().resultBar()->height() - 260) <= 2);  // the layout has taken the size
+    const int height = frame()->bars().resultBar()->height();
     QVERIFY(std::abs(height - 260) <= 2);
     Restart();
     QCOMPARE(frame()->geometry(), QRect(40, 50, 700, 520));
-    QCOMPARE(frame()->resultBar()->height(), height);
-    QVERIFY(frame()->fileListBar()->isHidden());
+    QCOMPARE(frame()->bars().resultBar()->height(), height);
+    QVERIFY(frame()->bars().fileListBar()->isHidden());
     QVERIFY(!Action(ID_VIEW_FILELIST_TAB)->isChecked());
-    QCOMPARE(frame()->resultPage()->list()->horizontalHeader()->sectionSize(1), 123);
+    QCOMPARE(frame()->bars().resultPage()->list()->horizontalHeader()->sectionSize(1), 123);
     Exit();
     Profile profile;
     QVERIFY(profile.Open(ini().toStdString(), nullptr));
@@ -765,7 +765,7 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(app_->settings().CopyFolder, 0);
     SearchThroughDialog({U("alpha")});
     WaitIdle();
-    frame()->resultPage()->list()->setFocus();
+    frame()->bars().resultPage()->list()->setFocus();
     frame()->RunCommand(ID_RESULT_COPY_ALL);
     QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\nf3.txt\tan alpha line\n"));
   }
@@ -786,7 +786,7 @@ class FrameTest : public QObject, public FrameFixture {
       font = texts(modal);
       qobject_cast<QDialog*>(modal)->reject();
     });
-    QTest::mouseClick(frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
+    QTest::mouseClick(frame()->bars().mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
     Activate();
     QVERIFY2(font.contains(U("フォント(&F)")) && font.contains(U("キャンセル")), qPrintable(font.join(U("|"))));
     QVERIFY(!font.contains(U("Cancel")));
@@ -828,10 +828,10 @@ class FrameTest : public QObject, public FrameFixture {
       dialog->setCurrentFont(chosen);
       dialog->accept();
     });
-    QTest::mouseClick(frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
+    QTest::mouseClick(frame()->bars().mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
     Activate();
-    QCOMPARE(QFontInfo(frame()->resultPage()->list()->font()).pixelSize(), pixels);
-    QCOMPARE(frame()->resultPage()->list()->font().family().toLower(), chosen.family().toLower());
+    QCOMPARE(QFontInfo(frame()->bars().resultPage()->list()->font()).pixelSize(), pixels);
+    QCOMPARE(frame()->bars().resultPage()->list()->font().family().toLower(), chosen.family().toLower());
     Exit();
     Profile profile;
     QVERIFY(profile.Open(ini().toStdString(), nullptr));
@@ -843,8 +843,8 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(QString::fromStdString(record.face()).toLower(), chosen.family().toLower());
     // The next start builds the same font from the file.
     Start();
-    QCOMPARE(frame()->resultPage()->list()->font().pixelSize(), pixels);
-    QCOMPARE(frame()->resultPage()->list()->font().family().toLower(), chosen.family().toLower());
+    QCOMPARE(frame()->bars().resultPage()->list()->font().pixelSize(), pixels);
+    QCOMPARE(frame()->bars().resultPage()->list()->font().family().toLower(), chosen.family().toLower());
   }
 
   void sinkKeepsTheNewestPathAndTheOrderOfFiles() {
@@ -957,8 +957,8 @@ class FrameTest : public QObject, public FrameFixture {
   void storedBarHeightBelowMinimum() {
     WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=10\n");
     Start();
-    QCOMPARE(frame()->resultBar()->sizes().horz.cy, 32);
-    QVERIFY(frame()->resultBar()->height() >= 32);
+    QCOMPARE(frame()->bars().resultBar()->sizes().horz.cy, 32);
+    QVERIFY(frame()->bars().resultBar()->height() >= 32);
   }
 
   void unusableWindowPosIsCentred_data() {
@@ -998,7 +998,7 @@ class FrameTest : public QObject, public FrameFixture {
     Start();
     QVERIFY(!frame()->menus().documentMenuShown());
     QMenu* view = frame()->menus().popup(U("表示(&V)"));
-    for (CGripBar* bar : {frame()->fileListBar(), frame()->resultBar()}) {
+    for (CGripBar* bar : {frame()->bars().fileListBar(), frame()->bars().resultBar()}) {
       GripHandle* handle = bar->handle();
       QCOMPARE(bar->titleBarWidget(), handle);
       QCOMPARE(handle->findChildren<QAbstractButton*>(), QList<QAbstractButton*>{handle->closeButton()});
@@ -1020,8 +1020,8 @@ class FrameTest : public QObject, public FrameFixture {
       QVERIFY(!Action(id)->isChecked());
       Action(id)->trigger();
     }
-    QVERIFY(!frame()->fileListBar()->isHidden());
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QVERIFY(!frame()->bars().fileListBar()->isHidden());
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
 
     // The tool bars' context menu names the bars as the View menu does.
     std::unique_ptr<QMenu> context(frame()->createPopupMenu());
@@ -1032,13 +1032,13 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(!names.contains(U("compare_result")));
 
     // Docked at a side, the handle runs along the top with the button at its right end.
-    frame()->addDockWidget(Qt::LeftDockWidgetArea, frame()->resultBar());
-    GripHandle* handle = frame()->resultBar()->handle();
+    frame()->addDockWidget(Qt::LeftDockWidgetArea, frame()->bars().resultBar());
+    GripHandle* handle = frame()->bars().resultBar()->handle();
     QTRY_VERIFY(!handle->alongLeftEdge());
     QTRY_COMPARE(handle->height(), GripHandle::kThickness);
     QVERIFY(handle->width() > handle->height());
     QVERIFY(handle->closeButton()->geometry().left() > handle->width() / 2);
-    QVERIFY(frame()->resultBar()->widget()->geometry().top() > handle->geometry().bottom());
+    QVERIFY(frame()->bars().resultBar()->widget()->geometry().top() > handle->geometry().bottom());
   }
 
   // The plug-in folder is chosen while no search runs, with the picker of its own title.
@@ -1076,16 +1076,16 @@ class FrameTest : public QObject, public FrameFixture {
   void closeButtonThenToggleKeepsTheSize() {
     WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=150\n");
     Start();
-    frame()->resizeDocks({frame()->resultBar()}, {210}, Qt::Vertical);
-    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 210) <= 2);  // the layout has taken the size
-    const int height = frame()->resultBar()->height();
-    frame()->resultBar()->close();  // what the bar's close button does
-    QVERIFY(frame()->resultBar()->isHidden());
+    frame()->resizeDocks({frame()->bars().resultBar()}, {210}, Qt::Vertical);
+    QTRY_VERIFY(std::abs(frame()->bars().resultBar()->height() - 210) <= 2);  // the layout has taken the size
+    const int height = frame()->bars().resultBar()->height();
+    frame()->bars().resultBar()->close();  // what the bar's close button does
+    QVERIFY(frame()->bars().resultBar()->isHidden());
     frame()->UpdateCommands();
     QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(!frame()->resultBar()->isHidden());
-    QTRY_COMPARE(frame()->resultBar()->height(), height);
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
+    QTRY_COMPARE(frame()->bars().resultBar()->height(), height);
   }
 };
 

@@ -104,7 +104,7 @@ class PluginsTest : public QObject, public FrameFixture {
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 
-  QList<QAction*> Buttons() const { return frame()->pluginToolBar()->actions(); }
+  QList<QAction*> Buttons() const { return frame()->bars().pluginToolBar()->actions(); }
 
   // The message naming what was not loaded, while it is open.
   QMessageBox* LeftOutMessage() const {
@@ -142,14 +142,14 @@ class PluginsTest : public QObject, public FrameFixture {
 
   void ClickButton(int index) {
     QVERIFY(index < Buttons().size());
-    QWidget* button = frame()->pluginToolBar()->widgetForAction(Buttons()[index]);
+    QWidget* button = frame()->bars().pluginToolBar()->widgetForAction(Buttons()[index]);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
   }
 
   QStringList Column(int column) const {
     QStringList texts;
-    auto* model = frame()->resultPage()->model();
+    auto* model = frame()->bars().resultPage()->model();
     for (int row = 0; row < model->rowCount(); ++row) texts << model->index(row, column).data().toString();
     return texts;
   }

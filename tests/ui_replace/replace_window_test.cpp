@@ -74,10 +74,10 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     if (refusedOut) *refusedOut = refused;
   }
 
-  CReplaceBar* bar() const { return frame()->replaceBar(); }
+  CReplaceBar* bar() const { return frame()->bars().replaceBar(); }
 
   void ClickRow(int row) {
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     const QRect rect = list->visualRect(list->model()->index(row, 3));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   }
@@ -171,8 +171,8 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QCOMPARE(question, U("12 個のファイルの 12 行を置換します。よろしいですか？"));
     const QStringList lines = files.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 11);
-    const QString first = frame()->resultPage()->model()->index(0, 0).data().toString() + U("/") +
-                          frame()->resultPage()->model()->index(0, 1).data().toString();
+    const QString first = frame()->bars().resultPage()->model()->index(0, 0).data().toString() + U("/") +
+                          frame()->bars().resultPage()->model()->index(0, 1).data().toString();
     QVERIFY2(lines[0] == first + U("：1 行"), qPrintable(lines[0]));
     QCOMPARE(lines[10], U("…ほか 2 個のファイル"));
     QTRY_VERIFY(frame()->isActiveWindow());
