@@ -94,11 +94,12 @@ class FrameFixture {
     dir_.reset();
   }
 
-  void Start() {
+  // In Japanese, the texts most tests check, unless a test asks for another language.
+  void Start(const char* language = "ja") {
     app_ = std::make_unique<qm::CQuillmarshApp>();
     qm::CommandLine commandLine;
     commandLine.iniPath = ini().toStdString();
-    commandLine.language = "ja";  // the texts the tests check
+    commandLine.language = language;
     QVERIFY(app_->InitInstance(commandLine));
     Activate();
   }

@@ -217,6 +217,36 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QVERIFY2(report.contains(U("f3.txt：置換の後で変更されています")), qPrintable(report));
   }
 
+  // The summary pane names the first file left by its name, whatever its folder's name holds (a
+  // full-width colon is common in Japanese names), in either language; the tool tip has its path.
+  void theSummaryNamesTheFileLeftByItsName_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("ja") << U("ja") << U("置換完了(置換ﾌｧｲﾙ/行数：1/1, ｽｷｯﾌﾟ：1)") << U("：") << U("読み取り専用です");
+    QTest::newRow("en") << U("en") << U("Replaced (files/lines replaced: 1/1, skipped: 1)") << U(": ")
+                        << U("it is read-only");
+  }
+
+  void theSummaryNamesTheFileLeftByItsName() {
+    QFETCH(QString, language);
+    QFETCH(QString, summary);
+    QFETCH(QString, separator);
+    QFETCH(QString, reason);
+    const QString left = tree() + U("/議事録：第1回/memo.txt");
+    QVERIFY(QDir().mkpath(tree() + U("/議事録：第1回")));
+    WriteFile(left, "an alpha line\n");
+    WriteFile(tree() + U("/plain.txt"), "an alpha line\n");
+    QFile::setPermissions(left, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    Start(language.toLatin1().constData());
+    ReplaceThroughDialog(U("alpha"), U("beta"));
+    QCOMPARE(Rows(), 2);
+    ClickReplace(QMessageBox::Yes);
+    QCOMPARE(frame()->statusPanes().paneText(1), summary + U(" memo.txt") + separator + reason);
+    QCOMPARE(frame()->statusBar()->findChild<QLabel*>(U("pane1"))->toolTip(), left + separator + reason);
+  }
+
   void anOpenDocumentIsReplacedInItsBufferAsOneUndoStep() {
     MakeTree(4);  // f0, f3
     const QString f0 = tree() + U("/f0.txt"), f3 = tree() + U("/sub/f3.txt");

@@ -322,13 +322,17 @@ void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const Q
   emit searchEnded(endFlags);
 }
 
-void CMainFrame::ShowReplaceEnd(const QString& summary, const QString& skipped) {
+void CMainFrame::ShowReplaceEnd(const QString& summary, const QList<SkippedFile>& skipped) {
   // The summary pane names the first file left and why; its tool tip lists them all.
-  QString first = skipped.section(QLatin1Char('\n'), 0, 0);
-  first = first.mid(first.lastIndexOf(QLatin1Char('/'), first.indexOf(U("："))) + 1);  // its name is enough here
-  statusPanes_->ShowSummary(
-      first.isEmpty() ? summary : summary + U(" ") + first + (skipped.contains(QLatin1Char('\n')) ? U(" …") : QString()),
-      skipped);
+  QString text = summary;
+  QStringList lines;
+  for (const SkippedFile& file : skipped) lines << file.path + QmText::tr("：") + file.reason;
+  if (!skipped.isEmpty()) {
+    const SkippedFile& first = skipped.front();
+    const QString name = first.path.mid(first.path.lastIndexOf(QLatin1Char('/')) + 1);  // its name is enough here
+    text += U(" ") + name + QmText::tr("：") + first.reason + (skipped.size() > 1 ? U(" …") : QString());
+  }
+  statusPanes_->ShowSummary(text, lines.join(QLatin1Char('\n')));
   UpdateCommands();
 }
 

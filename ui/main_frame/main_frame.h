@@ -29,6 +29,8 @@ class QMdiArea;
 
 namespace qm {
 
+struct SkippedFile;
+
 class CMainFrame : public QMainWindow, public CommandTarget {
   Q_OBJECT
 
@@ -107,7 +109,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   void FindInFiles(const QString& proposedFolders = QString());
   void OpenReplaceDialog();
-  void ShowReplaceEnd(const QString& summary, const QString& skipped);
+  void ShowReplaceEnd(const QString& summary, const QList<SkippedFile>& skipped);
   void SearchAgain();
   void ChangeFont();
   // A hit in the editor of the settings, or the built-in one when none is set.
