@@ -228,7 +228,7 @@ CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey
   auto* view = new CQuillmarshView(document, frame_->store());
   view->logic().SetColours(&colours_);
   view->SetProfile(&profile_);
-  auto* window = new CChildFrame(view, frame_->fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
+  auto* window = new CChildFrame(view, frame_->bars().fileListPage(), [this](CQuillmarshDoc& doc) { return Save(doc, false); });
   connect(window, &QObject::destroyed, this, &CDocManager::OnWindowDestroyed, Qt::QueuedConnection);
   connect(window, &QMdiSubWindow::windowStateChanged, this, &CDocManager::UpdateFrameTitle);
   connect(view, &CTextView::caretMoved, this, [this, view] {
@@ -236,7 +236,7 @@ CChildFrame* CDocManager::CreateWindow(CQuillmarshDoc& document, const ResultKey
   });
   connect(view, &CTextView::editRefused, this, [this] {
     if (!frame_) return;
-    frame_->SetStatusPane(0, QmText::tr("読み取り専用のファイルです。変更できません"));
+    frame_->statusPanes().SetPane(0, QmText::tr("読み取り専用のファイルです。変更できません"));
     QApplication::beep();
   });
   connect(&document, &CQuillmarshDoc::modifiedChanged, this, &CDocManager::UpdateFrameTitle);
@@ -376,14 +376,14 @@ void CDocManager::UpdateEditorPanes() {
   if (!frame_) return;
   CQuillmarshView* view = activeView();
   if (!view) {
-    frame_->SetEditorPanes(QString(), QString(), QString());
+    frame_->statusPanes().SetEditorPanes(QString(), QString(), QString());
     return;
   }
   const TextPos caret = view->logic().Caret();
   const int32_t column = view->logic().DisplayColumn(caret.y, caret.x) + 1;
-  frame_->SetEditorPanes(QmText::tr("%1 行, %2 列").arg(caret.y + 1).arg(column),
-                         view->editLogic().IsOvertype() ? QmText::tr("上書き") : QmText::tr("挿入"),
-                         view->document().buffer().IsReadOnly() ? QmText::tr("読み取り専用") : QString());
+  frame_->statusPanes().SetEditorPanes(QmText::tr("%1 行, %2 列").arg(caret.y + 1).arg(column),
+                                       view->editLogic().IsOvertype() ? QmText::tr("上書き") : QmText::tr("挿入"),
+                                       view->document().buffer().IsReadOnly() ? QmText::tr("読み取り専用") : QString());
 }
 
 void CDocManager::OnWindowActivated(QMdiSubWindow* window) {
@@ -533,7 +533,7 @@ void CDocManager::OpenHit(const QByteArray& folder, const QByteArray& name, int 
   }
   if (window) frame_->mdiArea()->setActiveSubWindow(window);
   if (!view->ShowHitLine(line, &key)) {
-    frame_->SetStatusPane(0, QmText::tr("%1 は検索の後で変更されました: %2 行目がありません")
+    frame_->statusPanes().SetPane(0, QmText::tr("%1 は検索の後で変更されました: %2 行目がありません")
                                  .arg(FromCodePage(key.name))
                                  .arg(line));
   }

@@ -52,7 +52,7 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 CPluginCommands::CPluginCommands(CMainFrame& frame, AppSettings& settings)
     : QObject(&frame), frame_(frame), settings_(settings), journal_(StateFolder()) {
   host_.SetErrorReport([this](int error) { ReportError(error); });
-  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) {
+  for (QMenu* menu : frame_.menus().menusTitled(QmText::tr(kPluginPopupTitle))) {
     // The names are asked again whenever the menu opens, as the plug-ins expect.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       RemoveMenuItems(menu);
@@ -78,17 +78,17 @@ void CPluginCommands::LoadPlugins() {
   const std::vector<PluginIcon>& icons = host_.Icons();
   for (int32_t i = 0; i < host_.Count(); ++i) {
     const int id = ID_PLUGIN_FIRST + i;
-    QAction* action = frame_.AddCommandAction(id, QString(), IconOf(icons[static_cast<size_t>(i)]));
+    QAction* action = frame_.menus().AddAction(id, QString(), IconOf(icons[static_cast<size_t>(i)]));
     action->setIconVisibleInMenu(false);
-    frame_.pluginToolBar()->addAction(action);
+    frame_.bars().pluginToolBar()->addAction(action);
     commands_.push_back(id);
   }
-  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) AddMenuItems(menu);
+  for (QMenu* menu : frame_.menus().menusTitled(QmText::tr(kPluginPopupTitle))) AddMenuItems(menu);
   frame_.UpdateCommands();
 }
 
 void CPluginCommands::TellNotLoaded() {
-  frame_.SetStatusPane(1, QmText::tr("プラグインを読み込まずに起動しました (--no-plugins)"));
+  frame_.statusPanes().SetPane(1, QmText::tr("プラグインを読み込まずに起動しました (--no-plugins)"));
 }
 
 void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
@@ -120,7 +120,7 @@ void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
   }
   const QString detail = parts.join(U("\n\n"));
   // Short enough for its pane; the tool tip and the message give the names.
-  frame_.SetStatusPane(1, QmText::tr("読み込まなかったプラグイン: %1 個").arg(count));
+  frame_.statusPanes().SetPane(1, QmText::tr("読み込まなかったプラグイン: %1 個").arg(count));
   if (auto* pane = frame_.findChild<QLabel*>(U("pane1"))) pane->setToolTip(detail);
   // Told once per run, without holding the start: the window is usable behind it. A library
   // left out since an earlier start was told then; the pane's tool tip keeps naming it.
@@ -134,9 +134,9 @@ void CPluginCommands::TellLeftOut(const std::vector<std::string>& unfinished) {
 }
 
 void CPluginCommands::UnloadPlugins() {
-  for (QMenu* menu : frame_.menusTitled(QmText::tr(kPluginPopupTitle))) RemoveMenuItems(menu);
+  for (QMenu* menu : frame_.menus().menusTitled(QmText::tr(kPluginPopupTitle))) RemoveMenuItems(menu);
   // The buttons from the last to the first.
-  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) frame_.RemoveCommandAction(*it);
+  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) frame_.menus().RemoveAction(*it);
   commands_.clear();
   host_.UnloadAll();
 }
@@ -145,7 +145,7 @@ void CPluginCommands::AddMenuItems(QMenu* popup) {
   if (commands_.empty()) return;
   popup->addSeparator()->setProperty(kSeparatorProperty, true);
   for (size_t i = 0; i < commands_.size(); ++i) {
-    QAction* action = frame_.commandAction(commands_[i]);
+    QAction* action = frame_.menus().action(commands_[i]);
     const QString name = FromCodePage(host_.NameOf(static_cast<int32_t>(i)));
     action->setText(name);
     action->setToolTip(name);
@@ -252,7 +252,7 @@ void CPluginCommands::ShowProgress(int32_t code, intptr_t payload) {
       if (payload != 0) {
         frame_.searchSession().progressSink().OnPatternText(reinterpret_cast<const char*>(payload));
       } else {
-        frame_.SetStatusPane(3, QString());
+        frame_.statusPanes().SetPane(3, QString());
       }
       break;
     case QM_PROGRESS_FILE_RESULT: {
@@ -268,7 +268,7 @@ void CPluginCommands::ShowProgress(int32_t code, intptr_t payload) {
       SearchResultStore& store = frame_.store();
       const int32_t index = store.findOrAddByPath(Text(file->name), Text(file->folder), true);
       const size_t first = store.appendHits(index, std::move(hits));
-      frame_.resultPage()->model()->AppendFileResult(store.idAt(index), first);
+      frame_.bars().resultPage()->model()->AppendFileResult(store.idAt(index), first);
       break;
     }
     case QM_PROGRESS_SPANS: {
@@ -279,7 +279,7 @@ void CPluginCommands::ShowProgress(int32_t code, intptr_t payload) {
         for (int32_t s = 0; s < line.spanCount && line.spans != nullptr; ++s)
           pairs.emplace_back(line.spans[s].offset, line.spans[s].length);
       }
-      frame_.resultPage()->AppendPairListing(Text(file->folder), Text(file->name), pairs);
+      frame_.bars().resultPage()->AppendPairListing(Text(file->folder), Text(file->name), pairs);
       break;
     }
     default:

@@ -63,7 +63,7 @@ class DocumentsTest : public QObject, public FrameFixture {
 
   // The result row of a file's hit line (1-based), found as the list shows it.
   int RowOf(const QString& name, int line) const {
-    const QAbstractItemModel* model = frame()->resultPage()->model();
+    const QAbstractItemModel* model = frame()->bars().resultPage()->model();
     QString current;
     for (int row = 0; row < model->rowCount(); ++row) {
       const QString rowName = model->index(row, 1).data().toString();
@@ -76,7 +76,7 @@ class DocumentsTest : public QObject, public FrameFixture {
   void DoubleClickHit(const QString& name, int line) {
     const int row = RowOf(name, line);
     QVERIFY2(row >= 0, qPrintable(name));
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);
     const QPoint at = list->visualRect(index).center();
@@ -204,7 +204,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     SearchAlpha();
     const auto rowTexts = [this] {
       QStringList texts;
-      const QAbstractItemModel* model = frame()->resultPage()->model();
+      const QAbstractItemModel* model = frame()->bars().resultPage()->model();
       for (int row = 0; row < model->rowCount(); ++row) texts << model->index(row, 3).data().toString();
       return texts;
     };
@@ -398,8 +398,8 @@ class DocumentsTest : public QObject, public FrameFixture {
     const SearchResultStore& store = frame()->store();
     QCOMPARE(store.count(), 2);
     QCOMPARE(Rows(), 3);
-    frame()->resultPage()->SortByColumn(3);
-    const ResultRowModel* model = frame()->resultPage()->model();
+    frame()->bars().resultPage()->SortByColumn(3);
+    const ResultRowModel* model = frame()->bars().resultPage()->model();
     struct Case {
       const char* name;
       int line;
@@ -432,8 +432,8 @@ class DocumentsTest : public QObject, public FrameFixture {
     WaitIdle();
     QCOMPARE(frame()->store().count(), 0);
     QCOMPARE(Rows(), 3);
-    frame()->resultPage()->SortByColumn(1);
-    frame()->resultPage()->SortByColumn(1);  // descending: c, b, a
+    frame()->bars().resultPage()->SortByColumn(1);
+    frame()->bars().resultPage()->SortByColumn(1);  // descending: c, b, a
     QCOMPARE(RowOf(QStringLiteral("b.txt"), 0), 1);
     DoubleClickHit(QStringLiteral("b.txt"), 0);
     CQuillmarshView* view = activeView();
@@ -467,8 +467,8 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view);
     QCOMPARE(view->logic().Caret(), TextPos(0, 0));
-    QVERIFY(frame()->statusPaneText(0).contains(QStringLiteral("a.txt")));
-    QVERIFY(frame()->statusPaneText(0).contains(U("変更")));
+    QVERIFY(frame()->statusPanes().paneText(0).contains(QStringLiteral("a.txt")));
+    QVERIFY(frame()->statusPanes().paneText(0).contains(U("変更")));
   }
 
   void closeAsksToSaveAModifiedDocument() {
@@ -484,7 +484,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     Action(ID_FILE_CLOSE)->trigger();
     QVERIFY(question.contains(path));
     QCOMPARE(area()->subWindowList().size(), 1);
-    QCOMPARE(frame()->fileListPage()->tabs()->count(), 1);
+    QCOMPARE(frame()->bars().fileListPage()->tabs()->count(), 1);
     Activate();
 
     // Yes saves the file and closes.
@@ -492,7 +492,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     Action(ID_FILE_CLOSE)->trigger();
     QTRY_COMPARE(area()->subWindowList().size(), 0);
     QCOMPARE(ReadAll(path), QByteArray("new nothing here\n"));
-    QCOMPARE(frame()->fileListPage()->tabs()->count(), 0);
+    QCOMPARE(frame()->bars().fileListPage()->tabs()->count(), 0);
     QVERIFY(!frame()->menus().documentMenuShown());
 
     // No closes and leaves the file as it was.
@@ -556,28 +556,28 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view->document().buffer().IsReadOnly());
     // Marked as such, and typing is refused with a word why.
-    QCOMPARE(frame()->editorPaneText(2), U("読み取り専用"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(2), U("読み取り専用"));
     QTRY_VERIFY(frame()->windowTitle().endsWith(U(" [読み取り専用]")));
     const std::string before(view->logic().LineText(0));
     QTest::keyClicks(view, QStringLiteral("x"));
     QCOMPARE(std::string(view->logic().LineText(0)), before);
-    QCOMPARE(frame()->statusPaneText(0), U("読み取り専用のファイルです。変更できません"));
+    QCOMPARE(frame()->statusPanes().paneText(0), U("読み取り専用のファイルです。変更できません"));
   }
 
   // The status bar shows the caret's line and column (tabs expanded) and the typing mode.
   void statusBarShowsTheCaretAndTheMode() {
     QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
     CQuillmarshView* view = activeView();
-    QCOMPARE(frame()->editorPaneText(0), U("1 行, 1 列"));
-    QCOMPARE(frame()->editorPaneText(1), U("挿入"));
-    QCOMPARE(frame()->editorPaneText(2), QString());
+    QCOMPARE(frame()->statusPanes().editorPaneText(0), U("1 行, 1 列"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(1), U("挿入"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(2), QString());
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_End);
-    QCOMPARE(frame()->editorPaneText(0), U("2 行, 20 列"));  // a tab and 15 characters
+    QCOMPARE(frame()->statusPanes().editorPaneText(0), U("2 行, 20 列"));  // a tab and 15 characters
     QTest::keyClick(view, Qt::Key_Insert);
-    QCOMPARE(frame()->editorPaneText(1), U("上書き"));
+    QCOMPARE(frame()->statusPanes().editorPaneText(1), U("上書き"));
     Action(ID_FILE_CLOSE)->trigger();
-    QTRY_COMPARE(frame()->editorPaneText(0), QString());
+    QTRY_COMPARE(frame()->statusPanes().editorPaneText(0), QString());
   }
 
   // The Edit menu names what undo and redo would do; Ctrl+Shift+Z redoes; the menu finds the
@@ -733,7 +733,7 @@ class DocumentsTest : public QObject, public FrameFixture {
 
   void tabsFollowTheWindows() {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) QVERIFY(app_->OpenEditorWindow(file(U(name))));
-    COpenWindowTabs* tabs = frame()->fileListPage()->tabs();
+    COpenWindowTabs* tabs = frame()->bars().fileListPage()->tabs();
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(0), QStringLiteral("a.txt"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("c.txt"));
@@ -785,7 +785,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [Quillm1]"));
     QVERIFY(app_->OpenEditorWindow(file(U("a.txt"))));
     QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt]"));
-    COpenWindowTabs* tabs = frame()->fileListPage()->tabs();
+    COpenWindowTabs* tabs = frame()->bars().fileListPage()->tabs();
     QTest::keyClicks(activeView(), QStringLiteral("x"));
     QTRY_COMPARE(frame()->windowTitle(), U("Quillmarsh - [a.txt] *"));
     QCOMPARE(tabs->tabText(1), U("a.txt *"));
@@ -904,9 +904,9 @@ class DocumentsTest : public QObject, public FrameFixture {
       WriteFile(file(names.back()), "text\n");
       QVERIFY(app_->OpenEditorWindow(file(names.back())));
     }
-    CPageFilelist* page = frame()->fileListPage();
+    CPageFilelist* page = frame()->bars().fileListPage();
     frame()->resize(700, 600);
-    frame()->resizeDocks({frame()->fileListBar()}, {120}, Qt::Vertical);
+    frame()->resizeDocks({frame()->bars().fileListBar()}, {120}, Qt::Vertical);
     QTRY_VERIFY(page->height() > 100);
     COpenWindowTabRows* rows = page->tabRows();
     QTRY_VERIFY(rows->isVisible());
@@ -919,7 +919,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QTest::mouseClick(rows, Qt::LeftButton, {}, rows->TabRect(1).center());
     QCOMPARE(docs().activeWindow()->windowTitle(), names[1]);
     QCOMPARE(page->tabs()->currentIndex(), 1);
-    frame()->resizeDocks({frame()->fileListBar()}, {20}, Qt::Vertical);
+    frame()->resizeDocks({frame()->bars().fileListBar()}, {20}, Qt::Vertical);
     QTRY_VERIFY(page->tabs()->isVisible());
     QVERIFY(!rows->isVisible());
   }
@@ -959,7 +959,7 @@ class DocumentsTest : public QObject, public FrameFixture {
       QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
       WaitIdle();
       QCOMPARE(Rows(), 1);
-      const QAbstractItemModel* model = frame()->resultPage()->model();
+      const QAbstractItemModel* model = frame()->bars().resultPage()->model();
       QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("c.txt"));
       QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("zeta nothing here"));
       QCOMPARE(model->index(0, 0).data().toString(), tree());

@@ -119,15 +119,15 @@ void EditorWindowTest::commandLineFileOpensInAnEditorWindow() {
   frame->RunCommand(ID_EDIT_COPY);
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("hello\nworld\n"));
   frame->UpdateCommands();
-  QVERIFY(frame->commandAction(ID_EDIT_PASTE)->isEnabled());
+  QVERIFY(frame->menus().action(ID_EDIT_PASTE)->isEnabled());
 
   // The menus, opened over the view, offer the view's commands.
   QMenu* fileMenu = frame->menus().popup(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
   QVERIFY(fileMenu);
   fileMenu->popup(frame->mapToGlobal(QPoint(10, 10)));
   QTRY_VERIFY(fileMenu->isVisible());
-  QVERIFY(frame->commandAction(ID_FILE_PRINT)->isEnabled());
-  QVERIFY(frame->commandAction(ID_FILE_PRINT_PREVIEW)->isEnabled());
+  QVERIFY(frame->menus().action(ID_FILE_PRINT)->isEnabled());
+  QVERIFY(frame->menus().action(ID_FILE_PRINT_PREVIEW)->isEnabled());
   fileMenu->hide();
   // The menu bar opened by its keys takes the focus; the editor window's commands still count.
   frame->menuBar()->setFocus();

@@ -94,11 +94,12 @@ class FrameFixture {
     dir_.reset();
   }
 
-  void Start() {
+  // In Japanese, the texts most tests check, unless a test asks for another language.
+  void Start(const char* language = "ja") {
     app_ = std::make_unique<qm::CQuillmarshApp>();
     qm::CommandLine commandLine;
     commandLine.iniPath = ini().toStdString();
-    commandLine.language = "ja";  // the texts the tests check
+    commandLine.language = language;
     QVERIFY(app_->InitInstance(commandLine));
     Activate();
   }
@@ -131,10 +132,10 @@ class FrameFixture {
     }
   }
 
-  QAction* Action(int id) const { return frame()->commandAction(id); }
+  QAction* Action(int id) const { return frame()->menus().action(id); }
 
   void PressButton(int id) {
-    QToolBar* bar = frame()->searchToolBar();
+    QToolBar* bar = frame()->bars().searchToolBar();
     QWidget* button = bar->widgetForAction(Action(id));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -174,7 +175,7 @@ class FrameFixture {
 
   void WaitIdle() { QTRY_VERIFY_WITH_TIMEOUT(frame()->searchPhase() == qm::SearchPhase::Idle, 20000); }
 
-  int Rows() const { return frame()->resultPage()->model()->rowCount(); }
+  int Rows() const { return frame()->bars().resultPage()->model()->rowCount(); }
 
   // The enabled state of a command as its menu shows it when opened.
   bool EnabledInMenu(const QString& popupTitle, int id) {

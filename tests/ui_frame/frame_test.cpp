@@ -84,32 +84,32 @@ class FrameTest : public QObject, public FrameFixture {
     WaitIdle();
     // f0, f3, f6: one hit line each, one row each.
     QCOMPARE(Rows(), 3);
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：alpha"));
-    QCOMPARE(frame()->statusPaneText(3), U("時間： 00:00"));
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
+    QCOMPARE(frame()->statusPanes().paneText(2), U("検索文字：alpha"));
+    QCOMPARE(frame()->statusPanes().paneText(3), U("時間： 00:00"));
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
     QCOMPARE(frame()->store().count(), 3);  // pruned to the files with hits
 
     // F5 runs the same search again and gives the same rows; it shows the hidden result bar.
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(frame()->resultBar()->isHidden());
+    QVERIFY(frame()->bars().resultBar()->isHidden());
     QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
     QTest::keyClick(frame(), Qt::Key_F5);
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
     WaitIdle();
     QCOMPARE(Rows(), 3);
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
 
     // A click on the file-name header sorts by it; a second click reverses the order.
     auto names = [&] {
       QStringList list;
       for (int row = 0; row < Rows(); ++row) {
-        list << frame()->resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
+        list << frame()->bars().resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
       }
       return list;
     };
     QCOMPARE(names(), (QStringList{U("f0.txt"), U("f6.txt"), U("f3.txt")}));  // the order of the walk
-    QHeaderView* header = frame()->resultPage()->list()->horizontalHeader();
+    QHeaderView* header = frame()->bars().resultPage()->list()->horizontalHeader();
     const QPoint nameHeader(header->sectionViewportPosition(ResultRowModel::kFileName) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
     QCOMPARE(names(), (QStringList{U("f0.txt"), U("f3.txt"), U("f6.txt")}));
@@ -117,7 +117,7 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(names(), (QStringList{U("f6.txt"), U("f3.txt"), U("f0.txt")}));
 
     // A click selects one row; Ctrl+C copies it alone.
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -181,8 +181,8 @@ class FrameTest : public QObject, public FrameFixture {
     // Every row shows its file or stands under a row of the same file; the summary counts each
     // file once.
     QCOMPARE(Rows(), 3);
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
-    const ResultRowModel* model = frame()->resultPage()->model();
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：9, 発見ﾌｧｲﾙ/行数：3/3)"));
+    const ResultRowModel* model = frame()->bars().resultPage()->model();
     int f3Rows = 0;
     for (int row = 0; row < Rows(); ++row) {
       const QString shown = model->index(row, ResultRowModel::kFileName).data().toString();
@@ -197,7 +197,7 @@ class FrameTest : public QObject, public FrameFixture {
     }
     QCOMPARE(f3Rows, 1);
     // The last row copied alone names its file.
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 1)).center());
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -215,14 +215,14 @@ class FrameTest : public QObject, public FrameFixture {
     input.excludeFolders = U("SUB; node_modules");
     SearchThroughDialog(input);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：5, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：5, 発見ﾌｧｲﾙ/行数：2/2)"));
     input.excludeFolders = U("node_modules");
     input.excludeFiles = U("f0.*;*9.txt");
     SearchThroughDialog(input);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：8, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：8, 発見ﾌｧｲﾙ/行数：2/2)"));
     QStringList names;
-    for (int row = 0; row < Rows(); ++row) names << frame()->resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
+    for (int row = 0; row < Rows(); ++row) names << frame()->bars().resultPage()->model()->index(row, ResultRowModel::kFileName).data().toString();
     QCOMPARE(names, (QStringList{U("f6.txt"), U("f3.txt")}));
     input.excludeFolders = QString();
     input.excludeFiles = QString();
@@ -250,7 +250,7 @@ class FrameTest : public QObject, public FrameFixture {
     Start();
     SearchThroughDialog({text, QStringLiteral("*.txt"), fileList});
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), summary);
+    QCOMPARE(frame()->statusPanes().paneText(1), summary);
     QCOMPARE(Rows(), rows);
   }
 
@@ -264,7 +264,7 @@ class FrameTest : public QObject, public FrameFixture {
     Start();
     SearchThroughDialog({U("****/****yyy"), QStringLiteral("*.txt"), false});
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1) (照合を打ち切った行：1)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1) (照合を打ち切った行：1)"));
     QCOMPARE(Rows(), 1);
   }
 
@@ -273,7 +273,7 @@ class FrameTest : public QObject, public FrameFixture {
     Start();
     SearchThroughDialog({U("x"), QStringLiteral("*.none"), true});
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了 ファイルが見つからなかった"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了 ファイルが見つからなかった"));
   }
 
   void pauseThenStop() {
@@ -286,18 +286,18 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QVERIFY(!EnabledInMenu(U("表示(&V)"), ID_EDIT_FIND_IN_FILES));
     QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
-    QVERIFY(frame()->searchToolBar()->widgetForAction(Action(ID_SEARCH_AGAIN))->isEnabled());
+    QVERIFY(frame()->bars().searchToolBar()->widgetForAction(Action(ID_SEARCH_AGAIN))->isEnabled());
     QVERIFY(!Action(ID_SEARCH_PAUSE)->isEnabled());
     QVERIFY(Action(ID_SEARCH_STOP)->isEnabled());
     QVERIFY(!Action(ID_EDIT_REPLACE_IN_FILES)->isEnabled());
 
     // The status bar says that the search is paused, and its clock stands still.
-    QVERIFY2(frame()->statusPaneText(1).startsWith(U("一時停止中（F5 で再開）")), qPrintable(frame()->statusPaneText(1)));
-    const QString held = frame()->statusPaneText(3);
+    QVERIFY2(frame()->statusPanes().paneText(1).startsWith(U("一時停止中（F5 で再開）")), qPrintable(frame()->statusPanes().paneText(1)));
+    const QString held = frame()->statusPanes().paneText(3);
     const int rowsWhilePaused = Rows();
     now += 3100;
     frame()->searchSession().Tick();
-    QCOMPARE(frame()->statusPaneText(3), held);
+    QCOMPARE(frame()->statusPanes().paneText(3), held);
     QTest::qWait(100);  // time for more rows to arrive, were the worker not held
     QCOMPARE(Rows(), rowsWhilePaused);  // held: nothing more arrives
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
@@ -305,10 +305,10 @@ class FrameTest : public QObject, public FrameFixture {
     // F5 resumes it to its end; the time it stood paused is not counted.
     PressButton(ID_SEARCH_AGAIN);
     QVERIFY(frame()->searchPhase() != SearchPhase::Paused);
-    QVERIFY(!frame()->statusPaneText(1).startsWith(U("一時停止中")));
+    QVERIFY(!frame()->statusPanes().paneText(1).startsWith(U("一時停止中")));
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
-    QCOMPARE(frame()->statusPaneText(3), U("時間： 00:00"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
+    QCOMPARE(frame()->statusPanes().paneText(3), U("時間： 00:00"));
 
     // Paused again, Esc releases and stops it.
     QTest::keyClick(frame(), Qt::Key_F5);
@@ -316,10 +316,10 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QTest::keyClick(frame(), Qt::Key_Escape);
     WaitIdle();
-    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
-    QVERIFY(!frame()->statusPaneText(1).contains(U("見つからなかった")));
-    QVERIFY(frame()->statusPaneText(3).startsWith(U("時間： ")));
-    QVERIFY(!frame()->statusPaneText(3).contains(U(" ―")));
+    QVERIFY(frame()->statusPanes().paneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
+    QVERIFY(!frame()->statusPanes().paneText(1).contains(U("見つからなかった")));
+    QVERIFY(frame()->statusPanes().paneText(3).startsWith(U("時間： ")));
+    QVERIFY(!frame()->statusPanes().paneText(3).contains(U(" ―")));
 
     // Idle again: pause and stop are refused, F5 runs a new search to its end, and the spinner
     // turns while one runs.
@@ -328,7 +328,7 @@ class FrameTest : public QObject, public FrameFixture {
     QTest::keyClick(frame(), Qt::Key_F5);
     QVERIFY(frame()->searchPhase() != SearchPhase::Idle);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3000, 発見ﾌｧｲﾙ/行数：1000/1000)"));
     QCOMPARE(Rows(), 1000);
   }
 
@@ -348,26 +348,26 @@ class FrameTest : public QObject, public FrameFixture {
     frame()->StartSearch(hooks);
     QCOMPARE(frame()->searchPhase(), SearchPhase::Running);
     const QString spinners = U("―＼｜／");
-    const auto spinner = [&] { return frame()->statusPaneText(3).right(1); };
+    const auto spinner = [&] { return frame()->statusPanes().paneText(3).right(1); };
     QTRY_VERIFY(spinners.contains(spinner()));
     const QString first = spinner();
     QTRY_VERIFY(spinner() != first);
 
     QTest::keyClick(frame(), Qt::Key_Pause);
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
-    const QString held = frame()->statusPaneText(3);
+    const QString held = frame()->statusPanes().paneText(3);
     for (int tick = 0; tick < 3; ++tick) {
       now += 300;
       frame()->searchSession().Tick();
-      QCOMPARE(frame()->statusPaneText(3), held);
+      QCOMPARE(frame()->statusPanes().paneText(3), held);
     }
 
     QTest::keyClick(frame(), Qt::Key_F5);
     QCOMPARE(frame()->searchPhase(), SearchPhase::Running);
-    QTRY_VERIFY(frame()->statusPaneText(3) != held);
+    QTRY_VERIFY(frame()->statusPanes().paneText(3) != held);
     g_holdWorker = false;
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
   }
 
   // Folders of the list that are missing (or no folders) are named after the summary; the
@@ -384,20 +384,20 @@ class FrameTest : public QObject, public FrameFixture {
     frame()->UpdateCommands();
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1) ﾌｫﾙﾀﾞが見つからなかった：%1;%2")
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1) ﾌｫﾙﾀﾞが見つからなかった：%1;%2")
                                              .arg(missing, file));
     QCOMPARE(Rows(), 1);
 
     condition.SetFolders(missing.toStdString());
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1),
+    QCOMPARE(frame()->statusPanes().paneText(1),
              U("検索完了(検索ﾌｧｲﾙ数：0) 文字列が見つからなかった ﾌｫﾙﾀﾞが見つからなかった：%1").arg(missing));
     // The next search starts without the old report.
     condition.SetFolders(tree().toStdString());
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
   }
 
   // An emptied mask field searches every file of the folders, also when F5 runs it again.
@@ -407,13 +407,13 @@ class FrameTest : public QObject, public FrameFixture {
     Start();
     SearchThroughDialog({U("alpha")});
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：1/1)"));
     SearchThroughDialog({U("alpha"), QString()});
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：4, 発見ﾌｧｲﾙ/行数：2/2)"));
   }
 
   void stopRightAfterTheStart() {
@@ -426,7 +426,7 @@ class FrameTest : public QObject, public FrameFixture {
     QTest::keyClick(frame(), Qt::Key_F5);
     QTest::keyClick(frame(), Qt::Key_Escape);
     WaitIdle();
-    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
+    QVERIFY(frame()->statusPanes().paneText(1).startsWith(U("検索がｷｬﾝｾﾙされた(検索ﾌｧｲﾙ数：")));
     QVERIFY(Rows() < 10);
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
@@ -441,7 +441,7 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(frame()->searchPhase(), SearchPhase::Paused);
     QTest::keyClick(frame(), Qt::Key_Escape);
     WaitIdle();
-    QVERIFY(frame()->statusPaneText(1).startsWith(U("検索がｷｬﾝｾﾙされた")));
+    QVERIFY(frame()->statusPanes().paneText(1).startsWith(U("検索がｷｬﾝｾﾙされた")));
   }
 
   void closeDuringSearch() {
@@ -488,21 +488,21 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(Action(ID_SEARCH_AGAIN)->isEnabled());
 
     // The result-bar toggle: check mark follows the bar; the tool-bar button shows it.
-    QVERIFY(frame()->mainToolBar()->actions().contains(Action(ID_VIEW_SEARCH_RESULT)));
+    QVERIFY(frame()->bars().mainToolBar()->actions().contains(Action(ID_VIEW_SEARCH_RESULT)));
     QVERIFY(Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(frame()->resultBar()->isHidden());
+    QVERIFY(frame()->bars().resultBar()->isHidden());
     QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
 
     // A tool-bar button's prompt shows in pane 0 while the mouse is on it.
-    QCOMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
-    QWidget* fontButton = frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT));
+    QCOMPARE(frame()->statusPanes().paneText(0), U("ﾚﾃﾞｨ"));
+    QWidget* fontButton = frame()->bars().mainToolBar()->widgetForAction(Action(ID_VIEW_FONT));
     QTest::mouseMove(fontButton);
-    QTRY_COMPARE(frame()->statusPaneText(0), U("フォントの変更"));
+    QTRY_COMPARE(frame()->statusPanes().paneText(0), U("フォントの変更"));
     QTest::mouseMove(frame()->mdiArea());
-    QTRY_COMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
+    QTRY_COMPARE(frame()->statusPanes().paneText(0), U("ﾚﾃﾞｨ"));
 
     // In an open menu the prompt of the item under the mouse covers the whole bar.
     QMenu* fileMenu = frame()->menus().popup(U("ﾌｧｲﾙ(&F)"));
@@ -520,13 +520,13 @@ class FrameTest : public QObject, public FrameFixture {
     Action(ID_VIEW_TOOLBAR)->trigger();
     Action(ID_VIEW_STATUS_BAR)->trigger();
     emit view->aboutToShow();
-    QVERIFY(frame()->mainToolBar()->isHidden());
+    QVERIFY(frame()->bars().mainToolBar()->isHidden());
     QVERIFY(!Action(ID_VIEW_TOOLBAR)->isChecked());
     QVERIFY(!Action(ID_VIEW_STATUS_BAR)->isChecked());
-    QVERIFY(!frame()->searchToolBar()->isHidden());  // only the main bar goes
+    QVERIFY(!frame()->bars().searchToolBar()->isHidden());  // only the main bar goes
     Action(ID_VIEW_TOOLBAR)->trigger();
     Action(ID_VIEW_STATUS_BAR)->trigger();
-    QVERIFY(!frame()->mainToolBar()->isHidden());
+    QVERIFY(!frame()->bars().mainToolBar()->isHidden());
     QVERIFY(!frame()->statusBar()->isHidden());
 
     // Replace in files opens the find-in-files dialog with its replacement row.
@@ -566,7 +566,7 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(EnabledInMenu(U("ｳｨﾝﾄﾞｳ(&W)"), ID_WINDOW_CLOSE_ALL));
     Action(ID_WINDOW_CLOSE_ALL)->trigger();
     QTRY_VERIFY(frame()->mdiArea()->subWindowList().isEmpty());
-    QCOMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
+    QCOMPARE(frame()->statusPanes().paneText(0), U("ﾚﾃﾞｨ"));
     // The last window gone, the menu without a document is back.
     QTRY_VERIFY(!frame()->menus().documentMenuShown());
     QVERIFY(!frame()->menus().popup(U("ｳｨﾝﾄﾞｳ(&W)")));
@@ -580,7 +580,7 @@ class FrameTest : public QObject, public FrameFixture {
     open();
     Action(ID_WINDOW_CLOSE_ALL)->trigger();
     QTRY_COMPARE(frame()->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{refusing});
-    QCOMPARE(frame()->statusPaneText(0), U("ﾚﾃﾞｨ"));
+    QCOMPARE(frame()->statusPanes().paneText(0), U("ﾚﾃﾞｨ"));
 
     // The program ends with that window still open: the frame goes without touching itself.
     Exit();
@@ -653,7 +653,7 @@ class FrameTest : public QObject, public FrameFixture {
     frame()->UpdateCommands();
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(2), shown);
+    QCOMPARE(frame()->statusPanes().paneText(2), shown);
     QCOMPARE(frame()->statusBar()->findChild<QLabel*>(U("pane2"))->toolTip(), shown);  // whole when cut
   }
 
@@ -692,7 +692,7 @@ class FrameTest : public QObject, public FrameFixture {
     second.pressEnter = true;
     SearchThroughDialog(second);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：plain"));
+    QCOMPARE(frame()->statusPanes().paneText(2), U("検索文字：plain"));
     Restart();
     QStringList strings, masks, folders;
     OnNextModal([&](QWidget* modal) {
@@ -716,26 +716,26 @@ class FrameTest : public QObject, public FrameFixture {
     // F5 after the restart searches for the newest text.
     QTest::keyClick(frame(), Qt::Key_F5);
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：plain"));
+    QCOMPARE(frame()->statusPanes().paneText(2), U("検索文字：plain"));
   }
 
   void placementBarsAndColumnsPersist() {
     Start();
     frame()->setGeometry(40, 50, 700, 520);
     QTRY_COMPARE(frame()->geometry(), QRect(40, 50, 700, 520));
-    frame()->resizeDocks({frame()->resultBar()}, {260}, Qt::Vertical);
-    frame()->resultPage()->list()->horizontalHeader()->resizeSection(1, 123);
+    frame()->resizeDocks({frame()->bars().resultBar()}, {260}, Qt::Vertical);
+    frame()->bars().resultPage()->list()->horizontalHeader()->resizeSection(1, 123);
     Action(ID_VIEW_FILELIST_TAB)->trigger();  // hide the file-list bar
-    QVERIFY(frame()->fileListBar()->isHidden());
-    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 260) <= 2);  // the layout has taken the size
-    const int height = frame()->resultBar()->height();
+    QVERIFY(frame()->bars().fileListBar()->isHidden());
+    QTRY_VERIFY(std::abs(frame()->bars().resultBar()->height() - 260) <= 2);  // the layout has taken the size
+    const int height = frame()->bars().resultBar()->height();
     QVERIFY(std::abs(height - 260) <= 2);
     Restart();
     QCOMPARE(frame()->geometry(), QRect(40, 50, 700, 520));
-    QCOMPARE(frame()->resultBar()->height(), height);
-    QVERIFY(frame()->fileListBar()->isHidden());
+    QCOMPARE(frame()->bars().resultBar()->height(), height);
+    QVERIFY(frame()->bars().fileListBar()->isHidden());
     QVERIFY(!Action(ID_VIEW_FILELIST_TAB)->isChecked());
-    QCOMPARE(frame()->resultPage()->list()->horizontalHeader()->sectionSize(1), 123);
+    QCOMPARE(frame()->bars().resultPage()->list()->horizontalHeader()->sectionSize(1), 123);
     Exit();
     Profile profile;
     QVERIFY(profile.Open(ini().toStdString(), nullptr));
@@ -765,7 +765,7 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(app_->settings().CopyFolder, 0);
     SearchThroughDialog({U("alpha")});
     WaitIdle();
-    frame()->resultPage()->list()->setFocus();
+    frame()->bars().resultPage()->list()->setFocus();
     frame()->RunCommand(ID_RESULT_COPY_ALL);
     QCOMPARE(QApplication::clipboard()->text(), U("f0.txt\tan alpha line\nf3.txt\tan alpha line\n"));
   }
@@ -786,7 +786,7 @@ class FrameTest : public QObject, public FrameFixture {
       font = texts(modal);
       qobject_cast<QDialog*>(modal)->reject();
     });
-    QTest::mouseClick(frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
+    QTest::mouseClick(frame()->bars().mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
     Activate();
     QVERIFY2(font.contains(U("フォント(&F)")) && font.contains(U("キャンセル")), qPrintable(font.join(U("|"))));
     QVERIFY(!font.contains(U("Cancel")));
@@ -828,10 +828,10 @@ class FrameTest : public QObject, public FrameFixture {
       dialog->setCurrentFont(chosen);
       dialog->accept();
     });
-    QTest::mouseClick(frame()->mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
+    QTest::mouseClick(frame()->bars().mainToolBar()->widgetForAction(Action(ID_VIEW_FONT)), Qt::LeftButton);
     Activate();
-    QCOMPARE(QFontInfo(frame()->resultPage()->list()->font()).pixelSize(), pixels);
-    QCOMPARE(frame()->resultPage()->list()->font().family().toLower(), chosen.family().toLower());
+    QCOMPARE(QFontInfo(frame()->bars().resultPage()->list()->font()).pixelSize(), pixels);
+    QCOMPARE(frame()->bars().resultPage()->list()->font().family().toLower(), chosen.family().toLower());
     Exit();
     Profile profile;
     QVERIFY(profile.Open(ini().toStdString(), nullptr));
@@ -843,8 +843,8 @@ class FrameTest : public QObject, public FrameFixture {
     QCOMPARE(QString::fromStdString(record.face()).toLower(), chosen.family().toLower());
     // The next start builds the same font from the file.
     Start();
-    QCOMPARE(frame()->resultPage()->list()->font().pixelSize(), pixels);
-    QCOMPARE(frame()->resultPage()->list()->font().family().toLower(), chosen.family().toLower());
+    QCOMPARE(frame()->bars().resultPage()->list()->font().pixelSize(), pixels);
+    QCOMPARE(frame()->bars().resultPage()->list()->font().family().toLower(), chosen.family().toLower());
   }
 
   void sinkKeepsTheNewestPathAndTheOrderOfFiles() {
@@ -890,21 +890,21 @@ class FrameTest : public QObject, public FrameFixture {
   void progressReports() {
     Start();
     SearchSink& sink = frame()->searchSession().progressSink();
-    frame()->SetStatusPane(1, U("before"));
-    frame()->SetStatusPane(2, U("keep"));
-    frame()->SetStatusPane(3, U("time"));
+    frame()->statusPanes().SetPane(1, U("before"));
+    frame()->statusPanes().SetPane(2, U("keep"));
+    frame()->statusPanes().SetPane(3, U("time"));
     sink.OnProgressPath("/some/path");  // a path: only pane 1 changes
-    QTRY_COMPARE(frame()->statusPaneText(1), U("/some/path"));
-    QCOMPARE(frame()->statusPaneText(2), U("keep"));
-    QCOMPARE(frame()->statusPaneText(3), U("time"));
+    QTRY_COMPARE(frame()->statusPanes().paneText(1), U("/some/path"));
+    QCOMPARE(frame()->statusPanes().paneText(2), U("keep"));
+    QCOMPARE(frame()->statusPanes().paneText(3), U("time"));
     sink.OnPatternText("abc");  // the pattern: pane 2 shows it, pane 3 empties
-    QTRY_COMPARE(frame()->statusPaneText(2), U("検索文字：abc"));
-    QCOMPARE(frame()->statusPaneText(3), QString());
+    QTRY_COMPARE(frame()->statusPanes().paneText(2), U("検索文字：abc"));
+    QCOMPARE(frame()->statusPanes().paneText(3), QString());
     sink.OnSearchEnd(2);  // neither completed nor cancelled: no end
     QCoreApplication::processEvents();
-    QCOMPARE(frame()->statusPaneText(1), U("/some/path"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("/some/path"));
     sink.OnProgressPath("");
-    QTRY_COMPARE(frame()->statusPaneText(1), QString());
+    QTRY_COMPARE(frame()->statusPanes().paneText(1), QString());
   }
 
   void minimisedAtCloseKeepsThePlacement() {
@@ -957,8 +957,8 @@ class FrameTest : public QObject, public FrameFixture {
   void storedBarHeightBelowMinimum() {
     WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=10\n");
     Start();
-    QCOMPARE(frame()->resultBar()->sizes().horz.cy, 32);
-    QVERIFY(frame()->resultBar()->height() >= 32);
+    QCOMPARE(frame()->bars().resultBar()->sizes().horz.cy, 32);
+    QVERIFY(frame()->bars().resultBar()->height() >= 32);
   }
 
   void unusableWindowPosIsCentred_data() {
@@ -998,7 +998,7 @@ class FrameTest : public QObject, public FrameFixture {
     Start();
     QVERIFY(!frame()->menus().documentMenuShown());
     QMenu* view = frame()->menus().popup(U("表示(&V)"));
-    for (CGripBar* bar : {frame()->fileListBar(), frame()->resultBar()}) {
+    for (CGripBar* bar : {frame()->bars().fileListBar(), frame()->bars().resultBar()}) {
       GripHandle* handle = bar->handle();
       QCOMPARE(bar->titleBarWidget(), handle);
       QCOMPARE(handle->findChildren<QAbstractButton*>(), QList<QAbstractButton*>{handle->closeButton()});
@@ -1020,8 +1020,8 @@ class FrameTest : public QObject, public FrameFixture {
       QVERIFY(!Action(id)->isChecked());
       Action(id)->trigger();
     }
-    QVERIFY(!frame()->fileListBar()->isHidden());
-    QVERIFY(!frame()->resultBar()->isHidden());
+    QVERIFY(!frame()->bars().fileListBar()->isHidden());
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
 
     // The tool bars' context menu names the bars as the View menu does.
     std::unique_ptr<QMenu> context(frame()->createPopupMenu());
@@ -1032,13 +1032,13 @@ class FrameTest : public QObject, public FrameFixture {
     QVERIFY(!names.contains(U("compare_result")));
 
     // Docked at a side, the handle runs along the top with the button at its right end.
-    frame()->addDockWidget(Qt::LeftDockWidgetArea, frame()->resultBar());
-    GripHandle* handle = frame()->resultBar()->handle();
+    frame()->addDockWidget(Qt::LeftDockWidgetArea, frame()->bars().resultBar());
+    GripHandle* handle = frame()->bars().resultBar()->handle();
     QTRY_VERIFY(!handle->alongLeftEdge());
     QTRY_COMPARE(handle->height(), GripHandle::kThickness);
     QVERIFY(handle->width() > handle->height());
     QVERIFY(handle->closeButton()->geometry().left() > handle->width() / 2);
-    QVERIFY(frame()->resultBar()->widget()->geometry().top() > handle->geometry().bottom());
+    QVERIFY(frame()->bars().resultBar()->widget()->geometry().top() > handle->geometry().bottom());
   }
 
   // The plug-in folder is chosen while no search runs, with the picker of its own title.
@@ -1076,16 +1076,16 @@ class FrameTest : public QObject, public FrameFixture {
   void closeButtonThenToggleKeepsTheSize() {
     WriteFile(ini(), "[BarSetting\\BarResult-SCBar-130]\nsizeHorzCY=150\n");
     Start();
-    frame()->resizeDocks({frame()->resultBar()}, {210}, Qt::Vertical);
-    QTRY_VERIFY(std::abs(frame()->resultBar()->height() - 210) <= 2);  // the layout has taken the size
-    const int height = frame()->resultBar()->height();
-    frame()->resultBar()->close();  // what the bar's close button does
-    QVERIFY(frame()->resultBar()->isHidden());
+    frame()->resizeDocks({frame()->bars().resultBar()}, {210}, Qt::Vertical);
+    QTRY_VERIFY(std::abs(frame()->bars().resultBar()->height() - 210) <= 2);  // the layout has taken the size
+    const int height = frame()->bars().resultBar()->height();
+    frame()->bars().resultBar()->close();  // what the bar's close button does
+    QVERIFY(frame()->bars().resultBar()->isHidden());
     frame()->UpdateCommands();
     QVERIFY(!Action(ID_VIEW_SEARCH_RESULT)->isChecked());
     Action(ID_VIEW_SEARCH_RESULT)->trigger();
-    QVERIFY(!frame()->resultBar()->isHidden());
-    QTRY_COMPARE(frame()->resultBar()->height(), height);
+    QVERIFY(!frame()->bars().resultBar()->isHidden());
+    QTRY_COMPARE(frame()->bars().resultBar()->height(), height);
   }
 };
 

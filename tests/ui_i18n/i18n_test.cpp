@@ -149,7 +149,7 @@ class I18nTest : public QObject {
     QVERIFY(app.InitInstance(commandLine));
     qm::CMainFrame* frame = app.mainFrame();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    QCOMPARE(frame->commandAction(qm::ID_EDIT_FIND_IN_FILES)->statusTip(), QStringLiteral("Find a text in files"));
+    QCOMPARE(frame->menus().action(qm::ID_EDIT_FIND_IN_FILES)->statusTip(), QStringLiteral("Find a text in files"));
     ExpectNoJapanese(frame);
     for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>()) ExpectNoJapanese(menu);
 

@@ -187,7 +187,7 @@ class OptionsE2eTest : public QObject, public FrameFixture {
     WaitIdle();
     QCOMPARE(Rows(), 1);
     const auto colouredPixels = [&](const QColor& colour) {
-      QTableView* list = frame()->resultPage()->list();
+      QTableView* list = frame()->bars().resultPage()->list();
       const QRect cell = list->visualRect(list->model()->index(0, 3));
       const QImage image = list->viewport()->grab().toImage();
       int count = 0;
@@ -315,10 +315,10 @@ class OptionsE2eTest : public QObject, public FrameFixture {
     QCOMPARE(searchText, U("a.c\\d"));
 
     WaitIdle();
-    QCOMPARE(frame()->statusPaneText(2), U("検索文字：a.c\\d（正規表現）"));
+    QCOMPARE(frame()->statusPanes().paneText(2), U("検索文字：a.c\\d（正規表現）"));
     QStringList hits;
     for (int row = 0; row < Rows(); ++row) {
-      auto cell = [&](int column) { return frame()->resultPage()->model()->index(row, column).data().toString(); };
+      auto cell = [&](int column) { return frame()->bars().resultPage()->model()->index(row, column).data().toString(); };
       hits << cell(ResultRowModel::kFileName) + U(":") + cell(ResultRowModel::kLineNumber) + U(":") +
                   cell(ResultRowModel::kLineText);
     }

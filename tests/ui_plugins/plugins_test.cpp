@@ -104,7 +104,7 @@ class PluginsTest : public QObject, public FrameFixture {
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 
-  QList<QAction*> Buttons() const { return frame()->pluginToolBar()->actions(); }
+  QList<QAction*> Buttons() const { return frame()->bars().pluginToolBar()->actions(); }
 
   // The message naming what was not loaded, while it is open.
   QMessageBox* LeftOutMessage() const {
@@ -142,14 +142,14 @@ class PluginsTest : public QObject, public FrameFixture {
 
   void ClickButton(int index) {
     QVERIFY(index < Buttons().size());
-    QWidget* button = frame()->pluginToolBar()->widgetForAction(Buttons()[index]);
+    QWidget* button = frame()->bars().pluginToolBar()->widgetForAction(Buttons()[index]);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
   }
 
   QStringList Column(int column) const {
     QStringList texts;
-    auto* model = frame()->resultPage()->model();
+    auto* model = frame()->bars().resultPage()->model();
     for (int row = 0; row < model->rowCount(); ++row) texts << model->index(row, column).data().toString();
     return texts;
   }
@@ -432,8 +432,8 @@ class PluginsTest : public QObject, public FrameFixture {
     Start();
     Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_PATH, "/x/y.c");
     Send(QM_WM_SEARCH_PROGRESS, QM_PROGRESS_PATTERN, "needle");
-    QTRY_COMPARE(frame()->statusPaneText(1), QStringLiteral("/x/y.c"));
-    QTRY_COMPARE(frame()->statusPaneText(2), U("検索文字：needle"));
+    QTRY_COMPARE(frame()->statusPanes().paneText(1), QStringLiteral("/x/y.c"));
+    QTRY_COMPARE(frame()->statusPanes().paneText(2), U("検索文字：needle"));
 
     const QmSpan spans[] = {{0, 3}, {4, 2}};
     const QmHitLine lines[] = {{4, 2, "abc de", spans}, {9, 0, "second", nullptr}};
@@ -445,7 +445,7 @@ class PluginsTest : public QObject, public FrameFixture {
     QCOMPARE(Column(1), QStringList({"a.c", "", "a.c", "", ""}));
     QCOMPARE(Column(2), QStringList({"5", "10", "", "0, 3", "4, 2"}));
     QCOMPARE(Column(3), QStringList({"abc de", "second", "", "", ""}));
-    QCOMPARE(frame()->statusPaneText(1), QStringLiteral("/x/y.c"));  // no end of search was shown
+    QCOMPARE(frame()->statusPanes().paneText(1), QStringLiteral("/x/y.c"));  // no end of search was shown
     const FileResult entry = frame()->store().entry(0);
     const std::span<const MatchSpan> stored = entry.hits[0].spans;
     QCOMPARE(SpanList(stored.begin(), stored.end()), (SpanList{{0, 3}, {4, 2}}));
@@ -521,7 +521,7 @@ class PluginsTest : public QObject, public FrameFixture {
     Restart();
     QCOMPARE(Buttons().size(), 1);
     QVERIFY(!LeftOutMessage());
-    QCOMPARE(frame()->statusPaneText(1), U("読み込まなかったプラグイン: 1 個"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("読み込まなかったプラグイン: 1 個"));
     // Mended, it loads once its folder is chosen again.
     qunsetenv("QM_CRASH_AT");
     ChooseFolderAgain(plugins());
@@ -543,7 +543,7 @@ class PluginsTest : public QObject, public FrameFixture {
     QVERIFY(app_->InitInstance(parsed));
     QVERIFY(Buttons().isEmpty());
     QVERIFY(Log().isEmpty());
-    QVERIFY(frame()->statusPaneText(1).contains(QStringLiteral("--no-plugins")));
+    QVERIFY(frame()->statusPanes().paneText(1).contains(QStringLiteral("--no-plugins")));
     // The plug-in folder command still loads them when the user asks.
     ChooseFolderAgain(plugins());
     QCOMPARE(Buttons().size(), 1);

@@ -74,10 +74,10 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     if (refusedOut) *refusedOut = refused;
   }
 
-  CReplaceBar* bar() const { return frame()->replaceBar(); }
+  CReplaceBar* bar() const { return frame()->bars().replaceBar(); }
 
   void ClickRow(int row) {
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     const QRect rect = list->visualRect(list->model()->index(row, 3));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   }
@@ -135,7 +135,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QCOMPARE(ReadAll(f3), ReadAll(f0));
     QCOMPARE(ReadAll(f6), original);
     QCOMPARE(ReadAll(f0 + U(".bak")), original);  // BackupFile is on by default
-    const QString report = frame()->statusPaneText(1);
+    const QString report = frame()->statusPanes().paneText(1);
     QVERIFY2(report.startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：1)")), qPrintable(report));
     QVERIFY2(report.contains(U("f6.txt：読み取り専用です")), qPrintable(report));
     QVERIFY(!bar()->replaceButton()->isEnabled());  // once per search
@@ -152,7 +152,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
     QCOMPARE(ReadAll(f0), original);
     QCOMPARE(ReadAll(f3), original);
-    QCOMPARE(frame()->statusPaneText(1), U("元に戻しました(ﾌｧｲﾙ数：2, 戻せなかったﾌｧｲﾙ数：0)"));
+    QCOMPARE(frame()->statusPanes().paneText(1), U("元に戻しました(ﾌｧｲﾙ数：2, 戻せなかったﾌｧｲﾙ数：0)"));
     QVERIFY(!bar()->undoButton()->isEnabled());
     // The backups of the files put back go with the undo.
     QVERIFY(!QFile::exists(f0 + U(".bak")));
@@ -171,8 +171,8 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QCOMPARE(question, U("12 個のファイルの 12 行を置換します。よろしいですか？"));
     const QStringList lines = files.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 11);
-    const QString first = frame()->resultPage()->model()->index(0, 0).data().toString() + U("/") +
-                          frame()->resultPage()->model()->index(0, 1).data().toString();
+    const QString first = frame()->bars().resultPage()->model()->index(0, 0).data().toString() + U("/") +
+                          frame()->bars().resultPage()->model()->index(0, 1).data().toString();
     QVERIFY2(lines[0] == first + U("：1 行"), qPrintable(lines[0]));
     QCOMPARE(lines[10], U("…ほか 2 個のファイル"));
     QTRY_VERIFY(frame()->isActiveWindow());
@@ -213,8 +213,38 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!bar()->IsRunning(), 20000);
     QCOMPARE(ReadAll(f3), QByteArray("mine\n"));
     QCOMPARE(ReadAll(tree() + U("/f0.txt")), QByteArray("plain text\nan alpha line\nplain text\n"));
-    const QString report = frame()->statusPaneText(1);
+    const QString report = frame()->statusPanes().paneText(1);
     QVERIFY2(report.contains(U("f3.txt：置換の後で変更されています")), qPrintable(report));
+  }
+
+  // The summary pane names the first file left by its name, whatever its folder's name holds (a
+  // full-width colon is common in Japanese names), in either language; the tool tip has its path.
+  void theSummaryNamesTheFileLeftByItsName_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("ja") << U("ja") << U("置換完了(置換ﾌｧｲﾙ/行数：1/1, ｽｷｯﾌﾟ：1)") << U("：") << U("読み取り専用です");
+    QTest::newRow("en") << U("en") << U("Replaced (files/lines replaced: 1/1, skipped: 1)") << U(": ")
+                        << U("it is read-only");
+  }
+
+  void theSummaryNamesTheFileLeftByItsName() {
+    QFETCH(QString, language);
+    QFETCH(QString, summary);
+    QFETCH(QString, separator);
+    QFETCH(QString, reason);
+    const QString left = tree() + U("/議事録：第1回/memo.txt");
+    QVERIFY(QDir().mkpath(tree() + U("/議事録：第1回")));
+    WriteFile(left, "an alpha line\n");
+    WriteFile(tree() + U("/plain.txt"), "an alpha line\n");
+    QFile::setPermissions(left, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    Start(language.toLatin1().constData());
+    ReplaceThroughDialog(U("alpha"), U("beta"));
+    QCOMPARE(Rows(), 2);
+    ClickReplace(QMessageBox::Yes);
+    QCOMPARE(frame()->statusPanes().paneText(1), summary + U(" memo.txt") + separator + reason);
+    QCOMPARE(frame()->statusBar()->findChild<QLabel*>(U("pane1"))->toolTip(), left + separator + reason);
   }
 
   void anOpenDocumentIsReplacedInItsBufferAsOneUndoStep() {
@@ -232,8 +262,8 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     QVERIFY(document.IsModified());
     QCOMPARE(ReadAll(f0), original);  // the file waits for the user's save
     QCOMPARE(ReadAll(f3), QByteArray("plain text\nan omega line\nplain text\n"));
-    QVERIFY2(frame()->statusPaneText(1).startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：0)")),
-             qPrintable(frame()->statusPaneText(1)));
+    QVERIFY2(frame()->statusPanes().paneText(1).startsWith(U("置換完了(置換ﾌｧｲﾙ/行数：2/2, ｽｷｯﾌﾟ：0)")),
+             qPrintable(frame()->statusPanes().paneText(1)));
 
     // One undo in the editor takes the whole replacement back.
     view->setFocus();

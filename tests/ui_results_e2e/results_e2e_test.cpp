@@ -58,7 +58,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
       name->setText(path);
       QTest::keyClick(name, Qt::Key_Return);
     });
-    frame()->resultPage()->OnCommand(qm::ID_RESULT_SAVE);
+    frame()->bars().resultPage()->OnCommand(qm::ID_RESULT_SAVE);
     Activate();
   }
 
@@ -75,8 +75,8 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     WaitIdle();
     QCOMPARE(app_->condition().ContextBefore, 1);
     // The context rows are no hits: 3 lines found.
-    QCOMPARE(frame()->statusPaneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：2/3)"));
-    ResultRowModel* model = frame()->resultPage()->model();
+    QCOMPARE(frame()->statusPanes().paneText(1), U("検索完了(検索ﾌｧｲﾙ数：3, 発見ﾌｧｲﾙ/行数：2/3)"));
+    ResultRowModel* model = frame()->bars().resultPage()->model();
     QCOMPARE(Column(model, ResultRowModel::kLineNumber), (QStringList{"1", "2", "3", "5", "6", "7", "1", "2"}));
     // Indented code starts at the left; the copy keeps the line as it is.
     QCOMPARE(Column(model, ResultRowModel::kLineText),
@@ -92,7 +92,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     QCOMPARE(marked.text, U("indented alpha"));
     QCOMPARE(marked.marks.size(), size_t(1));
     QCOMPARE(marked.text.mid(marked.marks[0].first, marked.marks[0].second), U("alpha"));
-    frame()->resultPage()->CopyAll();
+    frame()->bars().resultPage()->CopyAll();
     const QString copied = QApplication::clipboard()->text();
     QVERIFY2(copied.contains(tree() + U("\ta.txt\t1\tone\n\t\t2\t    indented alpha\n\t\t3\tthree\n")), qPrintable(copied));
 
@@ -115,7 +115,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     const QString kept = dir_->filePath(U("saved-0.txt"));
     const QByteArray before = ReadAll(kept);
     QString error;
-    QVERIFY(!frame()->resultPage()->SaveResultsTo(kept + U("/inner.txt"), qm::OutputFormat::Json, &error));
+    QVERIFY(!frame()->bars().resultPage()->SaveResultsTo(kept + U("/inner.txt"), qm::OutputFormat::Json, &error));
     QVERIFY2(error.contains(U("inner.txt")), qPrintable(error));
     QCOMPARE(ReadAll(kept), before);
   }
@@ -125,10 +125,10 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     Start();
     SearchThroughDialog({U("e")});
     WaitIdle();
-    ResultRowModel* model = frame()->resultPage()->model();
+    ResultRowModel* model = frame()->bars().resultPage()->model();
     const int all = Rows();
     QCOMPARE(all, 7);
-    QLineEdit* filter = frame()->resultPage()->filterField();
+    QLineEdit* filter = frame()->bars().resultPage()->filterField();
     QTest::keyClicks(filter, U("SEV"));  // letters in either case
     QCOMPARE(Column(model, ResultRowModel::kLineText), QStringList{"seven"});
     filter->clear();
@@ -154,14 +154,14 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     WriteFile(tree() + U("/big.txt"), big);
     WriteFile(tree() + U("/small.txt"), "zero\nalpha one\n");
     Start();
-    QVERIFY(frame()->previewBar()->isHidden());
+    QVERIFY(frame()->bars().previewBar()->isHidden());
     Action(qm::ID_VIEW_PREVIEW)->trigger();
-    QVERIFY(!frame()->previewBar()->isHidden());
+    QVERIFY(!frame()->bars().previewBar()->isHidden());
     SearchThroughDialog({U("alpha")});
     WaitIdle();
     QCOMPARE(Rows(), 6);
-    qm::CPreviewPane* preview = frame()->previewPage();
-    QTableView* list = frame()->resultPage()->list();
+    qm::CPreviewPane* preview = frame()->bars().previewPage();
+    QTableView* list = frame()->bars().resultPage()->list();
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 3)).center());
     QTRY_COMPARE(preview->shownLine(), 11);
@@ -197,7 +197,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     QVERIFY(preview->view()->matchMarks().OnLine(1).empty());
     QVERIFY(!preview->note()->isHidden());
     // The result list is left as it was.
-    QCOMPARE(frame()->resultPage()->model()->index(5, ResultRowModel::kLineText).data().toString(), U("alpha one"));
+    QCOMPARE(frame()->bars().resultPage()->model()->index(5, ResultRowModel::kLineText).data().toString(), U("alpha one"));
   }
 
   // A member of an archive and the text of a document are previewed as their editor windows show
@@ -217,10 +217,10 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     SearchThroughDialog({U("alpha"), U("*.log;*.docx")});
     WaitIdle();
     QCOMPARE(Rows(), 2);
-    qm::CPreviewPane* preview = frame()->previewPage();
-    QTableView* list = frame()->resultPage()->list();
+    qm::CPreviewPane* preview = frame()->bars().previewPage();
+    QTableView* list = frame()->bars().resultPage()->list();
     list->setFocus();
-    const QStringList names = Column(frame()->resultPage()->model(), ResultRowModel::kFileName);
+    const QStringList names = Column(frame()->bars().resultPage()->model(), ResultRowModel::kFileName);
     for (int row = 0; row < 2; ++row) {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 3)).center());
       const bool member = names[row] == U("d.zip{logs/app.log}");
@@ -246,9 +246,9 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     SearchThroughDialog({U("alpha")});
     WaitIdle();
     QCOMPARE(Rows(), 3);
-    ResultRowModel* model = frame()->resultPage()->model();
-    qm::CPreviewPane* preview = frame()->previewPage();
-    QTableView* list = frame()->resultPage()->list();
+    ResultRowModel* model = frame()->bars().resultPage()->model();
+    qm::CPreviewPane* preview = frame()->bars().previewPage();
+    QTableView* list = frame()->bars().resultPage()->list();
     const int two = static_cast<int>(Column(model, ResultRowModel::kLineText).indexOf(U("alpha two")));
     QVERIFY(two >= 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(two, 3)).center());
@@ -256,8 +256,8 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     QCOMPARE(QString::fromStdString(preview->shownPath()), tree() + U("/a.txt"));
     qm::CPreviewView* shown = preview->view();
 
-    QSignalSpy rowChanges(frame()->resultPage(), &qm::CPageSearchResult::currentRowChanged);
-    QLineEdit* filter = frame()->resultPage()->filterField();
+    QSignalSpy rowChanges(frame()->bars().resultPage(), &qm::CPageSearchResult::currentRowChanged);
+    QLineEdit* filter = frame()->bars().resultPage()->filterField();
     for (const QString& typed : {U("t"), U("tw"), U("two")}) {
       filter->setFocus();
       QTest::keyClicks(filter, typed.right(1));
@@ -294,7 +294,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     app_->settings().ExternalEditor = ("'" + stub + "' --line=%l --col %c %f").toStdString();
     SearchThroughDialog({U("alpha")});
     WaitIdle();
-    QTableView* list = frame()->resultPage()->list();
+    QTableView* list = frame()->bars().resultPage()->list();
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 3)).center());
     QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);

@@ -7,20 +7,13 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <algorithm>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
-#include <QTableView>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include "engine/matcher.h"
 #include "platform/text_util.h"
@@ -32,14 +25,10 @@
 #include "settings/profile_formats.h"
 #include "ui/build_wizard/build_wizard_dlg.h"
 #include "ui/commands/command_ids.h"
-#include "ui/main_frame/frame_commands.h"
 #include "ui/common/qt_text.h"
 #include "ui/find_dialog/find_in_files_dlg.h"
-#include "ui/file_list/page_filelist.h"
 #include "ui/main_frame/font_dialog.h"
 #include "ui/main_frame/grip_bar.h"
-#include "ui/options/color_button.h"
-#include "ui/preview/preview_pane.h"
 #include "ui/replace/replace_bar.h"
 #include "ui/result_pane/page_search_result.h"
 #include "ui/common/ui_text.h"
@@ -50,30 +39,20 @@ namespace qm {
 
 namespace {
 
-constexpr int kResultBarDefaultWidth = 220;
-constexpr int kResultBarDefaultHeight = 150;
-constexpr int kFileListBarDefaultWidth = 260;
-constexpr int kFileListBarDefaultHeight = 20;
-constexpr int kPreviewBarDefaultWidth = 420;
-constexpr int kPreviewBarDefaultHeight = 300;
 constexpr int kIdleUpdateMs = 200;
 
-// The result list's column widths in section "ListCtrls".
-class ProfileColumnWidths final : public ColumnWidthStore {
- public:
-  explicit ProfileColumnWidths(Profile& profile) : profile_(profile) {}
-  std::optional<std::vector<int32_t>> LoadColumnWidths(int32_t listId) override {
-    return ReadColumnWidths(profile_, listId, ResultRowModel::kColumnCount);
-  }
-  void SaveColumnWidths(int32_t listId, const std::vector<int32_t>& widths) override {
-    WriteColumnWidths(profile_, listId, widths);
-  }
-
- private:
-  Profile& profile_;
-};
-
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The minimised editor windows in a row along the bottom of the area.
+void ArrangeIcons(QMdiArea& mdi) {
+  int x = 0;
+  for (QMdiSubWindow* window : mdi.subWindowList()) {
+    if (!window->isMinimized()) continue;
+    const QSize size = window->size();
+    window->move(x, mdi.viewport()->height() - size.height());
+    x += size.width();
+  }
+}
 
 }  // namespace
 
@@ -99,10 +78,9 @@ CMainFrame::~CMainFrame() {
   // switch must not run on a frame that is gone.
   if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
   idleTimer_.stop();
-  // The page writes its column widths when it goes and reads the store until then: both are
-  // members, which die before the child windows would.
-  resultPage_ = nullptr;
-  delete std::exchange(resultBar_, nullptr);
+  // The result page writes its column widths when it goes and reads the store until then: both
+  // are members, which die before the child windows would.
+  bars_.reset();
 }
 
 bool CMainFrame::Create() {
@@ -113,20 +91,17 @@ bool CMainFrame::Create() {
       FrameMenus::Hooks{[this](int id) { RunCommand(id); }, [this] { UpdateCommands(); },
                         [this] { return context_.documents ? context_.documents->RecentFiles() : QStringList(); }});
   menus_->Create();
-  CreateToolBars();
-  CreateStatusBar();
-  CreateDockingBars();
-  RestoreBarLayout();
+  statusPanes_ = std::make_unique<FrameStatusBar>(*this);
+  bars_ = std::make_unique<FrameBars>(*this, context_, search_.store(), *menus_, *mdi_,
+                                      FrameBars::Hooks{[this](int id) { RunCommand(id); }, [this] { UpdateCommands(); }});
+  ConnectBars();
+  bars_->RestoreLayout();
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { menus_->ShowMenu(!mdi_->subWindowList().isEmpty()); });
 
   ConnectSearch();
   search_.SetDocumentSource([this](SearchJob& job) {
     if (context_.documents) context_.documents->FillSearchDocuments(job);
   });
-  connect(resultPage_, &CPageSearchResult::openHitRequested, this,
-          [this](const QByteArray& folder, const QByteArray& name, int line, ResultId id) {
-            if (context_.documents) context_.documents->OpenHit(folder, name, line, id);
-          });
   // The role of the class library's idle-time update of tool-bar buttons.
   connect(&idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
   idleTimer_.start(kIdleUpdateMs);
@@ -140,23 +115,6 @@ bool CMainFrame::Create() {
 }
 
 // ---- Commands ----
-
-// The minimised editor windows in a row along the bottom of the area.
-void CMainFrame::ArrangeIcons() {
-  int x = 0;
-  for (QMdiSubWindow* window : mdi_->subWindowList()) {
-    if (!window->isMinimized()) continue;
-    const QSize size = window->size();
-    window->move(x, mdi_->viewport()->height() - size.height());
-    x += size.width();
-  }
-}
-
-QAction* CMainFrame::AddCommandAction(int id, const QString& text, const QIcon& icon) {
-  return menus_->AddAction(id, text, icon);
-}
-
-void CMainFrame::RemoveCommandAction(int id) { menus_->RemoveAction(id); }
 
 void CMainFrame::RunCommand(int id) { router_.Run(id); }
 
@@ -179,10 +137,11 @@ void CMainFrame::UpdateCommands() {
   }
 }
 
-bool CMainFrame::IsBusy() const { return IsSearchActive() || (replaceBar_ && replaceBar_->IsRunning()); }
+bool CMainFrame::IsBusy() const { return IsSearchActive() || (bars_ && bars_->replaceBar()->IsRunning()); }
 
 bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
   const bool idle = !IsBusy();
+  const auto shown = [](const QWidget* bar) { return bar != nullptr && !bar->isHidden(); };
   switch (id) {
     case ID_VIEW_FONT:
       state.enabled = true;
@@ -191,16 +150,16 @@ bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
       state.enabled = mdi_->subWindowList().size() >= 2;
       return true;
     case ID_VIEW_SEARCH_RESULT:
-      state = {true, true, resultBar_ && !resultBar_->isHidden()};
+      state = {true, true, bars_ && shown(bars_->resultBar())};
       return true;
     case ID_VIEW_FILELIST_TAB:
-      state = {true, true, fileListBar_ && !fileListBar_->isHidden()};
+      state = {true, true, bars_ && shown(bars_->fileListBar())};
       return true;
     case ID_VIEW_PREVIEW:
-      state = {true, true, previewBar_ && !previewBar_->isHidden()};
+      state = {true, true, bars_ && shown(bars_->previewBar())};
       return true;
     case ID_VIEW_TOOLBAR:
-      state = {true, true, mainBar_ && !mainBar_->isHidden()};
+      state = {true, true, bars_ && shown(bars_->mainToolBar())};
       return true;
     case ID_VIEW_STATUS_BAR:
       state = {true, true, !statusBar()->isHidden()};
@@ -241,17 +200,16 @@ bool CMainFrame::OnCommand(int id) {
       CloseAllWindows();
       return true;
     case ID_VIEW_SEARCH_RESULT:
-      ToggleBar(resultBar_, kResultBarPrefix);
+      bars_->ToggleBar(bars_->resultBar());
       return true;
     case ID_VIEW_FILELIST_TAB:
-      ToggleBar(fileListBar_, kFileListBarPrefix);
+      bars_->ToggleBar(bars_->fileListBar());
       return true;
     case ID_VIEW_PREVIEW:
-      ToggleBar(previewBar_, kPreviewBarPrefix);
-      ShowPreview(resultPage_->list()->currentIndex().row());
+      bars_->ToggleBar(bars_->previewBar());
       return true;
     case ID_VIEW_TOOLBAR:
-      mainBar_->setVisible(mainBar_->isHidden());
+      bars_->mainToolBar()->setVisible(bars_->mainToolBar()->isHidden());
       return true;
     case ID_VIEW_STATUS_BAR:
       statusBar()->setVisible(statusBar()->isHidden());
@@ -278,7 +236,7 @@ bool CMainFrame::OnCommand(int id) {
       mdi_->tileSubWindows();
       return true;
     case ID_WINDOW_ARRANGE:
-      ArrangeIcons();
+      ArrangeIcons(*mdi_);
       return true;
     case ID_APP_EXIT:
       close();
@@ -290,136 +248,17 @@ bool CMainFrame::OnCommand(int id) {
 
 // ---- Bars ----
 
-void CMainFrame::CreateToolBars() {
-  auto makeBar = [this](const char* name, const QString& title) {
-    auto* bar = new QToolBar(title, this);
-    bar->setObjectName(U(name));
-    bar->setIconSize(QSize(16, 16));
-    bar->setAllowedAreas(Qt::AllToolBarAreas);
-    bar->setMovable(true);
-    return bar;
-  };
-  pluginBar_ = makeBar("plugin_toolbar", QmText::tr("プラグイン"));
-  searchBar_ = makeBar("search_toolbar", QmText::tr("検索"));
-  mainBar_ = makeBar("main_toolbar", QmText::tr("標準"));
-  for (const auto& button : MainToolBarButtons()) {
-    if (button.id == 0) {
-      mainBar_->addSeparator();
-    } else {
-      mainBar_->addAction(menus_->action(button.id));
-    }
-  }
-  for (const auto& button : SearchToolBarButtons()) searchBar_->addAction(menus_->action(button.id));
-  // One row: the main bar, the plug-in bar to its right, then the search bar.
-  addToolBar(Qt::TopToolBarArea, mainBar_);
-  addToolBar(Qt::TopToolBarArea, pluginBar_);
-  addToolBar(Qt::TopToolBarArea, searchBar_);
-}
-
-void CMainFrame::CreateStatusBar() {
-  static constexpr int kWidths[kPaneCount] = {100, 300, 220, 102};
-  for (int pane = 0; pane < kPaneCount; ++pane) {
-    auto* label = new QLabel(this);
-    label->setObjectName(U("pane%1").arg(pane));
-    if (pane < 3) {
-      // Stretching panes; a long path must not widen the window.
-      label->setMinimumWidth(kWidths[pane]);
-      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    } else {
-      label->setFixedWidth(kWidths[pane]);
-    }
-    label->setTextFormat(Qt::PlainText);
-    // The summary in pane 1 is the longest text: it gets the most of the room to spare.
-    static constexpr int kStretch[kPaneCount] = {1, 3, 2, 0};
-    statusBar()->addWidget(label, kStretch[pane]);
-    panes_[pane] = label;
-  }
-  SetStatusPane(0, QmText::tr("ﾚﾃﾞｨ"));
-  static constexpr const char* kEditorPaneNames[] = {"caretPane", "modePane", "readOnlyPane"};
-  for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(this);
-    label->setObjectName(U(kEditorPaneNames[i]));
-    label->setTextFormat(Qt::PlainText);
-    statusBar()->addPermanentWidget(label);
-    editorPanes_[i] = label;
-  }
-}
-
-void CMainFrame::SetEditorPanes(const QString& caret, const QString& mode, const QString& readOnly) {
-  const QString texts[] = {caret, mode, readOnly};
-  for (int i = 0; i < 3; ++i) {
-    if (editorPanes_[i]->text() != texts[i]) editorPanes_[i]->setText(texts[i]);
-    editorPanes_[i]->setVisible(!texts[i].isEmpty());
-  }
-}
-
-QString CMainFrame::editorPaneText(int index) const {
-  return index >= 0 && index < 3 ? editorPanes_[index]->text() : QString();
-}
-
-void CMainFrame::CreateDockingBars() {
-  // The names the user reads in the tool bars' context menu; the layout is kept under the
-  // internal names.
-  fileListBar_ = new CGripBar(QmText::tr("ﾌｧｲﾙﾘｽﾄ"), this, QSize(kFileListBarDefaultWidth, kFileListBarDefaultHeight),
-                              kFileListBarId);
-  fileListBar_->setObjectName(U("filelist"));
-  fileListBar_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
-  fileListPage_ = new CPageFilelist(mdi_, [this](int id) { RunCommand(id); }, fileListBar_);
-  fileListBar_->setWidget(fileListPage_);
-
-  resultBar_ = new CGripBar(QmText::tr("検索結果"), this, QSize(kResultBarDefaultWidth, kResultBarDefaultHeight),
-                            kResultBarId);
-  resultBar_->setObjectName(U("compare_result"));
-  resultBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
-  columnWidths_ = std::make_unique<ProfileColumnWidths>(*context_.profile);
-  resultPage_ = new CPageSearchResult(search_.store(), columnWidths_.get(), resultBar_);
-  resultPage_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
-  ApplySettings();
-  connect(resultPage_, &CPageSearchResult::fontChangeRequested, this, [this] { RunCommand(ID_VIEW_FONT); });
-  auto* resultBox = new QWidget(resultBar_);
-  auto* resultLayout = new QVBoxLayout(resultBox);
-  resultLayout->setContentsMargins(0, 0, 0, 0);
-  resultLayout->setSpacing(0);
-  resultPage_->setParent(resultBox);
-  resultLayout->addWidget(resultPage_, 1);
-  replaceBar_ = new CReplaceBar(search_.store(), resultPage_, resultBox);
-  replaceBar_->ApplyFont(context_.viewFont ? context_.viewFont() : QFont());
-  resultLayout->addWidget(replaceBar_);
-  if (const AppSettings* settings = context_.settings) {
-    replaceBar_->SetBackupSource([settings] { return settings->BackupFile != 0; });
-  }
-  replaceBar_->SetDocumentReplacer(context_.documents);
-  connect(replaceBar_, &CReplaceBar::progress, this, [this](const QString& path) { SetStatusPane(1, path); });
-  connect(replaceBar_, &CReplaceBar::finished, this, &CMainFrame::ShowReplaceEnd);
-  connect(replaceBar_, &CReplaceBar::runningChanged, this, &CMainFrame::UpdateCommands);
-  resultBar_->setWidget(resultBox);
-
-  addDockWidget(Qt::TopDockWidgetArea, fileListBar_);
-  addDockWidget(Qt::BottomDockWidgetArea, resultBar_);
-
-  // The preview: hidden until asked for, and then it reads only the files the user selects.
-  previewBar_ = new CGripBar(QmText::tr("プレビュー"), this, QSize(kPreviewBarDefaultWidth, kPreviewBarDefaultHeight),
-                             kPreviewBarId);
-  previewBar_->setObjectName(U("preview"));
-  previewBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
-  previewPage_ = new CPreviewPane(search_.store(), previewBar_);
-  previewPage_->SetViewFont(context_.viewFont ? context_.viewFont() : QFont());
-  if (context_.condition) previewPage_->SetEncodingRule(context_.condition->Encoding);
-  previewBar_->setWidget(previewPage_);
-  addDockWidget(Qt::RightDockWidgetArea, previewBar_);
-  previewBar_->hide();
-  connect(resultPage_, &CPageSearchResult::currentRowChanged, this, &CMainFrame::ShowPreview);
-  connect(resultPage_, &CPageSearchResult::openExternalRequested, this, &CMainFrame::OpenExternally);
-}
-
-void CMainFrame::ShowPreview(int row) {
-  if (previewBar_->isHidden()) return;
-  if (row < 0) {
-    previewPage_->Clear();
-    return;
-  }
-  const RowTarget target = resultPage_->model()->Target(row);
-  previewPage_->ShowRow(target.folder, target.name, target.line, target.id);
+void CMainFrame::ConnectBars() {
+  CPageSearchResult* resultPage = bars_->resultPage();
+  CReplaceBar* replaceBar = bars_->replaceBar();
+  connect(replaceBar, &CReplaceBar::progress, this, [this](const QString& path) { statusPanes_->SetPane(1, path); });
+  connect(replaceBar, &CReplaceBar::finished, this, &CMainFrame::ShowReplaceEnd);
+  connect(replaceBar, &CReplaceBar::runningChanged, this, &CMainFrame::UpdateCommands);
+  connect(resultPage, &CPageSearchResult::openExternalRequested, this, &CMainFrame::OpenExternally);
+  connect(resultPage, &CPageSearchResult::openHitRequested, this,
+          [this](const QByteArray& folder, const QByteArray& name, int line, ResultId id) {
+            if (context_.documents) context_.documents->OpenHit(folder, name, line, id);
+          });
 }
 
 void CMainFrame::OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column, ResultId id) {
@@ -435,90 +274,34 @@ void CMainFrame::OpenExternally(const QByteArray& folder, const QByteArray& name
   for (size_t i = 1; i < words.size(); ++i) arguments << FromCodePage(words[i]);
   // Started directly, never through a shell: the path is one argument whatever it holds.
   if (!QProcess::startDetached(FromCodePage(words[0]), arguments)) {
-    SetStatusPane(1, QmText::tr("エディタを起動できません：%1").arg(FromCodePage(words[0])));
+    statusPanes_->SetPane(1, QmText::tr("エディタを起動できません：%1").arg(FromCodePage(words[0])));
   }
 }
 
 void CMainFrame::ApplySettings() {
-  if (const AppSettings* settings = context_.settings) {
-    resultPage_->SetCopyColumns({settings->CopyFolder != 0, settings->CopyFilename != 0, settings->CopyLineNum != 0,
-                                 settings->CopyLineText != 0});
-    resultPage_->SetMatchColor(ToQColor(settings->ColorMatchBK));
-  }
-  if (previewPage_ && context_.condition) previewPage_->SetEncodingRule(context_.condition->Encoding);
-}
-
-void CMainFrame::RestoreBarLayout() {
-  Profile& profile = *context_.profile;
-  resultBar_->LoadState(profile, kResultBarPrefix);
-  fileListBar_->LoadState(profile, kFileListBarPrefix);
-  previewBar_->LoadState(profile, kPreviewBarPrefix);
-  // One block holds every bar's side, position, visibility and floating state.
-  if (auto layout = ReadDockLayout(profile)) {
-    restoreState(QByteArray(reinterpret_cast<const char*>(layout->data()), static_cast<qsizetype>(layout->size())));
-  }
-  resultBar_->ApplySize();
-  fileListBar_->ApplySize();
-  resultBar_->PlaceHandle();
-  fileListBar_->PlaceHandle();
-}
-
-void CMainFrame::SaveBarLayout() {
-  Profile& profile = *context_.profile;
-  resultBar_->SaveState(profile, kResultBarPrefix);
-  fileListBar_->SaveState(profile, kFileListBarPrefix);
-  previewBar_->SaveState(profile, kPreviewBarPrefix);
-  const QByteArray layout = saveState();
-  WriteDockLayout(profile, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(layout.constData()),
-                                                    static_cast<size_t>(layout.size())));
-}
-
-void CMainFrame::ToggleBar(CGripBar* bar, const char* prefix) {
-  if (bar->isHidden()) {
-    bar->LoadState(*context_.profile, prefix);
-    bar->show();
-    bar->ApplySize();
-  } else {
-    bar->SaveState(*context_.profile, prefix);
-    bar->hide();
-  }
-  UpdateCommands();
-}
-
-void CMainFrame::SetStatusPane(int pane, const QString& text) {
-  if (pane < 0 || pane >= kPaneCount) return;
-  if (panes_[pane]->text() == text) return;
-  panes_[pane]->setText(text);
-  // A long path, summary or search text is cut by the pane: its tool tip gives it whole.
-  if (pane == 1 || pane == 2) panes_[pane]->setToolTip(text);
-}
-
-QString CMainFrame::statusPaneText(int pane) const {
-  return pane >= 0 && pane < kPaneCount ? panes_[pane]->text() : QString();
+  if (bars_) bars_->ApplySettings();
 }
 
 // ---- The search ----
 
 void CMainFrame::ConnectSearch() {
   connect(&search_, &SearchSession::starting, this, [this] {
-    replaceBar_->SearchStarting();
-    resultPage_->Clear();
+    bars_->replaceBar()->SearchStarting();
+    bars_->resultPage()->Clear();
     if (context_.documents) context_.documents->SearchStarting();
-    if (resultBar_->isHidden()) ToggleBar(resultBar_, kResultBarPrefix);
+    if (bars_->resultBar()->isHidden()) bars_->ToggleBar(bars_->resultBar());
   });
   connect(&search_, &SearchSession::patternChanged, this, [this](const QString& pattern) {
-    SetStatusPane(2, QmText::tr("検索文字：%1").arg(pattern));
-    SetStatusPane(3, QString());
+    statusPanes_->SetPane(2, QmText::tr("検索文字：%1").arg(pattern));
+    statusPanes_->SetPane(3, QString());
   });
-  connect(&search_, &SearchSession::pathChanged, this, [this](const QString& path) {
-    searchPath_ = path;
-    ShowSearchPath();
-  });
-  connect(&search_, &SearchSession::fileFinished, resultPage_->model(), &ResultRowModel::AppendFileResult);
-  connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { SetStatusPane(3, text); });
+  auto showPath = [this] { statusPanes_->ShowSearchPath(search_.path(), search_.phase() == SearchPhase::Paused); };
+  connect(&search_, &SearchSession::pathChanged, this, showPath);
+  connect(&search_, &SearchSession::fileFinished, bars_->resultPage()->model(), &ResultRowModel::AppendFileResult);
+  connect(&search_, &SearchSession::clockTicked, this, [this](const QString& text) { statusPanes_->SetPane(3, text); });
   connect(&search_, &SearchSession::failed, this, &CMainFrame::ShowMessage);
-  connect(&search_, &SearchSession::stateChanged, this, [this] {
-    if (search_.IsActive()) ShowSearchPath();
+  connect(&search_, &SearchSession::stateChanged, this, [this, showPath] {
+    if (search_.IsActive()) showPath();
     UpdateCommands();
   });
   connect(&search_, &SearchSession::ended, this, &CMainFrame::ShowSearchEnd);
@@ -527,35 +310,29 @@ void CMainFrame::ConnectSearch() {
 void CMainFrame::StartSearch(SearchHooks hooks, bool usePluginCondition) {
   if (search_.IsActive()) return;
   if (!usePluginCondition && context_.saveSettings) context_.saveSettings();
-  searchPath_.clear();
   search_.Start(hooks, usePluginCondition);
 }
 
-void CMainFrame::ShowSearchPath() {
-  if (search_.phase() == SearchPhase::Paused) {
-    const QString paused = QmText::tr("一時停止中（F5 で再開）");
-    SetStatusPane(1, searchPath_.isEmpty() ? paused : QmText::tr("%1：%2").arg(paused, searchPath_));
-  } else {
-    SetStatusPane(1, searchPath_);
-  }
-}
-
 void CMainFrame::ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed) {
-  SetStatusPane(1, summary);
-  panes_[1]->setToolTip(QString());
-  SetStatusPane(3, elapsed);
+  statusPanes_->ShowSummary(summary, QString());
+  statusPanes_->SetPane(3, elapsed);
   // Only a completed search with hits knows every match to replace.
-  replaceBar_->SearchEnded((endFlags & kEndCompleted) != 0 && (endFlags & kEndNothingFound) == 0);
+  bars_->replaceBar()->SearchEnded((endFlags & kEndCompleted) != 0 && (endFlags & kEndNothingFound) == 0);
   UpdateCommands();
   emit searchEnded(endFlags);
 }
 
-void CMainFrame::ShowReplaceEnd(const QString& summary, const QString& skipped) {
+void CMainFrame::ShowReplaceEnd(const QString& summary, const QList<SkippedFile>& skipped) {
   // The summary pane names the first file left and why; its tool tip lists them all.
-  QString first = skipped.section(QLatin1Char('\n'), 0, 0);
-  first = first.mid(first.lastIndexOf(QLatin1Char('/'), first.indexOf(U("："))) + 1);  // its name is enough here
-  SetStatusPane(1, first.isEmpty() ? summary : summary + U(" ") + first + (skipped.contains(QLatin1Char('\n')) ? U(" …") : QString()));
-  panes_[1]->setToolTip(skipped);
+  QString text = summary;
+  QStringList lines;
+  for (const SkippedFile& file : skipped) lines << file.path + QmText::tr("：") + file.reason;
+  if (!skipped.isEmpty()) {
+    const SkippedFile& first = skipped.front();
+    const QString name = first.path.mid(first.path.lastIndexOf(QLatin1Char('/')) + 1);  // its name is enough here
+    text += U(" ") + name + QmText::tr("：") + first.reason + (skipped.size() > 1 ? U(" …") : QString());
+  }
+  statusPanes_->ShowSummary(text, lines.join(QLatin1Char('\n')));
   UpdateCommands();
 }
 
@@ -602,7 +379,7 @@ void CMainFrame::OpenReplaceDialog() {
     const timespec start = SearchStartTime();
     StartSearch();
     if (replacement && condition.FileList == 0 && IsSearchActive()) {
-      replaceBar_->Arm(condition, *replacement, text, start, HomeFolder());
+      bars_->replaceBar()->Arm(condition, *replacement, text, start, HomeFolder());
     }
   });
   dialog.exec();
@@ -619,21 +396,19 @@ void CMainFrame::ChangeFont() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (context_.setViewFont) context_.setViewFont(chosen);
   if (context_.documents) context_.documents->ApplyFont(chosen);
-  resultPage_->ApplyFont(chosen);
-  replaceBar_->ApplyFont(chosen);
-  previewPage_->SetViewFont(chosen);
+  bars_->ApplyFont(chosen);
   QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::CloseAllWindows() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString saved = statusPaneText(0);
-  SetStatusPane(0, QmText::tr("お待ちください..."));
+  const QString saved = statusPanes_->paneText(0);
+  statusPanes_->SetPane(0, QmText::tr("お待ちください..."));
   while (QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : mdi_->currentSubWindow()) {
     active->close();
     if (mdi_->activeSubWindow() == active || mdi_->currentSubWindow() == active) break;  // the user refused
   }
-  SetStatusPane(0, saved);
+  statusPanes_->SetPane(0, saved);
   QApplication::restoreOverrideCursor();
   UpdateCommands();
 }
@@ -663,8 +438,7 @@ void CMainFrame::RestorePlacement(uint32_t showCommand) {
   } else {
     showNormal();
   }
-  resultBar_->ApplySize();
-  fileListBar_->ApplySize();
+  bars_->ApplySizes();
   repaint();
 }
 
@@ -687,16 +461,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     UpdateCommands();
   }
   return QMainWindow::eventFilter(watched, event);
-}
-
-bool CMainFrame::event(QEvent* event) {
-  if (event->type() == QEvent::StatusTip && !QApplication::activePopupWidget()) {
-    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    statusBar()->clearMessage();
-    SetStatusPane(0, tip.isEmpty() ? QmText::tr("ﾚﾃﾞｨ") : tip);
-    return true;
-  }
-  return QMainWindow::event(event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -723,7 +487,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   idleTimer_.stop();
   SavePlacement();
-  SaveBarLayout();
+  bars_->SaveLayout();
   event->accept();
 }
 

@@ -1,6 +1,6 @@
-// The program's main window: menus and command routing, tool bars, status panes, the result bar
-// and the file-list bar, and the window's placement. Its search runs in a SearchSession, whose
-// progress it shows in the status panes and the result list.
+// The program's main window: it routes the commands of its menus (FrameMenus), keys and bars
+// (FrameBars), runs its search in a SearchSession whose progress it shows in the status panes
+// (FrameStatusBar) and the result list, and keeps its placement.
 #pragma once
 
 #include <QFont>
@@ -19,53 +19,27 @@
 #include "ui/commands/command_router.h"
 #include "ui/commands/command_target.h"
 #include "ui/main_frame/document_host.h"
+#include "ui/main_frame/frame_bars.h"
+#include "ui/main_frame/frame_context.h"
 #include "ui/main_frame/frame_menus.h"
+#include "ui/main_frame/frame_status_bar.h"
 #include "ui/main_frame/search_session.h"
 
-class QAction;
-class QLabel;
 class QMdiArea;
-class QMenu;
-class QToolBar;
 
 namespace qm {
 
-class CGripBar;
-class ColumnWidthStore;
-class CPageFilelist;
-class CPageSearchResult;
-class CPreviewPane;
-class CReplaceBar;
-class Profile;
-struct AppSettings;
-
-// What the frame uses of the application that owns it.
-struct FrameContext {
-  SearchCondition* condition = nullptr;  // the application-wide condition
-  Profile* profile = nullptr;            // the settings file
-  const AppSettings* settings = nullptr;  // the copied result columns
-  // The shared text font of the result list and the editor views, and how it is replaced.
-  std::function<QFont()> viewFont;
-  std::function<void(const QFont&)> setViewFont;
-  // The application's own commands (about, new, open, print setup) after the frame's.
-  CommandTarget* application = nullptr;
-  // The open documents and their windows; none while there are none to have (tests of the frame).
-  DocumentHost* documents = nullptr;
-  // Writes every setting to the settings file.
-  std::function<void()> saveSettings;
-};
+struct SkippedFile;
 
 class CMainFrame : public QMainWindow, public CommandTarget {
   Q_OBJECT
 
  public:
-  static constexpr int kPaneCount = 4;
-
   explicit CMainFrame(FrameContext context, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
-  // Builds the bars, the status bar and the docking bars and restores their layout. False when
-  // a part cannot be made.
+  // Builds the menus, the status bar, the tool bars and the docking bars and restores their
+  // layout. False when a part cannot be made.
   bool Create();
 
   // Hooks are handed to the worker unchanged; a user's search has none.
@@ -76,12 +50,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   SearchPhase searchPhase() const { return search_.phase(); }
   SearchSession& searchSession() { return search_; }
 
-  void SetStatusPane(int pane, const QString& text);
-  QString statusPaneText(int pane) const;
-  // The active editor's panes at the right of the status bar: the caret's line and column, the
-  // typing mode, the read-only mark; empty texts while no editor is active.
-  void SetEditorPanes(const QString& caret, const QString& mode, const QString& readOnly);
-  QString editorPaneText(int index) const;  // 0 caret, 1 mode, 2 read-only
+  // The status panes and the active editor's panes at their right.
+  FrameStatusBar& statusPanes() { return *statusPanes_; }
 
   // Shows the window with the stored placement; showCommand 1 (normal) takes the stored command.
   void RestorePlacement(uint32_t showCommand);
@@ -100,35 +70,18 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // and on an idle timer.
   void UpdateCommands();
 
-  QAction* commandAction(int id) const { return menus_ ? menus_->action(id) : nullptr; }
-  // The actions and both menu bars.
+  // The actions and both menu bars; the commands the plug-ins add while the program runs are
+  // actions there too, routed and enabled as the frame's own.
   FrameMenus& menus() { return *menus_; }
   const FrameMenus& menus() const { return *menus_; }
-  QToolBar* mainToolBar() const { return mainBar_; }
-  QToolBar* searchToolBar() const { return searchBar_; }
-  QToolBar* pluginToolBar() const { return pluginBar_; }
-  CGripBar* resultBar() const { return resultBar_; }
-  CGripBar* fileListBar() const { return fileListBar_; }
-  CGripBar* previewBar() const { return previewBar_; }
-  CPreviewPane* previewPage() const { return previewPage_; }
-  CPageSearchResult* resultPage() const { return resultPage_; }
-  // Under the result list: the preview, replace and undo of a replace in files.
-  CReplaceBar* replaceBar() const { return replaceBar_; }
+  // The tool bars, the docking bars and their pages.
+  FrameBars& bars() { return *bars_; }
   // A search runs, or files are being replaced.
   bool IsBusy() const;
-  CPageFilelist* fileListPage() const { return fileListPage_; }
   QMdiArea* mdiArea() const { return mdi_; }
   SearchResultStore& store() { return search_.store(); }
   SearchCondition& pluginCondition() { return search_.pluginCondition(); }
 
-  // Commands added while the program runs (the plug-ins'): an action routed and enabled as the
-  // frame's own, parented to the frame; removing deletes it.
-  QAction* AddCommandAction(int id, const QString& text, const QIcon& icon);
-  void RemoveCommandAction(int id);
-  // The top-level menus of that title in both menu bars (without and with a document open).
-  std::vector<QMenu*> menusTitled(const QString& title) const {
-    return menus_ ? menus_->menusTitled(title) : std::vector<QMenu*>();
-  }
   // A message box titled "Quillmarsh".
   void ShowMessage(const QString& text);
 
@@ -145,32 +98,20 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Files dropped from a file manager open as documents.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Prompts of tool-bar buttons go to pane 0; those of an open menu cover the whole bar.
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ArrangeIcons();
-  void CreateToolBars();
-  void CreateStatusBar();
-  void CreateDockingBars();
-  void RestoreBarLayout();
-  void SaveBarLayout();
   void SavePlacement();
 
+  void ConnectBars();
   void ConnectSearch();
   void ShowSearchEnd(int32_t endFlags, const QString& summary, const QString& elapsed);
 
   void FindInFiles(const QString& proposedFolders = QString());
   void OpenReplaceDialog();
-  void ShowReplaceEnd(const QString& summary, const QString& skipped);
+  void ShowReplaceEnd(const QString& summary, const QList<SkippedFile>& skipped);
   void SearchAgain();
-  // Pane 1 while a search reads: the path, and whether the search is paused.
-  void ShowSearchPath();
   void ChangeFont();
-  void ToggleBar(CGripBar* bar, const char* prefix);
-  // The preview follows the result list's current row (-1: none), while its bar is shown.
-  void ShowPreview(int row);
   // A hit in the editor of the settings, or the built-in one when none is set.
   void OpenExternally(const QByteArray& folder, const QByteArray& name, int line, int column, ResultId id);
   void CloseAllWindows();
@@ -180,23 +121,11 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   QMdiArea* mdi_ = nullptr;
   std::unique_ptr<FrameMenus> menus_;
-  QToolBar* mainBar_ = nullptr;
-  QToolBar* searchBar_ = nullptr;
-  QToolBar* pluginBar_ = nullptr;
-  QLabel* panes_[kPaneCount] = {};
-  QLabel* editorPanes_[3] = {};
-  CGripBar* resultBar_ = nullptr;
-  CGripBar* fileListBar_ = nullptr;
-  CPageSearchResult* resultPage_ = nullptr;
-  CReplaceBar* replaceBar_ = nullptr;
-  CPageFilelist* fileListPage_ = nullptr;
-  CGripBar* previewBar_ = nullptr;
-  CPreviewPane* previewPage_ = nullptr;
+  std::unique_ptr<FrameStatusBar> statusPanes_;
   QTimer idleTimer_;
 
   SearchSession search_;
-  QString searchPath_;  // the newest path the search reported
-  std::unique_ptr<ColumnWidthStore> columnWidths_;
+  std::unique_ptr<FrameBars> bars_;  // after the session: its pages read the store
 };
 
 }  // namespace qm

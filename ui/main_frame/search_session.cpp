@@ -63,6 +63,7 @@ SearchPhase SearchSession::phase() const {
 void SearchSession::Start(SearchHooks hooks, bool usePluginCondition) {
   if (IsActive()) return;  // never a second search while one runs
   if (!usePluginCondition) lastPluginCommand_ = 0;
+  path_.clear();
   sink_->Discard();
   deliveries_.clear();
   skippedFolders_.clear();
@@ -178,7 +179,10 @@ void SearchSession::OnSinkWake() {
   if (batch.hasPattern) {
     emit patternChanged(DescribedSearchText(FromCodePage(batch.pattern), IsActive() ? job_.condition : nullptr));
   }
-  if (batch.hasPath) emit pathChanged(FromCodePage(batch.path));
+  if (batch.hasPath) {
+    path_ = FromCodePage(batch.path);
+    emit pathChanged(path_);
+  }
   deliveries_.insert(deliveries_.end(), batch.files.begin(), batch.files.end());
   skippedFolders_.insert(skippedFolders_.end(), batch.skippedFolders.begin(), batch.skippedFolders.end());
   if (batch.hasEnd) {

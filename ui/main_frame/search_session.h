@@ -49,6 +49,8 @@ class SearchSession final : public QObject {
   // freed, which another thread does so that a million of them never hold up the window.
   bool IsActive() const { return worker_ != nullptr || starting_; }
   SearchPhase phase() const;
+  // The newest path the search reported (empty from Start until the first).
+  const QString& path() const { return path_; }
   // The condition of the search that runs or ran last.
   const SearchCondition* condition() const { return job_.condition; }
 
@@ -109,6 +111,7 @@ class SearchSession final : public QObject {
   bool paused_ = false;
   bool stopping_ = false;
   int lastPluginCommand_ = 0;
+  QString path_;
   Clock now_;
   uint32_t startTick_ = 0;
   uint32_t pausedTick_ = 0;  // when the pause began

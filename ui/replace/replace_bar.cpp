@@ -243,15 +243,15 @@ void CReplaceBar::Finish() {
   }
   const std::string summary = resultIsUndo_ ? ReplaceUndo::SummaryText(report) : report.SummaryText();
   // Paths are code-page bytes, the reasons our own texts.
-  QStringList skipped;
+  QList<SkippedFile> skipped;
   for (const FileReplaceReport& file : report.files) {
     if (file.outcome == ReplaceOutcome::Skipped || file.outcome == ReplaceOutcome::Failed) {
-      skipped << FromCodePage(file.path) + QmText::tr("：") + QString::fromStdString(file.reason);
+      skipped.push_back({FromCodePage(file.path), QString::fromStdString(file.reason)});
     }
   }
   UpdateButtons();
   emit runningChanged();
-  emit finished(QString::fromStdString(summary), skipped.join(QLatin1Char('\n')));
+  emit finished(QString::fromStdString(summary), skipped);
 }
 
 }  // namespace qm

@@ -4,6 +4,8 @@
 // tells the window comes as signals.
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <ctime>
@@ -26,6 +28,12 @@ class QPushButton;
 namespace qm {
 
 class CPageSearchResult;
+
+// A file a replace or an undo left as it was, and why.
+struct SkippedFile {
+  QString path;
+  QString reason;
+};
 
 class CReplaceBar final : public QWidget {
   Q_OBJECT
@@ -66,8 +74,8 @@ class CReplaceBar final : public QWidget {
   // The path being written (only the newest is delivered).
   void progress(const QString& path);
   // A replace or an undo is over: its summary for the summary pane, and every file left as it
-  // was with its reason (empty when none).
-  void finished(const QString& summary, const QString& skipped);
+  // was with its reason.
+  void finished(const QString& summary, const QList<qm::SkippedFile>& skipped);
   void runningChanged();
 
  private:

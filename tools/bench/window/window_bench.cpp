@@ -108,8 +108,8 @@ RunResult RunOnce(qm::CMainFrame& frame) {
   ticker.stop();
   // The gap up to the end counts too.
   result.longestGapMs = std::max(result.longestGapMs, sinceTick.elapsed());
-  result.rows = frame.resultPage()->model()->rowCount();
-  result.summary = frame.statusPaneText(1).toStdString();
+  result.rows = frame.bars().resultPage()->model()->rowCount();
+  result.summary = frame.statusPanes().paneText(1).toStdString();
   return result;
 }
 
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   const long long asLeft = ResidentBytes();  // as the window leaves it
   malloc_trim(0);  // what the search freed goes back, as it would in time
   const long long after = ResidentBytes();
-  const long long rows = frame.resultPage()->model()->rowCount();
+  const long long rows = frame.bars().resultPage()->model()->rowCount();
   const long long goal = idle + 2 * textBytes + 16 * rows;
   const double mb = 1024.0 * 1024.0;
   std::printf("memory: idle %.1f MB, after the search %.1f MB (%.0f bytes a row beyond idle); %lld rows, hit text "
