@@ -11,9 +11,12 @@
 
 namespace qm {
 
-namespace {
+using detail::AppendToLine;
+using detail::FreeLine;
+using detail::MakeLine;
+using detail::ReserveLine;
 
-int32_t CapacityFor(int32_t length) { return (length / 16 + 1) * 16; }
+namespace {
 
 // The text of an insertion ends at its first zero byte.
 std::string_view UpToZero(std::string_view text) {
@@ -35,15 +38,6 @@ void SplitAtCr(std::string_view text, std::vector<std::string_view>& pieces) {
 }
 
 }  // namespace
-
-std::string_view LineBreakBytes(int32_t style) {
-  switch (style) {
-    case kLineEndCrLf: return "\r\n";
-    case kLineEndLfCr: return "\n\r";
-    case kLineEndLf: return "\n";
-    default: return {};
-  }
-}
 
 void InsertAdjuster::AdjustPoint(TextPos& point) const {
   if (point.y < start_.y) return;
@@ -82,52 +76,15 @@ void CTextBuffer::MarkModified(bool modified) { modified_ = modified; }
 
 // --- lines ---
 
-void CTextBuffer::FreeLine(TextLine& line) {
-  if (line.owned) delete[] line.text;
-  line.text = nullptr;
-  line.owned = false;
-}
-
 void CTextBuffer::FreeLines() {
   for (size_t i = 0; i < lines_.size(); ++i) FreeLine(lines_[i]);
   lines_.clear();
   loadBlocks_.clear();
 }
 
-CTextBuffer::TextLine CTextBuffer::MakeLine(const char* bytes, int32_t count) {
-  TextLine line;
-  line.capacity = CapacityFor(count);
-  line.text = new char[static_cast<size_t>(line.capacity)];
-  if (count > 0) std::memcpy(line.text, bytes, static_cast<size_t>(count));
-  line.text[count] = '\0';
-  line.length = count;
-  line.owned = true;
-  return line;
-}
-
-void CTextBuffer::Reserve(TextLine& line, int32_t newLength) {
-  if (line.owned && newLength < line.capacity) return;
-  const int32_t capacity = CapacityFor(newLength);
-  char* text = new char[static_cast<size_t>(capacity)];
-  std::memcpy(text, line.text, static_cast<size_t>(line.length) + 1);
-  FreeLine(line);
-  line.text = text;
-  line.capacity = capacity;
-  line.owned = true;
-}
-
-void CTextBuffer::Append(TextLine& line, const char* bytes, int32_t count) {
-  Reserve(line, line.length + count);
-  if (count > 0) std::memmove(line.text + line.length, bytes, static_cast<size_t>(count));
-  line.length += count;
-  line.text[line.length] = '\0';
-}
-
 bool CTextBuffer::IsValidPos(int32_t line, int32_t x) const {
   return line >= 0 && line < LineCount() && x >= 0 && x <= LineLength(line);
 }
-
-void CTextBuffer::ResetHistory() { history_.Reset(); }
 
 // --- content ---
 
@@ -141,7 +98,7 @@ bool CTextBuffer::StartEmpty(int32_t style) {
   readOnly_ = false;
   inexact_ = false;
   modified_ = false;
-  ResetHistory();
+  history_.Reset();
   NotifyViews(nullptr, nullptr, HINT_RESET, -1);
   return true;
 }
@@ -270,7 +227,7 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::string_view* 
   TextLine& first = lines_[static_cast<size_t>(line)];
   if (count == 1) {
     const int32_t n = static_cast<int32_t>(pieces[0].size());
-    Reserve(first, first.length + n);
+    ReserveLine(first, first.length + n);
     std::memmove(first.text + x + n, first.text + x, static_cast<size_t>(first.length - x) + 1);
     std::memcpy(first.text + x, pieces[0].data(), static_cast<size_t>(n));
     first.length += n;
@@ -288,12 +245,12 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::string_view* 
     added.push_back(MakeLine(pieces[i].data(), static_cast<int32_t>(pieces[i].size())));
   }
   TextLine last = MakeLine(lastPiece.data(), static_cast<int32_t>(lastPiece.size()));
-  Append(last, tail.data(), static_cast<int32_t>(tail.size()));
+  AppendToLine(last, tail.data(), static_cast<int32_t>(tail.size()));
   added.push_back(last);
-  Reserve(first, first.length);
+  ReserveLine(first, first.length);
   first.length = x;
   first.text[x] = '\0';
-  Append(first, pieces[0].data(), static_cast<int32_t>(pieces[0].size()));
+  AppendToLine(first, pieces[0].data(), static_cast<int32_t>(pieces[0].size()));
   lines_.insert(static_cast<size_t>(line) + 1, added.data(), added.size());
   endLine = line + static_cast<int32_t>(count) - 1;
   endX = static_cast<int32_t>(lastPiece.size());
@@ -343,7 +300,7 @@ bool CTextBuffer::RawRemove(int32_t startLine, int32_t startX, int32_t endLine, 
     return false;
   }
   TextLine& first = lines_[static_cast<size_t>(startLine)];
-  Reserve(first, first.length);
+  ReserveLine(first, first.length);
   uint32_t hint = kHintLineChanged;
   if (startLine == endLine) {
     std::memmove(first.text + startX, first.text + endX, static_cast<size_t>(first.length - endX) + 1);
@@ -352,7 +309,7 @@ bool CTextBuffer::RawRemove(int32_t startLine, int32_t startX, int32_t endLine, 
     const TextLine& last = lines_[static_cast<size_t>(endLine)];
     first.length = startX;
     first.text[startX] = '\0';
-    Append(first, last.text + endX, last.length - endX);
+    AppendToLine(first, last.text + endX, last.length - endX);
     for (int32_t i = startLine + 1; i <= endLine; ++i) FreeLine(lines_[static_cast<size_t>(i)]);
     lines_.erase(static_cast<size_t>(startLine) + 1, static_cast<size_t>(endLine - startLine));
     hint = kHintLinesChanged;

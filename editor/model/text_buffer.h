@@ -18,23 +18,12 @@
 
 #include "editor/model/edit_history.h"
 #include "editor/model/page_block.h"
+#include "editor/model/text_line.h"
 #include "editor/model/text_pos.h"
 #include "platform/file_save.h"
 #include "platform/text_encoding.h"
 
 namespace qm {
-
-// Line-end styles: the bytes written between lines.
-enum LineEndStyleCode : int32_t {
-  kLineEndCrLf = 0,
-  kLineEndLfCr = 1,  // LF then CR
-  kLineEndLf = 2,
-};
-std::string_view LineBreakBytes(int32_t style);  // "" for a style outside 0 ... 2
-
-// What LoadText and WriteText take in place of a style; no style of their own.
-inline constexpr int32_t kLineEndDetect = -1;    // LoadText: detect the style from the first block
-inline constexpr int32_t kLineEndOwnStyle = -1;  // WriteText: write in the buffer's own style
 
 // Line flags.
 enum LineFlag : uint32_t {
@@ -122,19 +111,6 @@ struct SharedLines {
   std::string edited;                  // the bytes of the edited lines, one after another
   std::vector<std::string_view> lines;  // into blocks or edited; no line-break bytes
 };
-
-namespace detail {
-// Longest line we keep: its length and capacity must fit an int32 with room for the growth step.
-inline constexpr int64_t kMaxLineLength = INT32_MAX - 64;
-
-struct TextLine {
-  char* text = nullptr;
-  int32_t length = 0;
-  int32_t capacity = 0;  // > length: the byte after the text is always free
-  uint32_t flags = 0;
-  bool owned = false;  // own allocation; otherwise the bytes lie in a load block
-};
-}  // namespace detail
 
 class CTextBuffer {
  public:
@@ -262,14 +238,7 @@ class CTextBuffer {
   using TextLine = detail::TextLine;
 
   bool IsValidPos(int32_t line, int32_t x) const;
-  void ResetHistory();
   void FreeLines();
-  void FreeLine(TextLine& line);
-  // Room for newLength bytes and the zero, in memory of the line's own: a line that lies in a
-  // load block is moved out before it is written, so shared load blocks never change.
-  void Reserve(TextLine& line, int32_t newLength);
-  void Append(TextLine& line, const char* bytes, int32_t count);
-  TextLine MakeLine(const char* bytes, int32_t count);
   bool LoadFile(const std::string& path, int32_t style);
   bool AddLoadedLine(char* start, const char* stop, const char* roomEnd);
   bool LoadMarkedFile(int fd, const std::string& path, size_t fileSize, TextEncoding encoding, int32_t style);

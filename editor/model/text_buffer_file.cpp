@@ -358,7 +358,7 @@ bool CTextBuffer::LoadFile(const std::string& path, int32_t style) {
   inexact_ = false;
   readOnly_ = ::access(path.c_str(), W_OK) != 0;
   modified_ = false;
-  ResetHistory();
+  history_.Reset();
   NotifyViews(nullptr, nullptr, HINT_RESET, -1);
   return true;
 }
@@ -408,7 +408,7 @@ bool CTextBuffer::LoadMarkedFile(int fd, const std::string& path, size_t fileSiz
   inexact_ = !whole;
   readOnly_ = !whole || ::access(path.c_str(), W_OK) != 0;
   modified_ = false;
-  ResetHistory();
+  history_.Reset();
   NotifyViews(nullptr, nullptr, HINT_RESET, -1);
   return true;
 }
