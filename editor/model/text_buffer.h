@@ -239,9 +239,6 @@ class CTextBuffer {
 
   bool IsValidPos(int32_t line, int32_t x) const;
   void FreeLines();
-  bool LoadFile(const std::string& path, int32_t style);
-  bool AddLoadedLine(char* start, const char* stop, const char* roomEnd);
-  bool LoadMarkedFile(int fd, const std::string& path, size_t fileSize, TextEncoding encoding, int32_t style);
   // Inserts pieces exactly as given (the first joins the line at x): the undo of a removal, which
   // must restore lines that hold CR bytes as they were.
   void RawInsertPieces(int32_t line, int32_t x, std::string_view text, const std::vector<int32_t>& breaks,
