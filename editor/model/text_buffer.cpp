@@ -333,7 +333,7 @@ bool CTextBuffer::InsertWhole(TextBufferView* view, int32_t line, int32_t x, std
   if (!RawInsert(line, x, text, endLine, endX, view)) return false;
   const bool opened = !history_.GroupOpen();
   if (opened) OpenUndoGroup(false);
-  RecordEdit(true, TextPos(x, line), TextPos(endX, endLine), text, action);
+  history_.Record(true, TextPos(x, line), TextPos(endX, endLine), text, action);
   if (opened) CloseUndoGroup(view);
   return true;
 }
@@ -391,10 +391,6 @@ void CTextBuffer::CloseUndoGroup(TextBufferView* view) {
   history_.EndGroup();
 }
 
-void CTextBuffer::RecordEdit(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action) {
-  history_.Record(insert, start, end, text, action);
-}
-
 void CTextBuffer::MarkModifiedByPosition() {
   if (modified_ && history_.AtSavedPosition()) {
     MarkModified(false);
@@ -446,18 +442,6 @@ bool CTextBuffer::RedoGroup(TextPos& caret) {
   } while (history_.HasRedo() && !history_.At(history_.Position()).StartsGroup());
   MarkModifiedByPosition();
   return true;
-}
-
-void CTextBuffer::UndoLabel(std::string& out, int32_t at) const {
-  out.clear();
-  const int32_t start = history_.GroupStartBefore(at == 0 ? history_.Position() : at);
-  if (start < 0 || !ActionName(history_.At(start).action, out)) out.clear();
-}
-
-void CTextBuffer::RedoLabel(std::string& out, int32_t at) const {
-  out.clear();
-  if (at == 0) at = history_.Position();
-  if (at < 0 || at >= history_.Count() || !ActionName(history_.At(at).action, out)) out.clear();
 }
 
 }  // namespace qm

@@ -208,23 +208,17 @@ class CTextBuffer {
   // merge: keep adding to the previous group (typed characters other than a space) while it
   // takes typing: it ends with typing and no caret move, save, undo or redo came since.
   void OpenUndoGroup(bool merge);
-  // The caret moved or a command other than typing ran: the next typed character starts a group.
-  void EndTypingGroup() { history_.EndTyping(); }
   // With a view and something applied: the next change starts a new group, and the view's
   // AfterEditGroup gets the last applied record. The group is closed in any case.
   void CloseUndoGroup(TextBufferView* view);
-  void RecordEdit(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action);
-  bool HasUndo() const { return history_.HasUndo(); }
-  bool HasRedo() const { return history_.HasRedo(); }
   // One group back / forward; caret is where the caret goes. False when there is nothing to undo
   // or redo, or the buffer is read-only.
   bool UndoGroup(TextPos& caret);
   bool RedoGroup(TextPos& caret);
-  // Name of the group ending just before at / starting at at (0: the current position); "" if
-  // there is none or its action has no name.
-  void UndoLabel(std::string& out, int32_t at) const;
-  void RedoLabel(std::string& out, int32_t at) const;
+  // The records: callers ask it what can be undone, end the typing group when the caret moves,
+  // or record an edit. Stepping through it is UndoGroup's and RedoGroup's, which replay records.
   const EditHistory& History() const { return history_; }
+  EditHistory& History() { return history_; }
 
  protected:
   // The raw changes: no undo recording. Both notify the views (naming source) and mark the

@@ -117,7 +117,7 @@ TEST(TextBufferLoad, ResetsHistoryAndNotifiesReset) {
   test::RecordingView view;
   buffer.AttachView(&view);
   ASSERT_TRUE(buffer.LoadText(folder.File("a.txt"), kLineEndDetect));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_FALSE(buffer.IsModified());
   EXPECT_THAT(view.notifications, ElementsAre(test::Notification{nullptr, HINT_RESET, -1, false}));
 }
@@ -286,7 +286,7 @@ TEST(TextBufferEdit, InvalidPositionsAreRefused) {
   EXPECT_FALSE(buffer.RemoveRange(nullptr, 0, 2, 0, 1, kActionDelete));
   EXPECT_FALSE(buffer.RemoveRange(nullptr, 0, 0, 1, 0, kActionDelete));
   EXPECT_THAT(Lines(buffer), ElementsAre("ab"));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
 }
 
 TEST(TextBufferEdit, ReadOnlyRefusesAndRecordsNothing) {
@@ -301,7 +301,7 @@ TEST(TextBufferEdit, ReadOnlyRefusesAndRecordsNothing) {
   EXPECT_FALSE(buffer.RawInsert(0, 0, "x", endLine, endX));
   EXPECT_FALSE(buffer.RawRemove(0, 0, 0, 1));
   EXPECT_THAT(Lines(buffer), ElementsAre("ab"));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_FALSE(buffer.IsModified());
   EXPECT_TRUE(view.notifications.empty());
 }
@@ -395,7 +395,7 @@ TEST(TextBufferFlags, NumberedBookmarkIsExclusive) {
   buffer.ChangeLineFlag(-1, three, false, false);  // the line that carries it
   EXPECT_EQ(buffer.FirstLineWithFlag(kFlagNumberedBookmarks), -1);
   EXPECT_FALSE(buffer.IsModified());
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
 }
 
 TEST(TextBufferFlags, MarkedLinesWrapAround) {
@@ -447,7 +447,7 @@ TEST(TextBufferContent, StartEmptyAndClear) {
   buffer.Clear();
   EXPECT_EQ(buffer.LineCount(), 0);
   EXPECT_FALSE(buffer.IsInitialised());
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_EQ(view.notifications.front(), (test::Notification{nullptr, HINT_RESET, -1, false}));
 }
 
