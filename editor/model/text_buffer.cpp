@@ -134,21 +134,10 @@ std::shared_ptr<const SharedLines> CTextBuffer::ShareLines() const {
 
 // --- flags ---
 
-int32_t CTextBuffer::FirstLineWithFlag(uint32_t mask) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if ((lines_[i].flags & mask) != 0) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
-int32_t CTextBuffer::LineWithSingleFlag(uint32_t flag) const {
-  return std::popcount(flag) == 1 ? FirstLineWithFlag(flag) : -1;
-}
-
 void CTextBuffer::ChangeLineFlag(int32_t line, uint32_t flag, bool on, bool exclusive) {
   if (std::popcount(flag) != 1) return;
   if (line == -1) {
-    line = FirstLineWithFlag(flag);
+    line = FirstLineWithFlag(*this, flag);
     if (line < 0) return;
     exclusive = false;
   }
@@ -167,34 +156,6 @@ void CTextBuffer::ChangeLineFlag(int32_t line, uint32_t flag, bool on, bool excl
   }
   lines_[static_cast<size_t>(line)].flags = flags;
   NotifyViews(nullptr, nullptr, kHintFlagsChanged, line);
-}
-
-int32_t CTextBuffer::NextMarkedLine(int32_t line) const {
-  const int32_t count = LineCount();
-  if (count == 0) return -1;
-  line = std::clamp(line, 0, count - 1);
-  const int32_t start = (LineFlags(line) & kFlagBookmark) != 0 ? line + 1 : line;
-  for (int32_t i = start; i < count; ++i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  return -1;
-}
-
-int32_t CTextBuffer::PreviousMarkedLine(int32_t line) const {
-  const int32_t count = LineCount();
-  if (count == 0) return -1;
-  line = std::clamp(line, 0, count - 1);
-  const int32_t start = (LineFlags(line) & kFlagBookmark) != 0 ? line - 1 : line;
-  for (int32_t i = start; i >= 0; --i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  for (int32_t i = count - 1; i >= 0; --i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  return -1;
 }
 
 void CTextBuffer::CopyRange(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX, std::string& out,

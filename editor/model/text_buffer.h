@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/model/edit_history.h"
+#include "editor/model/line_flags.h"
 #include "editor/model/page_block.h"
 #include "editor/model/text_line.h"
 #include "editor/model/text_pos.h"
@@ -24,19 +25,6 @@
 #include "platform/text_encoding.h"
 
 namespace qm {
-
-// Line flags.
-enum LineFlag : uint32_t {
-  kFlagBookmark0 = 0x1,  // numbered bookmark n is bit n, n = 0 ... 9
-  kFlagNumberedBookmarks = 0x3FF,
-  kFlagMarker1 = 0x10000,  // the four marker bits have margin icons; the system never sets them
-  kFlagMarker2 = 0x20000,
-  kFlagMarker3 = 0x40000,
-  kFlagBookmark = 0x80000,  // plain bookmark, any number of lines
-  kFlagMarker4 = 0x100000,
-  kFlagHitLine = 0x200000,  // the line the last go-to-line jumped to
-};
-constexpr uint32_t NumberedBookmarkFlag(int n) { return 1u << n; }
 
 // Change-notification hints (a bit set).
 enum BufferHint : uint32_t {
@@ -173,15 +161,10 @@ class CTextBuffer {
   // of the edited lines only.
   std::shared_ptr<const SharedLines> ShareLines() const;
 
-  // --- line flags ---
-  int32_t FirstLineWithFlag(uint32_t mask) const;   // -1 if none
-  int32_t LineWithSingleFlag(uint32_t flag) const;  // -1 unless flag has exactly one bit
+  // --- line flags (the queries are in line_flags.h) ---
   // line -1: the first line carrying the flag (exclusive is then ignored). exclusive: setting the
   // bit clears it on the first other line that has it. Not recorded for undo; not a modification.
   void ChangeLineFlag(int32_t line, uint32_t flag, bool on, bool exclusive);
-  // Next / previous line with kFlagBookmark, wrapping around once; -1 if none.
-  int32_t NextMarkedLine(int32_t line) const;
-  int32_t PreviousMarkedLine(int32_t line) const;
 
   // The text of a range, lines joined by lineBreak.
   void CopyRange(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX, std::string& out,

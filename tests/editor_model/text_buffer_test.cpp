@@ -388,12 +388,12 @@ TEST(TextBufferFlags, NumberedBookmarkIsExclusive) {
   buffer.ChangeLineFlag(2, three, true, true);
   EXPECT_EQ(buffer.LineFlags(0), 0u);
   EXPECT_EQ(buffer.LineFlags(2), three);
-  EXPECT_EQ(buffer.LineWithSingleFlag(three), 2);
-  EXPECT_EQ(buffer.LineWithSingleFlag(three | 1u), -1);
+  EXPECT_EQ(LineWithSingleFlag(buffer, three), 2);
+  EXPECT_EQ(LineWithSingleFlag(buffer, three | 1u), -1);
   buffer.ChangeLineFlag(1, three | 1u, true, false);  // two bits: ignored
   EXPECT_EQ(buffer.LineFlags(1), 0u);
   buffer.ChangeLineFlag(-1, three, false, false);  // the line that carries it
-  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagNumberedBookmarks), -1);
+  EXPECT_EQ(FirstLineWithFlag(buffer, kFlagNumberedBookmarks), -1);
   EXPECT_FALSE(buffer.IsModified());
   EXPECT_FALSE(buffer.History().HasUndo());
 }
@@ -401,19 +401,19 @@ TEST(TextBufferFlags, NumberedBookmarkIsExclusive) {
 TEST(TextBufferFlags, MarkedLinesWrapAround) {
   test::TestBuffer buffer;
   test::Fill(buffer, "0\r\n1\r\n2\r\n3\r\n4");
-  EXPECT_EQ(buffer.NextMarkedLine(0), -1);
+  EXPECT_EQ(NextMarkedLine(buffer, 0), -1);
   buffer.ChangeLineFlag(1, kFlagBookmark, true, false);
   buffer.ChangeLineFlag(3, kFlagBookmark, true, false);
-  EXPECT_EQ(buffer.NextMarkedLine(0), 1);
-  EXPECT_EQ(buffer.NextMarkedLine(1), 3);
-  EXPECT_EQ(buffer.NextMarkedLine(3), 1);
-  EXPECT_EQ(buffer.NextMarkedLine(4), 1);
-  EXPECT_EQ(buffer.PreviousMarkedLine(4), 3);
-  EXPECT_EQ(buffer.PreviousMarkedLine(3), 1);
-  EXPECT_EQ(buffer.PreviousMarkedLine(1), 3);
-  EXPECT_EQ(buffer.PreviousMarkedLine(0), 3);
+  EXPECT_EQ(NextMarkedLine(buffer, 0), 1);
+  EXPECT_EQ(NextMarkedLine(buffer, 1), 3);
+  EXPECT_EQ(NextMarkedLine(buffer, 3), 1);
+  EXPECT_EQ(NextMarkedLine(buffer, 4), 1);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 4), 3);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 3), 1);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 1), 3);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 0), 3);
   buffer.ChangeLineFlag(3, kFlagBookmark, false, false);
-  EXPECT_EQ(buffer.NextMarkedLine(1), 1);  // the only one: found again after wrapping
+  EXPECT_EQ(NextMarkedLine(buffer, 1), 1);  // the only one: found again after wrapping
 }
 
 TEST(TextBufferCopy, Ranges) {
