@@ -9,7 +9,6 @@
 // search worker reads a SharedLines taken on the user-interface thread (ShareLines).
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -117,7 +116,8 @@ class CTextBuffer {
   bool StartEmpty(int32_t style);
   // Reads a regular file; style kLineEndDetect detects it from the first 32 KB. False when
   // the file is missing, not a regular file, or cannot be opened (the content stays as it was) or
-  // read (the lines read before the error stay). Large files are read by a few threads at once.
+  // read (the lines read before the error stay). The reading is text_loader.h's; large files are
+  // read by a few threads at once.
   bool LoadText(const std::string& path, int32_t style);
   // Saves with ReplaceFileContent (platform/file_save.h): through a temporary file "CREXXXXXX"
   // renamed over the target, or into a hard-linked target itself; a file the user may not write
