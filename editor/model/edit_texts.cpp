@@ -39,8 +39,8 @@ std::string WithName(const EditText& text, UiLanguage language, const std::strin
 std::string NameOf(const CTextBuffer& buffer, int32_t recordIndex, UiLanguage language, bool undo) {
   std::string name;
   if (language == UiLanguage::Japanese) {
-    if (undo) buffer.UndoLabel(name, 0);
-    else buffer.RedoLabel(name, 0);
+    if (undo) UndoLabel(buffer, name, 0);
+    else RedoLabel(buffer, name, 0);
   } else if (recordIndex >= 0) {
     if (const EditText* text = EditActionText(buffer.History().At(recordIndex).action)) name = text->english;
   }
@@ -68,15 +68,29 @@ const char* TextIn(const EditText& text, UiLanguage language) {
   return language == UiLanguage::Japanese ? text.japanese : text.english;
 }
 
+void UndoLabel(const CTextBuffer& buffer, std::string& out, int32_t at) {
+  out.clear();
+  const EditHistory& history = buffer.History();
+  const int32_t start = history.GroupStartBefore(at == 0 ? history.Position() : at);
+  if (start < 0 || !buffer.ActionName(history.At(start).action, out)) out.clear();
+}
+
+void RedoLabel(const CTextBuffer& buffer, std::string& out, int32_t at) {
+  out.clear();
+  const EditHistory& history = buffer.History();
+  if (at == 0) at = history.Position();
+  if (at < 0 || at >= history.Count() || !buffer.ActionName(history.At(at).action, out)) out.clear();
+}
+
 std::string UndoMenuText(const CTextBuffer& buffer, UiLanguage language) {
-  if (!buffer.HasUndo()) return TextIn(*FindEditText(IDS_UNDO), language);
+  if (!buffer.History().HasUndo()) return TextIn(*FindEditText(IDS_UNDO), language);
   const EditHistory& history = buffer.History();
   const int32_t start = history.GroupStartBefore(history.Position());
   return WithName(*FindEditText(IDS_UNDO_ACTION), language, NameOf(buffer, start, language, true));
 }
 
 std::string RedoMenuText(const CTextBuffer& buffer, UiLanguage language) {
-  if (!buffer.HasRedo()) return TextIn(*FindEditText(IDS_REDO), language);
+  if (!buffer.History().HasRedo()) return TextIn(*FindEditText(IDS_REDO), language);
   return WithName(*FindEditText(IDS_REDO_ACTION), language,
                   NameOf(buffer, buffer.History().Position(), language, false));
 }

@@ -31,6 +31,11 @@ const EditText* EditActionText(int32_t action);
 const EditText* FindEditText(int32_t id);
 const char* TextIn(const EditText& text, UiLanguage language);
 
+// The name of the group ending just before at / starting at at (0: the current position), from
+// the buffer's ActionName; "" if there is none or its action has no name.
+void UndoLabel(const CTextBuffer& buffer, std::string& out, int32_t at);
+void RedoLabel(const CTextBuffer& buffer, std::string& out, int32_t at);
+
 // The undo / redo menu item texts for a buffer's current position: 8615 with UndoLabel when
 // something can be undone, else 8617; 8616 with RedoLabel, else 8618. The action names come from
 // the buffer's ActionName in Japanese, from the English table otherwise.

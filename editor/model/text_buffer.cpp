@@ -11,9 +11,12 @@
 
 namespace qm {
 
-namespace {
+using detail::AppendToLine;
+using detail::FreeLine;
+using detail::MakeLine;
+using detail::ReserveLine;
 
-int32_t CapacityFor(int32_t length) { return (length / 16 + 1) * 16; }
+namespace {
 
 // The text of an insertion ends at its first zero byte.
 std::string_view UpToZero(std::string_view text) {
@@ -35,15 +38,6 @@ void SplitAtCr(std::string_view text, std::vector<std::string_view>& pieces) {
 }
 
 }  // namespace
-
-std::string_view LineBreakBytes(int32_t style) {
-  switch (style) {
-    case kLineEndCrLf: return "\r\n";
-    case kLineEndLfCr: return "\n\r";
-    case kLineEndLf: return "\n";
-    default: return {};
-  }
-}
 
 void InsertAdjuster::AdjustPoint(TextPos& point) const {
   if (point.y < start_.y) return;
@@ -82,52 +76,15 @@ void CTextBuffer::MarkModified(bool modified) { modified_ = modified; }
 
 // --- lines ---
 
-void CTextBuffer::FreeLine(TextLine& line) {
-  if (line.owned) delete[] line.text;
-  line.text = nullptr;
-  line.owned = false;
-}
-
 void CTextBuffer::FreeLines() {
   for (size_t i = 0; i < lines_.size(); ++i) FreeLine(lines_[i]);
   lines_.clear();
   loadBlocks_.clear();
 }
 
-CTextBuffer::TextLine CTextBuffer::MakeLine(const char* bytes, int32_t count) {
-  TextLine line;
-  line.capacity = CapacityFor(count);
-  line.text = new char[static_cast<size_t>(line.capacity)];
-  if (count > 0) std::memcpy(line.text, bytes, static_cast<size_t>(count));
-  line.text[count] = '\0';
-  line.length = count;
-  line.owned = true;
-  return line;
-}
-
-void CTextBuffer::Reserve(TextLine& line, int32_t newLength) {
-  if (line.owned && newLength < line.capacity) return;
-  const int32_t capacity = CapacityFor(newLength);
-  char* text = new char[static_cast<size_t>(capacity)];
-  std::memcpy(text, line.text, static_cast<size_t>(line.length) + 1);
-  FreeLine(line);
-  line.text = text;
-  line.capacity = capacity;
-  line.owned = true;
-}
-
-void CTextBuffer::Append(TextLine& line, const char* bytes, int32_t count) {
-  Reserve(line, line.length + count);
-  if (count > 0) std::memmove(line.text + line.length, bytes, static_cast<size_t>(count));
-  line.length += count;
-  line.text[line.length] = '\0';
-}
-
 bool CTextBuffer::IsValidPos(int32_t line, int32_t x) const {
   return line >= 0 && line < LineCount() && x >= 0 && x <= LineLength(line);
 }
-
-void CTextBuffer::ResetHistory() { history_.Reset(); }
 
 // --- content ---
 
@@ -141,7 +98,7 @@ bool CTextBuffer::StartEmpty(int32_t style) {
   readOnly_ = false;
   inexact_ = false;
   modified_ = false;
-  ResetHistory();
+  history_.Reset();
   NotifyViews(nullptr, nullptr, HINT_RESET, -1);
   return true;
 }
@@ -177,21 +134,10 @@ std::shared_ptr<const SharedLines> CTextBuffer::ShareLines() const {
 
 // --- flags ---
 
-int32_t CTextBuffer::FirstLineWithFlag(uint32_t mask) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if ((lines_[i].flags & mask) != 0) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
-int32_t CTextBuffer::LineWithSingleFlag(uint32_t flag) const {
-  return std::popcount(flag) == 1 ? FirstLineWithFlag(flag) : -1;
-}
-
 void CTextBuffer::ChangeLineFlag(int32_t line, uint32_t flag, bool on, bool exclusive) {
   if (std::popcount(flag) != 1) return;
   if (line == -1) {
-    line = FirstLineWithFlag(flag);
+    line = FirstLineWithFlag(*this, flag);
     if (line < 0) return;
     exclusive = false;
   }
@@ -210,34 +156,6 @@ void CTextBuffer::ChangeLineFlag(int32_t line, uint32_t flag, bool on, bool excl
   }
   lines_[static_cast<size_t>(line)].flags = flags;
   NotifyViews(nullptr, nullptr, kHintFlagsChanged, line);
-}
-
-int32_t CTextBuffer::NextMarkedLine(int32_t line) const {
-  const int32_t count = LineCount();
-  if (count == 0) return -1;
-  line = std::clamp(line, 0, count - 1);
-  const int32_t start = (LineFlags(line) & kFlagBookmark) != 0 ? line + 1 : line;
-  for (int32_t i = start; i < count; ++i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  return -1;
-}
-
-int32_t CTextBuffer::PreviousMarkedLine(int32_t line) const {
-  const int32_t count = LineCount();
-  if (count == 0) return -1;
-  line = std::clamp(line, 0, count - 1);
-  const int32_t start = (LineFlags(line) & kFlagBookmark) != 0 ? line - 1 : line;
-  for (int32_t i = start; i >= 0; --i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  for (int32_t i = count - 1; i >= 0; --i) {
-    if ((LineFlags(i) & kFlagBookmark) != 0) return i;
-  }
-  return -1;
 }
 
 void CTextBuffer::CopyRange(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX, std::string& out,
@@ -270,7 +188,7 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::string_view* 
   TextLine& first = lines_[static_cast<size_t>(line)];
   if (count == 1) {
     const int32_t n = static_cast<int32_t>(pieces[0].size());
-    Reserve(first, first.length + n);
+    ReserveLine(first, first.length + n);
     std::memmove(first.text + x + n, first.text + x, static_cast<size_t>(first.length - x) + 1);
     std::memcpy(first.text + x, pieces[0].data(), static_cast<size_t>(n));
     first.length += n;
@@ -288,12 +206,12 @@ void CTextBuffer::InsertPieces(int32_t line, int32_t x, const std::string_view* 
     added.push_back(MakeLine(pieces[i].data(), static_cast<int32_t>(pieces[i].size())));
   }
   TextLine last = MakeLine(lastPiece.data(), static_cast<int32_t>(lastPiece.size()));
-  Append(last, tail.data(), static_cast<int32_t>(tail.size()));
+  AppendToLine(last, tail.data(), static_cast<int32_t>(tail.size()));
   added.push_back(last);
-  Reserve(first, first.length);
+  ReserveLine(first, first.length);
   first.length = x;
   first.text[x] = '\0';
-  Append(first, pieces[0].data(), static_cast<int32_t>(pieces[0].size()));
+  AppendToLine(first, pieces[0].data(), static_cast<int32_t>(pieces[0].size()));
   lines_.insert(static_cast<size_t>(line) + 1, added.data(), added.size());
   endLine = line + static_cast<int32_t>(count) - 1;
   endX = static_cast<int32_t>(lastPiece.size());
@@ -343,7 +261,7 @@ bool CTextBuffer::RawRemove(int32_t startLine, int32_t startX, int32_t endLine, 
     return false;
   }
   TextLine& first = lines_[static_cast<size_t>(startLine)];
-  Reserve(first, first.length);
+  ReserveLine(first, first.length);
   uint32_t hint = kHintLineChanged;
   if (startLine == endLine) {
     std::memmove(first.text + startX, first.text + endX, static_cast<size_t>(first.length - endX) + 1);
@@ -352,7 +270,7 @@ bool CTextBuffer::RawRemove(int32_t startLine, int32_t startX, int32_t endLine, 
     const TextLine& last = lines_[static_cast<size_t>(endLine)];
     first.length = startX;
     first.text[startX] = '\0';
-    Append(first, last.text + endX, last.length - endX);
+    AppendToLine(first, last.text + endX, last.length - endX);
     for (int32_t i = startLine + 1; i <= endLine; ++i) FreeLine(lines_[static_cast<size_t>(i)]);
     lines_.erase(static_cast<size_t>(startLine) + 1, static_cast<size_t>(endLine - startLine));
     hint = kHintLinesChanged;
@@ -376,7 +294,7 @@ bool CTextBuffer::InsertWhole(TextBufferView* view, int32_t line, int32_t x, std
   if (!RawInsert(line, x, text, endLine, endX, view)) return false;
   const bool opened = !history_.GroupOpen();
   if (opened) OpenUndoGroup(false);
-  RecordEdit(true, TextPos(x, line), TextPos(endX, endLine), text, action);
+  history_.Record(true, TextPos(x, line), TextPos(endX, endLine), text, action);
   if (opened) CloseUndoGroup(view);
   return true;
 }
@@ -434,10 +352,6 @@ void CTextBuffer::CloseUndoGroup(TextBufferView* view) {
   history_.EndGroup();
 }
 
-void CTextBuffer::RecordEdit(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action) {
-  history_.Record(insert, start, end, text, action);
-}
-
 void CTextBuffer::MarkModifiedByPosition() {
   if (modified_ && history_.AtSavedPosition()) {
     MarkModified(false);
@@ -489,18 +403,6 @@ bool CTextBuffer::RedoGroup(TextPos& caret) {
   } while (history_.HasRedo() && !history_.At(history_.Position()).StartsGroup());
   MarkModifiedByPosition();
   return true;
-}
-
-void CTextBuffer::UndoLabel(std::string& out, int32_t at) const {
-  out.clear();
-  const int32_t start = history_.GroupStartBefore(at == 0 ? history_.Position() : at);
-  if (start < 0 || !ActionName(history_.At(start).action, out)) out.clear();
-}
-
-void CTextBuffer::RedoLabel(std::string& out, int32_t at) const {
-  out.clear();
-  if (at == 0) at = history_.Position();
-  if (at < 0 || at >= history_.Count() || !ActionName(history_.At(at).action, out)) out.clear();
 }
 
 }  // namespace qm

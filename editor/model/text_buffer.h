@@ -9,7 +9,6 @@
 // search worker reads a SharedLines taken on the user-interface thread (ShareLines).
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,37 +16,14 @@
 #include <vector>
 
 #include "editor/model/edit_history.h"
+#include "editor/model/line_flags.h"
 #include "editor/model/page_block.h"
+#include "editor/model/text_line.h"
 #include "editor/model/text_pos.h"
 #include "platform/file_save.h"
 #include "platform/text_encoding.h"
 
 namespace qm {
-
-// Line-end styles: the bytes written between lines.
-enum LineEndStyleCode : int32_t {
-  kLineEndCrLf = 0,
-  kLineEndLfCr = 1,  // LF then CR
-  kLineEndLf = 2,
-};
-std::string_view LineBreakBytes(int32_t style);  // "" for a style outside 0 ... 2
-
-// What LoadText and WriteText take in place of a style; no style of their own.
-inline constexpr int32_t kLineEndDetect = -1;    // LoadText: detect the style from the first block
-inline constexpr int32_t kLineEndOwnStyle = -1;  // WriteText: write in the buffer's own style
-
-// Line flags.
-enum LineFlag : uint32_t {
-  kFlagBookmark0 = 0x1,  // numbered bookmark n is bit n, n = 0 ... 9
-  kFlagNumberedBookmarks = 0x3FF,
-  kFlagMarker1 = 0x10000,  // the four marker bits have margin icons; the system never sets them
-  kFlagMarker2 = 0x20000,
-  kFlagMarker3 = 0x40000,
-  kFlagBookmark = 0x80000,  // plain bookmark, any number of lines
-  kFlagMarker4 = 0x100000,
-  kFlagHitLine = 0x200000,  // the line the last go-to-line jumped to
-};
-constexpr uint32_t NumberedBookmarkFlag(int n) { return 1u << n; }
 
 // Change-notification hints (a bit set).
 enum BufferHint : uint32_t {
@@ -123,19 +99,6 @@ struct SharedLines {
   std::vector<std::string_view> lines;  // into blocks or edited; no line-break bytes
 };
 
-namespace detail {
-// Longest line we keep: its length and capacity must fit an int32 with room for the growth step.
-inline constexpr int64_t kMaxLineLength = INT32_MAX - 64;
-
-struct TextLine {
-  char* text = nullptr;
-  int32_t length = 0;
-  int32_t capacity = 0;  // > length: the byte after the text is always free
-  uint32_t flags = 0;
-  bool owned = false;  // own allocation; otherwise the bytes lie in a load block
-};
-}  // namespace detail
-
 class CTextBuffer {
  public:
   CTextBuffer();
@@ -153,7 +116,8 @@ class CTextBuffer {
   bool StartEmpty(int32_t style);
   // Reads a regular file; style kLineEndDetect detects it from the first 32 KB. False when
   // the file is missing, not a regular file, or cannot be opened (the content stays as it was) or
-  // read (the lines read before the error stay). Large files are read by a few threads at once.
+  // read (the lines read before the error stay). The reading is text_loader.h's; large files are
+  // read by a few threads at once.
   bool LoadText(const std::string& path, int32_t style);
   // Saves with ReplaceFileContent (platform/file_save.h): through a temporary file "CREXXXXXX"
   // renamed over the target, or into a hard-linked target itself; a file the user may not write
@@ -197,15 +161,10 @@ class CTextBuffer {
   // of the edited lines only.
   std::shared_ptr<const SharedLines> ShareLines() const;
 
-  // --- line flags ---
-  int32_t FirstLineWithFlag(uint32_t mask) const;   // -1 if none
-  int32_t LineWithSingleFlag(uint32_t flag) const;  // -1 unless flag has exactly one bit
+  // --- line flags (the queries are in line_flags.h) ---
   // line -1: the first line carrying the flag (exclusive is then ignored). exclusive: setting the
   // bit clears it on the first other line that has it. Not recorded for undo; not a modification.
   void ChangeLineFlag(int32_t line, uint32_t flag, bool on, bool exclusive);
-  // Next / previous line with kFlagBookmark, wrapping around once; -1 if none.
-  int32_t NextMarkedLine(int32_t line) const;
-  int32_t PreviousMarkedLine(int32_t line) const;
 
   // The text of a range, lines joined by lineBreak.
   void CopyRange(int32_t startLine, int32_t startX, int32_t endLine, int32_t endX, std::string& out,
@@ -232,23 +191,17 @@ class CTextBuffer {
   // merge: keep adding to the previous group (typed characters other than a space) while it
   // takes typing: it ends with typing and no caret move, save, undo or redo came since.
   void OpenUndoGroup(bool merge);
-  // The caret moved or a command other than typing ran: the next typed character starts a group.
-  void EndTypingGroup() { history_.EndTyping(); }
   // With a view and something applied: the next change starts a new group, and the view's
   // AfterEditGroup gets the last applied record. The group is closed in any case.
   void CloseUndoGroup(TextBufferView* view);
-  void RecordEdit(bool insert, TextPos start, TextPos end, std::string_view text, int32_t action);
-  bool HasUndo() const { return history_.HasUndo(); }
-  bool HasRedo() const { return history_.HasRedo(); }
   // One group back / forward; caret is where the caret goes. False when there is nothing to undo
   // or redo, or the buffer is read-only.
   bool UndoGroup(TextPos& caret);
   bool RedoGroup(TextPos& caret);
-  // Name of the group ending just before at / starting at at (0: the current position); "" if
-  // there is none or its action has no name.
-  void UndoLabel(std::string& out, int32_t at) const;
-  void RedoLabel(std::string& out, int32_t at) const;
+  // The records: callers ask it what can be undone, end the typing group when the caret moves,
+  // or record an edit. Stepping through it is UndoGroup's and RedoGroup's, which replay records.
   const EditHistory& History() const { return history_; }
+  EditHistory& History() { return history_; }
 
  protected:
   // The raw changes: no undo recording. Both notify the views (naming source) and mark the
@@ -262,17 +215,7 @@ class CTextBuffer {
   using TextLine = detail::TextLine;
 
   bool IsValidPos(int32_t line, int32_t x) const;
-  void ResetHistory();
   void FreeLines();
-  void FreeLine(TextLine& line);
-  // Room for newLength bytes and the zero, in memory of the line's own: a line that lies in a
-  // load block is moved out before it is written, so shared load blocks never change.
-  void Reserve(TextLine& line, int32_t newLength);
-  void Append(TextLine& line, const char* bytes, int32_t count);
-  TextLine MakeLine(const char* bytes, int32_t count);
-  bool LoadFile(const std::string& path, int32_t style);
-  bool AddLoadedLine(char* start, const char* stop, const char* roomEnd);
-  bool LoadMarkedFile(int fd, const std::string& path, size_t fileSize, TextEncoding encoding, int32_t style);
   // Inserts pieces exactly as given (the first joins the line at x): the undo of a removal, which
   // must restore lines that hold CR bytes as they were.
   void RawInsertPieces(int32_t line, int32_t x, std::string_view text, const std::vector<int32_t>& breaks,

@@ -311,7 +311,7 @@ bool CTextEditViewLogic::PasteAt(std::string_view text, ViewPoint point) {
 }
 
 bool CTextEditViewLogic::Undo() {
-  if (!IsEditable() || !buffer_->HasUndo()) return false;
+  if (!IsEditable() || !buffer_->History().HasUndo()) return false;
   TextPos caret;
   if (!buffer_->UndoGroup(caret)) return false;
   PlaceCaret(ClampToText(caret));
@@ -320,7 +320,7 @@ bool CTextEditViewLogic::Undo() {
 }
 
 bool CTextEditViewLogic::Redo() {
-  if (!IsEditable() || !buffer_->HasRedo()) return false;
+  if (!IsEditable() || !buffer_->History().HasRedo()) return false;
   TextPos caret;
   if (!buffer_->RedoGroup(caret)) return false;
   PlaceCaret(ClampToText(caret));

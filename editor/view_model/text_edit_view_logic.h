@@ -43,8 +43,8 @@ class CTextEditViewLogic : public CTextViewLogic {
   bool PasteAt(std::string_view text, ViewPoint point);
   bool CanCut() const { return !IsSelectionEmpty(); }
   bool CanPaste() { return ClipboardHasText(); }
-  bool CanUndo() const { return buffer_ != nullptr && buffer_->HasUndo(); }
-  bool CanRedo() const { return buffer_ != nullptr && buffer_->HasRedo(); }
+  bool CanUndo() const { return buffer_ != nullptr && buffer_->History().HasUndo(); }
+  bool CanRedo() const { return buffer_ != nullptr && buffer_->History().HasRedo(); }
   bool Undo();
   bool Redo();
   // Replaces a non-empty selection with text and selects the new text.

@@ -299,7 +299,7 @@ void CTextViewLogic::SetCaret(TextPos pos) {
 }
 
 void CTextViewLogic::EndTypingGroup() {
-  if (buffer_ != nullptr) buffer_->EndTypingGroup();
+  if (buffer_ != nullptr) buffer_->History().EndTyping();
 }
 
 void CTextViewLogic::UpdateCaret() {

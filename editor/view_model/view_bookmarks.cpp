@@ -6,7 +6,7 @@ namespace qm {
 
 void ViewBookmarks::Recount() {
   CTextBuffer* buffer = view_.Buffer();
-  exist_ = buffer != nullptr && buffer->FirstLineWithFlag(kFlagBookmark) >= 0;
+  exist_ = buffer != nullptr && FirstLineWithFlag(*buffer, kFlagBookmark) >= 0;
 }
 
 void ViewBookmarks::FlagsChanged(int32_t line) {
@@ -32,7 +32,7 @@ void ViewBookmarks::GoToMarkedLine(int32_t line) {
 void ViewBookmarks::GoToNumberedBookmark(int32_t n) {
   CTextBuffer* buffer = view_.Buffer();
   if (buffer == nullptr || n < 0 || n > 9) return;
-  int32_t line = buffer->LineWithSingleFlag(NumberedBookmarkFlag(n));
+  int32_t line = LineWithSingleFlag(*buffer, NumberedBookmarkFlag(n));
   if (line >= 0) GoToMarkedLine(line);
 }
 
@@ -41,20 +41,20 @@ void ViewBookmarks::ToggleBookmark() {
   view_.EndTypingGroup();
   if (buffer == nullptr || buffer->LineCount() == 0) return;
   buffer->ChangeLineFlag(view_.Caret().y, kFlagBookmark, (view_.LineFlags(view_.Caret().y) & kFlagBookmark) == 0, false);
-  exist_ = buffer->FirstLineWithFlag(kFlagBookmark) >= 0;
+  exist_ = FirstLineWithFlag(*buffer, kFlagBookmark) >= 0;
 }
 
 void ViewBookmarks::GoToNextBookmark() {
   CTextBuffer* buffer = view_.Buffer();
   if (buffer == nullptr || buffer->LineCount() == 0) return;
-  int32_t line = buffer->NextMarkedLine(view_.Caret().y);
+  int32_t line = NextMarkedLine(*buffer, view_.Caret().y);
   if (line >= 0) GoToMarkedLine(line);
 }
 
 void ViewBookmarks::GoToPreviousBookmark() {
   CTextBuffer* buffer = view_.Buffer();
   if (buffer == nullptr || buffer->LineCount() == 0) return;
-  int32_t line = buffer->PreviousMarkedLine(view_.Caret().y);
+  int32_t line = PreviousMarkedLine(*buffer, view_.Caret().y);
   if (line >= 0) GoToMarkedLine(line);
 }
 

@@ -47,12 +47,12 @@ TEST_F(BufferReplaceTest, ABufferChangedSinceTheSearchIsLeftAlone) {
   const auto replacement = Replacement::Parse("y", condition_, nullptr);
   LineReplacer replacer(condition_, *replacement);
   FileReplaceReport report;
-  const bool hadUndo = buffer_.HasUndo();
+  const bool hadUndo = buffer_.History().HasUndo();
   ReplaceInBuffer(buffer_, target_, replacer, report);
   EXPECT_EQ(report.outcome, ReplaceOutcome::Skipped);
   EXPECT_EQ(report.reason, "検索の後で変更されています");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"a x", "b", "x x"}));
-  EXPECT_EQ(buffer_.HasUndo(), hadUndo);
+  EXPECT_EQ(buffer_.History().HasUndo(), hadUndo);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void Type(CTextBuffer& buffer, TextBufferView* view, TextPos& caret, std::string
 int UndoSteps(CTextBuffer& buffer) {
   int steps = 0;
   TextPos caret;
-  while (buffer.HasUndo() && buffer.UndoGroup(caret)) ++steps;
+  while (buffer.History().HasUndo() && buffer.UndoGroup(caret)) ++steps;
   return steps;
 }
 
@@ -47,7 +47,7 @@ TEST_F(UndoTest, TypedLettersMergeUntilASpace) {
   TextPos at;
   ASSERT_TRUE(buffer.UndoGroup(at));
   EXPECT_THAT(Lines(buffer), ElementsAre(""));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_EQ(at, TextPos(0, 0));
 
   caret = TextPos();
@@ -56,7 +56,7 @@ TEST_F(UndoTest, TypedLettersMergeUntilASpace) {
   EXPECT_THAT(Lines(buffer), ElementsAre("ab"));
   ASSERT_TRUE(buffer.UndoGroup(at));
   EXPECT_THAT(Lines(buffer), ElementsAre(""));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
 }
 
 TEST_F(UndoTest, CaretAfterUndoAndRedo) {
@@ -140,10 +140,10 @@ TEST_F(UndoTest, EditAfterUndoDropsRedo) {
   Type(buffer, &view, caret, "a b");
   TextPos at;
   ASSERT_TRUE(buffer.UndoGroup(at));
-  EXPECT_TRUE(buffer.HasRedo());
+  EXPECT_TRUE(buffer.History().HasRedo());
   caret = at;
   Type(buffer, &view, caret, "c");
-  EXPECT_FALSE(buffer.HasRedo());
+  EXPECT_FALSE(buffer.History().HasRedo());
   EXPECT_THAT(Lines(buffer), ElementsAre("ac"));
   EXPECT_EQ(UndoSteps(buffer), 2);  // the undo ended the typing group of "a"
 }
@@ -162,7 +162,7 @@ TEST_F(UndoTest, TypingJoinsOnlyAnUnbrokenTypingGroup) {
 
   caret = TextPos(2, 0);
   Type(buffer, &view, caret, "ef");
-  buffer.EndTypingGroup();  // what a caret move does
+  buffer.History().EndTyping();  // what a caret move does
   Type(buffer, &view, caret, "gh");
   int32_t endLine = 0, endX = 0;
   ASSERT_TRUE(buffer.InsertAt(&view, 0, caret.x, "P", endLine, endX, kActionPaste));
@@ -175,15 +175,15 @@ TEST_F(UndoTest, TypingJoinsOnlyAnUnbrokenTypingGroup) {
 TEST_F(UndoTest, LimitDropsOldestWholeGroup) {
   // Group 1: three records; then single-record groups up to the limit.
   buffer.OpenUndoGroup(false);
-  for (int i = 0; i < 3; ++i) buffer.RecordEdit(true, {0, 0}, {0, 0}, "", kActionIndent);
+  for (int i = 0; i < 3; ++i) buffer.History().Record(true, {0, 0}, {0, 0}, "", kActionIndent);
   buffer.CloseUndoGroup(&view);
   while (buffer.History().Count() < EditHistory::kLimit) {
     buffer.OpenUndoGroup(false);
-    buffer.RecordEdit(true, {0, 0}, {0, 0}, "", kActionTyping);
+    buffer.History().Record(true, {0, 0}, {0, 0}, "", kActionTyping);
     buffer.CloseUndoGroup(&view);
   }
   buffer.OpenUndoGroup(false);
-  buffer.RecordEdit(true, {0, 0}, {0, 0}, "", kActionPaste);
+  buffer.History().Record(true, {0, 0}, {0, 0}, "", kActionPaste);
   buffer.CloseUndoGroup(&view);
   const EditHistory& history = buffer.History();
   EXPECT_EQ(history.Count(), EditHistory::kLimit - 3 + 1);
@@ -205,7 +205,7 @@ TEST_F(UndoTest, AGroupLargerThanTheLimitStaysOneWholeStep) {
   TextPos at;
   ASSERT_TRUE(buffer.UndoGroup(at));
   EXPECT_THAT(Lines(buffer), ElementsAre(""));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_FALSE(buffer.IsModified());
   ASSERT_TRUE(buffer.RedoGroup(at));
   EXPECT_EQ(buffer.LineLength(0), count);
@@ -240,20 +240,20 @@ TEST_F(UndoTest, LabelsAndMenuTexts) {
   ASSERT_TRUE(buffer.InsertAt(&view, 0, 0, "z", endLine, endX, kActionTyping));
   buffer.CloseUndoGroup(&view);
   std::string label;
-  buffer.UndoLabel(label, 0);
+  UndoLabel(buffer, label, 0);
   EXPECT_EQ(label, "切り取り");  // the group's first record
   EXPECT_EQ(UndoMenuText(buffer), "元に戻す(&U) 切り取り\tCtrl+Z");
   EXPECT_EQ(UndoMenuText(buffer, UiLanguage::English), "&Undo Cut\tCtrl+Z");
-  buffer.UndoLabel(label, 1);
+  UndoLabel(buffer, label, 1);
   EXPECT_EQ(label, "貼り付け");
   TextPos at;
   ASSERT_TRUE(buffer.UndoGroup(at));
-  buffer.RedoLabel(label, 0);
+  RedoLabel(buffer, label, 0);
   EXPECT_EQ(label, "切り取り");
   EXPECT_EQ(RedoMenuText(buffer), "やり直し(&R) 切り取り\tCtrl+Y");
   EXPECT_EQ(UndoMenuText(buffer), "元に戻す(&U) 貼り付け\tCtrl+Z");
   buffer.OpenUndoGroup(false);
-  buffer.RecordEdit(true, {0, 0}, {0, 0}, "", 42);  // an action without a name
+  buffer.History().Record(true, {0, 0}, {0, 0}, "", 42);  // an action without a name
   buffer.CloseUndoGroup(nullptr);
   EXPECT_EQ(UndoMenuText(buffer), "元に戻す(&U) \tCtrl+Z");
 }

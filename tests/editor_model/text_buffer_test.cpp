@@ -117,7 +117,7 @@ TEST(TextBufferLoad, ResetsHistoryAndNotifiesReset) {
   test::RecordingView view;
   buffer.AttachView(&view);
   ASSERT_TRUE(buffer.LoadText(folder.File("a.txt"), kLineEndDetect));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_FALSE(buffer.IsModified());
   EXPECT_THAT(view.notifications, ElementsAre(test::Notification{nullptr, HINT_RESET, -1, false}));
 }
@@ -286,7 +286,7 @@ TEST(TextBufferEdit, InvalidPositionsAreRefused) {
   EXPECT_FALSE(buffer.RemoveRange(nullptr, 0, 2, 0, 1, kActionDelete));
   EXPECT_FALSE(buffer.RemoveRange(nullptr, 0, 0, 1, 0, kActionDelete));
   EXPECT_THAT(Lines(buffer), ElementsAre("ab"));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
 }
 
 TEST(TextBufferEdit, ReadOnlyRefusesAndRecordsNothing) {
@@ -301,7 +301,7 @@ TEST(TextBufferEdit, ReadOnlyRefusesAndRecordsNothing) {
   EXPECT_FALSE(buffer.RawInsert(0, 0, "x", endLine, endX));
   EXPECT_FALSE(buffer.RawRemove(0, 0, 0, 1));
   EXPECT_THAT(Lines(buffer), ElementsAre("ab"));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_FALSE(buffer.IsModified());
   EXPECT_TRUE(view.notifications.empty());
 }
@@ -388,32 +388,32 @@ TEST(TextBufferFlags, NumberedBookmarkIsExclusive) {
   buffer.ChangeLineFlag(2, three, true, true);
   EXPECT_EQ(buffer.LineFlags(0), 0u);
   EXPECT_EQ(buffer.LineFlags(2), three);
-  EXPECT_EQ(buffer.LineWithSingleFlag(three), 2);
-  EXPECT_EQ(buffer.LineWithSingleFlag(three | 1u), -1);
+  EXPECT_EQ(LineWithSingleFlag(buffer, three), 2);
+  EXPECT_EQ(LineWithSingleFlag(buffer, three | 1u), -1);
   buffer.ChangeLineFlag(1, three | 1u, true, false);  // two bits: ignored
   EXPECT_EQ(buffer.LineFlags(1), 0u);
   buffer.ChangeLineFlag(-1, three, false, false);  // the line that carries it
-  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagNumberedBookmarks), -1);
+  EXPECT_EQ(FirstLineWithFlag(buffer, kFlagNumberedBookmarks), -1);
   EXPECT_FALSE(buffer.IsModified());
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
 }
 
 TEST(TextBufferFlags, MarkedLinesWrapAround) {
   test::TestBuffer buffer;
   test::Fill(buffer, "0\r\n1\r\n2\r\n3\r\n4");
-  EXPECT_EQ(buffer.NextMarkedLine(0), -1);
+  EXPECT_EQ(NextMarkedLine(buffer, 0), -1);
   buffer.ChangeLineFlag(1, kFlagBookmark, true, false);
   buffer.ChangeLineFlag(3, kFlagBookmark, true, false);
-  EXPECT_EQ(buffer.NextMarkedLine(0), 1);
-  EXPECT_EQ(buffer.NextMarkedLine(1), 3);
-  EXPECT_EQ(buffer.NextMarkedLine(3), 1);
-  EXPECT_EQ(buffer.NextMarkedLine(4), 1);
-  EXPECT_EQ(buffer.PreviousMarkedLine(4), 3);
-  EXPECT_EQ(buffer.PreviousMarkedLine(3), 1);
-  EXPECT_EQ(buffer.PreviousMarkedLine(1), 3);
-  EXPECT_EQ(buffer.PreviousMarkedLine(0), 3);
+  EXPECT_EQ(NextMarkedLine(buffer, 0), 1);
+  EXPECT_EQ(NextMarkedLine(buffer, 1), 3);
+  EXPECT_EQ(NextMarkedLine(buffer, 3), 1);
+  EXPECT_EQ(NextMarkedLine(buffer, 4), 1);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 4), 3);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 3), 1);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 1), 3);
+  EXPECT_EQ(PreviousMarkedLine(buffer, 0), 3);
   buffer.ChangeLineFlag(3, kFlagBookmark, false, false);
-  EXPECT_EQ(buffer.NextMarkedLine(1), 1);  // the only one: found again after wrapping
+  EXPECT_EQ(NextMarkedLine(buffer, 1), 1);  // the only one: found again after wrapping
 }
 
 TEST(TextBufferCopy, Ranges) {
@@ -447,7 +447,7 @@ TEST(TextBufferContent, StartEmptyAndClear) {
   buffer.Clear();
   EXPECT_EQ(buffer.LineCount(), 0);
   EXPECT_FALSE(buffer.IsInitialised());
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_EQ(view.notifications.front(), (test::Notification{nullptr, HINT_RESET, -1, false}));
 }
 

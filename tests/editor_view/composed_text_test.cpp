@@ -41,7 +41,7 @@ TEST_F(ViewTest, ComposedTextChangesNothingInAReadOnlyBuffer) {
   buffer.SetReadOnly(true);
   view.InsertComposedText("x");
   EXPECT_EQ(Lines(), (LineList{"ab"}));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST_F(ViewTest, EnterCopiesTheIndentAndUndoTakesItAwayFirst) {
   EXPECT_EQ(Lines(), (LineList{"  \tint x;", ""}));
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"  \tint x;"}));
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
 }
 
 TEST_F(ViewTest, EnterInOvertypeMovesToTheNextLineAndBreaksOnlyTheLast) {

@@ -205,11 +205,11 @@ TEST_F(ReplaceTest, ReplaceAllIsOneUndoStepWhateverItsSize) {
   EXPECT_EQ(Lines(), after);
   EXPECT_TRUE(view.Undo());
   EXPECT_EQ(Lines(), before);
-  EXPECT_FALSE(buffer.HasUndo());
+  EXPECT_FALSE(buffer.History().HasUndo());
   EXPECT_FALSE(buffer.IsModified());
   EXPECT_TRUE(view.Redo());
   EXPECT_EQ(Lines(), after);
-  EXPECT_FALSE(buffer.HasRedo());
+  EXPECT_FALSE(buffer.History().HasRedo());
 }
 
 // Without match case a match may be longer or shorter than the search text (Ɫ is three bytes,

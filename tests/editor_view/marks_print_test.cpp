@@ -43,7 +43,7 @@ TEST_F(ViewTest, NextAndPreviousBookmarkWrapAndClearAllEndsThem) {
   EXPECT_EQ(view.Caret(), TextPos(0, 7));
   view.Bookmarks().ClearAllBookmarks();
   EXPECT_FALSE(view.Bookmarks().BookmarksExist());
-  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagBookmark), -1);
+  EXPECT_EQ(FirstLineWithFlag(buffer, kFlagBookmark), -1);
   view.Bookmarks().GoToNextBookmark();
   EXPECT_EQ(view.Caret(), TextPos(0, 7));
   // A second view of the buffer sees bookmarks that were set before it came.
@@ -63,9 +63,9 @@ TEST_F(ViewTest, GoToLineMovesTheHitLineAndCentresOffScreenLines) {
   view.GoToLine(50);
   EXPECT_EQ(view.Caret(), TextPos(0, 49));
   EXPECT_EQ(view.Scroller().TopLine(), 49 - 5 + 1);
-  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagHitLine), 49);
+  EXPECT_EQ(FirstLineWithFlag(buffer, kFlagHitLine), 49);
   view.GoToLine(100);
-  EXPECT_EQ(buffer.FirstLineWithFlag(kFlagHitLine), 99);
+  EXPECT_EQ(FirstLineWithFlag(buffer, kFlagHitLine), 99);
   EXPECT_EQ(buffer.LineFlags(49), 0u);
   TextPos s, e;
   view.Selection(s, e);

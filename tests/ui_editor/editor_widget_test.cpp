@@ -362,7 +362,7 @@ void EditorWidgetTest::bookmarksByKeys() {
   QTest::keyClick(&editor.view(), Qt::Key_3, Qt::ControlModifier);
   toLine(8);
   QTest::keyClick(&editor.view(), Qt::Key_3, Qt::ControlModifier);
-  QCOMPARE(buffer.LineWithSingleFlag(NumberedBookmarkFlag(3)), 8);
+  QCOMPARE(LineWithSingleFlag(buffer, NumberedBookmarkFlag(3)), 8);
   toLine(0);
   QTest::keyClick(&editor.view(), Qt::Key_3, Qt::AltModifier);
   QCOMPARE(editor.logic().Caret(), TextPos(0, 8));
@@ -376,7 +376,7 @@ void EditorWidgetTest::bookmarksByKeys() {
   QTest::keyClick(&editor.view(), Qt::Key_F2, Qt::ShiftModifier);
   QCOMPARE(editor.logic().Caret().y, 6);  // wraps to the last
   QTest::keyClick(&editor.view(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(buffer.FirstLineWithFlag(kFlagBookmark), -1);
+  QCOMPARE(FirstLineWithFlag(buffer, kFlagBookmark), -1);
   CommandState state;
   QVERIFY(editor.view().OnUpdateCommand(ID_EDIT_GOTO_NEXT_BOOKMARK, state) && !state.enabled);
 }
@@ -940,7 +940,7 @@ void EditorWidgetTest::goToLineDialog() {
   });
   QTest::keyClick(&editor.view(), Qt::Key_G, Qt::ControlModifier);
   QCOMPARE(editor.logic().Caret(), TextPos(0, 249));
-  QCOMPARE(editor.buffers[0]->FirstLineWithFlag(kFlagHitLine), 249);
+  QCOMPARE(FirstLineWithFlag(*editor.buffers[0], kFlagHitLine), 249);
   // The line is centred in the view.
   const int top = editor.logic().Scroller().TopLine();
   QVERIFY(top < 249 && 249 < top + editor.logic().Scroller().ScreenLines());

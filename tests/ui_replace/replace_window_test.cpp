@@ -269,7 +269,7 @@ class ReplaceWindowTest : public QObject, public FrameFixture {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(std::string(document.buffer().LineView(1)), std::string("an alpha line"));
-    QVERIFY(!document.buffer().HasUndo());
+    QVERIFY(!document.buffer().History().HasUndo());
   }
 
   void aReplacementNamingAMissingGroupIsRefusedBeforeTheSearch() {
