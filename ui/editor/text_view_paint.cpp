@@ -100,7 +100,7 @@ void CTextView::PaintRow(QPainter& painter, int32_t line, const QRect& row) {
 }
 
 void CTextView::PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect) {
-  const MarginPaint paint = logic_->PaintMargin(line);
+  const MarginPaint paint = logic_->Painter().PaintMargin(line);
   painter.fillRect(QRect(rect.left(), rect.top(), std::max(0, rect.width() - 3), rect.height()), ColourOf(paint.background));
   painter.fillRect(QRect(rect.right() - 2, rect.top(), 3, rect.height()), ColourOf(paint.edge));
   if (line < 0) return;
@@ -125,7 +125,7 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
   LinePaint& paint = linePaint_;
   const int cw = logic_->Scroller().CharWidth();
   const int32_t first = logic_->Scroller().HorizontalOffset();
-  logic_->DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
+  logic_->Painter().DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
   painter.save();
   painter.setClipRect(rect);
   painter.fillRect(rect, ColourOf(paint.lineBackground));
@@ -159,8 +159,8 @@ void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line
   painter.setPen(QPen(ColourOf(logic_->ColorOf(COLORINDEX_MATCHBKGND)).darker(170), 1));
   painter.setBrush(Qt::NoBrush);
   for (const auto& [start, length] : findMarks_) {
-    const int x0 = logic_->DisplayColumn(line, start) * cw - shift;
-    const int x1 = logic_->DisplayColumn(line, start + length) * cw - shift;
+    const int x0 = logic_->Layout().DisplayColumn(line, start) * cw - shift;
+    const int x1 = logic_->Layout().DisplayColumn(line, start + length) * cw - shift;
     if (x1 <= 0) continue;
     if (x0 > rect.width()) break;
     painter.drawRect(QRect(rect.left() + std::max(x0, 0), rect.top(), std::min(x1, rect.width()) - std::max(x0, 0) - 1,
