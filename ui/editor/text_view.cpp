@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -105,38 +106,10 @@ void CTextView::AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured) {
 void CTextView::SetViewFont(const QFont& font) {
   font_ = font;
   font_.setKerning(false);
-  fontsMade_ = false;
-  glyphs_.clear();
-  batches_.clear();
-  const QFontMetrics metrics(font_);
-  ascent_ = metrics.ascent();
+  painter_.SetFont(font_);
   if (logic_ && logic_->HasWindow()) {
     logic_->Scroller().SetViewFont();
   }
-}
-
-void CTextView::MakeFonts() {
-  for (int i = 0; i < 4; ++i) {
-    fonts_[i] = font_;
-    fonts_[i].setWeight((i & 1) != 0 ? QFont::Bold : QFont::Normal);
-    fonts_[i].setItalic((i & 2) != 0);
-    Face& face = faces_[i];
-    face.raw = QRawFont::fromFont(fonts_[i]);
-    std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
-    if (!face.raw.isValid()) continue;
-    QChar chars[95];
-    for (int c = 0; c < 95; ++c) chars[c] = QChar(0x20 + c);
-    int count = 95;
-    if (!face.raw.glyphIndexesForChars(chars, 95, face.glyphs, &count) || count != 95) {
-      std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
-    }
-  }
-  fontsMade_ = true;
-}
-
-const QFont& CTextView::RunFont(bool bold, bool italic) {
-  if (!fontsMade_) MakeFonts();
-  return fonts_[(bold ? 1 : 0) | (italic ? 2 : 0)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,6 +213,16 @@ void CTextView::SetDragRunner(DragRunner runner) { CurrentDragRunner() = std::mo
 
 // ---------------------------------------------------------------------------------------------
 // Events
+
+void CTextView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter_.PaintRows(painter, event->rect());
+  const bool ownCaret = PaintOverlay(painter);
+  if (caretVisible_ && caretOn_ && !ownCaret) painter.fillRect(caretRect(), BgrColour(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
+  if (dropCaretVisible_) painter.fillRect(QRect(dropCaretAt_, QSize(2, logic_->Scroller().LineHeight())), Qt::gray);
+  // A change may have left states to parse again; the idle slices stop when none are left.
+  if (!parseFill_.isActive()) parseFill_.start();
+}
 
 bool CTextView::event(QEvent* event) {
   // The editor's key table comes before the shortcuts of the window around the view.
