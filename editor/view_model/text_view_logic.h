@@ -1,7 +1,8 @@
-// The text view without its window: layout and scrolling, caret and selection, mouse selection,
-// find, bookmarks, go to line and pagination, against a CTextBuffer it shows and a ViewHost that
-// stands for the window. The Qt view only draws what PaintMargin / DrawLine describe and passes
-// keys, mouse, focus, timer and size on.
+// The text view without its window, against a CTextBuffer it shows and a ViewHost that stands
+// for the window: the buffer, its undo groups and the clipboard, over parts of its own (caret and
+// selection, layout, scrolling, paint runs, caret moves, mouse, find, bookmarks, printing). The
+// Qt view only draws what its LinePainter describes and passes keys, mouse, focus, timer and
+// size on.
 #pragma once
 
 #include <cstdint>
