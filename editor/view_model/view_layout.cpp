@@ -17,11 +17,13 @@ TextPos ViewLayout::ClientToText(ViewPoint point) {
   return TextPos(OffsetAtColumn(view_.LineText(line), column), line);
 }
 
-ViewPoint ViewLayout::TextToClient(TextPos pos) {
+ViewPoint ViewLayout::TextToClient(TextPos pos) { return ColumnToClient(pos.y, DisplayColumn(pos.y, pos.x)); }
+
+ViewPoint ViewLayout::ColumnToClient(int32_t line, int32_t column) {
   ViewScroller& scroller = view_.Scroller();
-  const int32_t column = DisplayColumn(pos.y, pos.x) - scroller.HorizontalOffset();
-  const int32_t row = pos.y - scroller.TopLine();
-  return {scroller.CharWidth() * column + scroller.MarginWidth(), scroller.LineHeight() * row};
+  const int32_t shown = column - scroller.HorizontalOffset();
+  const int32_t row = line - scroller.TopLine();
+  return {scroller.CharWidth() * shown + scroller.MarginWidth(), scroller.LineHeight() * row};
 }
 
 int32_t ViewLayout::DisplayColumn(int32_t line, int32_t x) const {

@@ -23,6 +23,8 @@ class ViewLayout {
 
   TextPos ClientToText(ViewPoint point);
   ViewPoint TextToClient(TextPos pos);
+  // TextToClient for a place on line whose display column is known.
+  ViewPoint ColumnToClient(int32_t line, int32_t column);
   int32_t DisplayColumn(int32_t line, int32_t x) const;
   int32_t NearestOffset(int32_t line, int32_t column) const;
   int32_t SnapToChar(int32_t line, int32_t x) const;

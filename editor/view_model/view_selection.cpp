@@ -56,16 +56,17 @@ void ViewSelection::SetCaret(TextPos pos) {
   pos = view_.Layout().ClampToText(pos);
   caret_ = pos;
   idealColumn_ = view_.Layout().DisplayColumn(pos.y, pos.x);
-  UpdateCaret();
+  if (view_.HasWindow()) ShowCaretAt(idealColumn_);
   if (!placingTypedCaret_) view_.EndTypingGroup();
 }
 
 void ViewSelection::UpdateCaret() {
-  if (!view_.HasWindow()) return;
-  ViewLayout& layout = view_.Layout();
-  bool visible =
-      focused_ && !caretHidden_ && layout.DisplayColumn(caret_.y, caret_.x) >= view_.Scroller().HorizontalOffset();
-  view_.Host().PlaceCaret(visible, layout.TextToClient(caret_));
+  if (view_.HasWindow()) ShowCaretAt(view_.Layout().DisplayColumn(caret_.y, caret_.x));
+}
+
+void ViewSelection::ShowCaretAt(int32_t column) {
+  const bool visible = focused_ && !caretHidden_ && column >= view_.Scroller().HorizontalOffset();
+  view_.Host().PlaceCaret(visible, view_.Layout().ColumnToClient(caret_.y, column));
 }
 
 void ViewSelection::PlaceCaret(TextPos pos) {

@@ -62,6 +62,9 @@ class ViewSelection {
   }
 
  private:
+  // Shows the caret in the window at its display column (measured once per move: it walks the line).
+  void ShowCaretAt(int32_t column);
+
   CTextViewLogic& view_;
   TextPos caret_;
   TextPos anchor_;
