@@ -333,8 +333,8 @@ CChildFrame* CDocManager::NewWindow() {
   CQuillmarshDoc& document = active->document();
   CChildFrame* window = CreateWindow(document, nullptr);
   // The new window starts where the old one is.
-  window->view()->logic().SetCaret(active->view()->logic().Caret());
-  window->view()->logic().Scroller().EnsureVisible(active->view()->logic().Caret());
+  window->view()->logic().Sel().SetCaret(active->view()->logic().Sel().Caret());
+  window->view()->logic().Scroller().EnsureVisible(active->view()->logic().Sel().Caret());
   return window;
 }
 
@@ -379,8 +379,8 @@ void CDocManager::UpdateEditorPanes() {
     frame_->statusPanes().SetEditorPanes(QString(), QString(), QString());
     return;
   }
-  const TextPos caret = view->logic().Caret();
-  const int32_t column = view->logic().DisplayColumn(caret.y, caret.x) + 1;
+  const TextPos caret = view->logic().Sel().Caret();
+  const int32_t column = view->logic().Layout().DisplayColumn(caret.y, caret.x) + 1;
   frame_->statusPanes().SetEditorPanes(QmText::tr("%1 行, %2 列").arg(caret.y + 1).arg(column),
                                        view->editLogic().IsOvertype() ? QmText::tr("上書き") : QmText::tr("挿入"),
                                        view->document().buffer().IsReadOnly() ? QmText::tr("読み取り専用") : QString());

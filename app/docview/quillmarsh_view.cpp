@@ -64,7 +64,7 @@ void CQuillmarshView::InitialUpdate(const QFont& font, const ResultKey* hitKey) 
   document_.buffer().DetachView(&matchMarks_);
   document_.buffer().AttachView(&matchMarks_);
   logic().ChooseSyntax(document_.syntaxName());
-  logic().DisableDragDrop(true);
+  logic().Sel().DisableDragDrop(true);
   key_ = hitKey ? *hitKey : ResultKeyOfPath(document_.pathBytes());
   AttachResults();
   reattach_ = false;
@@ -96,7 +96,7 @@ void CQuillmarshView::AttachResults() {
 
 QString CQuillmarshView::SelectedText() const {
   TextPos start, end;
-  logic().Selection(start, end);
+  logic().Sel().Selection(start, end);
   if (start == end) return QString();
   std::string text;
   logic().CopyRange(start, end, text);
@@ -113,14 +113,14 @@ bool CQuillmarshView::ShowHitLine(int line, const ResultKey* hitKey) {
     viewport()->repaint();
   }
   if (line < 1 || line > logic().LineCount()) return false;
-  logic().GoToLine(line);
+  logic().Bookmarks().GoToLine(line);
   return true;
 }
 
 void CQuillmarshView::InsertCopyData(std::string_view text) {
   CTextBuffer* buffer = logic().Buffer();
   if (buffer == nullptr || buffer->IsReadOnly()) return;
-  const TextPos caret = logic().Caret();
+  const TextPos caret = logic().Sel().Caret();
   int32_t endLine = 0, endX = 0;
   buffer->InsertAt(&editLogic(), caret.y, caret.x, text, endLine, endX, kActionPaste);
 }

@@ -9,35 +9,35 @@
 namespace qm {
 
 void CaretMoves::FinishMove(TextPos caret, bool select) {
-  view_.SetIdealColumn(view_.DisplayColumn(caret.y, caret.x));
+  view_.Sel().SetIdealColumn(view_.Layout().DisplayColumn(caret.y, caret.x));
   FinishVerticalMove(caret, select);
 }
 
 void CaretMoves::FinishVerticalMove(TextPos caret, bool select) {
-  view_.PutCaret(caret);
+  view_.Sel().PutCaret(caret);
   view_.EndTypingGroup();
   view_.Scroller().EnsureVisible(caret);
-  view_.UpdateCaret();
-  if (!select) view_.SetAnchor(caret);
-  view_.SetSelection(view_.Anchor(), caret);
+  view_.Sel().UpdateCaret();
+  if (!select) view_.Sel().SetAnchor(caret);
+  view_.Sel().SetSelection(view_.Sel().Anchor(), caret);
 }
 
 bool CaretMoves::CollapseLeft(bool select, TextPos& caret) const {
-  if (select || view_.IsSelectionEmpty()) return false;
+  if (select || view_.Sel().IsSelectionEmpty()) return false;
   TextPos end;
-  view_.Selection(caret, end);
+  view_.Sel().Selection(caret, end);
   return true;
 }
 
 bool CaretMoves::CollapseRight(bool select, TextPos& caret) const {
-  if (select || view_.IsSelectionEmpty()) return false;
+  if (select || view_.Sel().IsSelectionEmpty()) return false;
   TextPos start;
-  view_.Selection(start, caret);
+  view_.Sel().Selection(start, caret);
   return true;
 }
 
 void CaretMoves::MoveLeft(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   if (!CollapseLeft(select, caret)) {
     if (caret.x > 0) {
       caret.x = CharStartBefore(view_.LineText(caret.y), caret.x);
@@ -50,7 +50,7 @@ void CaretMoves::MoveLeft(bool select) {
 }
 
 void CaretMoves::MoveRight(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   if (!CollapseRight(select, caret)) {
     if (caret.x >= view_.LineLength(caret.y)) {
       if (caret.y < view_.LineCount() - 1) caret = TextPos(0, caret.y + 1);
@@ -62,14 +62,14 @@ void CaretMoves::MoveRight(bool select) {
 }
 
 void CaretMoves::MoveWordLeft(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   if (CollapseLeft(select, caret)) {
     FinishMove(caret, false);
     return;
   }
   if (caret.x > 0) {
-    int32_t x = view_.WordStart(caret.y, caret.x);
-    if (x == caret.x) x = view_.WordStart(caret.y, CharStartBefore(view_.LineText(caret.y), caret.x));
+    int32_t x = view_.Layout().WordStart(caret.y, caret.x);
+    if (x == caret.x) x = view_.Layout().WordStart(caret.y, CharStartBefore(view_.LineText(caret.y), caret.x));
     caret.x = x;
   } else if (caret.y > 0) {
     --caret.y;
@@ -79,7 +79,7 @@ void CaretMoves::MoveWordLeft(bool select) {
 }
 
 void CaretMoves::MoveWordRight(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   if (CollapseRight(select, caret)) {
     FinishMove(caret, false);
     return;
@@ -87,29 +87,29 @@ void CaretMoves::MoveWordRight(bool select) {
   if (caret.x >= view_.LineLength(caret.y)) {
     if (caret.y < view_.LineCount() - 1) caret = TextPos(0, caret.y + 1);
   } else {
-    caret.x = view_.WordEnd(caret.y, caret.x);
+    caret.x = view_.Layout().WordEnd(caret.y, caret.x);
   }
   FinishMove(caret, select);
 }
 
 void CaretMoves::MoveUp(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   CollapseLeft(select, caret);
   if (caret.y > 0) {
-    if (view_.IdealColumn() < 0) view_.SetIdealColumn(view_.DisplayColumn(caret.y, caret.x));
+    if (view_.Sel().IdealColumn() < 0) view_.Sel().SetIdealColumn(view_.Layout().DisplayColumn(caret.y, caret.x));
     --caret.y;
-    caret.x = std::min(view_.SnapToChar(caret.y, view_.NearestOffset(caret.y, view_.IdealColumn())), view_.LineLength(caret.y));
+    caret.x = std::min(view_.Layout().SnapToChar(caret.y, view_.Layout().NearestOffset(caret.y, view_.Sel().IdealColumn())), view_.LineLength(caret.y));
   }
   FinishVerticalMove(caret, select);
 }
 
 void CaretMoves::MoveDown(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   CollapseRight(select, caret);
   if (caret.y < view_.LineCount() - 1) {
-    if (view_.IdealColumn() < 0) view_.SetIdealColumn(view_.DisplayColumn(caret.y, caret.x));
+    if (view_.Sel().IdealColumn() < 0) view_.Sel().SetIdealColumn(view_.Layout().DisplayColumn(caret.y, caret.x));
     ++caret.y;
-    caret.x = std::min(view_.SnapToChar(caret.y, view_.NearestOffset(caret.y, view_.IdealColumn())), view_.LineLength(caret.y));
+    caret.x = std::min(view_.Layout().SnapToChar(caret.y, view_.Layout().NearestOffset(caret.y, view_.Sel().IdealColumn())), view_.LineLength(caret.y));
   }
   FinishVerticalMove(caret, select);
 }
@@ -117,7 +117,7 @@ void CaretMoves::MoveDown(bool select) {
 // A page is the screen less one line, and at least one line even in a window that shows one
 // line or none.
 void CaretMoves::MovePageUp(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   const int32_t step = std::max(1, view_.Scroller().ScreenLines() - 1);
   int32_t top = std::max(0, view_.Scroller().TopLine() - step);
   if (top != view_.Scroller().TopLine()) {
@@ -125,12 +125,12 @@ void CaretMoves::MovePageUp(bool select) {
     view_.SyncSiblingScroll(true);
   }
   caret.y = std::max(0, caret.y - step);
-  caret.x = view_.SnapToChar(caret.y, std::min(caret.x, view_.LineLength(caret.y)));
+  caret.x = view_.Layout().SnapToChar(caret.y, std::min(caret.x, view_.LineLength(caret.y)));
   FinishMove(caret, select);
 }
 
 void CaretMoves::MovePageDown(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   const int32_t step = std::max(1, view_.Scroller().ScreenLines() - 1);
   const int32_t last = view_.LineCount() - 1;
   int32_t top = std::min(last, view_.Scroller().TopLine() + step);
@@ -139,12 +139,12 @@ void CaretMoves::MovePageDown(bool select) {
     view_.SyncSiblingScroll(true);
   }
   caret.y = std::min(last, caret.y + step);
-  caret.x = view_.SnapToChar(caret.y, std::min(caret.x, view_.LineLength(caret.y)));
+  caret.x = view_.Layout().SnapToChar(caret.y, std::min(caret.x, view_.LineLength(caret.y)));
   FinishMove(caret, select);
 }
 
 void CaretMoves::MoveLineHome(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   std::string_view text = view_.LineText(caret.y);
   int32_t first = 0;
   while (static_cast<size_t>(first) < text.size() && IsSpaceByte(text[static_cast<size_t>(first)])) ++first;
@@ -154,20 +154,20 @@ void CaretMoves::MoveLineHome(bool select) {
 }
 
 void CaretMoves::MoveLineEnd(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   caret.x = view_.LineLength(caret.y);
   FinishMove(caret, select);
 }
 
 void CaretMoves::MoveTextStart(bool select) {
-  TextPos caret = view_.Caret();
+  TextPos caret = view_.Sel().Caret();
   caret = TextPos(0, 0);
   FinishMove(caret, select);
 }
 
 void CaretMoves::MoveTextEnd(bool select) {
-  TextPos caret = view_.Caret();
-  caret = view_.TextEnd();
+  TextPos caret = view_.Sel().Caret();
+  caret = view_.Layout().TextEnd();
   FinishMove(caret, select);
 }
 

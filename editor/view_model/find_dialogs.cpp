@@ -13,7 +13,7 @@ namespace {
 // The selected bytes when the selection lies within one line and is not empty.
 bool SelectedLineText(const CTextViewLogic& view, std::string& out) {
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   if (s == e || s.y != e.y) return false;
   out.assign(view.LineText(s.y).substr(static_cast<size_t>(s.x), static_cast<size_t>(e.x - s.x)));
   return true;
@@ -70,8 +70,8 @@ void CFindDialogLogic::Open(const EditorFindSettings& settings) {
     text = settings.findWhat;
   }
   SelectedLineText(view_, text);
-  current = view_.Caret();
-  view_.SetShowInactiveSelection(true);
+  current = view_.Sel().Caret();
+  view_.Sel().SetShowInactiveSelection(true);
 }
 
 bool CFindDialogLogic::FindNext() {
@@ -93,7 +93,7 @@ bool CFindDialogLogic::FindNext() {
 }
 
 void CFindDialogLogic::Close(bool ok, EditorFindSettings& settings) {
-  view_.SetShowInactiveSelection(false);
+  view_.Sel().SetShowInactiveSelection(false);
   if (!ok) return;
   view_.Find().SetLastSearch(text, Flags());
   settings.findMatchCase = matchCase ? 1 : 0;
@@ -118,7 +118,7 @@ bool CReplaceDialogLogic::PatternValid() const {
 
 std::string CReplaceDialogLogic::ReplacementOfSelection() const {
   TextPos s, e;
-  view_.Selection(s, e);
+  view_.Sel().Selection(s, e);
   std::string with;
   if (!view_.Find().ReplacementFor(s, findText, Flags(), replaceText, with)) with = replaceText;
   return with;
@@ -142,7 +142,7 @@ bool CReplaceDialogLogic::Open(const EditorFindSettings& settings) {
     findText = settings.findWhat;
   }
   replaceText = settings.replaceWith;
-  if (!view_.IsSelectionEmpty()) {
+  if (!view_.Sel().IsSelectionEmpty()) {
     // The block is the saved selection, which follows every change of the text.
     view_.SaveReplaceSelection();
     scope = settings.replaceSelect == kScopeSelection ? kScopeSelection : kScopeWholeFile;
@@ -152,16 +152,16 @@ bool CReplaceDialogLogic::Open(const EditorFindSettings& settings) {
   } else {
     scope = kScopeWholeFile;
     scopeSelectionAllowed = false;
-    start = view_.Caret();
+    start = view_.Sel().Caret();
   }
   current = start;
   found = false;
-  view_.SetShowInactiveSelection(true);
+  view_.Sel().SetShowInactiveSelection(true);
   return true;
 }
 
 void CReplaceDialogLogic::Close(EditorFindSettings& settings) {
-  view_.SetShowInactiveSelection(false);
+  view_.Sel().SetShowInactiveSelection(false);
   view_.RestoreReplaceSelection();
   settings.replaceMatchCase = matchCase ? 1 : 0;
   settings.replaceWholeWord = wholeWord ? 1 : 0;
@@ -201,10 +201,10 @@ void CReplaceDialogLogic::FindNextClicked() {
 // inside the block.
 void CReplaceDialogLogic::ReplaceMatch(const std::string& with) {
   TextPos s, e;
-  view_.Selection(s, e);
+  view_.Sel().Selection(s, e);
   const bool endsBlock = scopeSelectionAllowed && view_.HasSavedReplaceSelection() && BlockEnd() == e;
   view_.ReplaceSelection(with);
-  if (endsBlock) view_.SetSavedReplaceEnd(view_.Caret());
+  if (endsBlock) view_.SetSavedReplaceEnd(view_.Sel().Caret());
 }
 
 void CReplaceDialogLogic::ReplaceClicked() {
@@ -215,7 +215,7 @@ void CReplaceDialogLogic::ReplaceClicked() {
     return;
   }
   ReplaceMatch(ReplacementOfSelection());
-  current = view_.Caret();  // just after the replacement
+  current = view_.Sel().Caret();  // just after the replacement
   found = ReplaceFindNext(true);
 }
 
@@ -238,7 +238,7 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
   };
   const TextPos first = current;
   const uint32_t flags = Flags();
-  const TextPos scopeEnd = InSelectionScope() ? BlockEnd() : view_.TextEnd();
+  const TextPos scopeEnd = InSelectionScope() ? BlockEnd() : view_.Layout().TextEnd();
   std::vector<Match> after, before;
   int32_t length = 0;
   auto replacement = [&](TextPos hit) {
@@ -266,20 +266,20 @@ int32_t CReplaceDialogLogic::ReplaceAllClicked() {
       ReplacementTracker tracker;
       for (const Match& match : *list) {
         const TextPos at = tracker.Map(match.at);
-        view_.SetAnchor(at);
-        view_.SetSelection(at, TextPos(at.x + match.length, at.y));
-        view_.SetCaret(TextPos(at.x + match.length, at.y));
+        view_.Sel().SetAnchor(at);
+        view_.Sel().SetSelection(at, TextPos(at.x + match.length, at.y));
+        view_.Sel().SetCaret(TextPos(at.x + match.length, at.y));
         ReplaceMatch(match.with);
-        tracker.Replaced(match.at, match.length, at, view_.Caret());
+        tracker.Replaced(match.at, match.length, at, view_.Sel().Caret());
         ++count;
       }
     }
   });
   view_.Scroller().SuppressScrolling(false);
-  current = view_.Caret();
+  current = view_.Sel().Caret();
   found = false;
   start = InSelectionScope() ? BlockBegin() : TextPos(0, 0);
-  view_.Scroller().EnsureVisible(view_.Caret());
+  view_.Scroller().EnsureVisible(view_.Sel().Caret());
   if (count > 0) view_.Host().ShowMessage(ReplacedMessage(count));
   return count;
 }

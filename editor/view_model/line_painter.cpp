@@ -40,7 +40,7 @@ void LinePainter::Parse(int32_t line, std::string_view text, std::vector<ColourB
   if (buffer != nullptr) parseStates_.Store(line, end);
 }
 
-MarginPaint LinePainter::Margin(int32_t line) const {
+MarginPaint LinePainter::PaintMargin(int32_t line) const {
   MarginPaint paint;
   paint.background = view_.ColorOf(COLORINDEX_SELMARGIN);
   paint.edge = view_.ColorOf(COLORINDEX_BKGND);
@@ -51,7 +51,7 @@ MarginPaint LinePainter::Margin(int32_t line) const {
   return paint;
 }
 
-void LinePainter::Line(int32_t line, LinePaint& out) {
+void LinePainter::DrawLine(int32_t line, LinePaint& out) {
   out.runs.clear();
   out.endColumn = 0;
   out.lineBreakSelected = false;
@@ -78,7 +78,7 @@ void LinePainter::Line(int32_t line, LinePaint& out) {
       }
     }
   }
-  out.lineBreakSelected = view_.IsSelectionShown() && view_.IsInsideSelection(TextPos(length, line));
+  out.lineBreakSelected = view_.Sel().IsSelectionShown() && view_.Sel().IsInsideSelection(TextPos(length, line));
 }
 
 // Appends bytes [from, to) in one colour, split where the shown selection starts and ends.
@@ -86,9 +86,9 @@ void LinePainter::AppendRuns(int32_t line, std::string_view text, int32_t from, 
                              const LineColours& override, LinePaint& out) {
   if (from >= to) return;
   int32_t selFrom = to, selTo = to;  // nothing selected in [from, to)
-  if (view_.IsSelectionShown() && !view_.IsSelectionEmpty()) {
+  if (view_.Sel().IsSelectionShown() && !view_.Sel().IsSelectionEmpty()) {
     TextPos s, e;
-    view_.Selection(s, e);
+    view_.Sel().Selection(s, e);
     if (line >= s.y && line <= e.y) {
       selFrom = std::clamp(line == s.y ? s.x : 0, from, to);
       selTo = std::clamp(line == e.y ? e.x : to, selFrom, to);
@@ -119,10 +119,10 @@ void LinePainter::AppendRuns(int32_t line, std::string_view text, int32_t from, 
   }
 }
 
-void LinePainter::LineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out) {
+void LinePainter::DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out) {
   const std::string_view text = view_.LineText(line);
   if (line < 0 || line >= view_.LineCount() || text.size() < kLongLineBytes) {
-    Line(line, out);
+    DrawLine(line, out);
     return;
   }
   out.runs.clear();
@@ -191,7 +191,7 @@ void LinePainter::LineColumns(int32_t line, int32_t firstColumn, int32_t lastCol
     }
   }
   out.endColumn = stopColumn;
-  if (to >= length) out.lineBreakSelected = view_.IsSelectionShown() && view_.IsInsideSelection(TextPos(length, line));
+  if (to >= length) out.lineBreakSelected = view_.Sel().IsSelectionShown() && view_.Sel().IsInsideSelection(TextPos(length, line));
 }
 
 int32_t LinePainter::LongLineColumn(int32_t x) const {

@@ -34,11 +34,17 @@ class LinePainter {
   // Line changed in place, or the text now has count lines from line on.
   void LineChanged(int32_t line) { parseStates_.LineChanged(line); }
   void LinesChanged(int32_t count, int32_t line) { parseStates_.Resize(count, line); }
+  // Parses the end states of at most lines more lines ahead of need, so that a jump far into the
+  // text finds them known; false once every line's state is known.
   bool FillParseStates(int32_t lines);
 
-  MarginPaint Margin(int32_t line) const;
-  void Line(int32_t line, LinePaint& out);
-  void LineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
+  MarginPaint PaintMargin(int32_t line) const;
+  // line -1 (past the text) gives a row that is all colour 0.
+  void DrawLine(int32_t line, LinePaint& out);
+  // DrawLine for the display columns [firstColumn, lastColumn) that the window shows: a very
+  // long line is coloured and measured once and then laid out only where it is seen (its runs
+  // start at or before firstColumn; endColumn lies beyond lastColumn unless the line ends there).
+  void DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
 
   // Columns and hit tests on the long line laid out last, from its checkpoints.
   bool IsLongLine(int32_t line) const { return line == longLine_.line; }

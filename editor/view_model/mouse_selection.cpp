@@ -9,7 +9,7 @@ namespace qm {
 
 TextPos MouseSelection::HitPoint(ViewPoint point) {
   point.x += view_.Scroller().CharWidth() / 2;
-  return view_.ClientToText(point);
+  return view_.Layout().ClientToText(point);
 }
 
 TextPos MouseSelection::LineSelectionEnd(int32_t line) const {
@@ -22,42 +22,56 @@ void MouseSelection::EndMouseSelection() {
   selecting_ = false;
 }
 
+bool MouseSelection::CursorAt(ViewPoint point, CursorShape& shape) {
+  if (point.x < view_.Scroller().MarginWidth()) {
+    shape = CursorShape::Margin;
+    return true;
+  }
+  if (view_.Sel().IsInsideSelection(view_.Layout().ClientToText(point))) {
+    if (view_.Sel().IsDragDropDisabled()) return false;
+    shape = CursorShape::Arrow;
+    return true;
+  }
+  shape = CursorShape::IBeam;
+  return true;
+}
+
 void MouseSelection::OnLeftButtonDown(ViewPoint point, KeyModifiers keys) {
   TextPos start, end;
   const TextPos hit = HitPoint(point);
   if (point.x < view_.Scroller().MarginWidth()) {
     if (keys.ctrl) {
-      view_.SelectAll();
+      view_.Sel().SelectAll();
       return;
     }
-    view_.SetCaret(TextPos(0, hit.y));
-    if (!keys.shift) view_.SetAnchor(view_.Caret());
-    start = LineSelectionEnd(view_.Anchor().y);
-    end = view_.Caret();
+    view_.Sel().SetCaret(TextPos(0, hit.y));
+    if (!keys.shift) view_.Sel().SetAnchor(view_.Sel().Caret());
+    start = LineSelectionEnd(view_.Sel().Anchor().y);
+    end = view_.Sel().Caret();
     wordMode_ = false;
     lineMode_ = true;
   } else {
-    if (view_.IsInsideSelection(view_.ClientToText(point)) && !view_.IsDragDropDisabled()) {
+    if (view_.Sel().IsInsideSelection(view_.Layout().ClientToText(point)) && !view_.Sel().IsDragDropDisabled()) {
       preDrag_ = true;
       return;
     }
-    view_.SetCaret(hit);
-    if (!keys.shift) view_.SetAnchor(view_.Caret());
+    view_.Sel().SetCaret(hit);
+    if (!keys.shift) view_.Sel().SetAnchor(view_.Sel().Caret());
     if (keys.ctrl) {
-      TextPos a = std::min(view_.Anchor(), view_.Caret()), b = std::max(view_.Anchor(), view_.Caret());
-      start = TextPos(view_.WordStart(a.y, a.x), a.y);
-      end = TextPos(view_.WordEnd(b.y, b.x), b.y);
-      view_.SetCaret(end);
+      TextPos a = std::min(view_.Sel().Anchor(), view_.Sel().Caret()), b = std::max(view_.Sel().Anchor(), view_.Sel().Caret());
+      start = TextPos(view_.Layout().WordStart(a.y, a.x), a.y);
+      end = TextPos(view_.Layout().WordEnd(b.y, b.x), b.y);
+      view_.Sel().SetCaret(end);
     } else {
-      start = view_.Anchor();
-      end = view_.Caret();
+      start = view_.Sel().Anchor();
+      end = view_.Sel().Caret();
     }
     wordMode_ = keys.ctrl;
     lineMode_ = false;
   }
-  view_.UpdateCaret();
-  view_.Scroller().EnsureVisible(view_.Caret());
-  view_.SetSelection(start, end);
+  view_.Sel().UpdateCaret();
+  view_.Scroller().EnsureVisible(view_.Sel().Caret());
+  view_.Sel().SetSelection(start, end);
   view_.Host().SetMouseCapture(true);
   view_.Host().StartTimer(kSelectionTimerId, kSelectionTimerMs);
   selecting_ = true;
@@ -68,10 +82,10 @@ void MouseSelection::OnLeftButtonDown(ViewPoint point, KeyModifiers keys) {
 void MouseSelection::SelectionFromMouse(TextPos hit, bool inMargin, bool finalStep) {
   TextPos start, end, caret;
   if (lineMode_ && inMargin) {
-    const TextPos anchorLine(0, view_.Anchor().y);
+    const TextPos anchorLine(0, view_.Sel().Anchor().y);
     if (hit < anchorLine) {
       start = TextPos(0, hit.y);
-      end = LineSelectionEnd(view_.Anchor().y);
+      end = LineSelectionEnd(view_.Sel().Anchor().y);
       caret = start;
     } else {
       start = LineSelectionEnd(hit.y);
@@ -84,21 +98,21 @@ void MouseSelection::SelectionFromMouse(TextPos hit, bool inMargin, bool finalSt
       lineMode_ = wordMode_ = false;
     }
     if (wordMode_) {
-      TextPos a = std::min(view_.Anchor(), hit), b = std::max(view_.Anchor(), hit);
-      start = TextPos(view_.WordStart(a.y, a.x), a.y);
-      end = TextPos(view_.WordEnd(b.y, b.x), b.y);
+      TextPos a = std::min(view_.Sel().Anchor(), hit), b = std::max(view_.Sel().Anchor(), hit);
+      start = TextPos(view_.Layout().WordStart(a.y, a.x), a.y);
+      end = TextPos(view_.Layout().WordEnd(b.y, b.x), b.y);
       caret = end;
     } else {
-      start = view_.Anchor();
+      start = view_.Sel().Anchor();
       end = hit;
       caret = hit;
     }
   }
-  view_.PutCaret(caret);
-  view_.SetIdealColumn(view_.DisplayColumn(caret.y, caret.x));
+  view_.Sel().PutCaret(caret);
+  view_.Sel().SetIdealColumn(view_.Layout().DisplayColumn(caret.y, caret.x));
   if (finalStep) view_.Scroller().EnsureVisible(caret);
-  view_.UpdateCaret();
-  view_.SetSelection(start, end);
+  view_.Sel().UpdateCaret();
+  view_.Sel().SetSelection(start, end);
 }
 
 void MouseSelection::OnMouseMove(ViewPoint point) {
@@ -116,22 +130,22 @@ void MouseSelection::OnLeftButtonUp(ViewPoint point) {
   }
   if (preDrag_) {
     preDrag_ = false;
-    view_.SetCaret(HitPoint(point));
-    view_.Scroller().EnsureVisible(view_.Caret());
-    view_.UpdateCaret();
-    view_.SetSelection(view_.Caret(), view_.Caret());
+    view_.Sel().SetCaret(HitPoint(point));
+    view_.Scroller().EnsureVisible(view_.Sel().Caret());
+    view_.Sel().UpdateCaret();
+    view_.Sel().SetSelection(view_.Sel().Caret(), view_.Sel().Caret());
   }
 }
 
 void MouseSelection::OnLeftButtonDoubleClick(ViewPoint point) {
   if (selecting_) return;
   const TextPos hit = HitPoint(point);
-  view_.SetAnchor(hit);
-  const TextPos start(view_.WordStart(hit.y, hit.x), hit.y);
-  view_.SetCaret(TextPos(view_.WordEnd(hit.y, hit.x), hit.y));
-  view_.UpdateCaret();
-  view_.Scroller().EnsureVisible(view_.Caret());
-  view_.SetSelection(start, view_.Caret());
+  view_.Sel().SetAnchor(hit);
+  const TextPos start(view_.Layout().WordStart(hit.y, hit.x), hit.y);
+  view_.Sel().SetCaret(TextPos(view_.Layout().WordEnd(hit.y, hit.x), hit.y));
+  view_.Sel().UpdateCaret();
+  view_.Scroller().EnsureVisible(view_.Sel().Caret());
+  view_.Sel().SetSelection(start, view_.Sel().Caret());
   view_.Host().SetMouseCapture(true);
   view_.Host().StartTimer(kSelectionTimerId, kSelectionTimerMs);
   wordMode_ = true;
@@ -162,26 +176,26 @@ void MouseSelection::OnTimer(int32_t id, ViewPoint pointer) {
   } else if (pointer.x >= size.x) {
     ++offset;
   }
-  offset = std::clamp(offset, 0, std::max(0, view_.WidestLine() - 1));
+  offset = std::clamp(offset, 0, std::max(0, view_.Layout().WidestLine() - 1));
   if (offset != view_.Scroller().HorizontalOffset()) {
     view_.Scroller().ScrollToColumn(offset, true);
-    view_.UpdateCaret();
+    view_.Sel().UpdateCaret();
     view_.SyncSiblingScroll(false);
     changed = true;
   }
   if (!changed) return;
-  view_.SetCaret(HitPoint(pointer));
-  view_.SetSelection(view_.Anchor(), view_.Caret());
+  view_.Sel().SetCaret(HitPoint(pointer));
+  view_.Sel().SetSelection(view_.Sel().Anchor(), view_.Sel().Caret());
 }
 
 void MouseSelection::OnRightButtonDown(ViewPoint point) {
   const TextPos hit = HitPoint(point);
-  if (view_.IsInsideSelection(hit)) return;
-  view_.SetCaret(hit);
-  view_.SetAnchor(hit);
-  view_.SetSelection(hit, hit);
+  if (view_.Sel().IsInsideSelection(hit)) return;
+  view_.Sel().SetCaret(hit);
+  view_.Sel().SetAnchor(hit);
+  view_.Sel().SetSelection(hit, hit);
   view_.Scroller().EnsureVisible(hit);
-  view_.UpdateCaret();
+  view_.Sel().UpdateCaret();
 }
 
 void MouseSelection::StartDragOut() {

@@ -33,6 +33,9 @@ class MouseSelection {
   // The view lost the focus: a selection in progress ends where it is.
   void EndMouseSelection();
   void Reset() { selecting_ = false; }
+  // The pointer's shape over point. False when the view sets none (over the selection while drag
+  // and drop is off): the window keeps whatever pointer it has.
+  bool CursorAt(ViewPoint point, CursorShape& shape);
 
  private:
   TextPos HitPoint(ViewPoint point);

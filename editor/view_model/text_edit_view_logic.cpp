@@ -58,42 +58,38 @@ void CTextEditViewLogic::OnBufferChanged(TextBufferView* source, const PositionA
 }
 
 void CTextEditViewLogic::AfterEditGroup(int32_t action, std::string_view text) {
-  if (!autoIndent_ || action != kActionTyping || text != "\r\n" || overtype_ || caret_.y == 0) return;
-  std::string_view above = LineText(caret_.y - 1);
+  const TextPos caret = sel_.Caret();
+  if (!autoIndent_ || action != kActionTyping || text != "\r\n" || overtype_ || caret.y == 0) return;
+  std::string_view above = LineText(caret.y - 1);
   size_t count = 0;
   while (count < above.size() && IsIndentByte(above[count])) ++count;
   if (count == 0) return;
   TextPos end;
   // No source view: this insertion does not come back here.
-  if (Insert(caret_, above.substr(0, count), kActionAutoIndent, end, false)) PlaceCaret(end);
+  if (Insert(caret, above.substr(0, count), kActionAutoIndent, end, false)) sel_.PlaceCaret(end);
 }
 
 bool CTextEditViewLogic::DeleteSelection() {
-  if (IsSelectionEmpty()) return false;
+  if (sel_.IsSelectionEmpty()) return false;
   TextPos s, e;
-  Selection(s, e);
-  PlaceCaret(s);
+  sel_.Selection(s, e);
+  sel_.PlaceCaret(s);
   Remove(s, e, kActionDeleteSelection);
   return true;
 }
 
-void CTextEditViewLogic::PlaceTypedCaret(TextPos pos) {
-  placingTypedCaret_ = true;
-  PlaceCaret(pos);
-  placingTypedCaret_ = false;
-}
-
 void CTextEditViewLogic::KeepCaretOnCharacter() {
-  const int32_t x = SnapToChar(caret_.y, caret_.x);
-  if (x != caret_.x) PlaceCaret(TextPos(x, caret_.y));
+  const TextPos caret = sel_.Caret();
+  const int32_t x = layout_.SnapToChar(caret.y, caret.x);
+  if (x != caret.x) sel_.PlaceCaret(TextPos(x, caret.y));
 }
 
 void CTextEditViewLogic::TypeChar(unsigned char c) {
   if (host_->IsMouseButtonDown()) return;
   if (c == '\r') {
     overtypeTrailBytes_ = 0;
-    if (overtype_ && caret_.y < LineCount() - 1) {
-      PlaceCaret(TextPos(0, caret_.y + 1));
+    if (overtype_ && sel_.Caret().y < LineCount() - 1) {
+      sel_.PlaceCaret(TextPos(0, sel_.Caret().y + 1));
       return;
     }
     OpenGroup(false);
@@ -103,79 +99,78 @@ void CTextEditViewLogic::TypeChar(unsigned char c) {
     }
     DeleteSelection();
     TextPos end;
-    if (Insert(caret_, "\r\n", kActionTyping, end)) PlaceTypedCaret(end);
+    if (Insert(sel_.Caret(), "\r\n", kActionTyping, end)) sel_.PlaceTypedCaret(end);
     CloseGroup();
     return;
   }
   if (c < 32 || !IsEditable()) return;
 
   OpenGroup(c != ' ');
-  TextPos pos = caret_;
-  if (IsSelectionEmpty()) {
+  TextPos pos = sel_.Caret();
+  if (sel_.IsSelectionEmpty()) {
     if (overtype_) {
       // Overtype replaces whole characters: the first byte of a typed character removes the
       // character under the caret, its further bytes join it.
-      if (overtypeTrailBytes_ > 0 && caret_ == overtypeNext_) {
+      if (overtypeTrailBytes_ > 0 && pos == overtypeNext_) {
         --overtypeTrailBytes_;
       } else {
         overtypeTrailBytes_ = TypedCharBytes(c) - 1;
-        if (caret_.x < LineLength(caret_.y)) {
-          Remove(caret_, TextPos(CharEndAt(LineText(caret_.y), caret_.x), caret_.y), kActionTyping);
-        }
+        if (pos.x < LineLength(pos.y)) Remove(pos, TextPos(CharEndAt(LineText(pos.y), pos.x), pos.y), kActionTyping);
       }
     }
   } else {
     overtypeTrailBytes_ = overtype_ ? TypedCharBytes(c) - 1 : 0;
     DeleteSelection();
-    pos = caret_;
+    pos = sel_.Caret();
   }
   const char byte = static_cast<char>(c);
   TextPos end;
-  if (Insert(pos, std::string_view(&byte, 1), kActionTyping, end)) PlaceTypedCaret(end);
-  overtypeNext_ = caret_;
+  if (Insert(pos, std::string_view(&byte, 1), kActionTyping, end)) sel_.PlaceTypedCaret(end);
+  overtypeNext_ = sel_.Caret();
   CloseGroup();
 }
 
 void CTextEditViewLogic::DeleteForward() {
   if (!IsEditable()) return;
   TextPos s, e;
-  Selection(s, e);
+  sel_.Selection(s, e);
   if (s == e) {
-    s = caret_;
-    if (caret_.x >= LineLength(caret_.y)) {
-      if (caret_.y >= LineCount() - 1) return;
-      e = TextPos(0, caret_.y + 1);
+    const TextPos caret = sel_.Caret();
+    s = caret;
+    if (caret.x >= LineLength(caret.y)) {
+      if (caret.y >= LineCount() - 1) return;
+      e = TextPos(0, caret.y + 1);
     } else {
-      e = TextPos(CharEndAt(LineText(caret_.y), caret_.x), caret_.y);
+      e = TextPos(CharEndAt(LineText(caret.y), caret.x), caret.y);
     }
   }
-  PlaceCaret(s);
+  sel_.PlaceCaret(s);
   Remove(s, e, kActionDelete);
   KeepCaretOnCharacter();
 }
 
 void CTextEditViewLogic::DeleteBack() {
   if (!IsEditable()) return;
-  if (!IsSelectionEmpty()) {
+  if (!sel_.IsSelectionEmpty()) {
     DeleteForward();
     return;
   }
-  const TextPos old = caret_;
-  TextPos pos = caret_;
+  const TextPos old = sel_.Caret();
+  TextPos pos = sel_.Caret();
   if (pos.x > 0) {
     pos.x = CharStartBefore(LineText(pos.y), pos.x);
   } else if (pos.y > 0) {
     --pos.y;
     pos.x = LineLength(pos.y);
   }
-  PlaceCaret(pos);
+  sel_.PlaceCaret(pos);
   if (pos != old) Remove(pos, old, kActionBackspace);
   KeepCaretOnCharacter();
 }
 
 void CTextEditViewLogic::SetBlockRange(int32_t& firstLine, int32_t& lastLine) {
   TextPos s, e;
-  Selection(s, e);
+  sel_.Selection(s, e);
   firstLine = s.y;
   lastLine = e.y;
   TextPos blockEnd = e;
@@ -185,16 +180,17 @@ void CTextEditViewLogic::SetBlockRange(int32_t& firstLine, int32_t& lastLine) {
   } else {
     blockEnd = e.y < LineCount() - 1 ? TextPos(0, e.y + 1) : TextPos(LineLength(e.y), e.y);
   }
-  anchor_ = TextPos(0, firstLine);
-  SetSelection(anchor_, blockEnd);
-  SetCaret(blockEnd);
+  const TextPos blockStart(0, firstLine);
+  sel_.SetAnchor(blockStart);
+  sel_.SetSelection(blockStart, blockEnd);
+  sel_.SetCaret(blockEnd);
   scroller_.EnsureVisible(blockEnd);
 }
 
 void CTextEditViewLogic::IndentOrTab() {
   if (!IsEditable()) return;
   TextPos s, e;
-  Selection(s, e);
+  sel_.Selection(s, e);
   if (s.y != e.y) {
     OpenGroup(false);
     int32_t first, last;
@@ -207,32 +203,33 @@ void CTextEditViewLogic::IndentOrTab() {
     CloseGroup();
     return;
   }
-  const std::string_view text = LineText(caret_.y);
-  if (overtype_ && static_cast<size_t>(caret_.x) < text.size()) {
+  const TextPos caret = sel_.Caret();
+  const std::string_view text = LineText(caret.y);
+  if (overtype_ && static_cast<size_t>(caret.x) < text.size()) {
     // Overtype: the caret only moves on to the next tab stop.
-    int32_t column = DisplayColumn(caret_.y, caret_.x);
+    int32_t column = layout_.DisplayColumn(caret.y, caret.x);
     const int32_t target = column + kTabSize - column % kTabSize;
-    size_t pos = static_cast<size_t>(caret_.x);
+    size_t pos = static_cast<size_t>(caret.x);
     while (pos < text.size() && column < target) {
       column += CellColumns(text, pos, column);
       bool tab = text[pos] == '\t';
       pos = static_cast<size_t>(CharEndAt(text, static_cast<int32_t>(pos)));
       if (tab) break;
     }
-    PlaceCaret(TextPos(static_cast<int32_t>(pos), caret_.y));
+    sel_.PlaceCaret(TextPos(static_cast<int32_t>(pos), caret.y));
     return;
   }
   OpenGroup(false);
   DeleteSelection();
   TextPos end;
-  if (Insert(caret_, "\t", kActionTyping, end)) PlaceTypedCaret(end);
+  if (Insert(sel_.Caret(), "\t", kActionTyping, end)) sel_.PlaceTypedCaret(end);
   CloseGroup();
 }
 
 void CTextEditViewLogic::UnindentOrBackTab() {
   if (!IsEditable()) return;
   TextPos s, e;
-  Selection(s, e);
+  sel_.Selection(s, e);
   if (s.y != e.y) {
     OpenGroup(false);
     int32_t first, last;
@@ -254,11 +251,12 @@ void CTextEditViewLogic::UnindentOrBackTab() {
     CloseGroup();
     return;
   }
-  if (caret_.x == 0) return;
-  const int32_t column = DisplayColumn(caret_.y, caret_.x);
+  const TextPos caret = sel_.Caret();
+  if (caret.x == 0) return;
+  const int32_t column = layout_.DisplayColumn(caret.y, caret.x);
   int32_t target = kTabSize * (column / kTabSize);
   if (target == column && target > 0) target -= kTabSize;
-  const std::string_view text = LineText(caret_.y);
+  const std::string_view text = LineText(caret.y);
   size_t pos = 0;
   int32_t at = 0;
   while (pos < text.size() && at < target) {
@@ -268,18 +266,18 @@ void CTextEditViewLogic::UnindentOrBackTab() {
     at += width;
     pos = static_cast<size_t>(CharEndAt(text, static_cast<int32_t>(pos)));
   }
-  PlaceCaret(TextPos(static_cast<int32_t>(pos), caret_.y));
+  sel_.PlaceCaret(TextPos(static_cast<int32_t>(pos), caret.y));
 }
 
 void CTextEditViewLogic::Cut() {
-  if (!IsEditable() || IsSelectionEmpty()) return;
+  if (!IsEditable() || sel_.IsSelectionEmpty()) return;
   TextPos s, e;
-  Selection(s, e);
+  sel_.Selection(s, e);
   std::string text;
   CopyRange(s, e, text);
   // The text leaves the document only once the clipboard holds it.
   if (!PutTextToClipboard(text)) return;
-  PlaceCaret(s);
+  sel_.PlaceCaret(s);
   Remove(s, e, kActionCut);
   KeepCaretOnCharacter();
 }
@@ -290,7 +288,7 @@ void CTextEditViewLogic::Paste() {
   DeleteSelection();
   std::string text;
   TextPos end;
-  if (GetTextFromClipboard(text) && !text.empty() && Insert(caret_, text, kActionPaste, end)) PlaceCaret(end);
+  if (GetTextFromClipboard(text) && !text.empty() && Insert(sel_.Caret(), text, kActionPaste, end)) sel_.PlaceCaret(end);
   KeepCaretOnCharacter();
   CloseGroup();
 }
@@ -300,11 +298,11 @@ bool CTextEditViewLogic::PasteAt(std::string_view text, ViewPoint point) {
   // The text ends at its first zero byte, as the clipboard's does.
   text = text.substr(0, text.find('\0'));
   if (text.empty()) return false;
-  const TextPos pos = ClientToText(point);
+  const TextPos pos = layout_.ClientToText(point);
   OpenGroup(false);
   TextPos end;
   const bool inserted = Insert(pos, text, kActionPaste, end);
-  if (inserted) PlaceCaret(end);
+  if (inserted) sel_.PlaceCaret(end);
   KeepCaretOnCharacter();
   CloseGroup();
   return inserted;
@@ -314,7 +312,7 @@ bool CTextEditViewLogic::Undo() {
   if (!IsEditable() || !buffer_->History().HasUndo()) return false;
   TextPos caret;
   if (!buffer_->UndoGroup(caret)) return false;
-  PlaceCaret(ClampToText(caret));
+  sel_.PlaceCaret(layout_.ClampToText(caret));
   KeepCaretOnCharacter();
   return true;
 }
@@ -323,20 +321,20 @@ bool CTextEditViewLogic::Redo() {
   if (!IsEditable() || !buffer_->History().HasRedo()) return false;
   TextPos caret;
   if (!buffer_->RedoGroup(caret)) return false;
-  PlaceCaret(ClampToText(caret));
+  sel_.PlaceCaret(layout_.ClampToText(caret));
   KeepCaretOnCharacter();
   return true;
 }
 
 bool CTextEditViewLogic::ReplaceSelection(std::string_view text) {
-  if (!IsEditable() || IsSelectionEmpty()) return false;
+  if (!IsEditable() || sel_.IsSelectionEmpty()) return false;
   DeleteSelection();
-  const TextPos start = caret_;
+  const TextPos start = sel_.Caret();
   TextPos end = start;
   if (!text.empty()) Insert(start, text, kActionReplace, end);
-  anchor_ = end;
-  SetSelection(start, end);
-  SetCaret(end);
+  sel_.SetAnchor(end);
+  sel_.SetSelection(start, end);
+  sel_.SetCaret(end);
   scroller_.EnsureVisible(end);
   return true;
 }
@@ -354,16 +352,17 @@ void CTextEditViewLogic::InsertComposedText(std::string_view text) {
   }
   overtypeTrailBytes_ = 0;
   if (!DeleteSelection() && overtype_) {
-    const std::string_view line = LineText(caret_.y);
-    int32_t end = caret_.x;
+    const TextPos caret = sel_.Caret();
+    const std::string_view line = LineText(caret.y);
+    int32_t end = caret.x;
     for (size_t pos = 0; pos < bytes.size() && end < static_cast<int32_t>(line.size());
          pos += CharLength(bytes, pos)) {
       end = CharEndAt(line, end);
     }
-    if (end > caret_.x) Remove(caret_, TextPos(end, caret_.y), kActionTyping);
+    if (end > caret.x) Remove(caret, TextPos(end, caret.y), kActionTyping);
   }
   TextPos end;
-  if (Insert(caret_, bytes, kActionTyping, end)) PlaceCaret(end);
+  if (Insert(sel_.Caret(), bytes, kActionTyping, end)) sel_.PlaceCaret(end);
   KeepCaretOnCharacter();
   CloseGroup();
 }
@@ -372,39 +371,42 @@ void CTextEditViewLogic::InsertComposedText(std::string_view text) {
 // Drag and drop
 
 void CTextEditViewLogic::DragSourceFinished(DropEffect effect) {
-  if (effect == DropEffect::Move) Remove(dragStart_, dragEnd_, kActionDragDrop);
+  if (effect != DropEffect::Move) return;
+  TextPos start, end;
+  sel_.DraggedRange(start, end);
+  Remove(start, end, kActionDragDrop);
 }
 
 bool CTextEditViewLogic::DropText(std::string_view text, ViewPoint point) {
-  const TextPos pos = ClientToText(point);
-  if (Mouse().IsDraggingOut() && IsInsideSelection(pos)) {
-    PlaceCaret(pos);
+  const TextPos pos = layout_.ClientToText(point);
+  if (Mouse().IsDraggingOut() && sel_.IsInsideSelection(pos)) {
+    sel_.PlaceCaret(pos);
     return false;
   }
   TextPos end;
   if (!Insert(pos, text, kActionDragDrop, end)) return false;
-  end.x = SnapToChar(end.y, end.x);
-  anchor_ = pos;
-  SetSelection(pos, end);
-  SetCaret(end);
+  end.x = layout_.SnapToChar(end.y, end.x);
+  sel_.SetAnchor(pos);
+  sel_.SetSelection(pos, end);
+  sel_.SetCaret(end);
   scroller_.EnsureVisible(end);
   return true;
 }
 
 void CTextEditViewLogic::ShowDropIndicator(ViewPoint point) {
   if (!dropIndicatorShown_) {
-    HideCaretForDrop();
+    sel_.HideCaretForDrop();
     dropIndicatorShown_ = true;
   }
-  const TextPos pos = ClientToText(point);
-  host_->PlaceDropCaret(DisplayColumn(pos.y, pos.x) >= scroller_.HorizontalOffset(), TextToClient(pos));
+  const TextPos pos = layout_.ClientToText(point);
+  host_->PlaceDropCaret(layout_.DisplayColumn(pos.y, pos.x) >= scroller_.HorizontalOffset(), layout_.TextToClient(pos));
 }
 
 void CTextEditViewLogic::HideDropIndicator() {
   if (!dropIndicatorShown_) return;
   dropIndicatorShown_ = false;
   host_->PlaceDropCaret(false, {});
-  ShowCaretAgain();
+  sel_.ShowCaretAgain();
 }
 
 DropEffect CTextEditViewLogic::OnDragEnter(ViewPoint point, bool ctrl) {
@@ -413,7 +415,7 @@ DropEffect CTextEditViewLogic::OnDragEnter(ViewPoint point, bool ctrl) {
 }
 
 DropEffect CTextEditViewLogic::OnDragOver(ViewPoint point, bool ctrl) {
-  if (!IsEditable() || IsDragDropDisabled()) {
+  if (!IsEditable() || sel_.IsDragDropDisabled()) {
     HideDropIndicator();
     return DropEffect::None;
   }
@@ -425,14 +427,14 @@ void CTextEditViewLogic::OnDragLeave() { HideDropIndicator(); }
 
 bool CTextEditViewLogic::OnDrop(std::string_view text, ViewPoint point) {
   HideDropIndicator();
-  if (!IsEditable() || IsDragDropDisabled()) return false;
+  if (!IsEditable() || sel_.IsDragDropDisabled()) return false;
   return DropText(text, point);
 }
 
 DropEffect CTextEditViewLogic::OnDragScroll(ViewPoint point, bool ctrl) {
   const ViewPoint size = host_->ClientSize();
   const int32_t lastLine = LineCount() - 1;
-  const int32_t widest = WidestLine();
+  const int32_t widest = layout_.WidestLine();
   bool scrolled = false;
   if (point.y < 5 && scroller_.TopLine() > 0) {
     scroller_.ScrollToLine(scroller_.TopLine() - 1, true);
@@ -455,14 +457,14 @@ DropEffect CTextEditViewLogic::OnDragScroll(ViewPoint point, bool ctrl) {
 // The replace dialog's saved selection
 
 void CTextEditViewLogic::SaveReplaceSelection() {
-  Selection(savedBegin_, savedEnd_);
+  sel_.Selection(savedBegin_, savedEnd_);
   replaceSelectionSaved_ = true;
 }
 
 void CTextEditViewLogic::RestoreReplaceSelection() {
   if (!replaceSelectionSaved_) return;
   replaceSelectionSaved_ = false;
-  SetSelection(ClampToText(savedBegin_), ClampToText(savedEnd_));
+  sel_.SetSelection(layout_.ClampToText(savedBegin_), layout_.ClampToText(savedEnd_));
 }
 
 }  // namespace qm

@@ -41,7 +41,7 @@ class CTextEditViewLogic : public CTextViewLogic {
   void Paste();
   // Middle-click: text goes in at the clicked place, the caret after it; false when nothing went in.
   bool PasteAt(std::string_view text, ViewPoint point);
-  bool CanCut() const { return !IsSelectionEmpty(); }
+  bool CanCut() const { return !sel_.IsSelectionEmpty(); }
   bool CanPaste() { return ClipboardHasText(); }
   bool CanUndo() const { return buffer_ != nullptr && buffer_->History().HasUndo(); }
   bool CanRedo() const { return buffer_ != nullptr && buffer_->History().HasRedo(); }
@@ -80,8 +80,6 @@ class CTextEditViewLogic : public CTextViewLogic {
 
  private:
   void SetBlockRange(int32_t& firstLine, int32_t& lastLine);
-  // The caret after a typed character: unlike other caret moves it keeps the typing group open.
-  void PlaceTypedCaret(TextPos pos);
   // A change can join stray bytes on either side of the caret into one character (an invalid
   // UTF-8 run, a lone lead byte); the caret then goes after that character.
   void KeepCaretOnCharacter();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/model/text_columns.h"
 #include "editor/view_model/text_layout.h"
 #include "platform/text_util.h"
 #include "platform/codepage.h"
@@ -47,7 +46,7 @@ void CTextViewLogic::SetHost(ViewHost* host) {
   hasWindow_ = host != nullptr;
   scroller_.ForgetMetrics();
   scroller_.RecalcMarginWidth();
-  UpdateCaret();
+  sel_.UpdateCaret();
 }
 
 void CTextViewLogic::ChooseSyntax(std::string_view fileName) {
@@ -65,16 +64,14 @@ void CTextViewLogic::SetColours(const EditorColours* colours) {
 
 void CTextViewLogic::ResetState() {
   scroller_.Reset();
-  idealColumn_ = -1;
-  anchor_ = caret_ = selStart_ = selEnd_ = TextPos();
+  sel_.Reset();
   painter_.Reset();
-  widths_.Clear();
+  layout_.Widths().Clear();
   mouse_.Reset();
-  showInactiveSelection_ = false;
   bookmarks_.Forget();
   find_.Reset();
   printing_.Reset();
-  if (hasWindow_) UpdateCaret();
+  if (hasWindow_) sel_.UpdateCaret();
 }
 
 void CTextViewLogic::PageHeaderText(int32_t, std::string& out) const { out = printing_.pageHeaderText(); }
@@ -91,7 +88,7 @@ void CTextViewLogic::FollowSiblingScroll(const CTextViewLogic& source, bool vert
   } else {
     scroller_.ScrollToColumn(std::max(0, source.Scroller().HorizontalOffset()), false);
   }
-  UpdateCaret();
+  sel_.UpdateCaret();
 }
 
 int32_t CTextViewLogic::LineCount() const {
@@ -114,13 +111,13 @@ uint32_t CTextViewLogic::LineFlags(int32_t line) const {
   return buffer_->LineFlags(line);
 }
 
-int32_t CTextViewLogic::LineDisplayWidth(int32_t line) { return widths_.Width(line); }
+int32_t CTextViewLogic::LineDisplayWidth(int32_t line) { return layout_.Widths().Width(line); }
 
 void CTextViewLogic::CopyRange(TextPos start, TextPos end, std::string& out) const {
   out.clear();
   if (buffer_ == nullptr || buffer_->LineCount() == 0) return;
-  start = ClampToText(start);
-  end = ClampToText(end);
+  start = layout_.ClampToText(start);
+  end = layout_.ClampToText(end);
   if (end < start) std::swap(start, end);
   buffer_->CopyRange(start.y, start.x, end.y, end.x, out);
 }
@@ -142,9 +139,11 @@ bool CTextViewLogic::GetTextFromClipboard(std::string& out) {
 
 void CTextViewLogic::PrepareDragText(std::string& out) {
   out.clear();
-  if (IsSelectionEmpty()) return;
-  Selection(dragStart_, dragEnd_);
-  CopyRange(dragStart_, dragEnd_, out);
+  if (sel_.IsSelectionEmpty()) return;
+  sel_.KeepDraggedRange();
+  TextPos start, end;
+  sel_.DraggedRange(start, end);
+  CopyRange(start, end, out);
 }
 
 uint32_t CTextViewLogic::ColorOf(int32_t index) const { return colours_->ColourOf(index); }
@@ -161,7 +160,7 @@ void CTextViewLogic::AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured) 
   buffer_ = buffer;
   if (buffer_ != nullptr) buffer_->AttachView(this);
   ResetState();
-  widths_.Adopt(std::move(measured));
+  layout_.Widths().Adopt(std::move(measured));
   // Another view of the same buffer may have set bookmarks already.
   bookmarks_.Recount();
   scroller_.RecalcMarginWidth();
@@ -192,182 +191,27 @@ void CTextViewLogic::OnBufferChanged(TextBufferView*, const PositionAdjuster* ad
     if ((hint & HINT_FLAGS) != 0) bookmarks_.FlagsChanged(line);
     if ((hint & HINT_WIDTH) != 0) {
       painter_.LineChanged(line);
-      widths_.Update(line, count);
+      layout_.Widths().Update(line, count);
     }
   } else {
     painter_.LinesChanged(count, line);
-    widths_.Update(line, count);
+    layout_.Widths().Update(line, count);
   }
   scroller_.InvalidateLines(line, -1);
 
   if (adjuster != nullptr) {
-    adjuster->AdjustPoint(caret_);
-    adjuster->AdjustPoint(selStart_);
-    adjuster->AdjustPoint(selEnd_);
-    adjuster->AdjustPoint(anchor_);
-    if (mouse_.IsDraggingOut()) {
-      adjuster->AdjustPoint(dragStart_);
-      adjuster->AdjustPoint(dragEnd_);
-    }
+    sel_.Adjust(*adjuster, mouse_.IsDraggingOut());
     TextPos top(0, scroller_.TopLine());
     adjuster->AdjustPoint(top);
     scroller_.MoveTopLine(std::clamp(top.y, 0, count - 1));
-    UpdateCaret();
+    sel_.UpdateCaret();
   }
   if ((hint & HINT_LINECOUNT) != 0 && !scroller_.IsVerticalBarLocked()) scroller_.RecalcVerticalScrollBar();
   if ((hint & HINT_WIDTH) != 0 && !scroller_.IsHorizontalBarLocked()) scroller_.RecalcHorizontalScrollBar();
 }
 
-int32_t CTextViewLogic::WidestLine() { return widths_.Widest(); }
-
-// ---------------------------------------------------------------------------------------------
-// Metrics and layout
-
-TextPos CTextViewLogic::ClientToText(ViewPoint point) {
-  int32_t line = std::clamp(point.y / scroller_.LineHeight() + scroller_.TopLine(), 0, LineCount() - 1);
-  int32_t column =
-      std::max(0, (point.x - scroller_.MarginWidth()) / scroller_.CharWidth() + scroller_.HorizontalOffset());
-  if (painter_.IsLongLine(line)) return TextPos(painter_.LongLineOffsetAtColumn(column), line);
-  return TextPos(OffsetAtColumn(LineText(line), column), line);
-}
-
-ViewPoint CTextViewLogic::TextToClient(TextPos pos) {
-  const int32_t column = DisplayColumn(pos.y, pos.x) - scroller_.HorizontalOffset();
-  const int32_t row = pos.y - scroller_.TopLine();
-  return {scroller_.CharWidth() * column + scroller_.MarginWidth(), scroller_.LineHeight() * row};
-}
-
-int32_t CTextViewLogic::DisplayColumn(int32_t line, int32_t x) const {
-  if (painter_.IsLongLine(line)) return painter_.LongLineColumn(x);
-  return qm::DisplayColumn(LineText(line), x, kTabSize);
-}
-
-int32_t CTextViewLogic::NearestOffset(int32_t line, int32_t column) const {
-  return NearestOffsetOf(LineText(line), column);
-}
-
-int32_t CTextViewLogic::SnapToChar(int32_t line, int32_t x) const { return SnapToCharOf(LineText(line), x); }
-
-TextPos CTextViewLogic::ClampToText(TextPos pos) const {
-  pos.y = std::clamp(pos.y, 0, LineCount() - 1);
-  pos.x = std::clamp(pos.x, 0, LineLength(pos.y));
-  return pos;
-}
-
-TextPos CTextViewLogic::TextEnd() const {
-  int32_t last = LineCount() - 1;
-  return TextPos(LineLength(last), last);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Caret and selection
-
-void CTextViewLogic::SetSelection(TextPos start, TextPos end) {
-  if (start == selStart_) {
-    if (end != selEnd_) scroller_.InvalidateLines(end.y, selEnd_.y);
-  } else {
-    scroller_.InvalidateLines(start.y, end.y);
-    scroller_.InvalidateLines(selStart_.y, selEnd_.y);
-  }
-  selStart_ = start;
-  selEnd_ = end;
-}
-
-void CTextViewLogic::Selection(TextPos& start, TextPos& end) const {
-  start = std::min(selStart_, selEnd_);
-  end = std::max(selStart_, selEnd_);
-}
-
-bool CTextViewLogic::IsInsideSelection(TextPos pos) const {
-  TextPos s, e;
-  Selection(s, e);
-  if (pos.y < s.y || pos.y > e.y) return false;
-  if (s.y < pos.y && pos.y < e.y) return true;
-  if (s.y == e.y) return s.x <= pos.x && pos.x < e.x;
-  if (pos.y == e.y) return pos.x < e.x;
-  return pos.x >= s.x;
-}
-
-void CTextViewLogic::SetCaret(TextPos pos) {
-  // Positions from outside (a search hit, a stored place) may be stale: keep the caret on the
-  // text. It is not snapped: between the bytes of a character being typed it must stay put.
-  pos = ClampToText(pos);
-  caret_ = pos;
-  idealColumn_ = DisplayColumn(pos.y, pos.x);
-  UpdateCaret();
-  if (!placingTypedCaret_) EndTypingGroup();
-}
-
 void CTextViewLogic::EndTypingGroup() {
   if (buffer_ != nullptr) buffer_->History().EndTyping();
-}
-
-void CTextViewLogic::UpdateCaret() {
-  if (!hasWindow_) return;
-  bool visible = focused_ && !caretHidden_ && DisplayColumn(caret_.y, caret_.x) >= scroller_.HorizontalOffset();
-  host_->PlaceCaret(visible, TextToClient(caret_));
-}
-
-void CTextViewLogic::ShowCaretAgain() {
-  caretHidden_ = false;
-  UpdateCaret();
-}
-
-void CTextViewLogic::HideCaretForDrop() {
-  caretHidden_ = true;
-  UpdateCaret();
-}
-
-void CTextViewLogic::SetShowInactiveSelection(bool show) {
-  if (show == showInactiveSelection_) return;
-  showInactiveSelection_ = show;
-  if (!IsSelectionEmpty()) scroller_.InvalidateLines(selStart_.y, selEnd_.y);
-}
-
-void CTextViewLogic::OnSetFocus() {
-  focused_ = true;
-  if (!IsSelectionEmpty()) scroller_.InvalidateLines(selStart_.y, selEnd_.y);
-  UpdateCaret();
-}
-
-void CTextViewLogic::OnKillFocus() {
-  focused_ = false;
-  EndTypingGroup();  // what comes next may be typed in another view
-  UpdateCaret();
-  if (!IsSelectionEmpty()) scroller_.InvalidateLines(selStart_.y, selEnd_.y);
-  if (mouse_.IsMouseSelecting()) mouse_.EndMouseSelection();
-}
-
-bool CTextViewLogic::CursorAt(ViewPoint point, CursorShape& shape) {
-  if (point.x < scroller_.MarginWidth()) {
-    shape = CursorShape::Margin;
-    return true;
-  }
-  if (IsInsideSelection(ClientToText(point))) {
-    if (dragDropDisabled_) return false;
-    shape = CursorShape::Arrow;
-    return true;
-  }
-  shape = CursorShape::IBeam;
-  return true;
-}
-
-void CTextViewLogic::PlaceCaret(TextPos pos) {
-  anchor_ = pos;
-  SetSelection(pos, pos);
-  SetCaret(pos);
-  scroller_.EnsureVisible(pos);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Painting
-
-MarginPaint CTextViewLogic::PaintMargin(int32_t line) const { return painter_.Margin(line); }
-
-void CTextViewLogic::DrawLine(int32_t line, LinePaint& out) { painter_.Line(line, out); }
-
-void CTextViewLogic::DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out) {
-  painter_.LineColumns(line, firstColumn, lastColumn, out);
 }
 
 }  // namespace qm

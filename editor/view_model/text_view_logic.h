@@ -1,7 +1,8 @@
-// The text view without its window: layout and scrolling, caret and selection, mouse selection,
-// find, bookmarks, go to line and pagination, against a CTextBuffer it shows and a ViewHost that
-// stands for the window. The Qt view only draws what PaintMargin / DrawLine describe and passes
-// keys, mouse, focus, timer and size on.
+// The text view without its window, against a CTextBuffer it shows and a ViewHost that stands
+// for the window: the buffer, its undo groups and the clipboard, over parts of its own (caret and
+// selection, layout, scrolling, paint runs, caret moves, mouse, find, bookmarks, printing). The
+// Qt view only draws what its LinePainter describes and passes keys, mouse, focus, timer and
+// size on.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,14 @@
 #include "editor/model/text_pos.h"
 #include "editor/view_model/caret_moves.h"
 #include "editor/view_model/line_painter.h"
-#include "editor/view_model/line_width_cache.h"
 #include "editor/view_model/mouse_selection.h"
 #include "editor/view_model/view_bookmarks.h"
 #include "editor/view_model/view_find.h"
 #include "editor/view_model/view_host.h"
+#include "editor/view_model/view_layout.h"
 #include "editor/view_model/view_printing.h"
 #include "editor/view_model/view_scroller.h"
+#include "editor/view_model/view_selection.h"
 
 namespace qm {
 
@@ -82,7 +84,6 @@ class CTextViewLogic : public TextBufferView {
   void SetColours(const EditorColours* colours);
   // Colours lines by the parser for the file name's extension; every line is parsed anew.
   void ChooseSyntax(std::string_view fileName);
-  const SyntaxHolder& Syntax() const { return painter_.syntax(); }
 
   // --- virtual operations ---
   virtual void ResetState();
@@ -122,74 +123,24 @@ class CTextViewLogic : public TextBufferView {
   // --- metrics and layout ---
   ViewScroller& Scroller() { return scroller_; }
   const ViewScroller& Scroller() const { return scroller_; }
-  int32_t WidestLine();
-
-  TextPos ClientToText(ViewPoint point);
-  ViewPoint TextToClient(TextPos pos);
-  int32_t DisplayColumn(int32_t line, int32_t x) const;
-  int32_t NearestOffset(int32_t line, int32_t column) const;
-  int32_t SnapToChar(int32_t line, int32_t x) const;
+  ViewLayout& Layout() { return layout_; }
 
   // --- caret and selection ---
-  void SetSelection(TextPos start, TextPos end);
-  void Selection(TextPos& start, TextPos& end) const;  // ends in order
-  bool IsSelectionEmpty() const { return selStart_ == selEnd_; }
-  bool IsInsideSelection(TextPos pos) const;
-  // Also ends the typing group: a caret that moves starts a new undo step for what is typed next.
-  void SetCaret(TextPos pos);
-  TextPos Caret() const { return caret_; }
-  TextPos Anchor() const { return anchor_; }
-  void SetAnchor(TextPos pos) { anchor_ = pos; }
-  int32_t IdealColumn() const { return idealColumn_; }
-  // The steps of a move that ends in UpdateCaret and SetSelection: the caret as it is (neither
-  // clamped nor snapped, the ideal column kept, the typing group left alone).
-  void PutCaret(TextPos pos) { caret_ = pos; }
-  void SetIdealColumn(int32_t column) { idealColumn_ = column; }
-  void UpdateCaret();
-  void ShowCaretAgain();
-  void HideCaretForDrop();
-  void DisableDragDrop(bool disabled) { dragDropDisabled_ = disabled; }
-  bool IsDragDropDisabled() const { return dragDropDisabled_; }
-  void SetShowInactiveSelection(bool show);
-  bool IsSelectionShown() const { return focused_ || showInactiveSelection_; }
-  bool IsFocused() const { return focused_; }
-  void OnSetFocus();
-  void OnKillFocus();
-  // The pointer's shape over point. False when the view sets none (over the selection while drag
-  // and drop is off): the window keeps whatever pointer it has.
-  bool CursorAt(ViewPoint point, CursorShape& shape);
-
-  // --- caret movement and selection ---
-  CaretMoves& Moves() { return moves_; }
-  void SelectAll();
+  ViewSelection& Sel() { return sel_; }
+  const ViewSelection& Sel() const { return sel_; }
   void Copy();
-  int32_t WordStart(int32_t line, int32_t x) const;
-  int32_t WordEnd(int32_t line, int32_t x) const;
 
-  // --- mouse ---
+  // --- caret movement, mouse, find, bookmarks ---
+  CaretMoves& Moves() { return moves_; }
   MouseSelection& Mouse() { return mouse_; }
   const MouseSelection& Mouse() const { return mouse_; }
-
-  // --- find ---
   ViewFind& Find() { return find_; }
   const ViewFind& Find() const { return find_; }
-
-  // --- bookmarks and go to line ---
   ViewBookmarks& Bookmarks() { return bookmarks_; }
   const ViewBookmarks& Bookmarks() const { return bookmarks_; }
-  void GoToLine(int32_t number);
 
-  // --- painting ---
-  MarginPaint PaintMargin(int32_t line) const;
-  // line -1 (past the text) gives a row that is all colour 0.
-  void DrawLine(int32_t line, LinePaint& out);
-  // DrawLine for the display columns [firstColumn, lastColumn) that the window shows: a very
-  // long line is coloured and measured once and then laid out only where it is seen (its runs
-  // start at or before firstColumn; endColumn lies beyond lastColumn unless the line ends there).
-  void DrawLineColumns(int32_t line, int32_t firstColumn, int32_t lastColumn, LinePaint& out);
-  // Parses the end states of at most lines more lines ahead of need, so that a jump far into the
-  // text finds them known; false once every line's state is known.
-  bool FillParseStates(int32_t lines) { return painter_.FillParseStates(lines); }
+  // --- painting: the margin and the runs of each row (PaintMargin, DrawLine, DrawLineColumns) ---
+  LinePainter& Painter() { return painter_; }
 
   // --- printing ---
   ViewPrinting& Printing() { return printing_; }
@@ -198,9 +149,6 @@ class CTextViewLogic : public TextBufferView {
  // The window, or a stand-in that does nothing while there is none.
   ViewHost& Host() const { return *host_; }
   bool HasWindow() const { return hasWindow_; }
-  // Clamped to the text; the end of the last line.
-  TextPos ClampToText(TextPos pos) const;
-  TextPos TextEnd() const;
   // Undo groups of a command: the group reports to this view (auto indent) only when the command
   // changed the text, so an empty group never replays an older record's after-edit step.
   void OpenGroup(bool merge);
@@ -210,8 +158,6 @@ class CTextViewLogic : public TextBufferView {
   void EndTypingGroup();
 
  protected:
-  // The place-caret step that ends a command: anchor, empty selection, caret, scrolled into view.
-  void PlaceCaret(TextPos pos);
   // Moves a position by a buffer change (used by derived views for their own positions).
   static void Adjust(const PositionAdjuster* adjuster, TextPos& pos) {
     if (adjuster != nullptr) adjuster->AdjustPoint(pos);
@@ -225,23 +171,10 @@ class CTextViewLogic : public TextBufferView {
   const EditorColours* colours_;
   CTextBuffer* buffer_ = nullptr;
 
-  bool caretHidden_ = false;
-  int32_t idealColumn_ = -1;
-  bool focused_ = false;
-  TextPos anchor_;
-
-  LineWidthCache widths_{*this};
-  ViewScroller scroller_{*this};
-
-  TextPos caret_;
-  TextPos selStart_;
-  TextPos selEnd_;
-  TextPos dragStart_;
-  TextPos dragEnd_;
-  bool showInactiveSelection_ = false;
-  bool dragDropDisabled_ = false;
   bool groupEdited_ = false;
-  bool placingTypedCaret_ = false;  // the caret follows a typed character: the typing group goes on
+  ViewScroller scroller_{*this};
+  ViewLayout layout_{*this};
+  ViewSelection sel_{*this};
   LinePainter painter_{*this};
   ViewPrinting printing_{*this};
   ViewFind find_{*this};

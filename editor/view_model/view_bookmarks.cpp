@@ -18,14 +18,14 @@ void ViewBookmarks::ToggleNumberedBookmark(int32_t n) {
   view_.EndTypingGroup();
   if (buffer == nullptr || buffer->LineCount() == 0 || n < 0 || n > 9) return;
   const uint32_t flag = NumberedBookmarkFlag(n);
-  buffer->ChangeLineFlag(view_.Caret().y, flag, (view_.LineFlags(view_.Caret().y) & flag) == 0, true);
+  buffer->ChangeLineFlag(view_.Sel().Caret().y, flag, (view_.LineFlags(view_.Sel().Caret().y) & flag) == 0, true);
 }
 
 void ViewBookmarks::GoToMarkedLine(int32_t line) {
   const TextPos pos(0, line);
-  view_.SetCaret(pos);
-  view_.SetSelection(pos, pos);
-  view_.SetAnchor(pos);
+  view_.Sel().SetCaret(pos);
+  view_.Sel().SetSelection(pos, pos);
+  view_.Sel().SetAnchor(pos);
   view_.Scroller().EnsureVisible(pos);
 }
 
@@ -40,21 +40,21 @@ void ViewBookmarks::ToggleBookmark() {
   CTextBuffer* buffer = view_.Buffer();
   view_.EndTypingGroup();
   if (buffer == nullptr || buffer->LineCount() == 0) return;
-  buffer->ChangeLineFlag(view_.Caret().y, kFlagBookmark, (view_.LineFlags(view_.Caret().y) & kFlagBookmark) == 0, false);
+  buffer->ChangeLineFlag(view_.Sel().Caret().y, kFlagBookmark, (view_.LineFlags(view_.Sel().Caret().y) & kFlagBookmark) == 0, false);
   exist_ = FirstLineWithFlag(*buffer, kFlagBookmark) >= 0;
 }
 
 void ViewBookmarks::GoToNextBookmark() {
   CTextBuffer* buffer = view_.Buffer();
   if (buffer == nullptr || buffer->LineCount() == 0) return;
-  int32_t line = NextMarkedLine(*buffer, view_.Caret().y);
+  int32_t line = NextMarkedLine(*buffer, view_.Sel().Caret().y);
   if (line >= 0) GoToMarkedLine(line);
 }
 
 void ViewBookmarks::GoToPreviousBookmark() {
   CTextBuffer* buffer = view_.Buffer();
   if (buffer == nullptr || buffer->LineCount() == 0) return;
-  int32_t line = PreviousMarkedLine(*buffer, view_.Caret().y);
+  int32_t line = PreviousMarkedLine(*buffer, view_.Sel().Caret().y);
   if (line >= 0) GoToMarkedLine(line);
 }
 
@@ -67,6 +67,18 @@ void ViewBookmarks::ClearAllBookmarks() {
     if ((buffer->LineFlags(line) & kFlagBookmark) != 0) buffer->ChangeLineFlag(line, kFlagBookmark, false, false);
   }
   exist_ = false;
+}
+
+void ViewBookmarks::GoToLine(int32_t number) {
+  if (number < 1 || number > view_.LineCount()) return;
+  const TextPos pos(0, number - 1);
+  view_.Sel().PutCaret(pos);
+  view_.Sel().SetIdealColumn(0);
+  view_.EndTypingGroup();
+  CTextBuffer* buffer = view_.Buffer();
+  if (buffer != nullptr && buffer->LineCount() > 0) buffer->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
+  view_.Sel().UpdateCaret();
+  view_.Scroller().EnsureVisibleCentred(pos);
 }
 
 }  // namespace qm

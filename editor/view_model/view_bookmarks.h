@@ -1,6 +1,6 @@
 // The bookmarks of a text view: the numbered ones (Ctrl+0 ... Ctrl+9, Alt+0 ... Alt+9) and the
 // plain ones (Ctrl+F2, F2, Shift+F2), kept as line flags of the buffer so that every view of it
-// sees them.
+// sees them; and going to a line by its number, which moves the hit line's mark there.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ class ViewBookmarks {
   void GoToPreviousBookmark();
   void ClearAllBookmarks();
   bool BookmarksExist() const { return exist_; }
+  // number counts from 1; a number outside the text is ignored. The selection stays as it is.
+  void GoToLine(int32_t number);
 
   // What the view tells: nothing is known, a buffer came (another view of it may have set some),
   // the flags of a line changed.

@@ -1,4 +1,4 @@
-// Words, select all, copy and go to line; the undo groups of a command and its edits.
+// Copy; the undo groups of a command and its edits.
 #include <algorithm>
 
 #include "editor/view_model/text_layout.h"
@@ -7,36 +7,14 @@
 
 namespace qm {
 
-int32_t CTextViewLogic::WordStart(int32_t line, int32_t x) const { return WordStartOf(LineText(line), x); }
-
-int32_t CTextViewLogic::WordEnd(int32_t line, int32_t x) const { return WordEndOf(LineText(line), x); }
-
-void CTextViewLogic::SelectAll() {
-  caret_ = TextEnd();
-  SetSelection(TextPos(0, 0), caret_);
-  UpdateCaret();
-  EndTypingGroup();
-}
-
 void CTextViewLogic::Copy() {
   EndTypingGroup();
-  if (IsSelectionEmpty()) return;
+  if (sel_.IsSelectionEmpty()) return;
   TextPos s, e;
-  Selection(s, e);
+  sel_.Selection(s, e);
   std::string text;
   CopyRange(s, e, text);
   PutTextToClipboard(text);
-}
-
-void CTextViewLogic::GoToLine(int32_t number) {
-  if (number < 1 || number > LineCount()) return;
-  const TextPos pos(0, number - 1);
-  caret_ = pos;
-  idealColumn_ = 0;
-  EndTypingGroup();
-  if (buffer_ != nullptr && buffer_->LineCount() > 0) buffer_->ChangeLineFlag(pos.y, kFlagHitLine, true, true);
-  UpdateCaret();
-  scroller_.EnsureVisibleCentred(pos);
 }
 
 void CTextViewLogic::OpenGroup(bool merge) {

@@ -21,9 +21,9 @@ bool ViewFind::FindTextInBlock(std::string_view text, TextPos start, TextPos blo
                                      uint32_t flags, bool wrap, TextPos& found, int32_t* foundLength) const {
   // An empty search text would match everywhere and never move on.
   if (text.empty() || blockBegin == blockEnd) return false;
-  blockBegin = view_.ClampToText(blockBegin);
-  blockEnd = view_.ClampToText(blockEnd);
-  start = view_.ClampToText(start);
+  blockBegin = view_.Layout().ClampToText(blockBegin);
+  blockEnd = view_.Layout().ClampToText(blockEnd);
+  start = view_.Layout().ClampToText(start);
   if (start < blockBegin) start = blockBegin;
   const bool matchCase = (flags & FIND_MATCH_CASE) != 0;
   const bool wholeWord = (flags & FIND_WHOLE_WORD) != 0;
@@ -73,7 +73,7 @@ bool ViewFind::FindTextInBlock(std::string_view text, TextPos start, TextPos blo
     }
     if (!wrap) return false;
     wrap = false;
-    start = view_.TextEnd();
+    start = view_.Layout().TextEnd();
     start.x += 1;  // the last line whole
   }
 }
@@ -133,24 +133,24 @@ void ViewFind::LastSearchMatches(int32_t line, std::vector<std::pair<int32_t, in
 }
 
 TextPos ViewFind::SearchStart(uint32_t flags) const {
-  if ((flags & FIND_DIRECTION_UP) == 0) return view_.Caret();
+  if ((flags & FIND_DIRECTION_UP) == 0) return view_.Sel().Caret();
   // Upward from the selection's start: a match just found is not found again.
   TextPos s, e;
-  view_.Selection(s, e);
-  return std::min(s, view_.Caret());
+  view_.Sel().Selection(s, e);
+  return std::min(s, view_.Sel().Caret());
 }
 
 bool ViewFind::FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap, TextPos& found,
                               int32_t* foundLength) const {
-  return FindTextInBlock(text, start, TextPos(0, 0), view_.TextEnd(), flags, wrap, found, foundLength);
+  return FindTextInBlock(text, start, TextPos(0, 0), view_.Layout().TextEnd(), flags, wrap, found, foundLength);
 }
 
 bool ViewFind::HighlightText(TextPos pos, int32_t length) {
-  view_.SetCaret(TextPos(pos.x + length, pos.y));
-  view_.SetAnchor(view_.Caret());
-  view_.SetSelection(pos, view_.Caret());
-  view_.UpdateCaret();
-  view_.Scroller().EnsureVisible(view_.Caret());
+  view_.Sel().SetCaret(TextPos(pos.x + length, pos.y));
+  view_.Sel().SetAnchor(view_.Sel().Caret());
+  view_.Sel().SetSelection(pos, view_.Sel().Caret());
+  view_.Sel().UpdateCaret();
+  view_.Scroller().EnsureVisible(view_.Sel().Caret());
   return true;
 }
 

@@ -26,7 +26,7 @@ void ViewScroller::SetViewFont() {
   if (!view_.HasWindow()) return;
   RecalcVerticalScrollBar();
   RecalcHorizontalScrollBar();
-  view_.UpdateCaret();
+  view_.Sel().UpdateCaret();
   view_.Host().InvalidateAll(false);
 }
 
@@ -69,7 +69,7 @@ void ViewScroller::ScrollToLine(int32_t top, bool track) {
   ViewPoint size = host.ClientSize();
   host.ScrollClient(0, dy, {0, 0, size.x, size.y});
   if (track) host.SetScrollPosition(ScrollBar::Vertical, topLine_);
-  view_.UpdateCaret();  // our caret is drawn by us: it does not move with the scrolled pixels
+  view_.Sel().UpdateCaret();  // our caret is drawn by us: it does not move with the scrolled pixels
 }
 
 void ViewScroller::ScrollToColumn(int32_t offset, bool track) {
@@ -81,7 +81,7 @@ void ViewScroller::ScrollToColumn(int32_t offset, bool track) {
   ViewPoint size = host.ClientSize();
   host.ScrollClient(dx, 0, {marginWidth_, 0, size.x, size.y});
   if (track) host.SetScrollPosition(ScrollBar::Horizontal, offsetChar_);
-  view_.UpdateCaret();
+  view_.Sel().UpdateCaret();
 }
 
 void ViewScroller::RecalcVerticalScrollBar() {
@@ -91,19 +91,19 @@ void ViewScroller::RecalcVerticalScrollBar() {
   if (page >= count && topLine_ > 0) {
     topLine_ = 0;
     view_.Host().InvalidateAll(false);
-    view_.UpdateCaret();
+    view_.Sel().UpdateCaret();
   }
   view_.Host().SetScrollBar(ScrollBar::Vertical, {count - 1, page, topLine_, page < count});
 }
 
 void ViewScroller::RecalcHorizontalScrollBar() {
   if (!view_.HasWindow()) return;
-  const int32_t widest = view_.WidestLine();
+  const int32_t widest = view_.Layout().WidestLine();
   const int32_t page = ScreenColumns();
   if (page >= widest && offsetChar_ > 0) {
     offsetChar_ = 0;
     view_.Host().InvalidateAll(false);
-    view_.UpdateCaret();
+    view_.Sel().UpdateCaret();
   }
   view_.Host().SetScrollBar(ScrollBar::Horizontal, {std::max(0, widest - 1), page, offsetChar_, page < widest});
 }
@@ -128,7 +128,7 @@ void ViewScroller::OnVerticalScroll(ScrollRequest request, int32_t trackPos) {
 void ViewScroller::OnHorizontalScroll(ScrollRequest request, int32_t trackPos) {
   int32_t offset = offsetChar_;
   const int32_t page = ScreenColumns();
-  const int32_t widest = view_.WidestLine();
+  const int32_t widest = view_.Layout().WidestLine();
   switch (request) {
     case ScrollRequest::LineUp: --offset; break;
     case ScrollRequest::LineDown: ++offset; break;
@@ -141,7 +141,7 @@ void ViewScroller::OnHorizontalScroll(ScrollRequest request, int32_t trackPos) {
     case ScrollRequest::EndScroll: return;
   }
   ScrollToColumn(std::clamp(offset, 0, std::max(0, widest - 1)), true);
-  view_.UpdateCaret();
+  view_.Sel().UpdateCaret();
 }
 
 void ViewScroller::ScrollForEnsure(int32_t top, int32_t offset) {
@@ -151,10 +151,10 @@ void ViewScroller::ScrollForEnsure(int32_t top, int32_t offset) {
     ScrollToLine(top, true);
     view_.SyncSiblingScroll(true);
   }
-  offset = std::clamp(offset, 0, std::max(0, view_.WidestLine() - 1));
+  offset = std::clamp(offset, 0, std::max(0, view_.Layout().WidestLine() - 1));
   if (offset != offsetChar_) {
     ScrollToColumn(offset, true);
-    view_.UpdateCaret();
+    view_.Sel().UpdateCaret();
     view_.SyncSiblingScroll(false);
   }
 }
@@ -165,7 +165,7 @@ void ViewScroller::EnsureVisible(TextPos pos) {
   if (pos.y >= top + lines) top = pos.y - lines + 1;
   if (pos.y < top) top = pos.y;
   const int32_t columns = ScreenColumns();
-  const int32_t column = view_.DisplayColumn(pos.y, pos.x);
+  const int32_t column = view_.Layout().DisplayColumn(pos.y, pos.x);
   int32_t offset = offsetChar_;
   if (offset + columns < column) offset = column - columns;
   if (column < offset) offset = column;
@@ -181,7 +181,7 @@ void ViewScroller::EnsureVisibleCentred(TextPos pos) {
     top = pos.y - lines / 2;
   }
   const int32_t columns = ScreenColumns();
-  const int32_t column = view_.DisplayColumn(pos.y, pos.x);
+  const int32_t column = view_.Layout().DisplayColumn(pos.y, pos.x);
   int32_t offset = offsetChar_;
   if (offset + columns < column) offset = column - columns;
   if (column < offset) offset = column;

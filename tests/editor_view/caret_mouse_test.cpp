@@ -8,12 +8,12 @@ namespace {
 
 TextPos SelStart(const CTextViewLogic& v) {
   TextPos s, e;
-  v.Selection(s, e);
+  v.Sel().Selection(s, e);
   return s;
 }
 TextPos SelEnd(const CTextViewLogic& v) {
   TextPos s, e;
-  v.Selection(s, e);
+  v.Sel().Selection(s, e);
   return e;
 }
 
@@ -21,29 +21,29 @@ TEST_F(ViewTest, LeftAndRightStopAtTheEndsAndStepOverWholeCharacters) {
   ScopedCodePage cp(CodePage::ShiftJis);
   Load({"a\x82\xA0" "b", "c"});
   view.Moves().MoveLeft(false);
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
   view.Moves().MoveRight(false);
   view.Moves().MoveRight(false);
-  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 0));
   view.Moves().MoveLeft(false);
-  EXPECT_EQ(view.Caret(), TextPos(1, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(1, 0));
   view.Moves().MoveLineEnd(false);
   view.Moves().MoveRight(false);
-  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 1));
   view.Moves().MoveTextEnd(false);
   view.Moves().MoveRight(false);
-  EXPECT_EQ(view.Caret(), TextPos(1, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(1, 1));
   view.Moves().MoveLeft(false);
   view.Moves().MoveLeft(false);
-  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(4, 0));
 }
 
 TEST_F(ViewTest, SetCaretKeepsTheCaretOnTheText) {
   Load({"a\x82\xA0", "b"});
-  view.SetCaret(TextPos(9, 7));
-  EXPECT_EQ(view.Caret(), TextPos(1, 1));
-  view.SetCaret(TextPos(-3, -1));
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  view.Sel().SetCaret(TextPos(9, 7));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(1, 1));
+  view.Sel().SetCaret(TextPos(-3, -1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
 }
 
 TEST_F(ViewTest, ShiftExtendsAndAPlainMoveCollapsesToTheSideItGoes) {
@@ -55,100 +55,100 @@ TEST_F(ViewTest, ShiftExtendsAndAPlainMoveCollapsesToTheSideItGoes) {
   EXPECT_EQ(SelStart(view), TextPos(2, 0));
   EXPECT_EQ(SelEnd(view), TextPos(4, 0));
   view.Moves().MoveLeft(false);
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
-  EXPECT_TRUE(view.IsSelectionEmpty());
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
+  EXPECT_TRUE(view.Sel().IsSelectionEmpty());
   view.Moves().MoveLeft(true);
   view.Moves().MoveRight(false);
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
 }
 
 TEST_F(ViewTest, WordMovesAndCtrlRightAtTheEndOfALine) {
   Load({"foo.bar(x)", std::string(20, 'z')});
   view.Moves().MoveWordRight(false);
-  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 0));
   view.Moves().MoveWordRight(false);
-  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(4, 0));
   view.Moves().MoveWordRight(false);
-  EXPECT_EQ(view.Caret(), TextPos(7, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(7, 0));
   view.Moves().MoveWordLeft(false);
-  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(4, 0));
   view.Moves().MoveWordLeft(false);
-  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 0));
   view.Moves().MoveLineEnd(false);
   view.Moves().MoveWordRight(true);
-  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 1));
   EXPECT_EQ(SelStart(view), TextPos(10, 0));
   view.Moves().MoveWordLeft(false);  // collapses to the start
-  EXPECT_EQ(view.Caret(), TextPos(10, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(10, 0));
 }
 
 TEST_F(ViewTest, UpAndDownKeepTheIdealColumnThroughShorterLines) {
   Load({"abcdefgh", "ab", "\tbcdefgh", "abcdefgh"});
-  view.SetCaret(TextPos(6, 0));
+  view.Sel().SetCaret(TextPos(6, 0));
   view.Moves().MoveDown(false);
-  EXPECT_EQ(view.Caret(), TextPos(2, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 1));
   view.Moves().MoveDown(false);
-  EXPECT_EQ(view.Caret(), TextPos(3, 2));  // column 6 after the tab
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 2));  // column 6 after the tab
   view.Moves().MoveDown(false);
-  EXPECT_EQ(view.Caret(), TextPos(6, 3));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(6, 3));
   view.Moves().MoveUp(false);
   view.Moves().MoveUp(false);
   view.Moves().MoveUp(false);
-  EXPECT_EQ(view.Caret(), TextPos(6, 0));
-  view.SetCaret(TextPos(1, 3));  // column 1 lies in the tab's nearer half: before it
+  EXPECT_EQ(view.Sel().Caret(), TextPos(6, 0));
+  view.Sel().SetCaret(TextPos(1, 3));  // column 1 lies in the tab's nearer half: before it
   view.Moves().MoveUp(false);
-  EXPECT_EQ(view.Caret(), TextPos(0, 2));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 2));
 }
 
 TEST_F(ViewTest, UpAndDownNeverLandInsideAWideCharacter) {
   ScopedCodePage cp(CodePage::Utf8);
   Load({"abc", "\xE6\x97\xA5\xE6\x9C\xAC"});  // 日本: columns 0-1 and 2-3
-  view.SetCaret(TextPos(1, 0));
+  view.Sel().SetCaret(TextPos(1, 0));
   view.Moves().MoveDown(false);
-  EXPECT_EQ(view.Caret(), TextPos(3, 1));
-  view.SetCaret(TextPos(3, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 1));
+  view.Sel().SetCaret(TextPos(3, 0));
   view.Moves().MoveDown(false);
-  EXPECT_EQ(view.Caret(), TextPos(6, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(6, 1));
 }
 
 TEST_F(ViewTest, HomeTogglesBetweenTheIndentAndColumnZero) {
   Load({"    abc", "   "});
-  view.SetCaret(TextPos(6, 0));
+  view.Sel().SetCaret(TextPos(6, 0));
   view.Moves().MoveLineHome(false);
-  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(4, 0));
   view.Moves().MoveLineHome(false);
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
   view.Moves().MoveLineHome(false);
-  EXPECT_EQ(view.Caret(), TextPos(4, 0));
-  view.SetCaret(TextPos(2, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(4, 0));
+  view.Sel().SetCaret(TextPos(2, 1));
   view.Moves().MoveLineHome(false);
-  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 1));
 }
 
 TEST_F(ViewTest, PageMovesScrollAndMoveTheCaretByAScreenLessOne) {
   std::vector<std::string> lines(40, "abcdef");
   lines[9] = "ab";
   Load(lines);
-  view.SetCaret(TextPos(5, 0));
+  view.Sel().SetCaret(TextPos(5, 0));
   view.Moves().MovePageDown(false);
   EXPECT_EQ(view.Scroller().TopLine(), 9);
-  EXPECT_EQ(view.Caret(), TextPos(2, 9));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 9));
   view.Moves().MovePageUp(true);
   EXPECT_EQ(view.Scroller().TopLine(), 0);
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
   EXPECT_EQ(SelEnd(view), TextPos(2, 9));
   host.size.y = 16;  // one row: a page still moves one line
   view.Scroller().ClientResized();
   view.Moves().MovePageDown(false);
-  EXPECT_EQ(view.Caret().y, 1);
+  EXPECT_EQ(view.Sel().Caret().y, 1);
 }
 
 TEST_F(ViewTest, SelectAllAndCopyJoinLinesWithCrLf) {
   Load({"ab", "cd"});
   view.Copy();
   EXPECT_FALSE(host.hasClipboard);
-  view.SelectAll();
-  EXPECT_EQ(view.Caret(), TextPos(2, 1));
+  view.Sel().SelectAll();
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 1));
   view.Copy();
   EXPECT_EQ(host.clipboard, "ab\r\ncd");
 }
@@ -173,7 +173,7 @@ TEST_F(ViewTest, AClickInTheMarginSelectsTheLineWithItsBreak) {
   view.Mouse().OnLeftButtonUp({2, 16 + 3});
   EXPECT_EQ(SelStart(view), TextPos(0, 0));
   EXPECT_EQ(SelEnd(view), TextPos(0, 2));
-  EXPECT_EQ(view.Caret(), TextPos(0, 2));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 2));
   view.Mouse().OnLeftButtonDown({2, 3}, {true, true});  // Ctrl: everything
   EXPECT_EQ(SelEnd(view), TextPos(5, 2));
 }
@@ -193,14 +193,14 @@ TEST_F(ViewTest, DraggingSelectsCharactersOrWholeWordsWithCtrl) {
   view.Mouse().OnLeftButtonDoubleClick(Cell(2, 0));
   EXPECT_EQ(SelStart(view), TextPos(0, 0));
   EXPECT_EQ(SelEnd(view), TextPos(5, 0));
-  EXPECT_EQ(view.Caret(), TextPos(5, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(5, 0));
   view.Mouse().OnLeftButtonUp(Cell(2, 0));
   // A click inside the selection that does not move clears it at the click.
   view.Mouse().OnLeftButtonDown(Cell(3, 0), {});
-  EXPECT_FALSE(view.IsSelectionEmpty());
+  EXPECT_FALSE(view.Sel().IsSelectionEmpty());
   view.Mouse().OnLeftButtonUp(Cell(3, 0));
-  EXPECT_TRUE(view.IsSelectionEmpty());
-  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  EXPECT_TRUE(view.Sel().IsSelectionEmpty());
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 0));
 }
 
 TEST_F(ViewTest, TheSelectionTimerScrollsOneLineOrThreeWhenFarBelow) {
@@ -211,39 +211,39 @@ TEST_F(ViewTest, TheSelectionTimerScrollsOneLineOrThreeWhenFarBelow) {
   EXPECT_EQ(view.Scroller().TopLine(), 1);
   view.Mouse().OnTimer(kSelectionTimerId, {100, 160 + 17});
   EXPECT_EQ(view.Scroller().TopLine(), 4);
-  EXPECT_EQ(view.Caret().y, 4 + 177 / 16);  // the row under the pointer
+  EXPECT_EQ(view.Sel().Caret().y, 4 + 177 / 16);  // the row under the pointer
   EXPECT_EQ(SelStart(view), TextPos(1, 2));
   view.Mouse().OnTimer(kSelectionTimerId, {100, -20});
   EXPECT_EQ(view.Scroller().TopLine(), 1);
   view.Mouse().OnTimer(kSelectionTimerId, {100, 50});  // inside: nothing moves
   EXPECT_EQ(view.Scroller().TopLine(), 1);
-  view.OnKillFocus();  // ends the mouse selection
+  view.Sel().OnKillFocus();  // ends the mouse selection
   EXPECT_FALSE(host.timerRunning);
   EXPECT_FALSE(view.Mouse().IsMouseSelecting());
 }
 
 TEST_F(ViewTest, RightClickOutsideTheSelectionMovesTheCaret) {
   Load({"abcdef"});
-  view.SetSelection(TextPos(1, 0), TextPos(3, 0));
+  view.Sel().SetSelection(TextPos(1, 0), TextPos(3, 0));
   view.Mouse().OnRightButtonDown(Cell(2, 0));
-  EXPECT_FALSE(view.IsSelectionEmpty());
+  EXPECT_FALSE(view.Sel().IsSelectionEmpty());
   view.Mouse().OnRightButtonDown(Cell(5, 0));
-  EXPECT_TRUE(view.IsSelectionEmpty());
-  EXPECT_EQ(view.Caret(), TextPos(5, 0));
+  EXPECT_TRUE(view.Sel().IsSelectionEmpty());
+  EXPECT_EQ(view.Sel().Caret(), TextPos(5, 0));
 }
 
 TEST_F(ViewTest, CursorShapes) {
   Load({"abcdef"});
-  view.SetSelection(TextPos(1, 0), TextPos(3, 0));
+  view.Sel().SetSelection(TextPos(1, 0), TextPos(3, 0));
   CursorShape shape;
-  ASSERT_TRUE(view.CursorAt({3, 3}, shape));
+  ASSERT_TRUE(view.Mouse().CursorAt({3, 3}, shape));
   EXPECT_EQ(shape, CursorShape::Margin);
-  ASSERT_TRUE(view.CursorAt(Cell(2, 0), shape));
+  ASSERT_TRUE(view.Mouse().CursorAt(Cell(2, 0), shape));
   EXPECT_EQ(shape, CursorShape::Arrow);
-  ASSERT_TRUE(view.CursorAt(Cell(5, 0), shape));
+  ASSERT_TRUE(view.Mouse().CursorAt(Cell(5, 0), shape));
   EXPECT_EQ(shape, CursorShape::IBeam);
-  view.DisableDragDrop(true);
-  EXPECT_FALSE(view.CursorAt(Cell(2, 0), shape));
+  view.Sel().DisableDragDrop(true);
+  EXPECT_FALSE(view.Mouse().CursorAt(Cell(2, 0), shape));
 }
 
 }  // namespace
@@ -258,15 +258,15 @@ TEST_F(ViewTest, DraggingUpInTheMarginSelectsFromTheHitLineToTheAnchorLinesEnd) 
   view.Mouse().OnMouseMove({2, 3});                // up to line 0
   view.Mouse().OnLeftButtonUp({2, 3});
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 0));
   EXPECT_EQ(e, TextPos(0, 3));
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
   // Leaving the margin turns the line selection into a character selection.
   view.Mouse().OnLeftButtonDown({2, 16 + 3}, {});
   view.Mouse().OnMouseMove(Cell(1, 3));
   view.Mouse().OnLeftButtonUp(Cell(1, 3));
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 1));
   EXPECT_EQ(e, TextPos(1, 3));
 }

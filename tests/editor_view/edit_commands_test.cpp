@@ -14,7 +14,7 @@ TEST_F(ViewTest, EnterCopiesTheIndentAndUndoTakesItAwayFirst) {
   view.Moves().MoveLineEnd(false);
   Type("\r");
   EXPECT_EQ(Lines(), (LineList{"  \tint x;", "  \t"}));
-  EXPECT_EQ(view.Caret(), TextPos(3, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 1));
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"  \tint x;", ""}));
   view.Undo();
@@ -25,9 +25,9 @@ TEST_F(ViewTest, EnterCopiesTheIndentAndUndoTakesItAwayFirst) {
 TEST_F(ViewTest, EnterInOvertypeMovesToTheNextLineAndBreaksOnlyTheLast) {
   Load({"abc", "def"});
   view.ToggleOvertype();
-  view.SetCaret(TextPos(1, 0));
+  view.Sel().SetCaret(TextPos(1, 0));
   Type("\r");
-  EXPECT_EQ(view.Caret(), TextPos(0, 1));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 1));
   EXPECT_EQ(buffer.LineCount(), 2);
   Type("\r");
   EXPECT_EQ(Lines(), (LineList{"abc", "", "def"}));
@@ -43,7 +43,7 @@ TEST_F(ViewTest, TypingALetterWordAndASpaceMakesTwoUndoSteps) {
   EXPECT_EQ(Lines(), (LineList{""}));
   view.Redo();
   EXPECT_EQ(Lines(), (LineList{"ab"}));
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
 }
 
 // Each of these ends the typing group: what is typed after it is an undo step of its own.
@@ -61,7 +61,7 @@ TEST_F(ViewTest, ACaretMoveAClickASaveOrAnotherCommandEndsTheTypingGroup) {
        {"ab"}, false},
       // After type, save, type, the saved state is one undo away.
       {"a save", [&] { ASSERT_TRUE(buffer.WriteText(path, kLineEndOwnStyle, true)); }, {"ab"}, true},
-      {"another view took the focus", [this] { view.OnKillFocus(); view.OnSetFocus(); }, {"ab"}, false},
+      {"another view took the focus", [this] { view.Sel().OnKillFocus(); view.Sel().OnSetFocus(); }, {"ab"}, false},
       {"overtype on and off", [this] { view.ToggleOvertype(); view.ToggleOvertype(); }, {"ab"}, false},
       {"a bookmark set", [this] { view.Bookmarks().ToggleBookmark(); }, {"ab"}, false},
       {"a copy", [this] { view.Copy(); }, {"ab"}, false},
@@ -86,9 +86,9 @@ TEST_F(ViewTest, ASecondViewEndsTheTypingGroupOnlyWhenItIsUsed) {
   FakeHost otherHost;
   CTextEditViewLogic other(&otherHost);
   other.AttachBuffer(&buffer);
-  other.SetCaret(TextPos(1, 0));
+  other.Sel().SetCaret(TextPos(1, 0));
   Type("ab");
-  EXPECT_EQ(other.Caret(), TextPos(3, 0));
+  EXPECT_EQ(other.Sel().Caret(), TextPos(3, 0));
   Type("cd");
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"x"}));
@@ -103,7 +103,7 @@ TEST_F(ViewTest, ASecondViewEndsTheTypingGroupOnlyWhenItIsUsed) {
 
 TEST_F(ViewTest, TypingReplacesTheSelectionAndIgnoresControlsHeldButtonsAndReadOnly) {
   Load({"abcdef"});
-  view.SetSelection(TextPos(1, 0), TextPos(4, 0));
+  view.Sel().SetSelection(TextPos(1, 0), TextPos(4, 0));
   Type("X");
   EXPECT_EQ(Lines(), (LineList{"aXef"}));
   Type("\x01\t");
@@ -123,7 +123,7 @@ TEST_F(ViewTest, ADoubleByteCharacterTypedBeforeALetterKeepsItsBytesTogether) {
   Load({"b"});
   Type("\x82\xA0");  // the lead byte alone pairs with "b" for a moment
   EXPECT_EQ(Lines(), (LineList{"\x82\xA0" "b"}));
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
 }
 
 TEST_F(ViewTest, OvertypeReplacesWholeCharacters) {
@@ -152,11 +152,11 @@ TEST_F(ViewTest, BackspaceAndDeleteJoinLinesAndStopAtTheEnds) {
   Load({"ab", "c\xE6\x97\xA5"});
   view.DeleteBack();
   EXPECT_EQ(buffer.LineCount(), 2);
-  view.SetCaret(TextPos(0, 1));
-  view.SetAnchor(TextPos(0, 1));
+  view.Sel().SetCaret(TextPos(0, 1));
+  view.Sel().SetAnchor(TextPos(0, 1));
   view.DeleteBack();
   EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
   view.Moves().MoveLineEnd(false);
   view.DeleteForward();
   EXPECT_EQ(Lines(), (LineList{"abc\xE6\x97\xA5"}));
@@ -194,9 +194,9 @@ TEST_F(ViewTest, ACommandThatJoinsStrayBytesLeavesTheCaretAfterTheCharacter) {
   for (const Case& c : cases) {
     ScopedCodePage codePage(c.codePage);
     Load(c.lines);
-    view.SetAnchor(c.anchor);
-    view.SetCaret(c.caret);
-    view.SetSelection(c.anchor, c.caret);
+    view.Sel().SetAnchor(c.anchor);
+    view.Sel().SetCaret(c.caret);
+    view.Sel().SetSelection(c.anchor, c.caret);
     host.hasClipboard = true;
     host.clipboard = "\xE3";
     switch (c.command) {
@@ -211,45 +211,45 @@ TEST_F(ViewTest, ACommandThatJoinsStrayBytesLeavesTheCaretAfterTheCharacter) {
         break;
     }
     EXPECT_EQ(Lines(), c.after) << c.command;
-    EXPECT_EQ(view.Caret(), c.caretAfter) << c.command;
+    EXPECT_EQ(view.Sel().Caret(), c.caretAfter) << c.command;
     TextPos s, e;
-    view.Selection(s, e);
+    view.Sel().Selection(s, e);
     EXPECT_EQ(s, c.caretAfter) << c.command;
     EXPECT_EQ(e, c.caretAfter) << c.command;
-    EXPECT_EQ(view.Anchor(), c.caretAfter) << c.command;
+    EXPECT_EQ(view.Sel().Anchor(), c.caretAfter) << c.command;
   }
   // A drop selects what it inserted, up to the end of the character it completed.
   ScopedCodePage codePage(CodePage::Utf8);
   Load({"\x81\x82"});
   ASSERT_TRUE(view.DropText("\xE3", Cell(0, 0)));
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 0));
   EXPECT_EQ(e, TextPos(3, 0));
-  EXPECT_EQ(view.Caret(), TextPos(3, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 0));
 }
 
 TEST_F(ViewTest, TabIndentsTheLinesOfABlockAndSelectsThemWhole) {
   Load({"l0", "l1xx", "l2", "l3", "l4", "l5"});
-  view.SetSelection(TextPos(3, 1), TextPos(0, 4));
+  view.Sel().SetSelection(TextPos(3, 1), TextPos(0, 4));
   view.IndentOrTab();
   EXPECT_EQ(Lines(), (LineList{"l0", "\tl1xx", "\tl2", "\tl3", "l4", "l5"}));
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 1));
   EXPECT_EQ(e, TextPos(0, 4));
-  EXPECT_EQ(view.Caret(), TextPos(0, 4));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 4));
   view.Undo();  // one step for the whole block
   EXPECT_EQ(Lines(), (LineList{"l0", "l1xx", "l2", "l3", "l4", "l5"}));
 }
 
 TEST_F(ViewTest, ShiftTabRemovesUpToATabStopOfIndent) {
   Load({"  \tab", "      cd", "", "x"});
-  view.SetSelection(TextPos(0, 0), TextPos(1, 3));
+  view.Sel().SetSelection(TextPos(0, 0), TextPos(1, 3));
   view.UnindentOrBackTab();
   EXPECT_EQ(Lines(), (LineList{"ab", "  cd", "", "x"}));
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(e, TextPos(1, 3));  // the last line whole
 }
 
@@ -272,7 +272,7 @@ TEST_F(ViewTest, ShiftTabBeforeAWideCharacterStepsBackToItsStart) {
     view.Moves().MoveLineEnd(false);
     for (int32_t stop : c.stops) {
       view.UnindentOrBackTab();
-      EXPECT_EQ(view.Caret(), TextPos(stop, 0)) << c.line;
+      EXPECT_EQ(view.Sel().Caret(), TextPos(stop, 0)) << c.line;
     }
     EXPECT_EQ(Lines(), (LineList{c.line}));
   }
@@ -280,25 +280,25 @@ TEST_F(ViewTest, ShiftTabBeforeAWideCharacterStepsBackToItsStart) {
 
 TEST_F(ViewTest, TabWithoutABlockInsertsOrMovesToTheNextStop) {
   Load({"ab\tcdefgh"});
-  view.SetCaret(TextPos(1, 0));
+  view.Sel().SetCaret(TextPos(1, 0));
   view.IndentOrTab();
   EXPECT_EQ(Lines(), (LineList{"a\tb\tcdefgh"}));
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
   view.ToggleOvertype();
   view.IndentOrTab();  // from column 4 to 8: over "b" and the tab
-  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(4, 0));
   view.IndentOrTab();
-  EXPECT_EQ(view.Caret(), TextPos(8, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(8, 0));
   EXPECT_EQ(Lines(), (LineList{"a\tb\tcdefgh"}));
   view.UnindentOrBackTab();  // column 12 -> 8
-  EXPECT_EQ(view.Caret(), TextPos(4, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(4, 0));
   view.UnindentOrBackTab();  // 8 -> 4
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
 }
 
 TEST_F(ViewTest, CutRemovesOnlyWhatTheClipboardTook) {
   Load({"ab", "cd"});
-  view.SetSelection(TextPos(1, 0), TextPos(1, 1));
+  view.Sel().SetSelection(TextPos(1, 0), TextPos(1, 1));
   host.clipboardFails = true;
   view.Cut();
   EXPECT_EQ(Lines(), (LineList{"ab", "cd"}));
@@ -306,17 +306,17 @@ TEST_F(ViewTest, CutRemovesOnlyWhatTheClipboardTook) {
   view.Cut();
   EXPECT_EQ(Lines(), (LineList{"ad"}));
   EXPECT_EQ(host.clipboard, "b\r\nc");
-  EXPECT_EQ(view.Caret(), TextPos(1, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(1, 0));
 }
 
 TEST_F(ViewTest, PasteSplitsAtCrAndKeepsALoneLf) {
   Load({"[]"});
   host.hasClipboard = true;
   host.clipboard = std::string("x\r\ny\rz\nw\0tail", 13);
-  view.SetCaret(TextPos(1, 0));
+  view.Sel().SetCaret(TextPos(1, 0));
   view.Paste();
   EXPECT_EQ(Lines(), (LineList{"[x", "y", "z\nw]"}));
-  EXPECT_EQ(view.Caret(), TextPos(3, 2));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 2));
   view.Undo();
   EXPECT_EQ(Lines(), (LineList{"[]"}));
 }
@@ -333,7 +333,7 @@ TEST_F(ViewTest, AnEmptyPasteAfterEnterAddsNoIndent) {
 
 TEST_F(ViewTest, DraggingTextToAnotherPlaceInTheSameViewMovesIt) {
   Load({"one two three"});
-  view.SetSelection(TextPos(4, 0), TextPos(8, 0));  // "two "
+  view.Sel().SetSelection(TextPos(4, 0), TextPos(8, 0));  // "two "
   host.dragAnswer = DropEffect::Move;
   host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(13, 0))); };
   view.Mouse().OnLeftButtonDown(Cell(5, 0), {});
@@ -347,7 +347,7 @@ TEST_F(ViewTest, DraggingTextToAnotherPlaceInTheSameViewMovesIt) {
 
 TEST_F(ViewTest, ADropIntoTheDraggedSelectionIsRefused) {
   Load({"one two three"});
-  view.SetSelection(TextPos(4, 0), TextPos(8, 0));
+  view.Sel().SetSelection(TextPos(4, 0), TextPos(8, 0));
   host.dragAnswer = DropEffect::None;
   host.duringDrag = [&] { EXPECT_FALSE(view.OnDrop(host.dragged, Cell(5, 0))); };
   view.Mouse().OnLeftButtonDown(Cell(5, 0), {});
@@ -379,14 +379,14 @@ namespace {
 
 TEST_F(ViewTest, MovingTextBeforeItselfRemovesTheBytesThatWereDragged) {
   Load({"one two three"});
-  view.SetSelection(TextPos(8, 0), TextPos(13, 0));  // "three"
+  view.Sel().SetSelection(TextPos(8, 0), TextPos(13, 0));  // "three"
   host.dragAnswer = DropEffect::Move;
   host.duringDrag = [&] { EXPECT_TRUE(view.OnDrop(host.dragged, Cell(0, 0))); };
   view.Mouse().OnLeftButtonDown(Cell(9, 0), {});
   view.Mouse().OnMouseMove(Cell(10, 0));
   EXPECT_EQ(Lines(), (LineList{"threeone two "}));
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(s, TextPos(0, 0));
   EXPECT_EQ(e, TextPos(5, 0));
 }
@@ -412,14 +412,14 @@ TEST_F(ViewTest, LoadingAgainResetsTheView) {
   view.Find().RepeatFind();
   view.ToggleOvertype();
   view.Scroller().ScrollToColumn(2, true);
-  EXPECT_FALSE(view.IsSelectionEmpty());
+  EXPECT_FALSE(view.Sel().IsSelectionEmpty());
   Load({"new"});
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
-  EXPECT_TRUE(view.IsSelectionEmpty());
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
+  EXPECT_TRUE(view.Sel().IsSelectionEmpty());
   EXPECT_FALSE(view.Find().GetLastSearch().valid);
   EXPECT_FALSE(view.IsOvertype());
   EXPECT_EQ(view.Scroller().HorizontalOffset(), 0);
-  EXPECT_EQ(view.WidestLine(), 3);
+  EXPECT_EQ(view.Layout().WidestLine(), 3);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct Range {
 };
 Range Sel(const CTextViewLogic& v) {
   Range r;
-  v.Selection(r.s, r.e);
+  v.Sel().Selection(r.s, r.e);
   return r;
 }
 
@@ -35,7 +35,7 @@ TEST_F(FindTest, F3RepeatsDownAndWrapsAround) {
   Load({"ab ab"});
   FindWithDialog("ab");
   EXPECT_EQ(Sel(view), (Range{{0, 0}, {2, 0}}));
-  EXPECT_EQ(view.Caret(), TextPos(2, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(2, 0));
   EXPECT_EQ(settings.findWhat, "ab");
   view.Find().RepeatFind();
   EXPECT_EQ(Sel(view), (Range{{3, 0}, {5, 0}}));
@@ -46,7 +46,7 @@ TEST_F(FindTest, F3RepeatsDownAndWrapsAround) {
 
 TEST_F(FindTest, NotFoundShowsTheTextAndChangesNothing) {
   Load({"abc"});
-  view.SetSelection(TextPos(0, 0), TextPos(1, 0));
+  view.Sel().SetSelection(TextPos(0, 0), TextPos(1, 0));
   CFindDialogLogic dialog(view);
   dialog.Open(settings);
   EXPECT_EQ(dialog.text, "a");  // the selection within one line
@@ -82,7 +82,7 @@ TEST_F(FindTest, UpwardSearchWalksBackThroughEveryMatch) {
   EXPECT_EQ(found, TextPos(2, 3));
   ASSERT_TRUE(view.Find().FindText("key", TextPos(1, 3), FIND_DIRECTION_UP, true, found));
   EXPECT_EQ(found, TextPos(4, 2));
-  view.SetCaret(TextPos(5, 3));
+  view.Sel().SetCaret(TextPos(5, 3));
   FindWithDialog("key", true);
   EXPECT_EQ(Sel(view), (Range{{2, 3}, {5, 3}}));
   for (TextPos expected : {TextPos(4, 2), TextPos(0, 2), TextPos(0, 0), TextPos(2, 3)}) {
@@ -128,8 +128,8 @@ TEST_F(FindTest, RegularExpressionMatchesAgreeWithPcre2grep) {
   }
   unlink(name);
   // F3 walks the same matches; the dialog's text is taken as a regular expression.
-  view.SetCaret(TextPos(0, 0));
-  view.SetSelection(TextPos(0, 0), TextPos(0, 0));
+  view.Sel().SetCaret(TextPos(0, 0));
+  view.Sel().SetSelection(TextPos(0, 0), TextPos(0, 0));
   view.Find().SetLastSearch("[0-9]+", FIND_REGEX);
   for (TextPos expected : {TextPos(1, 0), TextPos(4, 0), TextPos(8, 0), TextPos(9, 4), TextPos(1, 0)}) {
     view.Find().RepeatFind();
@@ -182,8 +182,8 @@ TEST_F(ReplaceTest, ReplaceAllFromTheMiddleWrapsAndNeverReplacesItsOwnText) {
   for (const auto& c : cases) {
     host.messages.clear();
     Load(c.text);
-    view.SetCaret(c.caret);
-    view.SetAnchor(c.caret);
+    view.Sel().SetCaret(c.caret);
+    view.Sel().SetAnchor(c.caret);
     CReplaceDialogLogic replace(view);
     settings.replaceWith = c.with;
     ASSERT_TRUE(replace.Open(settings));
@@ -223,8 +223,8 @@ TEST_F(ReplaceTest, MatchesOfAnotherLengthAreSelectedAndReplacedWhole) {
   EXPECT_EQ(Sel(view), (Range{{3, 0}, {6, 0}}));
   FindWithDialog("caf\xC3\xA9");
   EXPECT_EQ(Sel(view), (Range{{0, 1}, {5, 1}}));
-  view.SetCaret(TextPos(0, 0));
-  view.SetAnchor(TextPos(0, 0));
+  view.Sel().SetCaret(TextPos(0, 0));
+  view.Sel().SetAnchor(TextPos(0, 0));
   Start("\xE2\xB1\xA2", "L");
   EXPECT_EQ(dialog.ReplaceAllClicked(), 3);
   EXPECT_EQ(Lines(), (LineList{"L L L", "CAF\xC3\x89"}));
@@ -232,7 +232,7 @@ TEST_F(ReplaceTest, MatchesOfAnotherLengthAreSelectedAndReplacedWhole) {
 
 TEST_F(ReplaceTest, ReplaceAllInTheSelectionStaysInsideIt) {
   Load({"a a", "a a", "a a"});
-  view.SetSelection(TextPos(2, 0), TextPos(1, 2));
+  view.Sel().SetSelection(TextPos(2, 0), TextPos(1, 2));
   settings.replaceSelect = 0;
   Start("a", "bb");
   EXPECT_EQ(dialog.scope, CReplaceDialogLogic::kScopeSelection);
@@ -283,11 +283,11 @@ TEST_F(ReplaceTest, AReadOnlyBufferOpensNoReplaceDialog) {
 TEST_F(ReplaceTest, ReplaceSelectionSelectsTheNewText) {
   Load({"hello world"});
   EXPECT_FALSE(view.ReplaceSelection("x"));
-  view.SetSelection(TextPos(6, 0), TextPos(11, 0));
+  view.Sel().SetSelection(TextPos(6, 0), TextPos(11, 0));
   ASSERT_TRUE(view.ReplaceSelection("there"));
   EXPECT_EQ(Lines(), (LineList{"hello there"}));
   EXPECT_EQ(Sel(view), (Range{{6, 0}, {11, 0}}));
-  EXPECT_EQ(view.Caret(), TextPos(11, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(11, 0));
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ TEST_F(ViewTest, LongLineColumnsMatchTheWholeLineLayout) {
   while (line.size() < 100000) line += "word \"str\" /*c*/\t\xE6\xBC\xA2x 42;";
   Load({"first", line, "last"});
   view.ChooseSyntax("a.cpp");
-  view.SetSelection(TextPos(50000, 1), TextPos(50100, 1));
+  view.Sel().SetSelection(TextPos(50000, 1), TextPos(50100, 1));
   LinePaint whole;
-  view.DrawLine(1, whole);
+  view.Painter().DrawLine(1, whole);
   const std::map<int32_t, ByteCell> all = CellsOf(whole, line);
   const int32_t width = view.LineDisplayWidth(1);
   for (int32_t first : {0, 7, 4096, 50010, width - 30, width - 1}) {
     LinePaint window;
-    view.DrawLineColumns(1, first, first + 100, window);
+    view.Painter().DrawLineColumns(1, first, first + 100, window);
     ASSERT_FALSE(window.runs.empty());
     EXPECT_LE(window.runs.front().column, first);
     const std::map<int32_t, ByteCell> seen = CellsOf(window, line);
@@ -62,10 +62,10 @@ TEST_F(ViewTest, LongLineColumnsMatchTheWholeLineLayout) {
   }
   // Columns and hits on the long line, from its checkpoints, are those of the whole line.
   for (int32_t x : {0, 1, 4095, 4096, 4100, 33333, 70001, static_cast<int32_t>(line.size())}) {
-    EXPECT_EQ(view.DisplayColumn(1, x), DisplayColumn(line, x, 4)) << "offset " << x;
+    EXPECT_EQ(view.Layout().DisplayColumn(1, x), DisplayColumn(line, x, 4)) << "offset " << x;
   }
   for (int32_t column : {0, 3, 4097, 20000, width - 1, width + 5}) {
-    const TextPos hit = view.ClientToText({view.Scroller().MarginWidth() + 8 * column, 16 + 1});
+    const TextPos hit = view.Layout().ClientToText({view.Scroller().MarginWidth() + 8 * column, 16 + 1});
     EXPECT_EQ(hit, TextPos(OffsetAtColumn(line, column), 1)) << "column " << column;
   }
 
@@ -73,10 +73,10 @@ TEST_F(ViewTest, LongLineColumnsMatchTheWholeLineLayout) {
   TextPos end;
   ASSERT_TRUE(buffer.InsertAt(nullptr, 1, 0, "\"", end.y, end.x, 4));
   LinePaint window;
-  view.DrawLineColumns(1, 0, 10, window);
+  view.Painter().DrawLineColumns(1, 0, 10, window);
   EXPECT_EQ(window.runs.front().text, view.ColorOf(COLORINDEX_STRING));  // the new quote opens a string
   LinePaint again;
-  view.DrawLine(1, again);
+  view.Painter().DrawLine(1, again);
   const std::map<int32_t, ByteCell> now = CellsOf(again, view.LineText(1));
   for (const auto& [pos, cell] : CellsOf(window, view.LineText(1))) EXPECT_EQ(cell, now.at(pos)) << "byte " << pos;
 }

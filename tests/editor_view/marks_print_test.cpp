@@ -13,41 +13,41 @@ std::vector<std::string> Numbered(int count) {
 
 TEST_F(ViewTest, ANumberedBookmarkMovesToTheLineWhereItIsSetAgain) {
   Load(Numbered(12));
-  view.SetCaret(TextPos(2, 5));
+  view.Sel().SetCaret(TextPos(2, 5));
   view.Bookmarks().ToggleNumberedBookmark(3);
-  view.SetCaret(TextPos(2, 9));
+  view.Sel().SetCaret(TextPos(2, 9));
   view.Bookmarks().ToggleNumberedBookmark(3);
   EXPECT_EQ(buffer.LineFlags(5), 0u);
   EXPECT_EQ(buffer.LineFlags(9), NumberedBookmarkFlag(3));
   view.Moves().MoveTextStart(false);
   view.Bookmarks().GoToNumberedBookmark(3);
-  EXPECT_EQ(view.Caret(), TextPos(0, 9));
-  EXPECT_EQ(view.Anchor(), TextPos(0, 9));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 9));
+  EXPECT_EQ(view.Sel().Anchor(), TextPos(0, 9));
   view.Bookmarks().ToggleNumberedBookmark(3);
   view.Moves().MoveTextStart(false);
   view.Bookmarks().GoToNumberedBookmark(3);
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
 }
 
 TEST_F(ViewTest, NextAndPreviousBookmarkWrapAndClearAllEndsThem) {
   Load(Numbered(12));
   EXPECT_FALSE(view.Bookmarks().BookmarksExist());
   for (int line : {2, 7}) {
-    view.SetCaret(TextPos(0, line));
+    view.Sel().SetCaret(TextPos(0, line));
     view.Bookmarks().ToggleBookmark();
   }
   EXPECT_TRUE(view.Bookmarks().BookmarksExist());
   view.Bookmarks().GoToNextBookmark();  // from line 7, the last one
-  EXPECT_EQ(view.Caret(), TextPos(0, 2));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 2));
   view.Bookmarks().GoToPreviousBookmark();
-  EXPECT_EQ(view.Caret(), TextPos(0, 7));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 7));
   view.Bookmarks().ClearAllBookmarks();
   EXPECT_FALSE(view.Bookmarks().BookmarksExist());
   EXPECT_EQ(FirstLineWithFlag(buffer, kFlagBookmark), -1);
   view.Bookmarks().GoToNextBookmark();
-  EXPECT_EQ(view.Caret(), TextPos(0, 7));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 7));
   // A second view of the buffer sees bookmarks that were set before it came.
-  view.SetCaret(TextPos(0, 4));
+  view.Sel().SetCaret(TextPos(0, 4));
   view.Bookmarks().ToggleBookmark();
   CTextViewLogic other;
   other.AttachBuffer(&buffer);
@@ -56,19 +56,19 @@ TEST_F(ViewTest, NextAndPreviousBookmarkWrapAndClearAllEndsThem) {
 
 TEST_F(ViewTest, GoToLineMovesTheHitLineAndCentresOffScreenLines) {
   Load(Numbered(100));
-  view.SetSelection(TextPos(1, 0), TextPos(3, 0));
-  view.GoToLine(0);
-  view.GoToLine(101);
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
-  view.GoToLine(50);
-  EXPECT_EQ(view.Caret(), TextPos(0, 49));
+  view.Sel().SetSelection(TextPos(1, 0), TextPos(3, 0));
+  view.Bookmarks().GoToLine(0);
+  view.Bookmarks().GoToLine(101);
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
+  view.Bookmarks().GoToLine(50);
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 49));
   EXPECT_EQ(view.Scroller().TopLine(), 49 - 5 + 1);
   EXPECT_EQ(FirstLineWithFlag(buffer, kFlagHitLine), 49);
-  view.GoToLine(100);
+  view.Bookmarks().GoToLine(100);
   EXPECT_EQ(FirstLineWithFlag(buffer, kFlagHitLine), 99);
   EXPECT_EQ(buffer.LineFlags(49), 0u);
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(s, TextPos(1, 0));  // the selection stays
 }
 

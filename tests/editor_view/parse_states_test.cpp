@@ -30,7 +30,7 @@ constexpr int32_t kCopies = 300;
 // The text colour of every byte of a line as the view draws it.
 std::vector<uint32_t> Drawn(CTextViewLogic& view, int32_t line) {
   LinePaint paint;
-  view.DrawLine(line, paint);
+  view.Painter().DrawLine(line, paint);
   std::vector<uint32_t> colours(static_cast<size_t>(view.LineLength(line)), 0);
   for (const PaintRun& run : paint.runs) {
     for (int32_t i = run.offset; i < run.offset + run.length; ++i) colours[static_cast<size_t>(i)] = run.text;

@@ -100,7 +100,7 @@ class ViewTest : public ::testing::Test {
     ASSERT_TRUE(buffer.LoadText(path, kLineEndDetect));
     std::remove(path.c_str());
     view.AttachBuffer(&buffer);
-    view.OnSetFocus();
+    view.Sel().OnSetFocus();
   }
 
   std::vector<std::string> Lines() const {

@@ -36,19 +36,19 @@ TEST_F(ViewTest, LineDisplayWidthCountsTabStopsAndWideCharacters) {
   Load({"\tabcdefghi", "a\xE6\x97\xA5" "b\xC3\xA9", ""});
   EXPECT_EQ(view.LineDisplayWidth(0), 13);
   EXPECT_EQ(view.LineDisplayWidth(1), 5);
-  EXPECT_EQ(view.DisplayColumn(1, 4), 3);
-  EXPECT_EQ(view.WidestLine(), 13);
+  EXPECT_EQ(view.Layout().DisplayColumn(1, 4), 3);
+  EXPECT_EQ(view.Layout().WidestLine(), 13);
 }
 
 TEST_F(ViewTest, ClientToTextAndBackFollowTheDisplayColumns) {
   Load({"\tab", "x"});
   const int margin = view.Scroller().MarginWidth();
-  EXPECT_EQ(view.ClientToText({margin + 8 * 4 + 1, 1}), TextPos(1, 0));  // column 4: "a"
-  EXPECT_EQ(view.ClientToText({margin + 8 * 2, 1}), TextPos(0, 0));      // inside the tab
-  EXPECT_EQ(view.ClientToText({margin + 8 * 40, 200}), TextPos(1, 1));   // below the text
-  EXPECT_EQ(view.ClientToText({0, -5}), TextPos(0, 0));
-  EXPECT_EQ(view.TextToClient(TextPos(2, 0)), (ViewPoint{margin + 8 * 5, 0}));
-  EXPECT_EQ(view.TextToClient(TextPos(1, 1)), (ViewPoint{margin + 8, 16}));
+  EXPECT_EQ(view.Layout().ClientToText({margin + 8 * 4 + 1, 1}), TextPos(1, 0));  // column 4: "a"
+  EXPECT_EQ(view.Layout().ClientToText({margin + 8 * 2, 1}), TextPos(0, 0));      // inside the tab
+  EXPECT_EQ(view.Layout().ClientToText({margin + 8 * 40, 200}), TextPos(1, 1));   // below the text
+  EXPECT_EQ(view.Layout().ClientToText({0, -5}), TextPos(0, 0));
+  EXPECT_EQ(view.Layout().TextToClient(TextPos(2, 0)), (ViewPoint{margin + 8 * 5, 0}));
+  EXPECT_EQ(view.Layout().TextToClient(TextPos(1, 1)), (ViewPoint{margin + 8, 16}));
 }
 
 TEST_F(ViewTest, AClickOnEitherHalfOfTheSecondCellOfADoubleByteCharacterLandsAfterIt) {
@@ -64,7 +64,7 @@ TEST_F(ViewTest, AClickOnEitherHalfOfTheSecondCellOfADoubleByteCharacterLandsAft
   for (auto c : cases) {
     view.Mouse().OnLeftButtonDown({c.x, 2}, {});
     view.Mouse().OnLeftButtonUp({c.x, 2});
-    EXPECT_EQ(view.Caret(), TextPos(c.offset, 0)) << c.x;
+    EXPECT_EQ(view.Sel().Caret(), TextPos(c.offset, 0)) << c.x;
   }
 }
 
@@ -100,35 +100,35 @@ TEST_F(ViewTest, EnsureVisibleAndItsCentredForm) {
 
 TEST_F(ViewTest, ACaretLeftOfTheHorizontalOffsetIsHidden) {
   Load({std::string(300, 'x')});
-  view.SetCaret(TextPos(0, 0));
+  view.Sel().SetCaret(TextPos(0, 0));
   EXPECT_TRUE(host.caretVisible);
   view.Scroller().EnsureVisible(TextPos(250, 0));
   EXPECT_GT(view.Scroller().HorizontalOffset(), 0);
-  view.SetCaret(TextPos(0, 0));
+  view.Sel().SetCaret(TextPos(0, 0));
   EXPECT_FALSE(host.caretVisible);
-  view.OnKillFocus();
-  view.SetCaret(TextPos(260, 0));
+  view.Sel().OnKillFocus();
+  view.Sel().SetCaret(TextPos(260, 0));
   EXPECT_FALSE(host.caretVisible);
 }
 
 TEST_F(ViewTest, TheWidestLineFollowsEditsWithoutForgettingTheRest) {
   Load({"abc", "abcdef", "ab"});
-  EXPECT_EQ(view.WidestLine(), 6);
-  view.SetCaret(TextPos(2, 2));
+  EXPECT_EQ(view.Layout().WidestLine(), 6);
+  view.Sel().SetCaret(TextPos(2, 2));
   Type("123456");
-  EXPECT_EQ(view.WidestLine(), 8);
+  EXPECT_EQ(view.Layout().WidestLine(), 8);
   EXPECT_EQ(host.horizontal.max, 7);
   view.Moves().MoveLineHome(true);
   view.DeleteBack();  // the widest line shrinks: the next one is found
-  EXPECT_EQ(view.WidestLine(), 6);
-  view.SetCaret(TextPos(3, 1));
+  EXPECT_EQ(view.Layout().WidestLine(), 6);
+  view.Sel().SetCaret(TextPos(3, 1));
   Type("\r");
   view.IndentOrTab();
   EXPECT_EQ(Lines(), (LineList{"abc", "abc", "\tdef", ""}));
-  EXPECT_EQ(view.WidestLine(), 7);
+  EXPECT_EQ(view.Layout().WidestLine(), 7);
   view.Undo();
   view.Undo();
-  EXPECT_EQ(view.WidestLine(), 6);
+  EXPECT_EQ(view.Layout().WidestLine(), 6);
   EXPECT_EQ(view.LineDisplayWidth(1), 6);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ViewTest, WidthsMeasuredAwayFromTheViewAreTheViewsOwn) {
     FakeHost otherHost;
     CTextEditViewLogic other{&otherHost};
     other.AttachBuffer(&buffer, MeasureLineWidths(buffer));
-    EXPECT_EQ(other.WidestLine(), view.WidestLine());
+    EXPECT_EQ(other.Layout().WidestLine(), view.Layout().WidestLine());
     EXPECT_EQ(otherHost.horizontal.max, host.horizontal.max);
     for (int32_t i = 0; i < buffer.LineCount(); ++i) EXPECT_EQ(other.LineDisplayWidth(i), view.LineDisplayWidth(i)) << i;
     // The widest line goes: the next one is found.
@@ -152,10 +152,10 @@ TEST_F(ViewTest, WidthsMeasuredAwayFromTheViewAreTheViewsOwn) {
     for (int32_t i = 0; i < buffer.LineCount(); ++i) {
       if (view.LineDisplayWidth(i) > view.LineDisplayWidth(widest)) widest = i;
     }
-    other.SetCaret(TextPos(0, widest));
+    other.Sel().SetCaret(TextPos(0, widest));
     other.Moves().MoveLineEnd(true);
     other.DeleteBack();
-    EXPECT_EQ(other.WidestLine(), view.WidestLine());
+    EXPECT_EQ(other.Layout().WidestLine(), view.Layout().WidestLine());
     EXPECT_EQ(otherHost.horizontal.max, host.horizontal.max);
     other.DetachBuffer();
   }
@@ -164,14 +164,14 @@ TEST_F(ViewTest, WidthsMeasuredAwayFromTheViewAreTheViewsOwn) {
   FakeHost otherHost;
   CTextEditViewLogic other{&otherHost};
   other.AttachBuffer(&buffer, MeasureLineWidths(shorter));
-  EXPECT_EQ(other.WidestLine(), 6);
+  EXPECT_EQ(other.Layout().WidestLine(), 6);
   other.DetachBuffer();
 }
 
 TEST_F(ViewTest, AChangeInOneLineRepaintsFromThatRowDown) {
   Load(Numbered(30));
   view.Scroller().ScrollToLine(10, true);
-  view.SetCaret(TextPos(0, 12));
+  view.Sel().SetCaret(TextPos(0, 12));
   host.invalidated.clear();
   Type("x");
   ASSERT_FALSE(host.invalidated.empty());
@@ -186,12 +186,12 @@ TEST_F(ViewTest, AChangeInOneLineRepaintsFromThatRowDown) {
 
 TEST_F(ViewTest, SetSelectionRepaintsOnlyTheLinesThatChanged) {
   Load(Numbered(10));
-  view.SetSelection(TextPos(0, 1), TextPos(0, 3));
+  view.Sel().SetSelection(TextPos(0, 1), TextPos(0, 3));
   host.invalidated.clear();
-  view.SetSelection(TextPos(0, 1), TextPos(2, 5));  // same start: rows 3 ... 5
+  view.Sel().SetSelection(TextPos(0, 1), TextPos(2, 5));  // same start: rows 3 ... 5
   EXPECT_EQ(host.invalidated, (std::vector<ViewRect>{{0, 48, 830, 96}}));
   host.invalidated.clear();
-  view.SetSelection(TextPos(0, 8), TextPos(0, 8));  // new start: the new and the old range
+  view.Sel().SetSelection(TextPos(0, 8), TextPos(0, 8));  // new start: the new and the old range
   EXPECT_EQ(host.invalidated, (std::vector<ViewRect>{{0, 128, 830, 144}, {0, 16, 830, 96}}));
 }
 
@@ -206,8 +206,8 @@ TEST_F(ViewTest, IsInsideSelection) {
       {{4, 0}, {2, 2}, {1, 2}, true},  {{4, 0}, {2, 2}, {2, 2}, false}, {{2, 2}, {4, 0}, {6, 0}, true},
   };
   for (const auto& c : cases) {
-    view.SetSelection(c.s, c.e);
-    EXPECT_EQ(view.IsInsideSelection(c.p), c.inside) << c.p.x << "," << c.p.y;
+    view.Sel().SetSelection(c.s, c.e);
+    EXPECT_EQ(view.Sel().IsInsideSelection(c.p), c.inside) << c.p.x << "," << c.p.y;
   }
 }
 
@@ -217,14 +217,14 @@ TEST_F(ViewTest, AnotherViewsInsertionMovesCaretSelectionAndTopLine) {
   CTextEditViewLogic other(&otherHost);
   other.AttachBuffer(&buffer);
   view.Scroller().ScrollToLine(5, true);
-  view.SetCaret(TextPos(3, 20));
-  view.SetSelection(TextPos(1, 20), TextPos(3, 20));
-  other.SetCaret(TextPos(0, 2));
+  view.Sel().SetCaret(TextPos(3, 20));
+  view.Sel().SetSelection(TextPos(1, 20), TextPos(3, 20));
+  other.Sel().SetCaret(TextPos(0, 2));
   other.TypeChar('\r');
   other.TypeChar('\r');
-  EXPECT_EQ(view.Caret(), TextPos(3, 22));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(3, 22));
   TextPos s, e;
-  view.Selection(s, e);
+  view.Sel().Selection(s, e);
   EXPECT_EQ(s, TextPos(1, 22));
   EXPECT_EQ(view.Scroller().TopLine(), 7);
 }
@@ -232,9 +232,9 @@ TEST_F(ViewTest, AnotherViewsInsertionMovesCaretSelectionAndTopLine) {
 TEST_F(ViewTest, DrawLineSplitsRunsAtTheSelectionAndMarksTheSelectedLineBreak) {
   Load({"a\tbc", "", "x"});
   EditorColours colours;
-  view.SetSelection(TextPos(1, 0), TextPos(0, 2));
+  view.Sel().SetSelection(TextPos(1, 0), TextPos(0, 2));
   LinePaint row;
-  view.DrawLine(0, row);
+  view.Painter().DrawLine(0, row);
   ASSERT_GE(row.runs.size(), 2u);
   EXPECT_EQ(row.runs[0].offset, 0);
   EXPECT_EQ(row.runs[0].length, 1);
@@ -244,10 +244,10 @@ TEST_F(ViewTest, DrawLineSplitsRunsAtTheSelectionAndMarksTheSelectedLineBreak) {
   EXPECT_EQ(row.runs[1].background, colours.ColourOf(COLORINDEX_SELBKGND));
   EXPECT_EQ(row.endColumn, 6);
   EXPECT_TRUE(row.lineBreakSelected);
-  view.DrawLine(1, row);
+  view.Painter().DrawLine(1, row);
   EXPECT_TRUE(row.runs.empty());
   EXPECT_TRUE(row.lineBreakSelected);
-  view.DrawLine(2, row);
+  view.Painter().DrawLine(2, row);
   EXPECT_FALSE(row.lineBreakSelected);
   // Without focus the selection is drawn only while a find dialog asks for it.
   auto selectedBytes = [&] {
@@ -255,16 +255,16 @@ TEST_F(ViewTest, DrawLineSplitsRunsAtTheSelectionAndMarksTheSelectedLineBreak) {
     for (const PaintRun& run : row.runs) bytes += run.background == colours.ColourOf(COLORINDEX_SELBKGND) ? run.length : 0;
     return bytes;
   };
-  view.DrawLine(0, row);
+  view.Painter().DrawLine(0, row);
   EXPECT_EQ(selectedBytes(), 3);
-  view.OnKillFocus();
-  view.DrawLine(0, row);
+  view.Sel().OnKillFocus();
+  view.Painter().DrawLine(0, row);
   EXPECT_EQ(selectedBytes(), 0);
   EXPECT_FALSE(row.lineBreakSelected);
-  view.SetShowInactiveSelection(true);
-  view.DrawLine(0, row);
+  view.Sel().SetShowInactiveSelection(true);
+  view.Painter().DrawLine(0, row);
   EXPECT_EQ(selectedBytes(), 3);
-  view.DrawLine(-1, row);
+  view.Painter().DrawLine(-1, row);
   EXPECT_EQ(row.rest, colours.ColourOf(COLORINDEX_WHITESPACE));
 }
 
@@ -272,11 +272,11 @@ TEST_F(ViewTest, ChoosingTheSyntaxColoursLinesAnew) {
   Load({"/* a", "b */ word"});
   EditorColours colours;
   LinePaint row;
-  view.DrawLine(1, row);
+  view.Painter().DrawLine(1, row);
   EXPECT_EQ(row.runs.front().text, colours.ColourOf(COLORINDEX_COMMENT));
   EXPECT_EQ(row.runs.back().text, colours.ColourOf(COLORINDEX_NORMALTEXT));
   view.ChooseSyntax("x.cpp");  // every word is a keyword there
-  view.DrawLine(1, row);
+  view.Painter().DrawLine(1, row);
   EXPECT_EQ(row.runs.front().text, colours.ColourOf(COLORINDEX_COMMENT));
   EXPECT_EQ(row.runs.back().text, colours.ColourOf(COLORINDEX_KEYWORD));
 }
@@ -285,27 +285,27 @@ TEST_F(ViewTest, MarginShowsTheFirstIconOfTheTableAndTheLineNumber) {
   Load({"a", "b"});
   buffer.ChangeLineFlag(1, kFlagBookmark, true, false);
   buffer.ChangeLineFlag(1, NumberedBookmarkFlag(3), true, true);
-  EXPECT_EQ(view.PaintMargin(1).icon, 5);
-  EXPECT_EQ(view.PaintMargin(1).number, "2");
-  EXPECT_EQ(view.PaintMargin(0).icon, -1);
+  EXPECT_EQ(view.Painter().PaintMargin(1).icon, 5);
+  EXPECT_EQ(view.Painter().PaintMargin(1).number, "2");
+  EXPECT_EQ(view.Painter().PaintMargin(0).icon, -1);
   EXPECT_EQ(MarginIconIndex(kFlagBookmark), 13);
   EXPECT_EQ(MarginIconIndex(NumberedBookmarkFlag(0)), 12);
   EXPECT_EQ(MarginIconIndex(kFlagHitLine), 15);
-  EXPECT_EQ(view.PaintMargin(-1).number, "");
+  EXPECT_EQ(view.Painter().PaintMargin(-1).number, "");
 }
 
 TEST_F(ViewTest, WithoutABufferTheViewShowsOneEmptyLineAndCommandsDoNothing) {
-  view.OnSetFocus();
+  view.Sel().OnSetFocus();
   EXPECT_EQ(view.LineCount(), 1);
   view.Moves().MoveRight(false);
   view.TypeChar('a');
   view.DeleteBack();
   view.Paste();
   view.Bookmarks().ToggleBookmark();
-  view.GoToLine(1);
+  view.Bookmarks().GoToLine(1);
   TextPos found;
   EXPECT_FALSE(view.Find().FindText("a", TextPos(), 0, true, found));
-  EXPECT_EQ(view.Caret(), TextPos(0, 0));
+  EXPECT_EQ(view.Sel().Caret(), TextPos(0, 0));
 }
 
 }  // namespace

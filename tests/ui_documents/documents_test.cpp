@@ -98,7 +98,7 @@ class DocumentsTest : public QObject, public FrameFixture {
   // The colour of a pixel in the top row of a character's cell, right of where a caret would be:
   // background, never glyph.
   QColor CellColour(CQuillmarshView* view, int line, int x, int dx = 3) {
-    const ViewPoint at = view->logic().TextToClient(TextPos(x, line));
+    const ViewPoint at = view->logic().Layout().TextToClient(TextPos(x, line));
     return view->viewport()->grab().toImage().pixelColor(at.x + dx, at.y);
   }
   QColor MatchColour(CQuillmarshView* view) { return Colour(view->logic().ColorOf(COLORINDEX_MATCHBKGND)); }
@@ -177,7 +177,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("a.txt"));
     QVERIFY(frame()->menus().documentMenuShown());
     QTRY_VERIFY(view->hasFocus());
-    QCOMPARE(view->logic().Caret(), TextPos(0, 1));
+    QCOMPARE(view->logic().Sel().Caret(), TextPos(0, 1));
     QVERIFY(view->logic().LineFlags(1) & kFlagHitLine);
     // Both matches, after a tab, at their expanded place; the tab and the word between are not.
     QCOMPARE(CellColour(view, 1, 1), MatchColour(view));
@@ -192,7 +192,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     DoubleClickHit(QStringLiteral("a.txt"), 4);
     QCOMPARE(area()->subWindowList().size(), 1);
     QCOMPARE(activeView(), view);
-    QCOMPARE(view->logic().Caret(), TextPos(0, 3));
+    QCOMPARE(view->logic().Sel().Caret(), TextPos(0, 3));
     QVERIFY(view->logic().LineFlags(3) & kFlagHitLine);
     QVERIFY(!(view->logic().LineFlags(1) & kFlagHitLine));
 
@@ -213,7 +213,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     DoubleClickHit(QStringLiteral("a.txt"), 2);
     CQuillmarshView* view = activeView();
     QVERIFY(view);
-    QCOMPARE(view->logic().Caret(), TextPos(0, 1));
+    QCOMPARE(view->logic().Sel().Caret(), TextPos(0, 1));
 
     // Typed before the matches of the line: both move along.
     QTest::keyClicks(view, QStringLiteral("X"));
@@ -274,7 +274,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view);
     QCOMPARE(docs().activeWindow()->windowTitle(), file(QStringLiteral("d.zip{logs/app.log}")) + U(" (読み取り専用)"));
-    QCOMPARE(view->logic().Caret(), TextPos(0, 2));
+    QCOMPARE(view->logic().Sel().Caret(), TextPos(0, 2));
     QCOMPARE(view->logic().LineText(1), std::string_view("two alpha"));
     QCOMPARE(CellColour(view, 2, 6), MatchColour(view));
     QCOMPARE(CellColour(view, 1, 4), MatchColour(view));
@@ -286,7 +286,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     // Its other hit goes to the same window; the document's text opens in one of its own.
     DoubleClickHit(QStringLiteral("d.zip{logs/app.log}"), 2);
     QCOMPARE(area()->subWindowList().size(), 1);
-    QCOMPARE(view->logic().Caret(), TextPos(0, 1));
+    QCOMPARE(view->logic().Sel().Caret(), TextPos(0, 1));
     DoubleClickHit(QStringLiteral("e.docx"), 2);
     QCOMPARE(area()->subWindowList().size(), 2);
     QCOMPARE(activeView()->logic().LineText(1), std::string_view("doc alpha"));
@@ -306,8 +306,8 @@ class DocumentsTest : public QObject, public FrameFixture {
     // Pixels of the keyword colour in the first word: C++ makes every word a keyword.
     const auto keywordPixels = [](CQuillmarshView* view) {
       const QColor keyword = Colour(view->logic().ColorOf(COLORINDEX_KEYWORD));
-      const ViewPoint from = view->logic().TextToClient(TextPos(0, 0));
-      const ViewPoint to = view->logic().TextToClient(TextPos(5, 0));
+      const ViewPoint from = view->logic().Layout().TextToClient(TextPos(0, 0));
+      const ViewPoint to = view->logic().Layout().TextToClient(TextPos(5, 0));
       const QImage image = view->viewport()->grab().toImage();
       int count = 0;
       for (int y = from.y; y < from.y + view->logic().Scroller().LineHeight(); ++y)
@@ -318,12 +318,12 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* cpp = activeView();
     QVERIFY(cpp);
     QVERIFY(Colour(cpp->logic().ColorOf(COLORINDEX_KEYWORD)) != Colour(cpp->logic().ColorOf(COLORINDEX_NORMALTEXT)));
-    QVERIFY(dynamic_cast<const CppSyntaxParser*>(cpp->logic().Syntax().Parser()));
+    QVERIFY(dynamic_cast<const CppSyntaxParser*>(cpp->logic().Painter().syntax().Parser()));
     QVERIFY(keywordPixels(cpp) > 0);
     DoubleClickHit(QStringLiteral("c.zip{src/notes.txt}"), 1);
     CQuillmarshView* txt = activeView();
     QVERIFY(txt && txt != cpp);
-    QVERIFY(!dynamic_cast<const CppSyntaxParser*>(txt->logic().Syntax().Parser()));
+    QVERIFY(!dynamic_cast<const CppSyntaxParser*>(txt->logic().Painter().syntax().Parser()));
     QCOMPARE(keywordPixels(txt), 0);
   }
 
@@ -418,7 +418,7 @@ class DocumentsTest : public QObject, public FrameFixture {
       CQuillmarshView* view = activeView();
       QVERIFY(view);
       QCOMPARE(docs().activeWindow()->windowTitle(), name);
-      QCOMPARE(view->logic().Caret(), TextPos(0, c.line - 1));
+      QCOMPARE(view->logic().Sel().Caret(), TextPos(0, c.line - 1));
       QCOMPARE(store.indexOfView(view->key()), store.indexOfId(model->IdOf(row)));
       QCOMPARE(view->matchMarks().size(), c.matches);
       QCOMPARE(CellColour(view, c.line - 1, c.column), MatchColour(view));
@@ -439,7 +439,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     CQuillmarshView* view = activeView();
     QVERIFY(view);
     QCOMPARE(docs().activeWindow()->windowTitle(), QStringLiteral("b.txt"));
-    QCOMPARE(view->logic().Caret(), TextPos(0, 0));
+    QCOMPARE(view->logic().Sel().Caret(), TextPos(0, 0));
     QCOMPARE(view->matchMarks().size(), 0u);
   }
 
@@ -466,7 +466,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     DoubleClickHit(QStringLiteral("a.txt"), 4);
     CQuillmarshView* view = activeView();
     QVERIFY(view);
-    QCOMPARE(view->logic().Caret(), TextPos(0, 0));
+    QCOMPARE(view->logic().Sel().Caret(), TextPos(0, 0));
     QVERIFY(frame()->statusPanes().paneText(0).contains(QStringLiteral("a.txt")));
     QVERIFY(frame()->statusPanes().paneText(0).contains(U("変更")));
   }
@@ -609,18 +609,18 @@ class DocumentsTest : public QObject, public FrameFixture {
     QCOMPARE(Action(ID_EDIT_REPEAT)->text(), U("次を検索\tF3"));
     view->logic().Find().SetLastSearch("key", FIND_DIRECTION_UP);
     const TextPos end(int32_t(view->logic().LineText(2).size()), 2);
-    view->logic().SetCaret(end);
-    view->logic().SetSelection(end, end);
+    view->logic().Sel().SetCaret(end);
+    view->logic().Sel().SetSelection(end, end);
     TextPos s, e;
     for (TextPos expected : {TextPos(8, 2), TextPos(0, 2), TextPos(8, 0)}) {
       QVERIFY(menuText(ID_EDIT_REPEAT).size() > 0 && Action(ID_EDIT_REPEAT)->isEnabled());
       Action(ID_EDIT_REPEAT)->trigger();
-      view->logic().Selection(s, e);
+      view->logic().Sel().Selection(s, e);
       QCOMPARE(s, expected);
     }
     emit edit->aboutToShow();
     Action(ID_EDIT_FIND_PREVIOUS)->trigger();  // the other way: down again
-    view->logic().Selection(s, e);
+    view->logic().Sel().Selection(s, e);
     QCOMPARE(s, TextPos(0, 2));
   }
 
@@ -818,7 +818,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     qInfo() << "default font:" << QFontInfo(view->viewFont()).family();
     const QImage image = view->viewport()->grab().toImage();
     auto cell = [&](int x, int line) {
-      const ViewPoint at = view->logic().TextToClient(TextPos(x, line));
+      const ViewPoint at = view->logic().Layout().TextToClient(TextPos(x, line));
       return image.copy(at.x, at.y, view->logic().Scroller().CharWidth(), view->logic().Scroller().LineHeight());
     };
     auto ink = [&](const QImage& picture) {
@@ -1069,7 +1069,7 @@ class DocumentsTest : public QObject, public FrameFixture {
     QVERIFY(app_->OpenEditorWindow(file(QStringLiteral("c.txt"))));
     CQuillmarshView* view = activeView();
     QApplication::clipboard()->setText(QStringLiteral("[pasted]"));
-    const ViewPoint at = view->logic().TextToClient(TextPos(8, 0));  // before "here"
+    const ViewPoint at = view->logic().Layout().TextToClient(TextPos(8, 0));  // before "here"
     QStringList texts;
     bool chosen = false;
     OnNextPopup([&](QMenu* menu) {

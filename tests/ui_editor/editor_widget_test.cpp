@@ -137,7 +137,7 @@ struct Editor {
   }
   // The client point of a text position's cell, a little inside it.
   QPoint PointOf(TextPos pos, size_t i = 0) {
-    const ViewPoint at = logic(i).TextToClient(pos);
+    const ViewPoint at = logic(i).Layout().TextToClient(pos);
     return QPoint(at.x + 1, at.y + logic(i).Scroller().LineHeight() / 2);
   }
   QImage Grab(size_t i = 0) {
@@ -304,13 +304,13 @@ void EditorWidgetTest::keys() {
   QFETCH(QRect, selection);
   QApplication::clipboard()->clear();
   Editor editor({text});
-  editor.logic().SetCaret(TextPos(caret.x(), caret.y()));
-  editor.logic().SetAnchor(editor.logic().Caret());
+  editor.logic().Sel().SetCaret(TextPos(caret.x(), caret.y()));
+  editor.logic().Sel().SetAnchor(editor.logic().Sel().Caret());
   for (const QString& step : steps) Press(&editor.view(), step);
   QCOMPARE(editor.text(), expected);
-  QCOMPARE(QPoint(editor.logic().Caret().x, editor.logic().Caret().y), expectedCaret);
+  QCOMPARE(QPoint(editor.logic().Sel().Caret().x, editor.logic().Sel().Caret().y), expectedCaret);
   TextPos s, e;
-  editor.logic().Selection(s, e);
+  editor.logic().Sel().Selection(s, e);
   if (selection.isValid()) {
     QCOMPARE(QRect(QPoint(s.x, s.y), QPoint(e.x, e.y)), selection);
   } else {
@@ -328,7 +328,7 @@ void EditorWidgetTest::keyEnableRules() {
   QVERIFY(editor.view().OnUpdateCommand(ID_EDIT_UNDO, state) && !state.enabled);
   QVERIFY(editor.view().OnUpdateCommand(ID_EDIT_GOTO_NEXT_BOOKMARK, state) && !state.enabled);
   QTest::keyClick(&editor.view(), Qt::Key_F3);  // no last search: no message, nothing moves
-  QCOMPARE(editor.logic().Caret(), TextPos(0, 0));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(0, 0));
   QTest::keyClick(&editor.view(), Qt::Key_Right, Qt::ShiftModifier);
   QVERIFY(editor.view().OnUpdateCommand(ID_EDIT_COPY, state) && state.enabled);
   QVERIFY(editor.view().OnUpdateCommand(ID_EDIT_CUT, state) && state.enabled);
@@ -342,21 +342,21 @@ void EditorWidgetTest::keyEnableRules() {
 
   // F3 and Shift+F3 once a search was made.
   editor.logic().Find().SetLastSearch("ab", 0);
-  editor.logic().SetCaret(TextPos(0, 0));
+  editor.logic().Sel().SetCaret(TextPos(0, 0));
   QTest::keyClick(&editor.view(), Qt::Key_F3);
-  QCOMPARE(editor.logic().Caret(), TextPos(2, 0));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(2, 0));
   QTest::keyClick(&editor.view(), Qt::Key_F3);
-  QCOMPARE(editor.logic().Caret(), TextPos(5, 0));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(5, 0));
   QTest::keyClick(&editor.view(), Qt::Key_F3, Qt::ShiftModifier);  // upward, wrapping
-  QCOMPARE(editor.logic().Caret(), TextPos(2, 0));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(2, 0));
 }
 
 void EditorWidgetTest::bookmarksByKeys() {
   Editor editor({"0\n1\n2\n3\n4\n5\n6\n7\n8\n9"});
   CTextBuffer& buffer = *editor.buffers[0];
   auto toLine = [&](int line) {
-    editor.logic().SetCaret(TextPos(0, line));
-    editor.logic().SetAnchor(TextPos(0, line));
+    editor.logic().Sel().SetCaret(TextPos(0, line));
+    editor.logic().Sel().SetAnchor(TextPos(0, line));
   };
   toLine(4);
   QTest::keyClick(&editor.view(), Qt::Key_3, Qt::ControlModifier);
@@ -365,16 +365,16 @@ void EditorWidgetTest::bookmarksByKeys() {
   QCOMPARE(LineWithSingleFlag(buffer, NumberedBookmarkFlag(3)), 8);
   toLine(0);
   QTest::keyClick(&editor.view(), Qt::Key_3, Qt::AltModifier);
-  QCOMPARE(editor.logic().Caret(), TextPos(0, 8));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(0, 8));
 
   toLine(2);
   QTest::keyClick(&editor.view(), Qt::Key_F2, Qt::ControlModifier);
   toLine(6);
   QTest::keyClick(&editor.view(), Qt::Key_F2, Qt::ControlModifier);
   QTest::keyClick(&editor.view(), Qt::Key_F2);
-  QCOMPARE(editor.logic().Caret().y, 2);  // wraps to the first
+  QCOMPARE(editor.logic().Sel().Caret().y, 2);  // wraps to the first
   QTest::keyClick(&editor.view(), Qt::Key_F2, Qt::ShiftModifier);
-  QCOMPARE(editor.logic().Caret().y, 6);  // wraps to the last
+  QCOMPARE(editor.logic().Sel().Caret().y, 6);  // wraps to the last
   QTest::keyClick(&editor.view(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(FirstLineWithFlag(buffer, kFlagBookmark), -1);
   CommandState state;
@@ -392,12 +392,12 @@ void EditorWidgetTest::clipboardLineBreaks() {
   QTest::keyClick(&editor.view(), Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(editor.buffers[0]->LineCount(), 3);
   QCOMPARE(editor.text(), QByteArray("a\nb\nc"));
-  QCOMPARE(editor.logic().Caret(), TextPos(1, 2));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(1, 2));
 }
 
 void EditorWidgetTest::inputMethodComposesAndCommits() {
   Editor editor({"ab"});
-  editor.logic().SetCaret(TextPos(1, 0));
+  editor.logic().Sel().SetCaret(TextPos(1, 0));
   QVERIFY(editor.view().inputMethodQuery(Qt::ImEnabled).toBool());
   const QRect before = editor.view().inputMethodQuery(Qt::ImCursorRectangle).toRect();
 
@@ -418,7 +418,7 @@ void EditorWidgetTest::inputMethodComposesAndCommits() {
   QApplication::sendEvent(&editor.view(), &commit);
   QVERIFY(editor.view().preedit().isEmpty());
   QCOMPARE(editor.text(), QByteArray("a" "\xE6\x97\xA5\xE6\x9C\xAC \xE8\xAA\x9E" "b"));
-  QCOMPARE(editor.logic().Caret(), TextPos(11, 0));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(11, 0));
   QCOMPARE(editor.view().inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
   // One undo takes the whole committed text back, its space included.
   QTest::keyClick(&editor.view(), Qt::Key_Z, Qt::ControlModifier);
@@ -446,10 +446,10 @@ void EditorWidgetTest::mouseSelectionScrollsWithTimer() {
   QTest::qWait(250);
   QCOMPARE(logic.Scroller().TopLine(), stopped);  // the timer ended with the button
   TextPos s, e;
-  logic.Selection(s, e);
+  logic.Sel().Selection(s, e);
   QCOMPARE(s, TextPos(0, 1));
   QVERIFY(e.y >= stopped + logic.Scroller().ScreenLines() - 1);
-  QCOMPARE(logic.Caret(), e);
+  QCOMPARE(logic.Sel().Caret(), e);
   QCOMPARE(editor.view().verticalScrollBar()->value(), stopped);
 }
 
@@ -458,27 +458,27 @@ void EditorWidgetTest::mouseClicksSelectWordsAndLines() {
   CTextEditViewLogic& logic = editor.logic();
   TextPos s, e;
   QTest::mouseDClick(editor.port(), Qt::LeftButton, {}, editor.PointOf(TextPos(5, 0)));
-  logic.Selection(s, e);
+  logic.Sel().Selection(s, e);
   QCOMPARE(s, TextPos(4, 0));
   QCOMPARE(e, TextPos(7, 0));  // "two": the dot is a delimiter
   // A click in the margin selects the line with its line break; on the last line to its end.
   const int row = logic.Scroller().LineHeight();
   QTest::mouseClick(editor.port(), Qt::LeftButton, {}, QPoint(3, row + row / 2));
-  logic.Selection(s, e);
+  logic.Sel().Selection(s, e);
   QCOMPARE(s, TextPos(0, 1));
   QCOMPARE(e, TextPos(0, 2));
   QTest::mouseClick(editor.port(), Qt::LeftButton, {}, QPoint(3, 2 * row + row / 2));
-  logic.Selection(s, e);
+  logic.Sel().Selection(s, e);
   QCOMPARE(s, TextPos(0, 2));
   QCOMPARE(e, TextPos(4, 2));
   // Shift+click extends from the anchor; Ctrl+click in the margin selects everything.
   QTest::mouseClick(editor.port(), Qt::LeftButton, {}, editor.PointOf(TextPos(0, 0)));
   QTest::mouseClick(editor.port(), Qt::LeftButton, Qt::ShiftModifier, editor.PointOf(TextPos(3, 1)));
-  logic.Selection(s, e);
+  logic.Sel().Selection(s, e);
   QCOMPARE(s, TextPos(0, 0));
   QCOMPARE(e, TextPos(3, 1));
   QTest::mouseClick(editor.port(), Qt::LeftButton, Qt::ControlModifier, QPoint(3, 4));
-  logic.Selection(s, e);
+  logic.Sel().Selection(s, e);
   QCOMPARE(e, TextPos(4, 2));
   QCOMPARE(s, TextPos(0, 0));
 }
@@ -503,12 +503,12 @@ void EditorWidgetTest::scrollBarsAndWheel() {
   bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   QCOMPARE(logic.Scroller().TopLine(), top - lines);
   // A wheel notch scrolls three lines; the caret stays where it is.
-  const TextPos caret = logic.Caret();
+  const TextPos caret = logic.Sel().Caret();
   const QPoint at(40, 40);
   QWheelEvent wheel(at, editor.port()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
   QApplication::sendEvent(editor.port(), &wheel);
   QCOMPARE(logic.Scroller().TopLine(), top - lines + 3);
-  QCOMPARE(logic.Caret(), caret);
+  QCOMPARE(logic.Sel().Caret(), caret);
   QCOMPARE(bar->value(), logic.Scroller().TopLine());
 
   // Ctrl+Up and Ctrl+Down scroll a line and leave the caret; Page Down moves both a page less one.
@@ -518,15 +518,15 @@ void EditorWidgetTest::scrollBarsAndWheel() {
   QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
   QTest::keyClick(&editor.view(), Qt::Key_Up, Qt::ControlModifier);
   QCOMPARE(logic.Scroller().TopLine(), before - 1);
-  QCOMPARE(logic.Caret(), caret);
+  QCOMPARE(logic.Sel().Caret(), caret);
   QTest::keyClick(&editor.view(), Qt::Key_Home, Qt::ControlModifier);
   QTest::keyClick(&editor.view(), Qt::Key_PageDown);
-  QCOMPARE(logic.Caret(), TextPos(0, lines - 1));
+  QCOMPARE(logic.Sel().Caret(), TextPos(0, lines - 1));
   QCOMPARE(logic.Scroller().TopLine(), lines - 1);
   QTest::keyClick(&editor.view(), Qt::Key_PageUp, Qt::ShiftModifier);
-  QCOMPARE(logic.Caret(), TextPos(0, 0));
+  QCOMPARE(logic.Sel().Caret(), TextPos(0, 0));
   TextPos s, e;
-  logic.Selection(s, e);
+  logic.Sel().Selection(s, e);
   QCOMPARE(e, TextPos(0, lines - 1));
 }
 
@@ -552,9 +552,9 @@ struct DropAt {
 void EditorWidgetTest::dragBetweenViews() {
   Editor editor({"hello world", "abc"});
   CTextEditViewLogic& source = editor.logic(0);
-  source.SetAnchor(TextPos(0, 0));
-  source.SetSelection(TextPos(0, 0), TextPos(6, 0));  // "hello "
-  source.SetCaret(TextPos(6, 0));
+  source.Sel().SetAnchor(TextPos(0, 0));
+  source.Sel().SetSelection(TextPos(0, 0), TextPos(6, 0));  // "hello "
+  source.Sel().SetCaret(TextPos(6, 0));
   const QPoint target = editor.PointOf(TextPos(1, 0), 1);
 
   // A move: the text leaves the source and lands at the drop point.
@@ -566,7 +566,7 @@ void EditorWidgetTest::dragBetweenViews() {
   QCOMPARE(editor.text(0), QByteArray("world"));
   QCOMPARE(editor.text(1), QByteArray("ahello bc"));
   TextPos s, e;
-  editor.logic(1).Selection(s, e);
+  editor.logic(1).Sel().Selection(s, e);
   QCOMPARE(s, TextPos(1, 0));
   QCOMPARE(e, TextPos(7, 0));  // the dropped text is selected
   QTest::keyClick(&editor.view(0), Qt::Key_Z, Qt::ControlModifier);
@@ -574,8 +574,8 @@ void EditorWidgetTest::dragBetweenViews() {
 
   // Within one view a move takes the text to the drop point.
   CTextView::SetDragRunner(DropAt{editor.port(0), editor.PointOf(TextPos(11, 0)), Qt::NoModifier});
-  source.SetAnchor(TextPos(0, 0));
-  source.SetSelection(TextPos(0, 0), TextPos(6, 0));
+  source.Sel().SetAnchor(TextPos(0, 0));
+  source.Sel().SetSelection(TextPos(0, 0), TextPos(6, 0));
   QTest::mousePress(editor.port(0), Qt::LeftButton, {}, inside);
   QTest::mouseMove(editor.port(0), inside + QPoint(12, 0));
   QTest::mouseRelease(editor.port(0), Qt::LeftButton, {}, inside + QPoint(12, 0));
@@ -584,8 +584,8 @@ void EditorWidgetTest::dragBetweenViews() {
   QCOMPARE(editor.text(0), QByteArray("hello world"));
 
   // With Ctrl the drop copies.
-  source.SetAnchor(TextPos(6, 0));
-  source.SetSelection(TextPos(6, 0), TextPos(11, 0));
+  source.Sel().SetAnchor(TextPos(6, 0));
+  source.Sel().SetSelection(TextPos(6, 0), TextPos(11, 0));
   CTextView::SetDragRunner(DropAt{editor.port(1), target, Qt::ControlModifier});
   const QPoint word = editor.PointOf(TextPos(8, 0));
   QTest::mousePress(editor.port(0), Qt::LeftButton, {}, word);
@@ -595,7 +595,7 @@ void EditorWidgetTest::dragBetweenViews() {
   QCOMPARE(editor.text(1), QByteArray("aworldhello bc"));
 
   // A view that has it disabled takes no drop.
-  editor.logic(1).DisableDragDrop(true);
+  editor.logic(1).Sel().DisableDragDrop(true);
   const QByteArray before = editor.text(1);
   QTest::mousePress(editor.port(0), Qt::LeftButton, {}, word);
   QTest::mouseMove(editor.port(0), word + QPoint(12, 0));
@@ -674,7 +674,7 @@ void EditorWidgetTest::plainViewOnlyReads() {
     offered = allowed;
     return Qt::CopyAction;
   });
-  const QPoint inside(view.logic().TextToClient(TextPos(2, 0)).x + 1, 4);
+  const QPoint inside(view.logic().Layout().TextToClient(TextPos(2, 0)).x + 1, 4);
   QTest::mousePress(view.viewport(), Qt::LeftButton, {}, inside);
   QTest::mouseMove(view.viewport(), inside + QPoint(10, 0));
   QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, inside + QPoint(10, 0));
@@ -693,7 +693,7 @@ void EditorWidgetTest::findDialog() {
   CFindDlg* dialog = editor.view().findDialog();
   QVERIFY(dialog && dialog->isVisible());
   QVERIFY(!dialog->isModal());
-  QVERIFY(editor.logic().IsSelectionShown());
+  QVERIFY(editor.logic().Sel().IsSelectionShown());
   QCOMPARE(dialog->findChild<QCheckBox*>(U("matchCase"))->isChecked(), true);
   QVERIFY(!dialog->findNextButton()->isEnabled());
 
@@ -708,10 +708,10 @@ void EditorWidgetTest::findDialog() {
   QTest::mouseClick(dialog->findNextButton(), Qt::LeftButton);  // match case: not "Beta"
   QTRY_VERIFY(!editor.view().findDialog());
   TextPos s, e;
-  editor.logic().Selection(s, e);
+  editor.logic().Sel().Selection(s, e);
   QCOMPARE(s, TextPos(6, 1));
   QCOMPARE(e, TextPos(10, 1));
-  QVERIFY(!editor.logic().IsSelectionShown() || editor.view().hasFocus());
+  QVERIFY(!editor.logic().Sel().IsSelectionShown() || editor.view().hasFocus());
   QCOMPARE(ReadFindDialogKeys(editor.profile), (FindDialogKeys{1, 0, "beta"}));
   QVERIFY(editor.logic().Find().GetLastSearch().valid);
 
@@ -750,7 +750,7 @@ void EditorWidgetTest::replaceDialog() {
   dialog->findChild<QCheckBox*>(U("matchCase"))->setChecked(true);
   QTest::mouseClick(dialog->findChild<QPushButton*>(U("findNext")), Qt::LeftButton);
   TextPos s, e;
-  editor.logic().Selection(s, e);
+  editor.logic().Sel().Selection(s, e);
   QCOMPARE(s, TextPos(3, 0));
   QCOMPARE(e, TextPos(4, 0));
   AnswerMessage(&message);  // no further "b": reported
@@ -769,8 +769,8 @@ void EditorWidgetTest::replaceDialog() {
   QCOMPARE(ReadEditorHistory(editor.profile, EditorHistory::Find), (std::vector<std::string>{"b"}));
 
   // A selection over lines allows the selection scope, and it replaces inside it only.
-  editor.logic().SetAnchor(TextPos(0, 1));
-  editor.logic().SetSelection(TextPos(0, 1), TextPos(4, 1));
+  editor.logic().Sel().SetAnchor(TextPos(0, 1));
+  editor.logic().Sel().SetSelection(TextPos(0, 1), TextPos(4, 1));
   editor.profile.WriteInt("Edit\\Replace", "ReplaceSelect", 0);
   QTest::keyClick(&editor.view(), Qt::Key_H, Qt::ControlModifier);
   dialog = editor.view().replaceDialog();
@@ -804,11 +804,11 @@ void EditorWidgetTest::fieldsTakeWhatIsTyped() {
   QTest::keyClick(find->findWhat()->lineEdit(), Qt::Key_Return);
   QTRY_VERIFY(!editor.view().findDialog());
   TextPos s, e;
-  editor.logic().Selection(s, e);
+  editor.logic().Sel().Selection(s, e);
   QCOMPARE(e.x - s.x, 5);
 
-  editor.logic().SetCaret(TextPos(0, 0));
-  editor.logic().SetSelection(TextPos(0, 0), TextPos(0, 0));
+  editor.logic().Sel().SetCaret(TextPos(0, 0));
+  editor.logic().Sel().SetSelection(TextPos(0, 0), TextPos(0, 0));
   QTest::keyClick(&editor.view(), Qt::Key_H, Qt::ControlModifier);
   CReplaceDlg* replace = editor.view().replaceDialog();
   QVERIFY(replace);
@@ -854,7 +854,7 @@ void EditorWidgetTest::middleClickPastesThePrimarySelection() {
   clipboard->setText(U("1\n2"), QClipboard::Selection);
   QTest::mouseClick(editor.port(), Qt::MiddleButton, {}, editor.PointOf(TextPos(4, 0)));
   QCOMPARE(editor.text(), QByteArray("abc 1\n2def\nghi"));
-  QCOMPARE(editor.logic().Caret(), TextPos(1, 1));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(1, 1));
   QTest::keyClick(&editor.view(), Qt::Key_Z, Qt::ControlModifier);  // one step undoes it
   QCOMPARE(editor.text(), QByteArray("abc def\nghi"));
 
@@ -863,8 +863,8 @@ void EditorWidgetTest::middleClickPastesThePrimarySelection() {
   for (int i = 0; i < 3; ++i) QTest::keyClick(&editor.view(), Qt::Key_Left, Qt::ShiftModifier);
   QTest::mouseClick(editor.port(), Qt::MiddleButton, {}, editor.PointOf(TextPos(0, 0)));
   QCOMPARE(editor.text(), QByteArray("ghiabc def\nghi"));
-  QCOMPARE(editor.logic().Caret(), TextPos(3, 0));
-  QVERIFY(editor.logic().IsSelectionEmpty());
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(3, 0));
+  QVERIFY(editor.logic().Sel().IsSelectionEmpty());
 
   clipboard->setText(U("1"), QClipboard::Selection);
   editor.buffers[0]->SetReadOnly(true);
@@ -887,11 +887,11 @@ void EditorWidgetTest::regularExpressionsFindReplaceAndMark() {
   QTest::mouseClick(find->findNextButton(), Qt::LeftButton);
   QTRY_VERIFY(!editor.view().findDialog());
   TextPos s, e;
-  editor.logic().Selection(s, e);
+  editor.logic().Sel().Selection(s, e);
   QCOMPARE(s, TextPos(1, 0));
   QCOMPARE(e, TextPos(2, 0));
   QTest::keyClick(&editor.view(), Qt::Key_F3);
-  editor.logic().Selection(s, e);
+  editor.logic().Sel().Selection(s, e);
   QCOMPARE(s, TextPos(4, 0));
   QCOMPARE(e, TextPos(6, 0));
   QCOMPARE(ReadFindDialogKeys(editor.profile).regExp, 1);
@@ -899,7 +899,7 @@ void EditorWidgetTest::regularExpressionsFindReplaceAndMark() {
   const QImage image = editor.Grab();
   const QColor mark = Q(Rgb(255, 255, 0)).darker(170);
   auto cells = [&](TextPos from, int count) {
-    const ViewPoint at = editor.logic().TextToClient(from);
+    const ViewPoint at = editor.logic().Layout().TextToClient(from);
     return QRect(at.x, at.y, editor.logic().Scroller().CharWidth() * count, editor.logic().Scroller().LineHeight());
   };
   QVERIFY(HasColour(image, cells(TextPos(8, 0), 3), mark));
@@ -907,8 +907,8 @@ void EditorWidgetTest::regularExpressionsFindReplaceAndMark() {
   QVERIFY(!HasColour(image, cells(TextPos(0, 1), 4), mark));
 
   // Replace with groups, over the whole file.
-  editor.logic().SetCaret(TextPos(0, 0));
-  editor.logic().SetSelection(TextPos(0, 0), TextPos(0, 0));
+  editor.logic().Sel().SetCaret(TextPos(0, 0));
+  editor.logic().Sel().SetSelection(TextPos(0, 0), TextPos(0, 0));
   QTest::keyClick(&editor.view(), Qt::Key_H, Qt::ControlModifier);
   CReplaceDlg* replace = editor.view().replaceDialog();
   QVERIFY(replace);
@@ -939,7 +939,7 @@ void EditorWidgetTest::goToLineDialog() {
     dialog->accept();
   });
   QTest::keyClick(&editor.view(), Qt::Key_G, Qt::ControlModifier);
-  QCOMPARE(editor.logic().Caret(), TextPos(0, 249));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(0, 249));
   QCOMPARE(FirstLineWithFlag(*editor.buffers[0], kFlagHitLine), 249);
   // The line is centred in the view.
   const int top = editor.logic().Scroller().TopLine();
@@ -948,7 +948,7 @@ void EditorWidgetTest::goToLineDialog() {
 
   WhenModal<CGoToLineDlg>([](CGoToLineDlg* dialog) { dialog->reject(); });
   QTest::keyClick(&editor.view(), Qt::Key_G, Qt::ControlModifier);
-  QCOMPARE(editor.logic().Caret(), TextPos(0, 249));
+  QCOMPARE(editor.logic().Sel().Caret(), TextPos(0, 249));
 }
 
 // A print to PDF: as many pages as the layout gives, each with its footer, the text on them at
@@ -1015,25 +1015,25 @@ void EditorWidgetTest::drawsCaretAndSelection() {
   Editor editor({"abcdef\nghijkl"});
   int32_t sinkLine = 0, sinkX = 0;
   CTextEditViewLogic& logic = editor.logic();
-  logic.SetCaret(TextPos(3, 0));
+  logic.Sel().SetCaret(TextPos(3, 0));
   QTRY_VERIFY(editor.view().caretShown());
   const int height = logic.Scroller().LineHeight();
-  const ViewPoint at = logic.TextToClient(TextPos(3, 0));
+  const ViewPoint at = logic.Layout().TextToClient(TextPos(3, 0));
   QImage image = editor.Grab();
   QCOMPARE(image.pixelColor(at.x, at.y + height / 2), Q(kText));
   QCOMPARE(image.pixelColor(at.x + 1, at.y + height / 2), Q(kText));
   QCOMPARE(editor.view().caretRect(), QRect(at.x, at.y, 2, height));
 
-  logic.SetAnchor(TextPos(1, 0));
-  logic.SetSelection(TextPos(1, 0), TextPos(2, 1));
-  const QRect selected(logic.TextToClient(TextPos(2, 0)).x, 1, logic.Scroller().CharWidth() * 3, height - 2);
-  const QRect after(logic.TextToClient(TextPos(3, 1)).x + 2, height + 1, logic.Scroller().CharWidth() * 2, height - 2);
+  logic.Sel().SetAnchor(TextPos(1, 0));
+  logic.Sel().SetSelection(TextPos(1, 0), TextPos(2, 1));
+  const QRect selected(logic.Layout().TextToClient(TextPos(2, 0)).x, 1, logic.Scroller().CharWidth() * 3, height - 2);
+  const QRect after(logic.Layout().TextToClient(TextPos(3, 1)).x + 2, height + 1, logic.Scroller().CharWidth() * 2, height - 2);
   image = editor.Grab();
   QVERIFY(HasColour(image, selected, Q(kSelection)));
   QVERIFY(!HasColour(image, after, Q(kSelection)));
 
   // Scrolled to the right past the caret's column, the caret is not shown.
-  logic.SetSelection(TextPos(3, 0), TextPos(3, 0));
+  logic.Sel().SetSelection(TextPos(3, 0), TextPos(3, 0));
   editor.buffers[0]->InsertAt(nullptr, 1, 6, QByteArray(300, 'w').toStdString(), sinkLine, sinkX, kActionTyping);
   QVERIFY(editor.view().horizontalScrollBar()->isEnabled());
   editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -1041,8 +1041,8 @@ void EditorWidgetTest::drawsCaretAndSelection() {
   QVERIFY(!editor.view().caretShown());
   editor.view().horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
   QVERIFY(editor.view().caretShown());
-  logic.SetAnchor(TextPos(1, 0));
-  logic.SetSelection(TextPos(1, 0), TextPos(2, 1));
+  logic.Sel().SetAnchor(TextPos(1, 0));
+  logic.Sel().SetSelection(TextPos(1, 0), TextPos(2, 1));
 
   // Without focus the selection is drawn as text ...
   auto* other = new QLineEdit(&editor.window);
@@ -1078,18 +1078,18 @@ void EditorWidgetTest::drawsDoubleWidthCharacter() {
   const int cw = logic.Scroller().CharWidth();
   const int height = logic.Scroller().LineHeight();
   const int32_t after = static_cast<int32_t>(wide.size());
-  QCOMPARE(logic.TextToClient(TextPos(after, 0)).x - logic.TextToClient(TextPos(0, 0)).x, 2 * cw);
-  logic.SetCaret(TextPos(0, 1));
+  QCOMPARE(logic.Layout().TextToClient(TextPos(after, 0)).x - logic.Layout().TextToClient(TextPos(0, 0)).x, 2 * cw);
+  logic.Sel().SetCaret(TextPos(0, 1));
   const QImage image = editor.Grab();
-  const int left = logic.TextToClient(TextPos(0, 0)).x;
+  const int left = logic.Layout().TextToClient(TextPos(0, 0)).x;
   QVERIFY(Ink(image, QRect(left + 2, 0, cw - 2, height), Q(kBackground)) > 0);
   QVERIFY(Ink(image, QRect(left + cw, 0, cw, height), Q(kBackground)) > 0);
   QTest::mouseClick(editor.port(), Qt::LeftButton, {}, QPoint(left + cw + cw / 2 + 1, height / 2));
-  QCOMPARE(logic.Caret(), TextPos(after, 0));
+  QCOMPARE(logic.Sel().Caret(), TextPos(after, 0));
   QTest::keyClick(&editor.view(), Qt::Key_Left);
-  QCOMPARE(logic.Caret(), TextPos(0, 0));
+  QCOMPARE(logic.Sel().Caret(), TextPos(0, 0));
   QTest::keyClick(&editor.view(), Qt::Key_Right);
-  QCOMPARE(logic.Caret(), TextPos(after, 0));
+  QCOMPARE(logic.Sel().Caret(), TextPos(after, 0));
 }
 
 void EditorWidgetTest::drawsMarginIcon() {
@@ -1099,7 +1099,7 @@ void EditorWidgetTest::drawsMarginIcon() {
   const QRect icon(5, height + (height - 16) / 2, 16, 16);
   QImage image = editor.Grab();
   const int plain = Ink(image, icon, Q(kMargin));
-  logic.SetCaret(TextPos(0, 1));
+  logic.Sel().SetCaret(TextPos(0, 1));
   QTest::keyClick(&editor.view(), Qt::Key_F2, Qt::ControlModifier);
   image = editor.Grab();
   QVERIFY(Ink(image, icon, Q(kMargin)) > plain + 20);
@@ -1126,11 +1126,11 @@ void EditorWidgetTest::drawsSubstituteForStrayByte() {
   CTextEditViewLogic& logic = editor.logic();
   const int cw = logic.Scroller().CharWidth();
   const QImage image = editor.Grab();
-  const int x = logic.TextToClient(TextPos(1, 0)).x;
+  const int x = logic.Layout().TextToClient(TextPos(1, 0)).x;
   QVERIFY(Ink(image, QRect(x + 1, 0, cw - 2, logic.Scroller().LineHeight()), Q(kBackground)) > 0);
-  logic.SetCaret(TextPos(1, 0));
+  logic.Sel().SetCaret(TextPos(1, 0));
   QTest::keyClick(&editor.view(), Qt::Key_Right);
-  QCOMPARE(logic.Caret(), TextPos(1 + static_cast<int32_t>(stray.size()), 0));
+  QCOMPARE(logic.Sel().Caret(), TextPos(1 + static_cast<int32_t>(stray.size()), 0));
   QTest::keyClick(&editor.view(), Qt::Key_Delete);
   QCOMPARE(editor.text(), "a" + stray);
 }

@@ -180,7 +180,7 @@ class ResultsEndToEnd : public QObject, public FrameFixture {
     QCOMPARE(QString::fromStdString(preview->shownPath()), tree() + U("/small.txt"));
     // The hit's line is centred in the view with its match marked, and only it.
     qm::CPreviewView* view = preview->view();
-    QCOMPARE(view->logic().Caret().y, 1);
+    QCOMPARE(view->logic().Sel().Caret().y, 1);
     const auto marks = view->matchMarks().OnLine(1);
     QCOMPARE(marks.size(), size_t{1});
     QCOMPARE(marks[0].start, qm::TextPos(0, 1));

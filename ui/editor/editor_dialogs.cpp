@@ -254,7 +254,7 @@ CGoToLineDlg::CGoToLineDlg(CTextView& view) : QDialog(&view) {
   line_ = new QSpinBox(this);
   line_->setObjectName(U("lineNumber"));
   line_->setRange(1, count);
-  line_->setValue(view.logic().Caret().y + 1);
+  line_->setValue(view.logic().Sel().Caret().y + 1);
   line_->selectAll();
   auto* label = new QLabel(QmText::tr("行番号 (1 - %1)：").arg(count), this);
   label->setBuddy(line_);

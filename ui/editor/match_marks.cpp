@@ -32,8 +32,8 @@ void DrawMatchMarks(QPainter& painter, CTextViewLogic& logic, const QRect& textR
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   for (const TextMark& mark : marks) {
-    const int x0 = std::max(0, logic.DisplayColumn(line, std::min(mark.start.x, length)) * cw - shift);
-    const int x1 = std::min(width, logic.DisplayColumn(line, std::min(mark.end.x, length)) * cw - shift);
+    const int x0 = std::max(0, logic.Layout().DisplayColumn(line, std::min(mark.start.x, length)) * cw - shift);
+    const int x1 = std::min(width, logic.Layout().DisplayColumn(line, std::min(mark.end.x, length)) * cw - shift);
     if (x0 > width) break;
     if (x1 > x0) painter.fillRect(QRect(textRect.left() + x0, textRect.top(), x1 - x0, textRect.height()), xorColour);
   }

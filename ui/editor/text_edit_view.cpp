@@ -73,7 +73,7 @@ bool CTextEditView::OnUpdateCommand(int id, CommandState& state) {
       state.enabled = true;
       return true;
     case ID_EDIT_CUT:
-      state.enabled = !view.IsSelectionEmpty();
+      state.enabled = !view.Sel().IsSelectionEmpty();
       return true;
     case ID_EDIT_PASTE:
       state.enabled = view.CanPaste();
@@ -194,7 +194,7 @@ void CTextEditView::inputMethodEvent(QInputMethodEvent* event) {
 QVariant CTextEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
   auto& self = const_cast<CTextEditView&>(*this);  // the logic measures its font when first asked
   CTextEditViewLogic& view = self.editLogic();
-  const TextPos caret = view.Caret();
+  const TextPos caret = view.Sel().Caret();
   switch (query) {
     case Qt::ImEnabled:
       return view.IsEditable();
@@ -217,7 +217,7 @@ QVariant CTextEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
       if (query == Qt::ImSurroundingText) return FromCodePage(line);
       const int cursor = static_cast<int>(FromCodePage(line.substr(0, static_cast<size_t>(caret.x))).size());
       TextPos s, e;
-      view.Selection(s, e);
+      view.Sel().Selection(s, e);
       const bool oneLine = s != e && s.y == caret.y && e.y == caret.y;
       if (query == Qt::ImCursorPosition) return cursor;
       if (query == Qt::ImCurrentSelection) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -90,7 +91,7 @@ void CTextView::Init() {
     QElapsedTimer slice;
     slice.start();
     bool more = true;
-    while (more && slice.elapsed() < 2) more = logic_->FillParseStates(1024);
+    while (more && slice.elapsed() < 2) more = logic_->Painter().FillParseStates(1024);
     if (!more) parseFill_.stop();
   });
   SetViewFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -105,38 +106,10 @@ void CTextView::AttachBuffer(CTextBuffer* buffer, MeasuredWidths measured) {
 void CTextView::SetViewFont(const QFont& font) {
   font_ = font;
   font_.setKerning(false);
-  fontsMade_ = false;
-  glyphs_.clear();
-  batches_.clear();
-  const QFontMetrics metrics(font_);
-  ascent_ = metrics.ascent();
+  painter_.SetFont(font_);
   if (logic_ && logic_->HasWindow()) {
     logic_->Scroller().SetViewFont();
   }
-}
-
-void CTextView::MakeFonts() {
-  for (int i = 0; i < 4; ++i) {
-    fonts_[i] = font_;
-    fonts_[i].setWeight((i & 1) != 0 ? QFont::Bold : QFont::Normal);
-    fonts_[i].setItalic((i & 2) != 0);
-    Face& face = faces_[i];
-    face.raw = QRawFont::fromFont(fonts_[i]);
-    std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
-    if (!face.raw.isValid()) continue;
-    QChar chars[95];
-    for (int c = 0; c < 95; ++c) chars[c] = QChar(0x20 + c);
-    int count = 95;
-    if (!face.raw.glyphIndexesForChars(chars, 95, face.glyphs, &count) || count != 95) {
-      std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
-    }
-  }
-  fontsMade_ = true;
-}
-
-const QFont& CTextView::RunFont(bool bold, bool italic) {
-  if (!fontsMade_) MakeFonts();
-  return fonts_[(bold ? 1 : 0) | (italic ? 2 : 0)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,7 +156,7 @@ class PrimarySelectionData final : public QMimeData {
   QVariant retrieveData(const QString& type, QMetaType) const override {
     if (type != QStringLiteral("text/plain") || !view_) return {};
     TextPos start, end;
-    view_->logic().Selection(start, end);
+    view_->logic().Sel().Selection(start, end);
     std::string bytes;
     if (start != end) view_->logic().CopyRange(start, end, bytes);
     QString text = FromCodePage(bytes);
@@ -200,7 +173,7 @@ class PrimarySelectionData final : public QMimeData {
 const QMimeData* CTextView::primaryOffer() const { return primary_; }
 
 void CTextView::OfferPrimarySelection() {
-  if (logic_->IsSelectionEmpty()) return;
+  if (logic_->Sel().IsSelectionEmpty()) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
   // Already offered, and still held: the data follows the selection by itself.
   if (primary_ && (!clipboard->supportsSelection() || clipboard->mimeData(QClipboard::Selection) == primary_)) return;
@@ -241,6 +214,16 @@ void CTextView::SetDragRunner(DragRunner runner) { CurrentDragRunner() = std::mo
 // ---------------------------------------------------------------------------------------------
 // Events
 
+void CTextView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter_.PaintRows(painter, event->rect());
+  const bool ownCaret = PaintOverlay(painter);
+  if (caretVisible_ && caretOn_ && !ownCaret) painter.fillRect(caretRect(), BgrColour(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
+  if (dropCaretVisible_) painter.fillRect(QRect(dropCaretAt_, QSize(2, logic_->Scroller().LineHeight())), Qt::gray);
+  // A change may have left states to parse again; the idle slices stop when none are left.
+  if (!parseFill_.isActive()) parseFill_.start();
+}
+
 bool CTextView::event(QEvent* event) {
   // The editor's key table comes before the shortcuts of the window around the view.
   if (event->type() == QEvent::ShortcutOverride) {
@@ -272,7 +255,7 @@ bool CTextView::viewportEvent(QEvent* event) {
 void CTextView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   logic_->Scroller().ClientResized();
-  logic_->UpdateCaret();
+  logic_->Sel().UpdateCaret();
 }
 
 int CTextView::CommandOfKey(const QKeyEvent& event) const { return CommandOfKeyIn(ViewKeys(), event); }
@@ -306,7 +289,7 @@ void CTextView::mouseMoveEvent(QMouseEvent* event) {
   pointer_ = at;
   if (!logic_->Mouse().IsMouseSelecting() && event->buttons() == Qt::NoButton) {
     CursorShape shape;
-    if (logic_->CursorAt({at.x(), at.y()}, shape)) host_.SetCursorShape(shape);
+    if (logic_->Mouse().CursorAt({at.x(), at.y()}, shape)) host_.SetCursorShape(shape);
   }
   logic_->Mouse().OnMouseMove({at.x(), at.y()});
   event->accept();
@@ -347,7 +330,7 @@ void CTextView::wheelEvent(QWheelEvent* event) {
   }
   if (columns != 0) {
     const int32_t offset =
-        std::clamp(logic_->Scroller().HorizontalOffset() - columns, 0, std::max(0, logic_->WidestLine() - 1));
+        std::clamp(logic_->Scroller().HorizontalOffset() - columns, 0, std::max(0, logic_->Layout().WidestLine() - 1));
     if (offset != logic_->Scroller().HorizontalOffset()) {
       logic_->Scroller().ScrollToColumn(offset, true);
       logic_->SyncSiblingScroll(false);
@@ -358,7 +341,7 @@ void CTextView::wheelEvent(QWheelEvent* event) {
 
 void CTextView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
-  logic_->OnSetFocus();
+  logic_->Sel().OnSetFocus();
 }
 
 void CTextView::focusOutEvent(QFocusEvent* event) {
@@ -367,7 +350,7 @@ void CTextView::focusOutEvent(QFocusEvent* event) {
   // selection as they are.
   const bool menu = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
   if (menu && !logic_->Mouse().IsMouseSelecting()) return;
-  logic_->OnKillFocus();
+  logic_->Sel().OnKillFocus();
 }
 
 void CTextView::timerEvent(QTimerEvent* event) {
@@ -394,7 +377,7 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
   }
   switch (id) {
     case ID_EDIT_COPY:
-      state.enabled = !logic_->IsSelectionEmpty();
+      state.enabled = !logic_->Sel().IsSelectionEmpty();
       return true;
     case ID_EDIT_SELECT_ALL:
     case ID_EDIT_FIND:
@@ -446,7 +429,7 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_SCROLL_UP: view.Moves().ScrollLineUp(); return true;
     case ID_EDIT_SCROLL_DOWN: view.Moves().ScrollLineDown(); return true;
     case ID_EDIT_COPY: view.Copy(); return true;
-    case ID_EDIT_SELECT_ALL: view.SelectAll(); return true;
+    case ID_EDIT_SELECT_ALL: view.Sel().SelectAll(); return true;
     case ID_EDIT_FIND: OpenFindDialog(); return true;
     case ID_EDIT_REPEAT: view.Find().RepeatFind(); return true;
     case ID_EDIT_FIND_PREVIOUS: view.Find().RepeatFindOpposite(); return true;
@@ -476,11 +459,11 @@ void CTextView::OpenFindDialog() {
 void CTextView::OpenGoToLineDialog() {
   CGoToLineDlg dialog(*this);
   if (dialog.exec() != QDialog::Accepted) return;
-  logic_->GoToLine(dialog.lineNumber());
+  logic_->Bookmarks().GoToLine(dialog.lineNumber());
   // The caret stands alone on the line it went to.
-  const TextPos caret = logic_->Caret();
-  logic_->SetAnchor(caret);
-  logic_->SetSelection(caret, caret);
+  const TextPos caret = logic_->Sel().Caret();
+  logic_->Sel().SetAnchor(caret);
+  logic_->Sel().SetSelection(caret, caret);
 }
 
 }  // namespace qm

@@ -6,10 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFont>
-#include <QHash>
-#include <QPixmap>
 #include <QPointer>
-#include <QRawFont>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -22,6 +19,7 @@
 #include "ui/commands/command_target.h"
 #include "ui/editor/editor_keys.h"
 #include "ui/editor/text_view_host.h"
+#include "ui/editor/text_view_painter.h"
 
 class QMimeData;
 class QPrinter;
@@ -114,9 +112,6 @@ class CTextView : public QAbstractScrollArea, public CommandTarget {
   void PrintPreview();
   void PageSetup();
 
-  // What the widget draws in: the pixel x of a display column and the rows.
-  int ColumnX(int32_t column);
-
  signals:
   // The caret was placed (moved, or the view's state shown at it changed).
   void caretMoved();
@@ -125,47 +120,20 @@ class CTextView : public QAbstractScrollArea, public CommandTarget {
 
  private:
   void Init();
-  void PaintRow(QPainter& painter, int32_t line, const QRect& row);
-  void PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect);
-  void PaintTextRow(QPainter& painter, int32_t line, const QRect& rect);
-  void DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line);
-  void DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn, const QRect& rect);
-  void FlushGlyphs(QPainter& painter);
-  const QFont& RunFont(bool bold, bool italic);
-  void MakeFonts();
-  const QPixmap& MarginIcon(int32_t index);
-  QString GlyphOf(std::string_view text, size_t pos, size_t length, bool& substitute);
   void OnScrollAction(ScrollBar bar, int action);
   void UpdateCaretArea();
   void BlinkCaret();
 
   // The logic's window: the adapter draws, scrolls and places the caret on this view.
   friend class TextViewHost;
+  // Draws the rows and the view's overlay of each.
+  friend class TextViewPainter;
   std::unique_ptr<CTextViewLogic> logic_;
   TextViewHost host_{*this};
+  TextViewPainter painter_{*this};
   Profile* profile_ = nullptr;
 
   QFont font_;
-  QFont fonts_[4];  // normal, bold, italic, bold italic
-  // The printable ASCII glyphs of each font, drawn as glyph runs without text layout; a glyph
-  // the font lacks goes the way of every other character.
-  struct Face {
-    QRawFont raw;
-    quint32 glyphs[95] = {};
-  };
-  Face faces_[4];
-  struct GlyphBatch {
-    QRgb colour = 0;
-    int face = 0;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-  };
-  std::vector<GlyphBatch> batches_;  // one row's glyphs by colour and font
-  bool fontsMade_ = false;
-  int ascent_ = 0;
-  QHash<uint32_t, QString> glyphs_;
-  std::vector<QPixmap> icons_;
-
   bool caretVisible_ = false;
   QPoint caretAt_;
   int caretHeight_ = 1;
@@ -181,9 +149,7 @@ class CTextView : public QAbstractScrollArea, public CommandTarget {
   int wheelRemainderX_ = 0;
 
   QPointer<CFindDlg> findDlg_;
-  LinePaint linePaint_;  // reused for every row
   QPointer<QMimeData> primary_;  // what this view put in the primary selection
-  std::vector<std::pair<int32_t, int32_t>> findMarks_;  // reused for every row
 };
 
 }  // namespace qm

@@ -229,7 +229,7 @@ void CPreviewPane::Present(Loaded& loaded, const Request& request) {
   view_->SetEntry(request.id);
   const int32_t lines = buffer->LineCount();
   const int32_t line = std::clamp(request.line, 1, std::max(lines, 1));
-  view_->logic().GoToLine(line);
+  view_->logic().Bookmarks().GoToLine(line);
   title_->setText(QStringLiteral("%1:%2").arg(FromCodePage(request.path)).arg(request.line));
   // The hit's line as the search saw it: when the file says otherwise, it changed since.
   bool changed = false;

@@ -91,17 +91,17 @@ int main(int argc, char** argv) {
       view.logic().ChooseSyntax(path);
       view.AttachBuffer(&buffer);
       view.show();
-      view.logic().GoToLine(500000);
+      view.logic().Bookmarks().GoToLine(500000);
       view.viewport()->repaint();
       QApplication::processEvents();
       loads.push_back(timer.nsecsElapsed() / 1e6);
       timer.restart();
-      view.logic().GoToLine(500100);
+      view.logic().Bookmarks().GoToLine(500100);
       view.viewport()->repaint();
       QApplication::processEvents();
       editorNear.push_back(timer.nsecsElapsed() / 1e6);
       timer.restart();
-      view.logic().GoToLine(999999);
+      view.logic().Bookmarks().GoToLine(999999);
       view.viewport()->repaint();
       QApplication::processEvents();
       editorJumps.push_back(timer.nsecsElapsed() / 1e6);
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     docs.OpenHit(folder, name, 500000, qm::kNoResultId);
     QApplication::processEvents();
     firstHits.push_back(timer.nsecsElapsed() / 1e6);
-    if (!docs.activeView() || docs.activeView()->logic().Caret().y != 499999) return 1;
+    if (!docs.activeView() || docs.activeView()->logic().Sel().Caret().y != 499999) return 1;
 
     timer.restart();
     docs.OpenHit(folder, name, 500100, qm::kNoResultId);

@@ -32,8 +32,8 @@ struct Document {
     buffer.LoadText(path, kLineEndDetect);
     std::remove(path.c_str());
     view.AttachBuffer(&buffer);
-    view.OnSetFocus();
-    view.WidestLine();
+    view.Sel().OnSetFocus();
+    view.Layout().WidestLine();
   }
   QuietHost host;
   CTextBuffer buffer;
@@ -51,8 +51,8 @@ int32_t LineOf(const benchmark::State& state) { return state.range(0) == 0 ? 0 :
 // A typed letter and a Backspace: two edits, each with its undo record and repaint request.
 void BM_TypeAndBackspace(benchmark::State& state) {
   Document& d = Doc();
-  d.view.SetCaret(TextPos(6, LineOf(state)));
-  d.view.SetSelection(d.view.Caret(), d.view.Caret());
+  d.view.Sel().SetCaret(TextPos(6, LineOf(state)));
+  d.view.Sel().SetSelection(d.view.Sel().Caret(), d.view.Sel().Caret());
   for (auto _ : state) {
     d.view.TypeChar('x');
     d.view.DeleteBack();
@@ -64,8 +64,8 @@ BENCHMARK(BM_TypeAndBackspace)->Arg(0)->Arg(1);
 void BM_EnterAndUndo(benchmark::State& state) {
   Document& d = Doc();
   for (auto _ : state) {
-    d.view.SetCaret(TextPos(6, LineOf(state)));
-    d.view.SetSelection(d.view.Caret(), d.view.Caret());
+    d.view.Sel().SetCaret(TextPos(6, LineOf(state)));
+    d.view.Sel().SetSelection(d.view.Sel().Caret(), d.view.Sel().Caret());
     d.view.TypeChar('\r');
     d.view.Undo();
     d.view.Undo();
@@ -76,8 +76,8 @@ BENCHMARK(BM_EnterAndUndo)->Arg(0)->Arg(1);
 // Undo and redo of one typed letter.
 void BM_UndoRedo(benchmark::State& state) {
   Document& d = Doc();
-  d.view.SetCaret(TextPos(6, LineOf(state)));
-  d.view.SetSelection(d.view.Caret(), d.view.Caret());
+  d.view.Sel().SetCaret(TextPos(6, LineOf(state)));
+  d.view.Sel().SetSelection(d.view.Sel().Caret(), d.view.Sel().Caret());
   d.view.TypeChar('x');
   for (auto _ : state) {
     d.view.Undo();
@@ -92,14 +92,14 @@ void BM_ChangeAndDrawLine(benchmark::State& state) {
   Document& d = Doc();
   const int32_t line = LineOf(state);
   d.view.Scroller().EnsureVisible(TextPos(0, line));
-  d.view.DrawLine(line, d.row);  // the parse states above it are known from here on
-  d.view.SetCaret(TextPos(6, line));
-  d.view.SetSelection(d.view.Caret(), d.view.Caret());
+  d.view.Painter().DrawLine(line, d.row);  // the parse states above it are known from here on
+  d.view.Sel().SetCaret(TextPos(6, line));
+  d.view.Sel().SetSelection(d.view.Sel().Caret(), d.view.Sel().Caret());
   for (auto _ : state) {
     d.view.TypeChar('x');
-    d.view.DrawLine(line, d.row);
+    d.view.Painter().DrawLine(line, d.row);
     d.view.DeleteBack();
-    d.view.DrawLine(line, d.row);
+    d.view.Painter().DrawLine(line, d.row);
   }
 }
 BENCHMARK(BM_ChangeAndDrawLine)->Arg(0)->Arg(1);

@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
 
   auto at = [&](int32_t line) {
     logic.Scroller().ScrollToLine(std::max(0, line), true);
-    logic.SetCaret(TextPos(0, line));
-    logic.SetAnchor(TextPos(0, line));
-    logic.SetSelection(TextPos(0, line), TextPos(0, line));
+    logic.Sel().SetCaret(TextPos(0, line));
+    logic.Sel().SetAnchor(TextPos(0, line));
+    logic.Sel().SetSelection(TextPos(0, line), TextPos(0, line));
     view.viewport()->repaint();
   };
   const int32_t last = logic.LineCount() - 1;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   auto typeAt = [&](int32_t top, int32_t line) {
     return [&, top, line] {
       at(top);
-      logic.SetCaret(TextPos(10, line));
+      logic.Sel().SetCaret(TextPos(10, line));
     };
   };
   auto type = [&] {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
               static_cast<double>(first.nsecsElapsed()) / 1e6);
   std::vector<double> ms;
   QElapsedTimer timer;
-  const int32_t widest = logic.WidestLine();
+  const int32_t widest = logic.Layout().WidestLine();
   auto scrollTo = [&](int32_t column) {
     timer.start();
     logic.Scroller().ScrollToColumn(std::clamp(column, 0, widest - 1), true);
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   }
   Print("10 MB line: End / Home + repaint", Summarise(ms));
   ms.clear();
-  logic.SetCaret(TextPos(5000, 0));
+  logic.Sel().SetCaret(TextPos(5000, 0));
   for (int i = 0; i < 5; ++i) {
     timer.start();
     logic.TypeChar('x');

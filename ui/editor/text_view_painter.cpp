@@ -1,11 +1,7 @@
-// Painting a text view: each row from the margin and the runs the view logic gives, the marks of
-// the last find and the caret.
-#include "ui/editor/text_view.h"
+#include "ui/editor/text_view_painter.h"
 
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -13,12 +9,11 @@
 #include "editor/view_model/text_layout.h"
 #include "platform/codepage.h"
 #include "ui/common/qt_text.h"
+#include "ui/editor/text_view.h"
 
 namespace qm {
 
 namespace {
-
-QColor ColourOf(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 // The margin icons, in the order of MarginIconIndex: the four markers, numbered bookmarks 1 ... 9,
 // numbered bookmark 0, the bookmark, a marker, the hit line.
@@ -69,67 +64,93 @@ QPixmap MakeIcon(int32_t index) {
 
 }  // namespace
 
-int CTextView::ColumnX(int32_t column) {
-  ViewScroller& scroller = logic_->Scroller();
+void TextViewPainter::SetFont(const QFont& font) {
+  font_ = font;
+  fontsMade_ = false;
+  glyphs_.clear();
+  batches_.clear();
+  ascent_ = QFontMetrics(font_).ascent();
+}
+
+void TextViewPainter::MakeFonts() {
+  for (int i = 0; i < 4; ++i) {
+    fonts_[i] = font_;
+    fonts_[i].setWeight((i & 1) != 0 ? QFont::Bold : QFont::Normal);
+    fonts_[i].setItalic((i & 2) != 0);
+    Face& face = faces_[i];
+    face.raw = QRawFont::fromFont(fonts_[i]);
+    std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
+    if (!face.raw.isValid()) continue;
+    QChar chars[95];
+    for (int c = 0; c < 95; ++c) chars[c] = QChar(0x20 + c);
+    int count = 95;
+    if (!face.raw.glyphIndexesForChars(chars, 95, face.glyphs, &count) || count != 95) {
+      std::fill(std::begin(face.glyphs), std::end(face.glyphs), 0);
+    }
+  }
+  fontsMade_ = true;
+}
+
+const QFont& TextViewPainter::RunFont(bool bold, bool italic) {
+  if (!fontsMade_) MakeFonts();
+  return fonts_[(bold ? 1 : 0) | (italic ? 2 : 0)];
+}
+
+int TextViewPainter::ColumnX(int32_t column) {
+  ViewScroller& scroller = view_.logic().Scroller();
   return scroller.MarginWidth() + scroller.CharWidth() * (column - scroller.HorizontalOffset());
 }
 
-void CTextView::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  const int height = logic_->Scroller().LineHeight();
-  const QRect area = event->rect();
-  const int width = viewport()->width();
+void TextViewPainter::PaintRows(QPainter& painter, const QRect& area) {
+  CTextViewLogic& logic = view_.logic();
+  const int height = logic.Scroller().LineHeight();
+  const int width = view_.viewport()->width();
   const int firstRow = std::max(0, area.top() / height);
   const int lastRow = area.bottom() / height;
   for (int row = firstRow; row <= lastRow; ++row) {
-    int32_t line = logic_->Scroller().TopLine() + row;
-    if (line >= logic_->LineCount()) line = -1;
+    int32_t line = logic.Scroller().TopLine() + row;
+    if (line >= logic.LineCount()) line = -1;
     PaintRow(painter, line, QRect(0, row * height, width, height));
   }
-  const bool ownCaret = PaintOverlay(painter);
-  if (caretVisible_ && caretOn_ && !ownCaret) painter.fillRect(caretRect(), ColourOf(logic_->ColorOf(COLORINDEX_NORMALTEXT)));
-  if (dropCaretVisible_) painter.fillRect(QRect(dropCaretAt_, QSize(2, height)), Qt::gray);
-  // A change may have left states to parse again; the idle slices stop when none are left.
-  if (!parseFill_.isActive()) parseFill_.start();
 }
 
-void CTextView::PaintRow(QPainter& painter, int32_t line, const QRect& row) {
-  const int margin = logic_->Scroller().MarginWidth();
+void TextViewPainter::PaintRow(QPainter& painter, int32_t line, const QRect& row) {
+  const int margin = view_.logic().Scroller().MarginWidth();
   PaintMarginRow(painter, line, QRect(row.left(), row.top(), margin, row.height()));
   PaintTextRow(painter, line, QRect(margin, row.top(), row.width() - margin, row.height()));
 }
 
-void CTextView::PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect) {
-  const MarginPaint paint = logic_->PaintMargin(line);
-  painter.fillRect(QRect(rect.left(), rect.top(), std::max(0, rect.width() - 3), rect.height()), ColourOf(paint.background));
-  painter.fillRect(QRect(rect.right() - 2, rect.top(), 3, rect.height()), ColourOf(paint.edge));
+void TextViewPainter::PaintMarginRow(QPainter& painter, int32_t line, const QRect& rect) {
+  const MarginPaint paint = view_.logic().Painter().PaintMargin(line);
+  painter.fillRect(QRect(rect.left(), rect.top(), std::max(0, rect.width() - 3), rect.height()), BgrColour(paint.background));
+  painter.fillRect(QRect(rect.right() - 2, rect.top(), 3, rect.height()), BgrColour(paint.edge));
   if (line < 0) return;
   if (paint.icon >= 0) {
     painter.drawPixmap(rect.left() + 5, rect.top() + (rect.height() - 16) / 2, MarginIcon(paint.icon));
   }
   painter.setFont(font_);
-  painter.setPen(ColourOf(paint.numberColour));
+  painter.setPen(BgrColour(paint.numberColour));
   const QString number = QString::fromLatin1(paint.number.data(), static_cast<qsizetype>(paint.number.size()));
   const int textWidth = QFontMetrics(font_).horizontalAdvance(number);
   painter.drawText(QPoint(rect.right() + 1 - 3 - textWidth, rect.top() + ascent_), number);
 }
 
-const QPixmap& CTextView::MarginIcon(int32_t index) {
+const QPixmap& TextViewPainter::MarginIcon(int32_t index) {
   if (icons_.empty()) {
     for (int32_t i = 0; i < 16; ++i) icons_.push_back(MakeIcon(i));
   }
   return icons_[static_cast<size_t>(std::clamp(index, 0, 15))];
 }
 
-void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect) {
+void TextViewPainter::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect) {
   LinePaint& paint = linePaint_;
-  const int cw = logic_->Scroller().CharWidth();
-  const int32_t first = logic_->Scroller().HorizontalOffset();
-  logic_->DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
+  const int cw = view_.logic().Scroller().CharWidth();
+  const int32_t first = view_.logic().Scroller().HorizontalOffset();
+  view_.logic().Painter().DrawLineColumns(line, first, first + rect.width() / cw + 2, paint);
   painter.save();
   painter.setClipRect(rect);
-  painter.fillRect(rect, ColourOf(paint.lineBackground));
-  const std::string_view text = logic_->LineText(line);
+  painter.fillRect(rect, BgrColour(paint.lineBackground));
+  const std::string_view text = view_.logic().LineText(line);
   for (size_t i = 0; i < paint.runs.size(); ++i) {
     const int32_t end = i + 1 < paint.runs.size() ? paint.runs[i + 1].column : paint.endColumn;
     DrawText(painter, text, paint.runs[i], end, rect);
@@ -137,12 +158,12 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
   FlushGlyphs(painter);
   int x = std::max(rect.left(), ColumnX(paint.endColumn));
   if (paint.lineBreakSelected) {
-    painter.fillRect(QRect(x, rect.top(), cw, rect.height()), ColourOf(paint.selectedBackground));
+    painter.fillRect(QRect(x, rect.top(), cw, rect.height()), BgrColour(paint.selectedBackground));
     x += cw;
   }
-  if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), ColourOf(paint.rest));
+  if (x <= rect.right()) painter.fillRect(QRect(x, rect.top(), rect.right() + 1 - x, rect.height()), BgrColour(paint.rest));
   if (line >= 0) {
-    DrawLineOverlay(painter, rect, line);
+    view_.DrawLineOverlay(painter, rect, line);
     DrawFindMarks(painter, rect, line);
   }
   painter.restore();
@@ -150,17 +171,17 @@ void CTextView::PaintTextRow(QPainter& painter, int32_t line, const QRect& rect)
 
 // Every match of the last find in the row framed in a darker shade of the match colour, so that
 // the other places show at a glance (the found one is selected).
-void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line) {
-  logic_->Find().LastSearchMatches(line, findMarks_);
+void TextViewPainter::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line) {
+  view_.logic().Find().LastSearchMatches(line, findMarks_);
   if (findMarks_.empty()) return;
-  const int cw = logic_->Scroller().CharWidth();
-  const int shift = cw * logic_->Scroller().HorizontalOffset();
+  const int cw = view_.logic().Scroller().CharWidth();
+  const int shift = cw * view_.logic().Scroller().HorizontalOffset();
   painter.save();
-  painter.setPen(QPen(ColourOf(logic_->ColorOf(COLORINDEX_MATCHBKGND)).darker(170), 1));
+  painter.setPen(QPen(BgrColour(view_.logic().ColorOf(COLORINDEX_MATCHBKGND)).darker(170), 1));
   painter.setBrush(Qt::NoBrush);
   for (const auto& [start, length] : findMarks_) {
-    const int x0 = logic_->DisplayColumn(line, start) * cw - shift;
-    const int x1 = logic_->DisplayColumn(line, start + length) * cw - shift;
+    const int x0 = view_.logic().Layout().DisplayColumn(line, start) * cw - shift;
+    const int x1 = view_.logic().Layout().DisplayColumn(line, start + length) * cw - shift;
     if (x1 <= 0) continue;
     if (x0 > rect.width()) break;
     painter.drawRect(QRect(rect.left() + std::max(x0, 0), rect.top(), std::min(x1, rect.width()) - std::max(x0, 0) - 1,
@@ -169,7 +190,7 @@ void CTextView::DrawFindMarks(QPainter& painter, const QRect& rect, int32_t line
   painter.restore();
 }
 
-void CTextView::FlushGlyphs(QPainter& painter) {
+void TextViewPainter::FlushGlyphs(QPainter& painter) {
   for (GlyphBatch& batch : batches_) {
     if (batch.glyphs.isEmpty()) continue;
     QGlyphRun run;
@@ -185,7 +206,7 @@ void CTextView::FlushGlyphs(QPainter& painter) {
 
 // The character as drawn, from the bytes of one character of the code page; a byte or sequence
 // that is no character of the code page is a substitute.
-QString CTextView::GlyphOf(std::string_view text, size_t pos, size_t length, bool& substitute) {
+QString TextViewPainter::GlyphOf(std::string_view text, size_t pos, size_t length, bool& substitute) {
   substitute = false;
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (length == 1 && lead < 0x80) {
@@ -216,9 +237,9 @@ QString CTextView::GlyphOf(std::string_view text, size_t pos, size_t length, boo
 }
 
 // Draws bytes of one run from its column: only the characters inside the row are laid out.
-void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn,
+void TextViewPainter::DrawText(QPainter& painter, std::string_view text, const PaintRun& run, int32_t endColumn,
                          const QRect& rect) {
-  const int cw = logic_->Scroller().CharWidth();
+  const int cw = view_.logic().Scroller().CharWidth();
   const int top = rect.top();
   const int height = rect.height();
   const int runLeft = ColumnX(run.column);
@@ -227,9 +248,9 @@ void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRu
   if (run.background != linePaint_.lineBackground) {
     painter.fillRect(QRect(QPoint(std::max(runLeft, rect.left()), top),
                            QPoint(std::min(runRight, rect.right() + 1) - 1, top + height - 1)),
-                     ColourOf(run.background));
+                     BgrColour(run.background));
   }
-  const QColor textColour = ColourOf(run.text);
+  const QColor textColour = BgrColour(run.text);
   const QFont& font = RunFont(run.bold, run.italic);
   const int faceIndex = (run.bold ? 1 : 0) | (run.italic ? 2 : 0);
   const Face& face = faces_[faceIndex];
@@ -242,8 +263,8 @@ void CTextView::DrawText(QPainter& painter, std::string_view text, const PaintRu
     batch = &batches_.back();
   }
 
-  const int32_t firstVisible = logic_->Scroller().HorizontalOffset();
-  const int32_t lastVisible = firstVisible + (rect.right() + 1 - logic_->Scroller().MarginWidth()) / cw + 1;
+  const int32_t firstVisible = view_.logic().Scroller().HorizontalOffset();
+  const int32_t lastVisible = firstVisible + (rect.right() + 1 - view_.logic().Scroller().MarginWidth()) / cw + 1;
   const qreal baseline = top + ascent_;
   int32_t column = run.column;
   const size_t end = static_cast<size_t>(run.offset + run.length);
