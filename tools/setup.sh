@@ -21,6 +21,7 @@ packages=(
   xvfb xauth
   librsvg2-bin help2man gzip
   desktop-file-utils appstream man-db bash-completion file
+  universal-ctags
   "$@"
 )
 
