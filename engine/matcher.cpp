@@ -25,6 +25,30 @@ std::string ErrorText(int errorCode, size_t errorOffset) {
   return text + Format(" (offset %zu)", errorOffset);
 }
 
+// Whether text is UTF-8 as PCRE2 takes it: no overlong forms, surrogates or code points past
+// U+10FFFF, no character cut short.
+bool IsWholeUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const unsigned char c = *p;
+    const int trail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+    if (trail < 0 || c > 0xF4 || end - p <= trail) return false;
+    for (int i = 1; i <= trail; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+    }
+    if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0) || (c == 0xF0 && p[1] < 0x90) ||
+        (c == 0xF4 && p[1] >= 0x90))
+      return false;
+    p += trail + 1;
+  }
+  return true;
+}
+
 // Compiles with JIT; null, with the engine's message in error, when the pattern is refused.
 pcre2_code* CompileCode(std::string_view pattern, PatternCase caseMode, uint32_t options, std::string* error) {
   if (caseMode == PatternCase::Insensitive) options |= PCRE2_CASELESS;
@@ -578,7 +602,15 @@ MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::stri
   if (converted && mapped_.size() < 2 * pairs) mapped_.resize(2 * pairs);
   // A long text is searched window by window for where a match starts: the same matches, with
   // the interrupt asked between the windows.
-  const bool windowed = subject.size() > window_ && pattern.limitsOffset() && !pattern.usesSearchStart();
+  // Bytes that are no UTF-8 cut a text into pieces that PCRE2 searches one by one, each piece a
+  // search start of its own: where a search starts could then change what it finds. Such a text
+  // is searched whole, as PCRE2 walks it.
+  std::optional<bool> whole;
+  const auto wholeUtf8 = [&] {
+    if (!whole) whole = !pattern.utf() || IsWholeUtf8(subject);
+    return *whole;
+  };
+  const bool windowed = subject.size() > window_ && pattern.limitsOffset() && !pattern.usesSearchStart() && wholeUtf8();
   uint32_t options = 0;
   bool first = true;
   while (start <= subject.size()) {
@@ -595,13 +627,14 @@ MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::stri
     if (outcome == PatternRunner::Outcome::Match && (options & PCRE2_ANCHORED) != 0 && runner_.startChar() != start)
       outcome = PatternRunner::Outcome::NoMatch;
     if (outcome != PatternRunner::Outcome::Match) {
-      if (options != 0 && start < subject.size() && outcome == PatternRunner::Outcome::NoMatch) {
+      if ((options & PCRE2_ANCHORED) != 0 && start < subject.size() && outcome == PatternRunner::Outcome::NoMatch) {
         // No non-empty match at an empty match's place: move on by one character.
         options = 0;
         start = step(start);
         continue;
       }
       if (windowed && outcome == PatternRunner::Outcome::NoMatch && windowEnd < subject.size()) {
+        options = 0;
         start = step(windowEnd);  // no match starts in this window
         continue;
       }
@@ -618,7 +651,12 @@ MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::stri
     if (matchEnd == matchStart) {
       // An empty match: look for a non-empty one at the same place before moving on.
       if (matchEnd >= subject.size()) break;
-      options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
+      // Unanchored, the same matches as a retry anchored here and a search from the next
+      // character, in one call that JIT runs: an anchored search falls back to the interpreter,
+      // which checks the UTF-8 of the rest of the line at every call, once per character of a
+      // long line that a pattern such as x* matches empty everywhere. Only \G (true at the start
+      // of each search) and a text in pieces (see above) tell the two apart.
+      options = PCRE2_NOTEMPTY_ATSTART | (pattern.usesSearchStart() || !wholeUtf8() ? PCRE2_ANCHORED : 0);
       start = matchEnd;
     } else {
       // \K can report a start past the end; never go backwards.

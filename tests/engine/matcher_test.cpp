@@ -79,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CaseFolds", "Hello", false, false, false, "say HELLO", true, {{4, 5}}},
         MatchCase{"CaseMatters", "Hello", false, true, false, "say HELLO", false, {}},
         MatchCase{"EmptyMatchesSkipped", "x*", true, false, false, "axxb", true, {{1, 2}}},
+        // After an empty match, a non-empty one at its place, else the search goes on from the next
+        // character: there \G holds again, as pcre2test's /g has it.
+        MatchCase{"NonEmptyAtAnEmptyMatchsPlace", "(?=a)|a", true, true, false, "ab", true, {{0, 1}}},
+        MatchCase{"SearchStartAfterEmptyMatch", "\\G(?:x|)", true, true, false, "xx-x", true, {{0, 1}, {1, 1}, {3, 1}}},
+        MatchCase{"EmptyMatchesAroundStrayByte", "b?", true, true, false, "a\x81" "b", true, {{2, 1}}},
         MatchCase{"GroupsInsideDropped", "(ab)c", true, false, false, "abcabc", true, {{0, 3}, {3, 3}}},
         MatchCase{"LookAheadGroupBeyond", "a(?=(bc))", true, false, false, "abc", true, {{0, 1}, {1, 2}}},
         MatchCase{"CaretHitWithoutSpan", "^", true, false, false, "anything", true, {}},
