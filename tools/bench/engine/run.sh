@@ -156,12 +156,14 @@ queries=(
   "needle|-c NEEDLE|-s -F NEEDLE|-F NEEDLE|-F NEEDLE"
   "nocase|needle|-i -F needle|-i -F needle|-i -F needle"
   "word|-w needle|-i -w needle|-i -w needle|-i -w needle"
-  "eol|-c -e abc$|-s abc$|abc$|abc$"
-  "empty|-c -e ^$|-s ^$|^$|^$"
+  # Our $ also matches before CR LF, as rg --crlf does; grep and ugrep are asked for the CR.
+  "eol|-c -e abc$|-s --crlf abc$|-P abc\\r?$|-P abc\\r?$"
+  "empty|-c -e ^$|-s --crlf ^$|-P ^\\r?$|-P ^\\r?$"
   "start|-c -e ^NEEDLE|-s ^NEEDLE|^NEEDLE|^NEEDLE"
   "anyline|-c -e z*|-s z*|z*|z*"
-  "bytes|-c -e \\xC3\\xA9|-s \\xC3\\xA9|-P \\xC3\\xA9|-P \\xC3\\xA9"
-  "bytecase|-e \\xC3\\x89|-i \\xC3\\x89|-i -P \\xC3\\x89|-i -P \\xC3\\x89"
+  # Our \x escapes name characters (é is \xE9), the others' bytes.
+  "bytes|-c -e \\xE9|-s \\xC3\\xA9|-P \\xC3\\xA9|-P \\xC3\\xA9"
+  "bytecase|-e \\xC9|-i \\xC3\\x89|-i -P \\xC3\\x89|-i -P \\xC3\\x89"
   "wildcard|-c N??DLE|-s N..DLE|N..DLE|N..DLE"
 )
 
