@@ -601,17 +601,16 @@ MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::stri
   const uint32_t pairs = pattern.captureCount() + 1;
   if (converted && mapped_.size() < 2 * pairs) mapped_.resize(2 * pairs);
   // A long text is searched window by window for where a match starts: the same matches, with
-  // the interrupt asked between the windows.
-  // Bytes that are no UTF-8 cut a text into pieces that PCRE2 searches one by one, each piece a
-  // search start of its own: where a search starts could then change what it finds. Such a text
-  // is searched whole, as PCRE2 walks it.
-  std::optional<bool> whole;
-  const auto wholeUtf8 = [&] {
-    if (!whole) whole = !pattern.utf() || IsWholeUtf8(subject);
-    return *whole;
-  };
-  const bool windowed = subject.size() > window_ && pattern.limitsOffset() && !pattern.usesSearchStart() && wholeUtf8();
-  uint32_t options = 0;
+  // the interrupt asked between the windows. Not a text with bytes that are no UTF-8: PCRE2
+  // searches it piece by piece, and where a search starts can change what it finds there.
+  const bool windowed = subject.size() > window_ && pattern.limitsOffset() && !pattern.usesSearchStart() &&
+                        (!pattern.utf() || IsWholeUtf8(subject));
+  // After an empty match, a non-empty one at its place, else the search goes on from the next
+  // character. The retry is a search whose matches must start at that place, which JIT runs:
+  // anchored instead, it would fall back to the interpreter, which checks the UTF-8 of the rest
+  // of the line at every call (quadratic over a long line that x* matches empty everywhere) and
+  // takes the end of each piece of UTF-8 between bytes that are none for the end of the text.
+  bool retry = false;
   bool first = true;
   while (start <= subject.size()) {
     if (!first && interrupt_ != nullptr && !interrupt_->Continue()) return Outcome::Interrupted;
@@ -621,20 +620,25 @@ MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::stri
       windowEnd = std::min(start + window_ - 1, subject.size());
       if (pattern.utf()) windowEnd = Utf8CharStartFrom(subject, windowEnd);
     }
-    auto outcome = runner_.Find(pattern, subject, start, options, windowEnd);
-    // An anchored search that meets bytes that are no UTF-8 may report a match further on
-    // (PCRE2 10.42): that is no match at this place.
-    if (outcome == PatternRunner::Outcome::Match && (options & PCRE2_ANCHORED) != 0 && runner_.startChar() != start)
-      outcome = PatternRunner::Outcome::NoMatch;
+    PatternRunner::Outcome outcome;
+    if (!retry) {
+      outcome = runner_.Find(pattern, subject, start, 0, windowEnd);
+    } else if (pattern.limitsOffset()) {
+      outcome = runner_.Find(pattern, subject, start, PCRE2_NOTEMPTY_ATSTART, start);
+    } else {
+      outcome = runner_.Find(pattern, subject, start, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED);
+      // An anchored search that meets bytes that are no UTF-8 may report a match further on
+      // (PCRE2 10.42): that is no match at this place.
+      if (outcome == PatternRunner::Outcome::Match && runner_.startChar() != start) outcome = PatternRunner::Outcome::NoMatch;
+    }
     if (outcome != PatternRunner::Outcome::Match) {
-      if ((options & PCRE2_ANCHORED) != 0 && start < subject.size() && outcome == PatternRunner::Outcome::NoMatch) {
+      if (retry && start < subject.size() && outcome == PatternRunner::Outcome::NoMatch) {
         // No non-empty match at an empty match's place: move on by one character.
-        options = 0;
+        retry = false;
         start = step(start);
         continue;
       }
       if (windowed && outcome == PatternRunner::Outcome::NoMatch && windowEnd < subject.size()) {
-        options = 0;
         start = step(windowEnd);  // no match starts in this window
         continue;
       }
@@ -651,17 +655,12 @@ MatchWalker::Outcome MatchWalker::Walk(const CompiledPattern& pattern, std::stri
     if (matchEnd == matchStart) {
       // An empty match: look for a non-empty one at the same place before moving on.
       if (matchEnd >= subject.size()) break;
-      // Unanchored, the same matches as a retry anchored here and a search from the next
-      // character, in one call that JIT runs: an anchored search falls back to the interpreter,
-      // which checks the UTF-8 of the rest of the line at every call, once per character of a
-      // long line that a pattern such as x* matches empty everywhere. Only \G (true at the start
-      // of each search) and a text in pieces (see above) tell the two apart.
-      options = PCRE2_NOTEMPTY_ATSTART | (pattern.usesSearchStart() || !wholeUtf8() ? PCRE2_ANCHORED : 0);
+      retry = true;
       start = matchEnd;
     } else {
       // \K can report a start past the end; never go backwards.
       start = matchEnd > start ? matchEnd : step(start);
-      options = 0;
+      retry = false;
     }
   }
   return Outcome::Complete;

@@ -24,10 +24,12 @@ struct Result {
 // between (?<!\w) and (?!\w).
 inline std::optional<Result> Match(std::string_view pattern, std::string_view text, bool caseless, bool wholeWord) {
   // With invalid UTF-8 the engine's quirks show: a leading .* tried only at line starts misses the
-  // text after a byte that is no character (NO_DOTSTAR_ANCHOR, which only turns that off), and
-  // the interpreter misses an empty match after such a byte at the end, which the JIT finds, and
-  // an anchored search may report a match beyond where it was anchored.
-  uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_NO_DOTSTAR_ANCHOR;
+  // text after a byte that is no character (NO_DOTSTAR_ANCHOR, which only turns that off). The
+  // interpreter takes the end of each piece of UTF-8 for the end of the text (c\z finds the c of
+  // "c\xFFd") and may report an anchored match beyond its anchor, so every search here runs
+  // under JIT: the retry after an empty match is anchored by an offset limit, not PCRE2_ANCHORED,
+  // which JIT leaves to the interpreter.
+  uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_NO_DOTSTAR_ANCHOR | PCRE2_USE_OFFSET_LIMIT;
   if (caseless) options |= PCRE2_CASELESS;
   int error = 0;
   PCRE2_SIZE offset = 0;
@@ -43,15 +45,15 @@ inline std::optional<Result> Match(std::string_view pattern, std::string_view te
   if (code == nullptr) return std::nullopt;
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
   Result result;
   int64_t prevOffset = -1, prevLength = -1;
   size_t start = 0;
   uint32_t flags = 0;
   for (;;) {
-    int rc = pcre2_match(code, subject, text.size(), start, flags, data, nullptr);
-    // An anchored search that meets bytes that are no UTF-8 may report a match further on.
-    if (rc >= 0 && flags != 0 && pcre2_get_startchar(data) != start) rc = PCRE2_ERROR_NOMATCH;
+    pcre2_set_offset_limit(context, flags != 0 ? start : PCRE2_UNSET);
+    int rc = pcre2_match(code, subject, text.size(), start, flags, data, context);
     if (rc == PCRE2_ERROR_NOMATCH) {
       if (flags == 0 || start >= text.size()) break;
       // After an empty match: on by one character.
@@ -75,9 +77,10 @@ inline std::optional<Result> Match(std::string_view pattern, std::string_view te
     }
     if (ov[0] > ov[1]) break;  // \K in an assertion: pcre2demo stops
     start = ov[1];
-    flags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+    flags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
     if (ov[0] == ov[1] && start >= text.size()) break;
   }
+  pcre2_match_context_free(context);
   pcre2_match_data_free(data);
   pcre2_code_free(code);
   return result;
