@@ -6,9 +6,7 @@
 #   bash tools/bench/editor_window/run.sh [ROUNDS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-build="$root/build-bench-editor-window"
-bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target editor_window_bench >/dev/null
-echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+. "$root/tools/bench/build_bench.sh"
+build_bench "$root" editor-window editor_window_bench
+bench_machine
 QT_QPA_PLATFORM=offscreen "$build/tools/bench/editor_window/editor_window_bench" "${1:-40}"

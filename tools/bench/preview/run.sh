@@ -7,9 +7,7 @@
 #   bash tools/bench/preview/run.sh [ROUNDS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-build="$root/build-bench-preview"
-bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target preview_bench >/dev/null
-echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+. "$root/tools/bench/build_bench.sh"
+build_bench "$root" preview preview_bench
+bench_machine
 QT_QPA_PLATFORM=offscreen "$build/tools/bench/preview/preview_bench" "${1:-5}"

@@ -4,9 +4,7 @@
 #   bash tools/bench/recovery/run.sh [ROUNDS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
-build="$root/build-bench-recovery"
-bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target recovery_bench >/dev/null
-echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+. "$root/tools/bench/build_bench.sh"
+build_bench "$root" recovery recovery_bench
+bench_machine
 "$build/tools/bench/recovery/recovery_bench" "${1:-10}"

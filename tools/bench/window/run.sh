@@ -30,10 +30,8 @@ if [ ! -d "$tree" ]; then
   bash "$root/tools/bench/engine/run.sh" --runs 1 --only literal >/dev/null
 fi
 
-build="$root/build-bench-window"
-bash "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target quillmarsh-find window_bench >/dev/null
+. "$root/tools/bench/build_bench.sh"
+build_bench "$root" window quillmarsh-find window_bench
 find_bin="$build/find_cli/quillmarsh-find"
 window_bin="$build/tools/bench/window/window_bench"
 
